@@ -2,8 +2,12 @@
 // The sign's EEPROM as the editor writes it: a 128-byte header block, then one 128-byte record
 // per message. The sign reads this layout itself.
 
-#include <QtGlobal>
+#include "editor/messagerow.h"
+
 #include <array>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
 
 inline constexpr int kEepromImageSize = 65536;
 inline constexpr int kEepromBlockSize = 128;
@@ -17,4 +21,55 @@ inline quint32 eepromCapacity(int type) {
 }
 
 // Messages that fit beside the header: 63, 127, 254.
-inline int maxMessages(int type) { return int(eepromCapacity(type) / kEepromBlockSize) - 1; }
+inline int maxMessages(int type) {
+    return int(eepromCapacity(type) / kEepromBlockSize) - 1;
+}
+
+// Header block.
+inline constexpr int kHeaderCountOffset = 2;
+inline constexpr int kHeaderNameOffset = 3;
+inline constexpr char kProgramName[] = "PROGBRV"; // stored with its terminating zero
+
+// Message record, offsets within its block.
+inline constexpr int kRecordAddressOffset = 0;
+inline constexpr int kRecordNumberOffset = 1;
+inline constexpr int kRecordModeOffset = 2;
+inline constexpr int kRecordSpeedOffset = 3;
+inline constexpr int kRecordPassesOffset = 4;
+inline constexpr int kRecordDurationOffset = 5;
+inline constexpr int kRecordFontOffset = 6;
+inline constexpr int kRecordTextOffset = 7;
+inline constexpr int kRecordTextField = kEepromBlockSize - kRecordTextOffset; // 121, no zero needed
+inline constexpr int kRecordTextReadLimit = 84;                               // the editor's text limit
+
+// Records the buffer can hold after its header; rows beyond are not written.
+inline constexpr int kImageRecordSlots = kEepromImageSize / kEepromBlockSize - 1;
+
+using EepromImage = std::array<quint8, kEepromImageSize>;
+
+// Clears the image and writes the header and one record per row, texts through accent2Pic with the
+// record's font. A numeric column that is not a decimal integer is written as 0; every number keeps its
+// low 8 bits. Converted texts longer than 121 codes are cut.
+void buildImage(const MessageRows& rows, EepromImage& image);
+
+// The rows the image holds, numbered 0, 1, ... The count at offset 2 is trusted, so records past the
+// last message give rows of zeros (empty text and mode, "0" numbers). Texts are read up to their first
+// zero, at most 84 codes, and through pic2Accent with the record's font code.
+MessageRows parseImage(const EepromImage& image);
+
+// The same over bytes of any length: missing bytes read as zero, bytes past 65,536 are ignored.
+MessageRows parseImage(QByteArrayView bytes);
+
+// ---- Binary image files: the image's first bytes, in whole 1,024-byte blocks.
+
+// Size written for an EEPROM type: its capacity rounded up to 1,024 (8,192, 16,384, 32,768).
+int imageFileSize(int type);
+
+// A file loads when it is at most 65,536 bytes and a whole number of 128-byte blocks (empty included).
+bool isLoadableImageSize(qint64 size);
+
+// The image with the file's bytes from offset 0 and zeros after them.
+EepromImage imageFromBytes(QByteArrayView bytes);
+
+// The bytes a file of this type holds.
+QByteArray imageFileBytes(const EepromImage& image, int type);
