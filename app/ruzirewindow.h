@@ -1,0 +1,70 @@
+#pragma once
+// The main window: the editor, clipboard and help pages, the menus, the tool bar that ends with
+// the simulator's display, the status bar, the quit confirmation and the themes.
+
+#include <QFont>
+#include <QMainWindow>
+
+class BorvQtDialog;
+class HelpLCD;
+class QAction;
+class QClipboard;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+
+class RUZireWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit RUZireWindow(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags f = {});
+    ~RUZireWindow() override;
+
+    static QString caption(); // "Borvane Didaduze - ... - BorvQt v1.63s"
+
+    BorvQtDialog* editor;
+    QTabWidget* tabs;
+    HelpLCD* helpPage;
+    QToolBar* fileTools;
+    QMenu* fileMenu;
+    QMenu* helpMenu;
+    QMenu* themeMenu;
+    QMenu* signMenu;
+    QMenuBar* menu;
+    QAction* motifItem;
+    QAction* motifPlusItem;
+    QAction* cdeItem;
+    QAction* platinumItem;
+    QAction* windowsItem;
+    QFont appFont;
+    QClipboard* clipboard;
+    QLabel* simulatorLabel;
+    QTextEdit* clipboardView;
+
+public slots:
+    void menuUpLoadEE();
+    void menuLoadEE();
+    void menuNew();
+    void menuOpen();
+    void menuSave();
+    void menuPrint();
+    void menuHelp();
+    void menuAboutMe();
+    void clipboardChanged();
+    void stylePlatinum();
+    void styleWindows();
+    void styleCDE();
+    void styleMotif();
+    void styleMotifPlus();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void checkTheme(QAction* item);
+};
+
+// The application style that stands in for each of the program's themes.
+void applyPlatinumStyle();

@@ -1,0 +1,280 @@
+#include "editor/borvqtdialog.h"
+
+#include "editor/dialogs.h"
+#include "editor/eepromimage.h"
+#include "editor/messagetextedit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLCDNumber>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr const char* kModeNames[kModeCount] = {
+    "Defilement D->G", "Defilement G->D", "Chute H->B", "Monte B->H", "Fixe", "Clignotant", "Date",
+    "Horloge",         "Horloge T°C",     "Volet Bas"};
+constexpr const char* kFontNames[kFontCount] = {"Font 5x7", "Font 8x8", "Font 8x8 Arabe", "Font 16x8"};
+constexpr const char* kComNames[] = {"COM1", "COM2", "COM3", "COM4"};
+constexpr const char* kRateNames[] = {"9600", "19200", "38400", "57600", "115200"};
+constexpr const char* kEepromNames[] = {"24C64", "24C128", "24C256"};
+
+// Which of speed, passes and duration each mode uses.
+struct ModeFields {
+    bool speed, passes, duration;
+};
+constexpr ModeFields kModeFields[kModeCount] = {
+    {true, true, false},  {true, true, false}, {true, true, true},  {true, true, true},
+    {false, false, true}, {true, false, true}, {true, true, false}, {false, false, true},
+    {false, false, true}, {true, false, true},
+};
+
+QTreeWidgetItem* newItem(const MessageRow& row) {
+    auto* item = new QTreeWidgetItem();
+    for (int c = 0; c < MessageRow::ColumnCount; ++c)
+        item->setText(c, row.column(c));
+    return item;
+}
+
+} // namespace
+
+BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
+    : BorvQtDialogBase(parent, name, modal, fl) {
+    modified = 0;
+    comPortNumber = 1;
+
+    txtVled->setText(tr("T°C=??.?°C"));
+
+    for (const char* mode : kModeNames)
+        cmbMode->addItem(tr(mode));
+    for (const char* font : kFontNames)
+        cmbFont->addItem(tr(font));
+    cmbFont->setCurrentIndex(1);
+    for (const char* com : kComNames)
+        cmbCOM->addItem(QString::fromLatin1(com));
+    for (const char* rate : kRateNames)
+        cmbDebit->addItem(QString::fromLatin1(rate));
+    cmbDebit->setCurrentIndex(4);
+    for (const char* type : kEepromNames)
+        cmbEEprom->addItem(QString::fromLatin1(type));
+    cmbEEprom->setCurrentIndex(0);
+    cmbEEPROM(0);
+
+    // Setting the ranges and values refreshes the preview through the spin boxes' signals.
+    spinSpeed->setRange(0, 255);
+    spinSpeed->setValue(3);
+    spinPassages->setRange(1, 255);
+    spinPassages->setValue(1);
+    spinDuree->setRange(1, 255);
+    spinDuree->setValue(15);
+    spinMove->setRange(0, 0);
+    lineText->setMaxLength(84);
+    cmbDebit->setEnabled(false);
+
+    modeActivated(0);
+
+    const QFont fieldFont(QStringLiteral("times"), 12, QFont::ExtraLight, false);
+    lineText->setFont(fieldFont);
+    lineTextAr->setFont(fieldFont);
+}
+
+BorvQtDialog::~BorvQtDialog() = default;
+
+void BorvQtDialog::setStatusBar(QStatusBar* bar) {
+    statusBar = bar;
+}
+
+void BorvQtDialog::setSimulatorLabel(QLabel* label) {
+    simulatorLabel = label;
+}
+
+MessageRows BorvQtDialog::rows() const {
+    MessageRows result;
+    const int count = ListView->topLevelItemCount();
+    result.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = ListView->topLevelItem(i);
+        MessageRow row;
+        for (int c = 0; c < MessageRow::ColumnCount; ++c)
+            row.setColumn(c, item->text(c));
+        result << row;
+    }
+    return result;
+}
+
+void BorvQtDialog::setRows(const MessageRows& newRows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(newRows.size());
+    for (const MessageRow& row : newRows)
+        items << newItem(row);
+    ListView->addTopLevelItems(items);
+}
+
+QString BorvQtDialog::editedText() const {
+    QString text = lineText->toPlainText();
+    text.remove(QChar('\n'));
+    return text;
+}
+
+int BorvQtDialog::currentEepromType() const {
+    return cmbEEprom->currentIndex();
+}
+
+void BorvQtDialog::writeFieldsToItem(QTreeWidgetItem* item) const {
+    const int mode = cmbMode->currentIndex();
+    item->setText(MessageRow::Mode,
+                  mode >= 0 && mode < kModeCount ? QString(QChar(kModeLetters[mode])) : QString());
+    item->setText(MessageRow::Speed, QString::number(spinSpeed->value()));
+    item->setText(MessageRow::Passes, QString::number(spinPassages->value()));
+    item->setText(MessageRow::Duration, QString::number(spinDuree->value()));
+    item->setText(MessageRow::Font, QString::number(cmbFont->currentIndex()));
+}
+
+void BorvQtDialog::addClick() {
+    const int count = ListView->topLevelItemCount();
+    if (count >= maxMessages(currentEepromType())) {
+        Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
+        return;
+    }
+    const QString text = editedText();
+    if (text != lineText->toPlainText()) lineText->setPlainText(text);
+
+    auto* item = new QTreeWidgetItem();
+    item->setText(MessageRow::Item, itemNumberText(count));
+    item->setText(MessageRow::Text, text);
+    writeFieldsToItem(item);
+    ListView->addTopLevelItem(item);
+    ListView->setCurrentItem(item);
+    renumberRows();
+    modified = 1;
+}
+
+void BorvQtDialog::okClick() {
+    QTreeWidgetItem* item = ListView->currentItem();
+    if (!item) return;
+    const QString text = editedText();
+    item->setText(MessageRow::Text, text);
+    if (text != lineText->toPlainText()) lineText->setPlainText(text);
+    writeFieldsToItem(item);
+    modified = 1;
+}
+
+void BorvQtDialog::deleteClick() {
+    QTreeWidgetItem* item = ListView->currentItem();
+    if (!item) return;
+    delete item;
+    renumberRows();
+    modified = 1;
+}
+
+void BorvQtDialog::delAllClick() {
+    if (modified) {
+        Dialogs::Box box;
+        box.parent = this;
+        box.caption = Dialogs::signCaption();
+        box.text = tr("Voulez vous vraiment tout effacer sans sauvegarder !");
+        box.icon = Dialogs::Icon::Information;
+        box.buttons = {tr("Sauvegarder"), tr("Annuler"), tr("Effacer quand même")};
+        box.defaultButton = 0;
+        box.escapeButton = 1;
+        switch (Dialogs::current().message(box)) {
+        case 0:
+            saveBinClick();
+            if (modified) return;
+            break;
+        case 2:
+            break;
+        default:
+            return;
+        }
+    }
+    ListView->clear();
+    modified = 0;
+    renumberRows();
+}
+
+void BorvQtDialog::upClick() {
+    QTreeWidgetItem* item = ListView->currentItem();
+    if (!item) return;
+    const int index = ListView->indexOfTopLevelItem(item);
+    if (index <= 0) return;
+    {
+        // A move is no change of selection: the edit fields keep what the user typed.
+        const QSignalBlocker quiet(ListView);
+        ListView->takeTopLevelItem(index);
+        ListView->insertTopLevelItem(index - 1, item);
+        ListView->setCurrentItem(item);
+    }
+    renumberRows();
+    modified = 1;
+}
+
+void BorvQtDialog::downClick() {
+    QTreeWidgetItem* item = ListView->currentItem();
+    const int count = ListView->topLevelItemCount();
+    if (!item || count < 2) return;
+    const int index = ListView->indexOfTopLevelItem(item);
+    if (index < count - 1) {
+        const QSignalBlocker quiet(ListView);
+        ListView->takeTopLevelItem(index);
+        ListView->insertTopLevelItem(index + 1, item);
+        ListView->setCurrentItem(item);
+    }
+    renumberRows();
+    modified = 1;
+}
+
+void BorvQtDialog::moveClick() {
+    QTreeWidgetItem* item = ListView->currentItem();
+    if (!item || ListView->topLevelItemCount() < 2) return;
+    const int from = item->text(MessageRow::Item).trimmed().toInt();
+    const int to = spinMove->value();
+    for (int step = from; step > to; --step)
+        upClick();
+    for (int step = from; step < to; ++step)
+        downClick();
+}
+
+void BorvQtDialog::renumberRows() {
+    const int count = ListView->topLevelItemCount();
+    for (int i = 0; i < count; ++i)
+        ListView->topLevelItem(i)->setText(MessageRow::Item, itemNumberText(i));
+    // The toolkit would lower the minimum to meet a maximum below it; the range stays 0..0 instead.
+    const int maximum = qMax(count - 1, spinMove->minimum());
+    spinMove->setMaximum(maximum);
+    if (spinMove->value() > maximum) spinMove->setValue(maximum);
+}
+
+void BorvQtDialog::itemChanged(QTreeWidgetItem* item) {
+    // The list reports no row when it is emptied; the fields keep what they show.
+    if (!item) return;
+    lineText->setPlainText(item->text(MessageRow::Text));
+    const QString mode = item->text(MessageRow::Mode);
+    setItemModeToCombo(mode.isEmpty() ? '\0' : char(mode.at(0).unicode() & 0xFF));
+    spinSpeed->setValue(item->text(MessageRow::Speed).toInt());
+    spinPassages->setValue(item->text(MessageRow::Passes).toInt());
+    spinDuree->setValue(item->text(MessageRow::Duration).toInt());
+    const int font = item->text(MessageRow::Font).toInt();
+    if (font >= 0 && font < cmbFont->count()) cmbFont->setCurrentIndex(font);
+    textChanged();
+}
+
+void BorvQtDialog::setItemModeToCombo(char mode) {
+    for (int i = 0; i < kModeCount; ++i) {
+        if (kModeLetters[i] == mode) {
+            cmbMode->setCurrentIndex(i);
+            modeActivated(i);
+            return;
+        }
+    }
+}
+
+void BorvQtDialog::modeActivated(int index) {
+    if (index < 0 || index >= kModeCount) return;
+    spinSpeed->setEnabled(kModeFields[index].speed);
+    spinPassages->setEnabled(kModeFields[index].passes);
+    spinDuree->setEnabled(kModeFields[index].duration);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The editor: the playlist (the rows of the list view, there is no other copy), the editing
+// operations, the files, the preview, the sign link and the printout. One .cpp per subsystem:
+// borvqtdialog.cpp (the list), imagefiles.cpp, preview.cpp, link/transfer.cpp,
+// link/signcommands.cpp, print/printclick.cpp.
+
+#include "editor/borvqtdialogbase.h"
+#include "editor/messagerow.h"
+
+class QFile;
+class QLabel;
+class QStatusBar;
+
+class BorvQtDialog : public BorvQtDialogBase {
+    Q_OBJECT
+public:
+    explicit BorvQtDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                          Qt::WindowFlags fl = {});
+    ~BorvQtDialog() override;
+
+    // Handed over by the main window once its status bar exists; looks for the sign.
+    void setStatusBar(QStatusBar* bar);
+    // The tool-bar label on which the simulator draws the sign.
+    void setSimulatorLabel(QLabel* label);
+
+    bool hasUnsavedChanges() const { return modified != 0; }
+
+    // The list's rows as values, first to last.
+    MessageRows rows() const;
+
+public slots:
+    void loadBinClick() override;
+    void saveBinClick() override;
+    virtual bool fileExists(QFile& file, const QString& name);
+    void printClick() override;
+    void modeActivated(int index) override;
+    void comActivated(int index) override;
+    void cmbCOMactivated(int index) override;
+    void cmbEEPROM(int index) override;
+    void upLoadEEclick() override;
+    void loadEEclick() override;
+    void infoClick() override;
+    virtual void updateCaption();
+    void clockClick() override;
+    void testClick() override;
+    void restartScrClick() override;
+    void addClick() override;
+    virtual void Accent2Pic(QString& text, unsigned char font);
+    virtual void Pic2Accent(QString& text, unsigned char font);
+    void okClick() override;
+    virtual void setItemModeToCombo(char mode);
+    void cmbFontActivated(int index) override;
+    void textChanged() override;
+    void itemChanged(QTreeWidgetItem* item) override;
+    void upClick() override;
+    void downClick() override;
+    void moveClick() override;
+    void deleteClick() override;
+    void delAllClick() override;
+
+protected:
+    void renumberRows();
+    // Replaces the list with these rows (numbered as given), in order.
+    void setRows(const MessageRows& rows);
+    // The text of lineText without its line breaks.
+    QString editedText() const;
+    // Columns 2 to 6 from the edit fields.
+    void writeFieldsToItem(QTreeWidgetItem* item) const;
+    int currentEepromType() const;
+
+    int modified = 0; // the unsaved-changes flag
+    int comPortNumber = 1;
+    QStatusBar* statusBar = nullptr;
+    QLabel* simulatorLabel = nullptr;
+};

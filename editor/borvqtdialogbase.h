@@ -1,0 +1,116 @@
+#pragma once
+// The editor page's form: every widget of the page, their texts and tool tips, the three group
+// boxes and the signal connections. It holds no behaviour: its slots only warn, and the editor
+// overrides them.
+
+#include <QDialog>
+
+class MessageTextEdit;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLCDNumber;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+class BorvQtDialogBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit BorvQtDialogBase(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                              Qt::WindowFlags fl = {});
+    ~BorvQtDialogBase() override;
+
+    QGroupBox* GroupBox3;
+    QTreeWidget* ListView;
+    QPushButton* btnOK;
+    QLabel* TextLabel2;
+    QLCDNumber* LCDcaract;
+    QLabel* txtMaxMess;
+    QLCDNumber* LCDmessage;
+    QTextEdit* lineTextAr;
+    QLabel* TextLabel1;
+    QComboBox* cmbMode;
+    QLabel* TextLabel1_2;
+    QSpinBox* spinSpeed;
+    QLabel* TextLabel1_2_2;
+    QSpinBox* spinPassages;
+    QLabel* TextLabel1_2_3;
+    QSpinBox* spinDuree;
+    QLabel* TextLabel1_3;
+    QComboBox* cmbFont;
+    MessageTextEdit* lineText;
+    QGroupBox* GroupBox2;
+    QPushButton* btnDelAll;
+    QPushButton* btnDelete;
+    QPushButton* btnAdd;
+    QPushButton* btnMoveDown;
+    QSpinBox* spinMove;
+    QPushButton* btnMoveUp;
+    QPushButton* btnMove;
+    QGroupBox* GroupBox4;
+    QComboBox* cmbCOM;
+    QComboBox* cmbDebit;
+    QComboBox* cmbEEprom;
+    QPushButton* BtnLoadEE;
+    QPushButton* BtnTransfEE;
+    QProgressBar* barTransf;
+    QPushButton* btnInfo;
+    QFrame* Line1;
+    QLabel* txtVled;
+    QLabel* txtVersion;
+    QPushButton* btnClock;
+    QPushButton* btnTest;
+    QPushButton* btnRestartScript;
+
+public slots:
+    virtual void addClick();
+    virtual void clockClick();
+    virtual void cmbCOMactivated(int);
+    virtual void cmbEEPROM(int);
+    virtual void comActivated(int);
+    virtual void delAllClick();
+    virtual void deleteClick();
+    virtual void downClick();
+    virtual void infoClick();
+    virtual void itemChanged(QTreeWidgetItem*);
+    virtual void loadBinClick();
+    virtual void loadEEclick();
+    virtual void modeActivated(int);
+    virtual void moveClick();
+    virtual void cmbFontActivated(int);
+    virtual void okClick();
+    virtual void printClick();
+    virtual void restartScrClick();
+    virtual void saveBinClick();
+    virtual void testClick();
+    virtual void textChanged();
+    virtual void upClick();
+    virtual void upLoadEEclick();
+
+protected:
+    QGridLayout* BorvQtDialogBaseLayout;
+    QGridLayout* GroupBox3Layout;
+    QVBoxLayout* listLayout;
+    QGridLayout* fieldsLayout;
+    QHBoxLayout* maxMessLayout;
+    QHBoxLayout* caractLayout;
+    QVBoxLayout* settingsLayout;
+    QHBoxLayout* modeLayout;
+    QHBoxLayout* speedLayout;
+    QHBoxLayout* passagesLayout;
+    QHBoxLayout* dureeLayout;
+    QHBoxLayout* fontLayout;
+    QGridLayout* GroupBox2Layout;
+    QVBoxLayout* GroupBox4Layout;
+
+protected slots:
+    virtual void languageChange();
+};

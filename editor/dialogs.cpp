@@ -1,0 +1,106 @@
+#include "editor/dialogs.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+Dialogs* installedDialogs = nullptr;
+
+QMessageBox::Icon toolkitIcon(Dialogs::Icon icon) {
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::NoIcon:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+Dialogs& Dialogs::current() {
+    static WidgetDialogs real;
+    return installedDialogs ? *installedDialogs : real;
+}
+
+void Dialogs::install(Dialogs* dialogs) {
+    installedDialogs = dialogs;
+}
+
+QString Dialogs::signCaption() {
+    return QStringLiteral("Borvane Didaduze");
+}
+
+void Dialogs::inform(QWidget* parent, const QString& text) {
+    Box box;
+    box.parent = parent;
+    box.caption = signCaption();
+    box.text = text;
+    box.icon = Icon::Information;
+    current().message(box);
+}
+
+void Dialogs::critical(QWidget* parent, const QString& text) {
+    Box box;
+    box.parent = parent;
+    box.caption = signCaption();
+    box.text = text;
+    box.icon = Icon::Critical;
+    current().message(box);
+}
+
+void Dialogs::fileError(QWidget* parent, const QString& text) {
+    Box box;
+    box.parent = parent;
+    box.caption = QStringLiteral("Erreur");
+    box.text = text;
+    box.icon = Icon::Warning;
+    box.topLeft = false;
+    current().message(box);
+}
+
+int WidgetDialogs::message(const Box& box) {
+    QMessageBox mb(toolkitIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, box.parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& label : box.buttons)
+        buttons << mb.addButton(label, QMessageBox::AcceptRole);
+    if (box.defaultButton >= 0 && box.defaultButton < buttons.size())
+        mb.setDefaultButton(static_cast<QPushButton*>(buttons[box.defaultButton]));
+    if (box.escapeButton >= 0 && box.escapeButton < buttons.size())
+        mb.setEscapeButton(buttons[box.escapeButton]);
+    if (box.topLeft) {
+        // Moving before exec() keeps the toolkit from centring the box over its parent.
+        const QScreen* screen = box.parent ? box.parent->screen() : QGuiApplication::primaryScreen();
+        mb.move(screen ? screen->availableGeometry().topLeft() : QPoint(0, 0));
+    }
+    mb.exec();
+    const int chosen = buttons.indexOf(mb.clickedButton());
+    return chosen >= 0 ? chosen : box.escapeButton;
+}
+
+QString WidgetDialogs::openFileName(QWidget* parent, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+QString WidgetDialogs::saveFileName(QWidget* parent, const QString& filter) {
+    // The replace question is the editor's own, asked after the ".bin" suffix is settled.
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool WidgetDialogs::printSetup(QPrinter* printer, QWidget* parent) {
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void WidgetDialogs::about(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox::about(parent, caption, text);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Every message box, question, file dialog and print set-up dialog of the program goes through
+// this one interface, so that tests can answer them. The real implementation is the default.
+
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+class Dialogs {
+public:
+    enum class Icon { NoIcon, Information, Warning, Critical };
+
+    struct Box {
+        QWidget* parent = nullptr;
+        QString caption;
+        QString text;
+        Icon icon = Icon::Information;
+        QStringList buttons{QStringLiteral("OK")};
+        int defaultButton = 0;
+        int escapeButton = 0; // also the answer when the box is closed
+        bool topLeft = true;  // placed at the top-left corner of the screen
+    };
+
+    virtual ~Dialogs() = default;
+
+    // The index in box.buttons of the button chosen.
+    virtual int message(const Box& box) = 0;
+    // The chosen file name, or an empty string when the dialog was cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
+    // True when the user accepted the printer set-up.
+    virtual bool printSetup(QPrinter* printer, QWidget* parent) = 0;
+    virtual void about(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+    static Dialogs& current();
+    // Replaces the dialogs in use (not owned); nullptr restores the real ones.
+    static void install(Dialogs* dialogs);
+
+    // The program's usual boxes.
+    static QString signCaption(); // "Borvane Didaduze"
+    // Information box captioned "Borvane Didaduze" with one "OK" button, at the top-left corner.
+    static void inform(QWidget* parent, const QString& text);
+    // The same with the critical icon.
+    static void critical(QWidget* parent, const QString& text);
+    // The standard warning box captioned "Erreur" for file errors.
+    static void fileError(QWidget* parent, const QString& text);
+};
+
+// The implementation on the toolkit's own dialogs.
+class WidgetDialogs : public Dialogs {
+public:
+    int message(const Box& box) override;
+    QString openFileName(QWidget* parent, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& filter) override;
+    bool printSetup(QPrinter* printer, QWidget* parent) override;
+    void about(QWidget* parent, const QString& caption, const QString& text) override;
+};

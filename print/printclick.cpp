@@ -1,0 +1,4 @@
+// The printed playlist.
+#include "editor/borvqtdialog.h"
+
+void BorvQtDialog::printClick() {}

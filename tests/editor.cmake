@@ -1,0 +1,3 @@
+# The editor page and the main window, through their widgets.
+borv_add_test(tst_editor tst_editor.cpp scripteddialogs.h)
+borv_add_test(tst_mainwindow tst_mainwindow.cpp scripteddialogs.h)

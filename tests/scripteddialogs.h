@@ -1,0 +1,51 @@
+#pragma once
+// Dialogs that answer from a script and remember what was asked, installed for a test's lifetime.
+
+#include "editor/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs() { Dialogs::install(this); }
+    ~ScriptedDialogs() override { Dialogs::install(nullptr); }
+
+    // Answers, used in order; an empty queue answers with the escape button / cancel.
+    QQueue<int> answers;
+    QQueue<QString> fileNames;
+    QQueue<bool> printAnswers;
+
+    QList<Box> boxes;
+    QStringList fileFilters;
+    int printDialogs = 0;
+    QString aboutCaption, aboutText;
+
+    int message(const Box& box) override {
+        boxes << box;
+        return answers.isEmpty() ? box.escapeButton : answers.dequeue();
+    }
+    QString openFileName(QWidget*, const QString& filter) override {
+        fileFilters << filter;
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+    QString saveFileName(QWidget*, const QString& filter) override {
+        fileFilters << filter;
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+    bool printSetup(QPrinter*, QWidget*) override {
+        ++printDialogs;
+        return printAnswers.isEmpty() ? false : printAnswers.dequeue();
+    }
+    void about(QWidget*, const QString& caption, const QString& text) override {
+        aboutCaption = caption;
+        aboutText = text;
+    }
+
+    QStringList texts() const {
+        QStringList result;
+        for (const Box& b : boxes)
+            result << b.text;
+        return result;
+    }
+};
