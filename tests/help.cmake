@@ -1,0 +1,1 @@
+borv_add_test(tst_helplcd tst_helplcd.cpp)
