@@ -1,0 +1,51 @@
+#pragma once
+// The on-screen sign: never shown itself, it owns the 25 ms animation timer and paints the dot
+// frame of the animation record onto a label, 4 x 4 pixels a dot.
+
+#include "simulator/animation.h"
+
+#include <cstdint>
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+class SimuBorvane : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int PixelsPerDot = 4;
+    static constexpr int PictureWidth = LedFrame::Columns * PixelsPerDot; // 384
+    static constexpr int PictureHeight = LedFrame::Rows * PixelsPerDot;   // 32
+    static constexpr int TickMs = 25;
+
+    // label is not owned and may be null (no picture is handed out then). state defaults to the
+    // program-wide record; its text becomes the start-up credit line.
+    explicit SimuBorvane(QLabel* label, AnimationState& state = animationState());
+
+    // Shows the frame when its changed flag is set, and clears the flag. Nothing is composed when
+    // the flag is clear or when the shown dots are the same as on the label already.
+    void renderFrame(std::int8_t rowShift, std::int8_t shutterRows);
+
+    // The last picture composed, 384 x 32, RGB32.
+    const QImage& picture() const { return composed; }
+    QTimer* timer() const { return animationTimer; }
+
+    // The picture of a frame: red lit dots, black dark dots, a black line above and left of each dot.
+    static QImage composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows);
+    static void composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
+                               QImage& into);
+
+public slots:
+    // One animation tick.
+    void updateCaption();
+
+private:
+    QLabel* target;
+    AnimationState& state;
+    QTimer* animationTimer;
+    QImage composed;
+    LedFrame onLabel;        // the dots as last handed to the label
+    bool labelShown = false; // onLabel holds something
+};
