@@ -120,7 +120,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
 
     fileTools = new QToolBar(tr("File Operations"), this);
     fileTools->setObjectName("file operations");
-    fileTools->setIconSize(QSize(32, 32));
+    fileTools->setIconSize(QSize(24, 24));
     addToolBar(Qt::TopToolBarArea, fileTools);
 
     auto toolButton = [this](const QIcon& pic, const QString& label, const char* objectName, auto slot,

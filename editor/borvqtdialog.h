@@ -5,6 +5,7 @@
 // link/signcommands.cpp, print/printclick.cpp.
 
 #include "editor/borvqtdialogbase.h"
+#include "editor/eepromimage.h"
 #include "editor/messagerow.h"
 
 class QFile;
@@ -59,6 +60,11 @@ public slots:
     void delAllClick() override;
 
 protected:
+    // The image buffer from the rows.
+    void buildImage();
+    // Replaces the rows with the messages of an image, after the clearing question.
+    void parseImage(const EepromImage& source);
+
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.
     void setRows(const MessageRows& rows);
@@ -70,6 +76,7 @@ protected:
 
     int modified = 0; // the unsaved-changes flag
     int comPortNumber = 1;
+    EepromImage image{};
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
 };

@@ -94,6 +94,9 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     ListView->setColumnCount(7);
     ListView->header()->setSectionsClickable(false);
     ListView->header()->setSectionsMovable(false);
+    // Columns as wide as their widest text, like the headers they carry.
+    ListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ListView->header()->setStretchLastSection(false);
     listLayout->addWidget(ListView);
     GroupBox3Layout->addLayout(listLayout, 0, 0, 2, 1);
 

@@ -1,12 +1,125 @@
-// The playlist on disk: binary EEPROM image files.
+// The playlist on disk: binary EEPROM image files, and the image they hold.
 #include "editor/borvqtdialog.h"
 
+#include "editor/dialogs.h"
+#include "editor/signtext.h"
+
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTreeWidget>
 
-void BorvQtDialog::loadBinClick() {}
+namespace {
+const QString kBinaryFilter = QStringLiteral("Binaire (*.bin)");
+}
 
-void BorvQtDialog::saveBinClick() {}
+void BorvQtDialog::Accent2Pic(QString& text, unsigned char font) {
+    borv::accent2Pic(text, font);
+}
 
-bool BorvQtDialog::fileExists(QFile&, const QString&) {
-    return false;
+void BorvQtDialog::Pic2Accent(QString& text, unsigned char font) {
+    borv::pic2Accent(text, font);
+}
+
+void BorvQtDialog::buildImage() {
+    ::buildImage(rows(), image);
+}
+
+void BorvQtDialog::parseImage(const EepromImage& source) {
+    // Read before the question: a save offered there rebuilds the buffer from the old rows.
+    const MessageRows messages = ::parseImage(source);
+    delAllClick();
+    if (modified) return;
+    setRows(messages);
+    renumberRows();
+    cmbEEPROM(currentEepromType());
+}
+
+void BorvQtDialog::loadBinClick() {
+    delAllClick();
+    if (modified) return;
+
+    const QString name = Dialogs::current().openFileName(this, kBinaryFilter);
+    if (!name.isEmpty()) {
+        // Only a regular file can hold an image; opening a FIFO would wait for a writer.
+        const QFileInfo info(name);
+        QFile file(name);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+            Dialogs::fileError(this, tr("Fichier Introuvable !"));
+        } else if (!isLoadableImageSize(file.size())) {
+            Dialogs::fileError(this, tr("Mauvais Format"));
+        } else {
+            // One byte more than an image can hold tells a file that grew while it was read.
+            const QByteArray bytes = file.read(kEepromImageSize + 1);
+            const bool readFailed = file.error() != QFileDevice::NoError;
+            file.close();
+            if (readFailed) {
+                Dialogs::fileError(this, tr("Fichier Introuvable !"));
+            } else if (!isLoadableImageSize(bytes.size())) {
+                Dialogs::fileError(this, tr("Mauvais Format"));
+            } else {
+                image = imageFromBytes(bytes);
+                parseImage(image);
+                if (statusBar) statusBar->showMessage(tr("Binaire : %1 chargé").arg(name), 5000);
+                modified = 0;
+            }
+        }
+    }
+    renumberRows();
+}
+
+void BorvQtDialog::saveBinClick() {
+    if (ListView->topLevelItemCount() == 0) {
+        Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
+        return;
+    }
+    QString name = Dialogs::current().saveFileName(this, kBinaryFilter);
+    if (name.isEmpty()) return;
+    if (!name.contains(QLatin1String(".bin"), Qt::CaseInsensitive)) name += QLatin1String(".bin");
+
+    QFile existing(name);
+    if (fileExists(existing, name)) return;
+
+    // The image goes to a temporary file that replaces the old one only once every byte is
+    // written, so a full disk or a lost device never leaves a truncated playlist behind. A name
+    // that stands for a device or a pipe is no image file: replacing it would remove the node.
+    const QFileInfo info(name);
+    QSaveFile out(name);
+    // Unbuffered, so that a short write (disk full, file size limit) shows in what write()
+    // returns instead of being lost in a buffered flush.
+    bool saved = !(info.exists() && !info.isFile()) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (saved) {
+        buildImage();
+        const QByteArray bytes = imageFileBytes(image, currentEepromType());
+        qint64 written = 0;
+        while (saved && written < bytes.size()) {
+            const qint64 n = out.write(bytes.constData() + written, bytes.size() - written);
+            saved = n > 0;
+            written += qMax<qint64>(n, 0);
+        }
+        saved = saved && out.commit();
+    }
+    if (!saved) {
+        out.cancelWriting();
+        Dialogs::fileError(this, tr("Erreur fichier !"));
+        return;
+    }
+    modified = 0;
+    if (statusBar) statusBar->showMessage(tr("Binaire : %1 sauvé").arg(name), 5000);
+}
+
+bool BorvQtDialog::fileExists(QFile& file, const QString& name) {
+    Q_UNUSED(file);
+    if (!QFile::exists(name)) return false;
+    Dialogs::Box box;
+    box.parent = this;
+    box.caption = tr("Enregister Binaire sous");
+    box.text = tr("%1 existe déjà\nVoulez-vous le remplacer ?").arg(name);
+    box.icon = Dialogs::Icon::NoIcon;
+    box.buttons = {tr("Oui"), tr("Non"), tr("Annuler")};
+    box.defaultButton = 0;
+    box.escapeButton = 2;
+    return Dialogs::current().message(box) != 0;
 }

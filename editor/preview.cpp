@@ -16,7 +16,3 @@ void BorvQtDialog::textChanged() {
 void BorvQtDialog::cmbFontActivated(int) {
     textChanged();
 }
-
-void BorvQtDialog::Accent2Pic(QString&, unsigned char) {}
-
-void BorvQtDialog::Pic2Accent(QString&, unsigned char) {}

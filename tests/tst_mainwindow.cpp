@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -204,6 +205,7 @@ private slots:
         QTest::addColumn<int>("answer"); // -1: Escape or the box closed
         QTest::addColumn<bool>("closed");
         for (const char* how : {"title bar", "tool button", "menu"}) {
+            QTest::addRow("%s, saved", how) << how << 3 << true;
             QTest::addRow("%s, save cancelled", how) << how << 0 << false;
             QTest::addRow("%s, cancel", how) << how << 1 << false;
             QTest::addRow("%s, escape", how) << how << -1 << false;
@@ -215,6 +217,11 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         makeUnsaved();
+        if (answer == 3) {
+            // "Sauvegarder", and a file name given to the save dialog.
+            answer = 0;
+            dialogs->fileNames << workDir.filePath(QString("quit-%1").arg(how));
+        }
         if (answer >= 0) dialogs->answers << answer;
         if (how == "title bar") window->close();
         if (how == "tool button") QTest::mouseClick(toolButton(window->fileTools, "Quitter"), Qt::LeftButton);
@@ -229,6 +236,9 @@ private slots:
         QCOMPARE(box.escapeButton, 1);
         QCOMPARE(window->isVisible(), !closed);
         QCOMPARE(window->editor->ListView->topLevelItemCount(), 1);
+        const QString saved = workDir.filePath(QString("quit-%1.bin").arg(how));
+        QCOMPARE(QFile::exists(saved), answer == 0 && closed);
+        QFile::remove(saved);
     }
 
     void closingWithoutChangesAsksNothing() {

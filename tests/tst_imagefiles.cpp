@@ -1,0 +1,359 @@
+// Binary image files through the editor: save and load with real files in a temporary folder,
+// the dialogs answered by script.
+#include "editor/borvqtdialog.h"
+#include "editor/messagetextedit.h"
+#include "scripteddialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class TestEditor : public BorvQtDialog {
+public:
+    using BorvQtDialog::image;
+    using BorvQtDialog::modified;
+    using BorvQtDialog::parseImage;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class ImageFilesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir workDir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TestEditor> editor;
+    QStatusBar statusBar;
+
+    QString path(const QString& name) const { return workDir.filePath(name); }
+
+    void add(const QString& text, int mode = 0, int speed = 3, int font = 1) {
+        editor->lineText->setPlainText(text);
+        editor->cmbMode->setCurrentIndex(mode);
+        editor->spinSpeed->setValue(speed);
+        editor->cmbFont->setCurrentIndex(font);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+    }
+
+    MessageRows listRows() const { return editor->rows(); }
+
+    void save(const QString& name) {
+        dialogs->fileNames << name;
+        editor->saveBinClick();
+    }
+    void load(const QString& name) {
+        dialogs->fileNames << name;
+        editor->loadBinClick();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+
+    void init() {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        editor = std::make_unique<TestEditor>();
+        editor->setStatusBar(&statusBar);
+        statusBar.clearMessage();
+    }
+
+    void cleanup() {
+        editor.reset();
+        dialogs.reset();
+    }
+
+    // Accents, the euro sign and Arabic in the Arabic font come back as they were typed.
+    void playlistSurvivesTheFile() {
+        add("Café à 2 € ç'est ça", 0, 200, 1);
+        add(QString::fromUtf8("سلام عليكم"), 5, 15, 2);
+        add("Horloge", 7, 0, 3);
+        add("", 9, 80, 0);
+        const MessageRows before = listRows();
+
+        save(path("playlist"));
+        QCOMPARE(editor->modified, 0);
+        QCOMPARE(statusBar.currentMessage(), "Binaire : " + path("playlist.bin") + " sauvé");
+        const QByteArray bytes = readAll(path("playlist.bin"));
+        QCOMPARE(bytes.size(), 8192);
+        QCOMPARE(bytes.mid(0, 11), QByteArray("\0\0\x04PROGBRV\0", 11));
+        QCOMPARE(bytes.mid(128, 7), QByteArray("\0\0D\xC8\x01\x0F\x01", 7));
+        QCOMPARE(bytes.mid(128 + 7, 20), QByteArray("Caf\xE9 \xE0 2 \x80 \xE7'est \xE7"
+                                                    "a\0",
+                                                    20));
+        QCOMPARE(bytes.at(256 + 6), '\x02');
+        QVERIFY(bytes.mid(256 + 7, 10).contains('\xBC')); // lam-alef, in visual order
+
+        QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        load(path("playlist.bin"));
+        QCOMPARE(listRows(), before);
+        QCOMPARE(editor->modified, 0);
+        QCOMPARE(statusBar.currentMessage(), "Binaire : " + path("playlist.bin") + " chargé");
+        QCOMPARE(dialogs->fileFilters, QStringList({"Binaire (*.bin)", "Binaire (*.bin)"}));
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    void fileSizeFollowsTheEepromType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size");
+        QTest::newRow("24C64") << 0 << 8192;
+        QTest::newRow("24C128") << 1 << 16384;
+        QTest::newRow("24C256") << 2 << 32768;
+    }
+    void fileSizeFollowsTheEepromType() {
+        QFETCH(int, type);
+        QFETCH(int, size);
+        editor->cmbEEprom->setCurrentIndex(type);
+        for (int i = 0; i < 3; ++i)
+            add(QString(84, QChar('x')));
+        const QString name = path(QString("sized%1.bin").arg(type));
+        save(name);
+        const QByteArray bytes = readAll(name);
+        QCOMPARE(bytes.size(), size);
+        QCOMPARE(bytes.right(128), QByteArray(128, '\0'));
+        QCOMPARE(bytes.at(3 * 128 + 7 + 83), 'x');
+        QCOMPARE(bytes.at(3 * 128 + 7 + 84), '\0');
+    }
+
+    void suffixIsAddedUnlessPresent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "a"
+                               << "a.bin";
+        QTest::newRow("upper case") << "b.BIN"
+                                    << "b.BIN";
+        QTest::newRow("in the middle") << "c.bin.old"
+                                       << "c.bin.old";
+        QTest::newRow("mixed case") << "d.Bin"
+                                    << "d.Bin";
+        QTest::newRow("other suffix") << "e.txt"
+                                      << "e.txt.bin";
+    }
+    void suffixIsAddedUnlessPresent() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        add("x");
+        save(path(typed));
+        QVERIFY(QFile::exists(path(written)));
+        QCOMPARE(editor->modified, 0);
+    }
+
+    void replaceQuestion_data() {
+        QTest::addColumn<int>("answer"); // -1: Escape
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << 0 << true;
+        QTest::newRow("no") << 1 << false;
+        QTest::newRow("cancel") << 2 << false;
+        QTest::newRow("escape") << -1 << false;
+    }
+    void replaceQuestion() {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        writeFile(path("old.bin"), "previous");
+        add("new");
+        if (answer >= 0) dialogs->answers << answer;
+        save(path("old.bin"));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        const Dialogs::Box& box = dialogs->boxes.first();
+        QCOMPARE(box.caption, QString("Enregister Binaire sous"));
+        QCOMPARE(box.text, path("old.bin") + " existe déjà\nVoulez-vous le remplacer ?");
+        QCOMPARE(box.buttons, QStringList({"Oui", "Non", "Annuler"}));
+        QCOMPARE(box.icon, Dialogs::Icon::NoIcon);
+        QCOMPARE(box.escapeButton, 2);
+        QCOMPARE(readAll(path("old.bin")).size(), replaced ? 8192 : 8);
+        QCOMPARE(editor->modified, replaced ? 0 : 1);
+    }
+
+    void saveRefusals() {
+        save(path("empty.bin"));
+        QCOMPARE(dialogs->texts(), QStringList({"Pas d'item dans la liste\n"}));
+        QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
+        QCOMPARE(dialogs->boxes.first().caption, QString("Borvane Didaduze"));
+        QVERIFY(dialogs->fileFilters.isEmpty());
+
+        add("x");
+        dialogs->fileNames.clear();
+        editor->saveBinClick(); // dialog cancelled
+        QCOMPARE(editor->modified, 1);
+        QCOMPARE(dialogs->boxes.size(), 1);
+    }
+
+    // A failed write says so, keeps the flag and leaves the old file as it was.
+    void writeFailures_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("full device") << "full";
+        QTest::newRow("disk full") << "fsize";
+        QTest::newRow("folder under a file") << "notdir";
+        QTest::newRow("name of a folder") << "folder";
+        QTest::newRow("read-only folder") << "readonly";
+    }
+    void writeFailures() {
+        QFETCH(QString, how);
+        add("precious");
+        QString target;
+        QByteArray old = "old playlist";
+        rlimit saved{};
+        if (how == "full") {
+            target = path("full.bin");
+            QVERIFY(QFile::link("/dev/full", target));
+            dialogs->answers << 0;
+            old.clear();
+        } else if (how == "fsize") {
+            target = path("big.bin");
+            writeFile(target, old);
+            dialogs->answers << 0; // replace it
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit small = saved;
+            small.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &small);
+        } else if (how == "notdir") {
+            writeFile(path("plain"), "x");
+            target = path("plain/x.bin");
+            old.clear();
+        } else if (how == "folder") {
+            target = path("dir.bin");
+            QVERIFY(QDir().mkdir(target));
+            dialogs->answers << 0;
+            old.clear();
+        } else {
+            if (geteuid() == 0) QSKIP("root writes into read-only folders");
+            QVERIFY(QDir().mkdir(path("ro")));
+            target = path("ro/x.bin");
+            writeFile(target, old);
+            chmod(QFile::encodeName(path("ro")).constData(), 0555);
+            dialogs->answers << 0;
+        }
+        save(target);
+        if (how == "fsize") setrlimit(RLIMIT_FSIZE, &saved);
+        if (how == "readonly") chmod(QFile::encodeName(path("ro")).constData(), 0755);
+
+        QVERIFY(dialogs->texts().contains("Erreur fichier !"));
+        QCOMPARE(editor->modified, 1);
+        if (!old.isEmpty()) QCOMPARE(readAll(target), old);
+        if (how == "full") QVERIFY(QFileInfo(target).symLinkTarget() == "/dev/full");
+        QCOMPARE(statusBar.currentMessage(), QString());
+    }
+
+    void acceptedSizes_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("one block") << 128 << true;
+        QTest::newRow("129") << 129 << false;
+        QTest::newRow("65536") << 65536 << true;
+        QTest::newRow("65664") << 65664 << false;
+    }
+    void acceptedSizes() {
+        QFETCH(int, size);
+        QFETCH(bool, accepted);
+        QByteArray bytes(size, '\0');
+        if (size >= 256) {
+            bytes[2] = 1;
+            bytes[128 + 2] = 'F';
+            bytes[128 + 5] = 30;
+            bytes[128 + 7] = 'Z';
+        }
+        writeFile(path("in.bin"), bytes);
+        load(path("in.bin"));
+        QCOMPARE(dialogs->texts(), accepted ? QStringList() : QStringList({"Mauvais Format"}));
+        QCOMPARE(editor->ListView->topLevelItemCount(), accepted && size >= 256 ? 1 : 0);
+        QCOMPARE(editor->modified, 0);
+    }
+
+    void unreadableFiles_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+    }
+    void unreadableFiles() {
+        QFETCH(QString, what);
+        const QString target = path(what + ".bin");
+        if (what == "folder") QVERIFY(QDir().mkdir(target));
+        if (what == "fifo") QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        load(target);
+        QCOMPARE(dialogs->texts(), QStringList({"Fichier Introuvable !"}));
+        QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
+        QCOMPARE(editor->modified, 0);
+    }
+
+    // The clearing question comes first; keeping the list cancels the load before any dialog.
+    void loadWithUnsavedChanges() {
+        add("keep me");
+        dialogs->answers << 1;
+        load(path("never.bin"));
+        QCOMPARE(dialogs->texts(), QStringList({"Voulez vous vraiment tout effacer sans sauvegarder !"}));
+        QVERIFY(dialogs->fileFilters.isEmpty());
+        QCOMPARE(editor->ListView->topLevelItemCount(), 1);
+        QCOMPARE(editor->modified, 1);
+
+        // Clearing anyway and then cancelling the dialog leaves an empty list, flag clear.
+        dialogs->fileNames.clear();
+        dialogs->answers << 2;
+        editor->loadBinClick();
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(editor->modified, 0);
+    }
+
+    // A file of 200 messages loads whole under 24C64, with one warning.
+    void moreMessagesThanTheTypeHolds() {
+        editor->cmbEEprom->setCurrentIndex(2);
+        for (int i = 0; i < 200; ++i)
+            add(QString::number(i));
+        save(path("many.bin"));
+        editor->cmbEEprom->setCurrentIndex(0);
+        QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
+        load(path("many.bin"));
+        QCOMPARE(editor->ListView->topLevelItemCount(), 200);
+        QCOMPARE(editor->ListView->topLevelItem(199)->text(0), QString("199"));
+        QCOMPARE(editor->spinMove->maximum(), 199);
+        QCOMPARE(dialogs->texts(),
+                 QStringList({"Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"}));
+    }
+
+    // An image parsed over unsaved rows asks first; saving there rebuilds the editor's buffer
+    // from the old rows, yet the rows that come in are those of the image handed over.
+    void parseAfterSavingKeepsTheHandedImage() {
+        MessageRow incoming{itemNumberText(0), "from the sign", "F", "0", "1", "45", "1"};
+        ::buildImage({incoming}, editor->image);
+        add("unsaved row");
+        dialogs->answers << 0; // "Sauvegarder"
+        dialogs->fileNames << path("unsaved");
+        editor->parseImage(editor->image);
+        QCOMPARE(editor->rows(), MessageRows({incoming}));
+        QCOMPARE(readAll(path("unsaved.bin")).mid(128 + 7, 11), QByteArray("unsaved row"));
+
+        // Keeping the list uses nothing of the image.
+        add("second");
+        dialogs->answers << 1;
+        editor->parseImage(editor->image);
+        QCOMPARE(editor->rows().size(), 2);
+    }
+};
+
+QTEST_MAIN(ImageFilesTest)
+#include "tst_imagefiles.moc"
