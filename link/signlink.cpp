@@ -1,0 +1,315 @@
+#include "link/signlink.h"
+
+#include "link/comport.h"
+#include "link/seams.h"
+
+#include <charconv>
+#include <QDateTime>
+
+namespace signreply {
+
+namespace {
+bool isBlank(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+int hexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+std::optional<quint32> scanHex(const unsigned char* text, int length) {
+    if (!text) return std::nullopt;
+    int i = 0;
+    while (i < length && isBlank(text[i]))
+        ++i;
+    quint32 value = 0;
+    bool any = false;
+    for (; i < length; ++i) {
+        const int d = hexValue(text[i]);
+        if (d < 0) break;
+        value = (value << 4) | static_cast<quint32>(d);
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return value;
+}
+
+bool checkReply(const unsigned char* reply, int length, int checkPos, quint8 expected) {
+    if (checkPos < 0 || checkPos >= length) return false;
+    const auto n = scanHex(reply + checkPos, length - checkPos);
+    return n && static_cast<quint8>(*n) == expected;
+}
+
+bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int dataLength) {
+    const auto n = scanHex(reply, length);
+    if (!n) return false;
+    // The sign's counter is a signed byte: 64 data bytes or more can never be confirmed.
+    const auto hexCount = static_cast<signed char>(static_cast<quint8>(*n >> 8));
+    return static_cast<quint8>(*n) == dataSum && hexCount == 2 * dataLength;
+}
+
+int digitValue(unsigned char c) {
+    return c <= '9' ? c - '0' : c - '0' - 7;
+}
+
+int decodeBlock(const unsigned char* reply, int received, unsigned char* out) {
+    int count = 0;
+    for (; count < 32; ++count) {
+        const int hi = 2 + 2 * count;
+        if (hi + 1 >= received) break;
+        out[count] = static_cast<unsigned char>((digitValue(reply[hi]) << 4) + digitValue(reply[hi + 1]));
+    }
+    return count;
+}
+
+std::optional<int> temperatureValue(const unsigned char* reply, int length) {
+    if (length < 6) return std::nullopt;
+    const auto n = scanHex(reply + 2, 4);
+    if (!n) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+std::optional<float> versionValue(const unsigned char* reply, int length) {
+    if (length < 6) return std::nullopt;
+    // "%f" without the C library, whose decimal point follows the locale.
+    const char* p = reinterpret_cast<const char*>(reply) + 2;
+    const char* end = p + 4;
+    while (p < end && isBlank(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p < end && *p == '+') ++p;
+    float value = 0;
+    const auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
+    if (error != std::errc() || last == p) return std::nullopt;
+    return value;
+}
+
+} // namespace signreply
+
+namespace {
+
+constexpr unsigned char lineFeed = 0x0A;
+constexpr char hexDigits[] = "0123456789ABCDEF";
+constexpr int retryPauseMs = 3;
+
+unsigned char* putHex4(unsigned char* p, quint16 v) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *p++ = static_cast<unsigned char>(hexDigits[(v >> shift) & 0xF]);
+    return p;
+}
+
+unsigned char* putDec2(unsigned char* p, int v) {
+    *p++ = static_cast<unsigned char>('0' + v / 10);
+    *p++ = static_cast<unsigned char>('0' + v % 10);
+    return p;
+}
+
+quint8 byteSum(const unsigned char* p, int n) {
+    unsigned sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += p[i];
+    return static_cast<quint8>(sum);
+}
+
+} // namespace
+
+SignLink::SignLink(ComPort* p) : port(p) {
+    port->writeByte('d');
+    port->writeByte(lineFeed);
+    borv::pause(10);
+}
+
+template <typename F> bool SignLink::withTries(int tries, F&& command) {
+    bool ok = false;
+    for (int i = 0; i < tries; ++i) {
+        ok = command();
+        if (ok) break;
+        borv::pause(retryPauseMs);
+    }
+    return ok;
+}
+
+bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuffer, unsigned char* reply,
+                        int replyLength, int* got) {
+    port->purge();
+    if (asBuffer) {
+        port->writeBytes(frame, static_cast<quint8>(frameLength));
+    } else {
+        for (int i = 0; i < frameLength; ++i)
+            port->writeByte(frame[i]);
+    }
+    for (int i = 0; i < replyLength; ++i) {
+        const unsigned char b = port->readByte();
+        if (port->errorCount() != 0) {
+            if (got) *got = i;
+            return false;
+        }
+        reply[i] = b;
+    }
+    if (got) *got = replyLength;
+    return true;
+}
+
+bool SignLink::simpleCommand(const unsigned char* frame, int frameLength, bool asBuffer, const Reply& shape,
+                             quint8 expected) {
+    unsigned char reply[32];
+    if (!transact(frame, frameLength, asBuffer, reply, shape.length)) return false;
+    const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, expected);
+    if (shape.pauseMs > 0 && (ok || shape.when == PauseWhen::Always)) borv::pause(shape.pauseMs);
+    return ok;
+}
+
+bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length) {
+    // Outside 1..63 the sign could never confirm the block (and the frame would overflow its count).
+    if (!data || length < 1 || length > 63) return false;
+    unsigned char frame[6 + 2 * 63];
+    unsigned char* p = frame;
+    *p++ = 'W';
+    p = putHex4(p, address);
+    for (int i = 0; i < length; ++i) {
+        *p++ = static_cast<unsigned char>(hexDigits[data[i] >> 4]);
+        *p++ = static_cast<unsigned char>(hexDigits[data[i] & 0xF]);
+    }
+    *p++ = lineFeed;
+    unsigned char reply[9];
+    if (!transact(frame, static_cast<int>(p - frame), true, reply, 9)) return false;
+    const bool ok = signreply::checkWriteReply(reply, 9, byteSum(data, length), length);
+    borv::pause(5);
+    return ok;
+}
+
+bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length, int tries) {
+    return withTries(tries, [&] { return writeBlock(address, data, length); });
+}
+
+bool SignLink::readBlock(quint16 address, unsigned char* buffer) {
+    if (!buffer) return false;
+    unsigned char frame[6];
+    frame[0] = 'R';
+    putHex4(frame + 1, address);
+    frame[5] = lineFeed;
+    unsigned char reply[71];
+    int got = 0;
+    const bool complete = transact(frame, 6, true, reply, 71, &got);
+    signreply::decodeBlock(reply, got, buffer);
+    if (!complete) return false;
+    const bool ok = signreply::checkReply(reply, 71, 66, byteSum(frame, 5));
+    borv::pause(5);
+    return ok;
+}
+
+bool SignLink::readBlock(quint16 address, unsigned char* buffer, int tries) {
+    return withTries(tries, [&] { return readBlock(address, buffer); });
+}
+
+bool SignLink::restartScript() {
+    static constexpr unsigned char frame[] = {'C', '0', '0', lineFeed};
+    return simpleCommand(frame, 4, false, {7, 0, 10, PauseWhen::OnSuccess}, byteSum(frame, 3));
+}
+
+bool SignLink::restartScript(int tries) {
+    return withTries(tries, [&] { return restartScript(); });
+}
+
+bool SignLink::readTemperature(int& value) {
+    static constexpr unsigned char frame[] = {'c', lineFeed};
+    unsigned char reply[11];
+    if (!transact(frame, 2, true, reply, 11)) return false;
+    const bool ok = signreply::checkReply(reply, 11, 6, 'c');
+    borv::pause(5);
+    if (!ok) return false;
+    // A reply that passes its check but carries no number is no reading.
+    const auto v = signreply::temperatureValue(reply, 11);
+    if (v) value = *v;
+    return v.has_value();
+}
+
+bool SignLink::readVersion(float& value) {
+    static constexpr unsigned char frame[] = {'v', lineFeed};
+    unsigned char reply[11];
+    if (!transact(frame, 2, true, reply, 11)) return false;
+    const bool ok = signreply::checkReply(reply, 11, 6, 'v');
+    borv::pause(5);
+    if (!ok) return false;
+    const auto v = signreply::versionValue(reply, 11);
+    if (v) value = *v;
+    return v.has_value();
+}
+
+bool SignLink::setClock() {
+    const QDateTime now = borv::localNow();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    // Two digits of year: a clock outside 2000..2099 would give the sign a frame of the wrong length.
+    if (!date.isValid() || !time.isValid() || date.year() < 2000 || date.year() > 2099) return false;
+    unsigned char frame[14];
+    unsigned char* p = frame;
+    *p++ = 'h';
+    p = putDec2(p, time.hour());
+    p = putDec2(p, time.minute());
+    p = putDec2(p, time.second());
+    p = putDec2(p, date.day());
+    p = putDec2(p, date.month());
+    p = putDec2(p, date.year() - 2000);
+    *p = lineFeed;
+    return simpleCommand(frame, 14, true, {19, 16, 5, PauseWhen::Always}, byteSum(frame, 13));
+}
+
+bool SignLink::setClock(int tries) {
+    return withTries(tries, [&] { return setClock(); });
+}
+
+void SignLink::resetSign() {
+    port->purge();
+    port->writeByte('Z');
+    port->writeByte(lineFeed);
+    port->writeByte('Z');
+    port->writeByte(lineFeed);
+    borv::pause(1100);
+    port->purge();
+}
+
+bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
+    int textLength = 0;
+    while (textLength < maxTextLength && bytes[textLength] != 0)
+        ++textLength;
+    // A line feed would end the text frame early and hand the rest to the sign as a command.
+    for (int i = 0; i < textLength; ++i)
+        if (bytes[i] == lineFeed) return false;
+
+    const auto m = static_cast<unsigned char>(mode);
+    if ((mode == 'W' || mode == 'P' || mode == 'p') && !setClock(7)) return false;
+
+    const unsigned char mFrame[] = {'M', m, p1, p2, lineFeed};
+    if (!simpleCommand(mFrame, 5, false, {7, 0, 10, PauseWhen::OnSuccess}, byteSum(mFrame, 4))) return false;
+    const unsigned char vFrame[] = {'V', p3, lineFeed};
+    if (!simpleCommand(vFrame, 3, false, {20, 17, 10, PauseWhen::OnSuccess}, byteSum(vFrame, 2)))
+        return false;
+    const unsigned char fFrame[] = {'F', static_cast<unsigned char>('0' + font), lineFeed};
+    if (!simpleCommand(fFrame, 3, false, {11, 8, 10, PauseWhen::OnSuccess}, byteSum(fFrame, 2))) return false;
+    if (mode == 'W') return true;
+
+    unsigned char tFrame[2 + maxTextLength];
+    tFrame[0] = 'T';
+    for (int i = 0; i < textLength; ++i)
+        tFrame[1 + i] = bytes[i];
+    tFrame[1 + textLength] = lineFeed;
+    return simpleCommand(tFrame, 2 + textLength, false, {7, 0, 0, PauseWhen::OnSuccess},
+                         byteSum(tFrame, 1 + textLength));
+}
+
+bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font,
+                           int tries) {
+    return withTries(tries, [&] { return playMessage(text, mode, p1, p2, p3, font); });
+}
+
+bool SignLink::showText(const char* text) {
+    return playMessage(text, 'F', 1, 1, 1, 1);
+}
+
+bool SignLink::showText(const char* text, int tries) {
+    return playMessage(text, 'F', 1, 1, 1, 1, tries);
+}

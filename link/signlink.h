@@ -1,0 +1,77 @@
+#pragma once
+// The sign's command protocol over a ComPort: short frames ending with a line feed, replies of fixed
+// length carrying a hexadecimal check number. Every command reports success as a boolean and shows
+// nothing; the callers choose the tries and what the user sees.
+
+#include <optional>
+#include <QtGlobal>
+
+class ComPort;
+
+// Reply readings, pure functions over a reply buffer (bounds given, nothing read past them).
+namespace signreply {
+
+// scanf "%x" over text[0..length): leading white space skipped, then hexadecimal digits of either
+// case up to the first other character. Empty when no digit follows. Keeps the low 32 bits.
+std::optional<quint32> scanHex(const unsigned char* text, int length);
+
+// The number at reply[checkPos..length) has `expected` in its low 8 bits.
+bool checkReply(const unsigned char* reply, int length, int checkPos, quint8 expected);
+
+// W: bits 0-7 the data byte sum, bits 8-15 (as a signed byte) twice the data length.
+bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int dataLength);
+
+// One R data digit: c - '0', and 7 less above '9' (so 'A'..'F' give 10..15).
+int digitValue(unsigned char c);
+// The data bytes of an R reply whose first `received` characters arrived; returns how many bytes
+// were complete (at most 32) and stores them into out.
+int decodeBlock(const unsigned char* reply, int received, unsigned char* out);
+
+// c and v: the value in characters 3 to 6 of an 11-character reply, "%x" and "%f".
+std::optional<int> temperatureValue(const unsigned char* reply, int length);
+std::optional<float> versionValue(const unsigned char* reply, int length);
+
+} // namespace signreply
+
+class SignLink {
+public:
+    // Sends the start-up frame.
+    explicit SignLink(ComPort* port);
+
+    static constexpr int maxTextLength = 77;
+
+    bool writeBlock(quint16 address, const unsigned char* data, int length);
+    bool writeBlock(quint16 address, const unsigned char* data, int length, int tries);
+    bool readBlock(quint16 address, unsigned char* buffer);
+    bool readBlock(quint16 address, unsigned char* buffer, int tries);
+    bool restartScript();
+    bool restartScript(int tries);
+    bool readTemperature(int& value);
+    bool readVersion(float& value);
+    bool setClock();
+    bool setClock(int tries);
+    void resetSign();
+    bool playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font);
+    bool playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font, int tries);
+    bool showText(const char* text);
+    bool showText(const char* text, int tries);
+
+private:
+    enum class PauseWhen { Always, OnSuccess };
+    struct Reply {
+        int length;
+        int checkPos; // 0-based
+        int pauseMs;
+        PauseWhen when;
+    };
+
+    // purge, send, read the reply; false as soon as a byte is missing. `got` receives the number
+    // of reply bytes that arrived.
+    bool transact(const unsigned char* frame, int frameLength, bool asBuffer, unsigned char* reply,
+                  int replyLength, int* got = nullptr);
+    bool simpleCommand(const unsigned char* frame, int frameLength, bool asBuffer, const Reply& shape,
+                       quint8 expected);
+    template <typename F> bool withTries(int tries, F&& command);
+
+    ComPort* port;
+};

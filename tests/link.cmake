@@ -1,0 +1,9 @@
+# Serial port, sign protocol and the sign emulator: the real port layer on pseudo-terminals with the
+# emulator at the other end.
+foreach(link_test tst_comport tst_signlink tst_signsim)
+    borv_add_test(${link_test} ${link_test}.cpp)
+    target_link_libraries(${link_test} PRIVATE signsim_lib)
+    set_tests_properties(${link_test} PROPERTIES TIMEOUT 60)
+endforeach()
+add_dependencies(tst_signsim signsim)
+target_compile_definitions(tst_signsim PRIVATE SIGNSIM_PROGRAM="$<TARGET_FILE:signsim>")

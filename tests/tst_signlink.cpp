@@ -1,0 +1,542 @@
+// SignLink through a real ComPort on a pseudo-terminal, the sign emulator at the other end.
+// Pauses go through a recording pause function, so the protocol's waits cost nothing here.
+
+#include "link/comport.h"
+#include "link/seams.h"
+#include "link/signlink.h"
+#include "signemulator.h"
+
+#include <functional>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using signsim::SignEmulator;
+using Command = std::function<bool(SignLink&)>;
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+const unsigned char* bytesOf(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+
+QByteArray block0To31() {
+    QByteArray data(32, '\0');
+    for (int i = 0; i < 32; ++i)
+        data[i] = static_cast<char>(i);
+    return data;
+}
+
+QByteArray letters(const QList<QByteArray>& frames) {
+    QByteArray out;
+    for (const auto& f : frames)
+        out += f.at(0);
+    return out;
+}
+
+// The commands that have a tries form, each with 7 tries, in a mode without the clock.
+void addCommandsWithTries() {
+    QTest::addColumn<Command>("command");
+    static const QByteArray data = block0To31();
+    QTest::newRow("writeBlock") << Command(
+        [](SignLink& l) { return l.writeBlock(0x100, bytesOf(data), 32, 7); });
+    QTest::newRow("readBlock") << Command([](SignLink& l) {
+        unsigned char buf[32];
+        return l.readBlock(0, buf, 7);
+    });
+    QTest::newRow("restartScript") << Command([](SignLink& l) { return l.restartScript(7); });
+    QTest::newRow("setClock") << Command([](SignLink& l) { return l.setClock(7); });
+    QTest::newRow("showText") << Command([](SignLink& l) { return l.showText("PC=>", 7); });
+    QTest::newRow("playMessage D") << Command(
+        [](SignLink& l) { return l.playMessage("Salut", 'D', 3, 15, 3, 0, 7); });
+}
+
+} // namespace
+
+class TstSignLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    // pure reply readings
+    void scanHex_data();
+    void scanHex();
+    void replyValues();
+
+    // frames and replies through the emulator
+    void writeBlockFrame();
+    void writeBlockReply_data();
+    void writeBlockReply();
+    void writeBlockLengthLimits();
+    void readBlockFrame();
+    void readBlockCheck_data();
+    void readBlockCheck();
+    void restartScriptReply_data();
+    void restartScriptReply();
+    void setClockFrame();
+    void setClockOutOfRange();
+    void readings();
+    void readingWithoutNumber();
+    void showTextFrames();
+    void playMessageModes_data();
+    void playMessageModes();
+    void playMessageRawTens();
+    void longTextCut();
+    void textWithLineFeedRefused();
+    void resetSignFrames();
+
+    // failures
+    void cutReplyTimesOut();
+    void noPortFailsFast_data();
+    void noPortFailsFast();
+    void garbageFails_data();
+    void garbageFails();
+    void triesRepeatUntilSuccess();
+    void piecesWithGaps_data();
+    void piecesWithGaps();
+    void emulatorGone();
+
+    void eepromRoundTrip();
+
+private:
+    std::unique_ptr<SignEmulator> emu;
+    std::unique_ptr<ComPort> port;
+    std::unique_ptr<SignLink> link;
+    QList<int> pauses;
+};
+
+void TstSignLink::initTestCase() {
+    borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
+}
+
+void TstSignLink::cleanupTestCase() {
+    borv::setClockSource({});
+}
+
+void TstSignLink::init() {
+    pauses.clear();
+    borv::setPauseFunction([this](int ms) { pauses.append(ms); });
+    emu = std::make_unique<SignEmulator>();
+    QVERIFY(emu->openPty());
+    QVERIFY(emu->start());
+    port = std::make_unique<ComPort>();
+    QCOMPARE(port->openPort(emu->devicePath().constData(), 115200, true, 150), 1);
+    link = std::make_unique<SignLink>(port.get());
+    QVERIFY(emu->waitForFrames(1, 2000));
+    QCOMPARE(emu->frames(), QList<QByteArray>{"d\n"});
+    QCOMPARE(pauses, QList<int>{10});
+    emu->clearFrames();
+    pauses.clear();
+}
+
+void TstSignLink::cleanup() {
+    link.reset();
+    port.reset();
+    emu.reset();
+    borv::setPauseFunction({});
+}
+
+void TstSignLink::scanHex_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<uint>("value");
+    QTest::newRow("digits then letter") << QByteArray("A3zz") << 4 << true << 0xA3u;
+    QTest::newRow("lower case") << QByteArray("40f0 ok") << 7 << true << 0x40F0u;
+    QTest::newRow("leading white space") << QByteArray("\t\n\v\f\r 1F") << 8 << true << 0x1Fu;
+    QTest::newRow("leading zeros") << QByteArray("0003e") << 5 << true << 0x3Eu;
+    QTest::newRow("bounded by its length") << QByteArray("A3B") << 2 << true << 0xA3u;
+    QTest::newRow("0x is no prefix") << QByteArray("0x1F") << 4 << true << 0u;
+    QTest::newRow("longer than 32 bits keeps the low bits")
+        << QByteArray("123456789") << 9 << true << 0x23456789u;
+    QTest::newRow("empty") << QByteArray("") << 0 << false << 0u;
+    QTest::newRow("blanks only") << QByteArray("   ") << 3 << false << 0u;
+    QTest::newRow("letters beyond F") << QByteArray("kz ok") << 5 << false << 0u;
+    QTest::newRow("sign") << QByteArray("-3") << 2 << false << 0u;
+}
+
+void TstSignLink::scanHex() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, length);
+    QFETCH(bool, found);
+    QFETCH(uint, value);
+    const auto n = signreply::scanHex(bytesOf(text), length);
+    QCOMPARE(n.has_value(), found);
+    if (found) QCOMPARE(*n, value);
+}
+
+void TstSignLink::replyValues() {
+    // Characters 3 to 6 only: the check field after them starts with digits here.
+    const QByteArray c = "t=026200063";
+    QCOMPARE(signreply::temperatureValue(bytesOf(c), 11), std::optional<int>(0x262));
+    QCOMPARE(signreply::temperatureValue(bytesOf(QByteArray("t= 2a2  63")), 11), std::optional<int>(0x2A2));
+    QCOMPARE(signreply::temperatureValue(bytesOf(QByteArray("t=kkkk  63")), 11), std::nullopt);
+    QCOMPARE(signreply::versionValue(bytesOf(QByteArray("v:1.0500076")), 11), std::optional<float>(1.05f));
+    QCOMPARE(signreply::versionValue(bytesOf(QByteArray("v: 1.2  76")), 11), std::optional<float>(1.2f));
+    QCOMPARE(signreply::versionValue(bytesOf(QByteArray("v:ok!!  76")), 11), std::nullopt);
+    // R data digits: upper-case hex, the bytes complete so far.
+    const QByteArray r = "ok00FF1A7";
+    unsigned char out[32] = {};
+    QCOMPARE(signreply::decodeBlock(bytesOf(r), static_cast<int>(r.size()), out), 3);
+    QCOMPARE(out[0], 0x00);
+    QCOMPARE(out[1], 0xFF);
+    QCOMPARE(out[2], 0x1A);
+}
+
+void TstSignLink::writeBlockFrame() {
+    const QByteArray data = block0To31();
+    QVERIFY(link->writeBlock(0x0100, bytesOf(data), 32));
+    QByteArray expected = "W0100";
+    for (int i = 0; i < 32; ++i)
+        expected += QByteArray::number(i, 16).rightJustified(2, '0').toUpper();
+    expected += '\n';
+    QCOMPARE(expected.size(), 70);
+    QCOMPARE(emu->frames(), QList<QByteArray>{expected});
+    QCOMPARE(emu->eeprom().mid(0x100, 32), data);
+    QCOMPARE(pauses, QList<int>{5});
+}
+
+void TstSignLink::writeBlockReply_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("40F0") << QByteArray("40F0 ok\r\n") << true;
+    QTest::newRow("41F0: wrong length") << QByteArray("41F0 ok\r\n") << false;
+    QTest::newRow("40F1: wrong sum") << QByteArray("40F1 ok\r\n") << false;
+    QTest::newRow("blanks, lower case") << QByteArray("  40f0 kk") << true;
+    QTest::newRow("leading zeros") << QByteArray("0040F0zz ") << true;
+    QTest::newRow("bits above 15 ignored") << QByteArray("140F0 ok ") << true;
+    QTest::newRow("a digit more") << QByteArray("40F00 ok ") << false;
+    QTest::newRow("letters first") << QByteArray("ok 40F0  ") << false;
+}
+
+void TstSignLink::writeBlockReply() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, ok);
+    emu->setNextReply(reply);
+    const QByteArray data = block0To31();
+    QCOMPARE(link->writeBlock(0x0100, bytesOf(data), 32), ok);
+    QCOMPARE(pauses, QList<int>{5}); // whatever the check gives
+}
+
+void TstSignLink::writeBlockLengthLimits() {
+    const QByteArray data(64, '\x11');
+    QVERIFY(link->writeBlock(0x0200, bytesOf(data), 63));
+    QCOMPARE(emu->frames().value(0).size(), 6 + 2 * 63);
+    // 64 bytes could never be confirmed (the sign counts in a signed byte): nothing is sent.
+    QVERIFY(!link->writeBlock(0x0200, bytesOf(data), 64));
+    QVERIFY(!link->writeBlock(0x0200, bytesOf(data), 0));
+    QCOMPARE(emu->frames().size(), 1);
+}
+
+void TstSignLink::readBlockFrame() {
+    QByteArray data(32, '\0');
+    for (int i = 0; i < 32; ++i)
+        data[i] = static_cast<char>(0xA0 + i * 3);
+    emu->setEeprom(8192 - 32, data);
+    unsigned char buf[32] = {};
+    QVERIFY(link->readBlock(8192 - 32, buf));
+    QCOMPARE(emu->frames(), QList<QByteArray>{"R1FE0\n"});
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
+    QCOMPARE(pauses, QList<int>{5});
+}
+
+void TstSignLink::readBlockCheck_data() {
+    QTest::addColumn<QByteArray>("check");
+    QTest::addColumn<bool>("ok");
+    // R1FE0: 'R' + '1' + 'F' + 'E' + '0' = 0x13E.
+    QTest::newRow("03E") << QByteArray("  03E") << true;
+    QTest::newRow("lower case, zeros") << QByteArray("003e ") << true;
+    QTest::newRow("whole sum 13E") << QByteArray("13E\r\n") << true;
+    QTest::newRow("03F") << QByteArray("  03F") << false;
+    QTest::newRow("no number") << QByteArray("  zz ") << false;
+}
+
+void TstSignLink::readBlockCheck() {
+    QFETCH(QByteArray, check);
+    QFETCH(bool, ok);
+    QByteArray reply = "ok";
+    QByteArray data;
+    for (int i = 0; i < 32; ++i) {
+        data += static_cast<char>(255 - i);
+        reply += QByteArray::number(255 - i, 16).toUpper();
+    }
+    emu->setNextReply(reply + check);
+    unsigned char buf[32] = {};
+    QCOMPARE(link->readBlock(0x1FE0, buf), ok);
+    // The data is stored before the check is known.
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
+    QCOMPARE(pauses, QList<int>{5});
+}
+
+void TstSignLink::restartScriptReply_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("A3") << QByteArray("A3 ok\r\n") << true;
+    QTest::newRow("1A3") << QByteArray(" 1A3 ok") << true;
+    QTest::newRow("0a3") << QByteArray("0a3\r\n  ") << true;
+    QTest::newRow("A4") << QByteArray("A4 ok\r\n") << false;
+}
+
+void TstSignLink::restartScriptReply() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, ok);
+    emu->setNextReply(reply);
+    QCOMPARE(link->restartScript(), ok);
+    QCOMPARE(emu->frames(), QList<QByteArray>{QByteArray("C00\n")});
+    QCOMPARE(pauses, ok ? QList<int>{10} : QList<int>{}); // after success only
+    QCOMPARE(emu->restartCount(), 1);
+}
+
+void TstSignLink::setClockFrame() {
+    QVERIFY(link->setClock());
+    const QByteArray frame = "h090503010104\n";
+    QCOMPARE(emu->frames(), QList<QByteArray>{frame});
+    unsigned sum = 0;
+    for (int i = 0; i < 13; ++i)
+        sum += static_cast<quint8>(frame.at(i));
+    QCOMPARE(sum & 0xFF, 0xBFu);
+    QCOMPARE(emu->clock().date(), QDate(2004, 1, 1));
+    QVERIFY(qAbs(emu->clock().time().secsTo(QTime(9, 5, 3))) <= 2);
+    QCOMPARE(pauses, QList<int>{5});
+
+    emu->setNextReply("H090503 010104 o"
+                      " BE");
+    QVERIFY(!link->setClock());
+    emu->setNextReply("H090503 010104 o"
+                      "2bf");
+    QVERIFY(link->setClock());
+}
+
+void TstSignLink::setClockOutOfRange() {
+    // Two year digits: a clock outside 2000..2099 has no frame.
+    borv::setClockSource([] { return QDateTime(QDate(2100, 3, 1), QTime(0, 0, 0)); });
+    QVERIFY(!link->setClock(2));
+    borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
+    QVERIFY(emu->frames().isEmpty());
+    QCOMPARE(pauses, (QList<int>{3, 3}));
+}
+
+void TstSignLink::readings() {
+    emu->setTemperatureRaw(610);
+    emu->setVersionText("1.05");
+    // The emulator varies padding and case from reply to reply: every reading must agree.
+    for (int i = 0; i < 12; ++i) {
+        int raw = -1;
+        float version = 0;
+        QVERIFY(link->readTemperature(raw));
+        QCOMPARE(raw, 610);
+        QVERIFY(link->readVersion(version));
+        QCOMPARE(version, 1.05f);
+    }
+    QCOMPARE(emu->frames().mid(0, 2), (QList<QByteArray>{"c\n", "v\n"}));
+    emu->setVersionText("1.2");
+    float version = 0;
+    QVERIFY(link->readVersion(version));
+    QCOMPARE(version, 1.2f);
+}
+
+void TstSignLink::readingWithoutNumber() {
+    int raw = 7;
+    emu->setNextReply("t=zzzz  63 ");
+    QVERIFY(!link->readTemperature(raw));
+    QCOMPARE(raw, 7);
+    emu->setNextReply("t=0262  64 "); // check fails: no value
+    QVERIFY(!link->readTemperature(raw));
+    QCOMPARE(raw, 7);
+    float version = 3;
+    emu->setNextReply("v:????  76 ");
+    QVERIFY(!link->readVersion(version));
+    QCOMPARE(version, 3.0f);
+}
+
+void TstSignLink::showTextFrames() {
+    QVERIFY(link->showText("PC=>"));
+    QCOMPARE(emu->frames(), (QList<QByteArray>{"MF\x01\x01\n", "V\x01\n", "F1\n", "TPC=>\n"}));
+    QCOMPARE(pauses, (QList<int>{10, 10, 10}));
+    const auto m = emu->message();
+    QCOMPARE(m.mode, 'F');
+    QCOMPARE(m.p1, 1);
+    QCOMPARE(m.p2, 1);
+    QCOMPARE(m.p3, 1);
+    QCOMPARE(m.font, 1);
+    QCOMPARE(m.text, QByteArray("PC=>"));
+}
+
+void TstSignLink::playMessageModes_data() {
+    QTest::addColumn<char>("mode");
+    QTest::addColumn<QByteArray>("frameLetters");
+    QTest::newRow("D") << 'D' << QByteArray("MVFT");
+    QTest::newRow("W: date, no text") << 'W' << QByteArray("hMVF");
+    QTest::newRow("P: clock first") << 'P' << QByteArray("hMVFT");
+    QTest::newRow("p: clock first") << 'p' << QByteArray("hMVFT");
+}
+
+void TstSignLink::playMessageModes() {
+    QFETCH(char, mode);
+    QFETCH(QByteArray, frameLetters);
+    QVERIFY(link->playMessage("12:00", mode, 3, 15, 3, 0));
+    QCOMPARE(letters(emu->frames()), frameLetters);
+    QCOMPARE(emu->frames().at(frameLetters.indexOf('M')), QByteArray("M") + mode + "\x03\x0F\n");
+}
+
+void TstSignLink::playMessageRawTens() {
+    // Speed and duration 10 are line feeds on the wire.
+    QVERIFY(link->playMessage("abc", 'D', 10, 10, 10, 0));
+    QCOMPARE(emu->frames(), (QList<QByteArray>{"MD\n\n\n", "V\n\n", "F0\n", "Tabc\n"}));
+    const auto m = emu->message();
+    QCOMPARE(m.p1, 10);
+    QCOMPARE(m.p2, 10);
+    QCOMPARE(m.p3, 10);
+}
+
+void TstSignLink::longTextCut() {
+    QByteArray text;
+    for (int i = 0; i < 80; ++i)
+        text += static_cast<char>('A' + i % 26);
+    QVERIFY(link->showText(text.constData()));
+    QCOMPARE(emu->frames().last(), "T" + text.left(77) + "\n");
+    QCOMPARE(emu->message().text, text.left(77));
+}
+
+void TstSignLink::textWithLineFeedRefused() {
+    QVERIFY(!link->showText("PC=>\nZ"));
+    QVERIFY(emu->frames().isEmpty());
+}
+
+void TstSignLink::resetSignFrames() {
+    // The purge after the pause discards what the sign has not taken yet: let the recorded pause
+    // last until the emulator has both frames, as the real 1.1 s would.
+    borv::setPauseFunction([this](int ms) {
+        pauses.append(ms);
+        emu->waitForFrames(2, 2000);
+    });
+    link->resetSign();
+    QVERIFY(emu->waitForFrames(2, 2000));
+    QCOMPARE(emu->frames(), (QList<QByteArray>{"Z\n", "Z\n"}));
+    QCOMPARE(pauses, QList<int>{1100});
+    QCOMPARE(emu->resetCount(), 2);
+}
+
+void TstSignLink::cutReplyTimesOut() {
+    emu->dropReplyByte(emu->frameCount(), 8); // 8 of the 9 characters arrive
+    const QByteArray data = block0To31();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!link->writeBlock(0x0100, bytesOf(data), 32));
+    const auto elapsed = t.elapsed();
+    QVERIFY2(elapsed >= 140 && elapsed <= 400, qPrintable(QString::number(elapsed)));
+    QVERIFY(pauses.isEmpty()); // no 5 ms pause after a missing byte
+    QCOMPARE(emu->replies().value(0).size(), 8);
+}
+
+void TstSignLink::noPortFailsFast_data() {
+    addCommandsWithTries();
+}
+
+void TstSignLink::noPortFailsFast() {
+    QFETCH(Command, command);
+    ComPort none;
+    SignLink offline(&none);
+    QCOMPARE(pauses, QList<int>{10}); // the start-up frame's pause, nothing sent
+    pauses.clear();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!command(offline));
+    QVERIFY(t.elapsed() < 100);
+    QCOMPARE(pauses, QList<int>(7, 3)); // 21 ms of pauses in all
+    QCOMPARE(none.errorCount(), 1);
+    offline.resetSign();
+    QCOMPARE(pauses.last(), 1100);
+}
+
+void TstSignLink::garbageFails_data() {
+    addCommandsWithTries();
+    QTest::newRow("readTemperature") << Command([](SignLink& l) {
+        int v = 0;
+        return l.readTemperature(v);
+    });
+    QTest::newRow("readVersion") << Command([](SignLink& l) {
+        float v = 0;
+        return l.readVersion(v);
+    });
+}
+
+void TstSignLink::garbageFails() {
+    QFETCH(Command, command);
+    emu->setGarbage(true);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!command(*link));
+    QVERIFY(t.elapsed() < 2000); // complete replies: no time-out waited
+    QVERIFY(!emu->frames().isEmpty());
+}
+
+void TstSignLink::triesRepeatUntilSuccess() {
+    emu->corruptReplyByte(emu->frameCount(), 0, 'z');
+    const QByteArray data = block0To31();
+    QVERIFY(link->writeBlock(0x0100, bytesOf(data), 32, 7));
+    QCOMPARE(emu->frames().size(), 2);
+    QCOMPARE(emu->frames().at(0), emu->frames().at(1));
+    QCOMPARE(pauses, (QList<int>{5, 3, 5}));
+}
+
+void TstSignLink::piecesWithGaps_data() {
+    QTest::addColumn<int>("pieceBytes");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("10-byte pieces, 20 ms gaps") << 10 << 20 << true;
+    QTest::newRow("40-byte pieces, 120 ms gaps") << 40 << 120 << true;
+    QTest::newRow("a gap beyond the time-out") << 40 << 250 << false;
+}
+
+void TstSignLink::piecesWithGaps() {
+    QFETCH(int, pieceBytes);
+    QFETCH(int, gapMs);
+    QFETCH(bool, ok);
+    emu->setSplit(pieceBytes, gapMs);
+    const QByteArray data = block0To31();
+    emu->setEeprom(0x40, data);
+    unsigned char buf[32] = {};
+    QCOMPARE(link->readBlock(0x40, buf), ok);
+    if (ok) QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
+}
+
+void TstSignLink::emulatorGone() {
+    emu->hangUpAtFrame(emu->frameCount());
+    const QByteArray data = block0To31();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!link->writeBlock(0x0100, bytesOf(data), 32));
+    QVERIFY(emu->isHungUp());
+    unsigned char buf[32];
+    QVERIFY(!link->readBlock(0, buf, 7));
+    QVERIFY(!link->restartScript());
+    // Each failure comes at once from the hung-up line, not after time-outs.
+    QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(port->errorCount() > 0);
+}
+
+void TstSignLink::eepromRoundTrip() {
+    constexpr int capacity = 32640; // 24C256
+    QByteArray image(capacity, '\0');
+    QRandomGenerator random(2004);
+    for (auto& b : image)
+        b = static_cast<char>(random.bounded(256));
+    for (int a = 0; a < capacity; a += 32)
+        QVERIFY(link->writeBlock(static_cast<quint16>(a), bytesOf(image) + a, 32, 7));
+    QCOMPARE(emu->eeprom().left(capacity), image);
+    QByteArray back(capacity, '\0');
+    for (int a = 0; a < capacity; a += 32)
+        QVERIFY(
+            link->readBlock(static_cast<quint16>(a), reinterpret_cast<unsigned char*>(back.data()) + a, 7));
+    QCOMPARE(back, image);
+    QVERIFY(!pauses.contains(3)); // no try failed
+}
+
+QTEST_GUILESS_MAIN(TstSignLink)
+#include "tst_signlink.moc"

@@ -1,0 +1,97 @@
+#include "pty.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace signsim {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+int msLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+} // namespace
+
+std::unique_ptr<Pty> Pty::create() {
+    const int m = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m < 0) return nullptr;
+    char name[128];
+    if (::grantpt(m) != 0 || ::unlockpt(m) != 0 || ::ptsname_r(m, name, sizeof name) != 0) {
+        ::close(m);
+        return nullptr;
+    }
+    ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
+    // Raw from the start (the master's settings are the slave's), so that a program that does not
+    // set up the line itself still gets every byte unchanged.
+    termios t{};
+    if (::tcgetattr(m, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::cfsetispeed(&t, B115200);
+        ::cfsetospeed(&t, B115200);
+        ::tcsetattr(m, TCSANOW, &t);
+    }
+    std::unique_ptr<Pty> pty(new Pty);
+    pty->fd = m;
+    pty->path = QByteArray(name);
+    return pty;
+}
+
+Pty::~Pty() {
+    close();
+}
+
+void Pty::close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+QByteArray Pty::read(int count, int timeoutMs) {
+    QByteArray out;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (fd >= 0 && out.size() < count) {
+        char buf[4096];
+        const auto want = std::min<qsizetype>(sizeof buf, count - out.size());
+        const ssize_t n = ::read(fd, buf, static_cast<size_t>(want));
+        if (n > 0) {
+            out.append(buf, n);
+            continue;
+        }
+        const int left = msLeft(deadline);
+        if (left <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        pollfd p{fd, POLLIN, 0};
+        // EIO and POLLHUP mean no slave is open (yet, or any more): wait a little, not spin.
+        if (n < 0 && errno == EIO) {
+            ::poll(nullptr, 0, std::min(left, 5));
+            continue;
+        }
+        if (::poll(&p, 1, left) > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN))
+            ::poll(nullptr, 0, std::min(msLeft(deadline), 5));
+    }
+    return out;
+}
+
+int Pty::write(const QByteArray& bytes, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    qsizetype done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) break;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, msLeft(deadline)) <= 0) break;
+    }
+    return static_cast<int>(done);
+}
+
+} // namespace signsim
