@@ -29,12 +29,15 @@ void BM_TickStill(benchmark::State& bench) {
 }
 BENCHMARK(BM_TickStill);
 
-// Mode D at speed 255: 84 of 85 ticks only count towards the next step.
+// Mode D at speed 255 between two steps: the tick only counts towards the next step.
 void BM_TickWaitingForStep(benchmark::State& bench) {
     Simulator s;
     setMessage(s.state, Sample, 'D', 255, 15, 255, 0);
-    for (auto _ : bench)
+    s.simu.updateCaption();
+    for (auto _ : bench) {
+        s.state.stepTicks = 0;
         s.simu.updateCaption();
+    }
 }
 BENCHMARK(BM_TickWaitingForStep);
 

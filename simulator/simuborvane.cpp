@@ -42,7 +42,7 @@ void SimuBorvane::renderFrame(std::int8_t rowShift, std::int8_t shutterRows) {
     if (labelShown && shown.bits == onLabel.bits) return;
     onLabel = shown;
     labelShown = true;
-    composePicture(state.frame, rowShift, shutterRows, composed);
+    paint(shown, composed);
     if (target) target->setPixmap(QPixmap::fromImage(composed));
 }
 
@@ -54,9 +54,12 @@ QImage SimuBorvane::composePicture(const LedFrame& frame, std::int8_t rowShift, 
 
 void SimuBorvane::composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
                                  QImage& into) {
+    paint(shownFrame(frame, rowShift, shutterRows), into);
+}
+
+void SimuBorvane::paint(const LedFrame& shown, QImage& into) {
     if (into.size() != QSize(PictureWidth, PictureHeight) || into.format() != QImage::Format_RGB32)
         into = QImage(PictureWidth, PictureHeight, QImage::Format_RGB32);
-    const LedFrame shown = shownFrame(frame, rowShift, shutterRows);
     // Each dot row: one grid line, then three identical pixel rows of grid pixel + 3 dot pixels.
     for (int row = 0; row < LedFrame::Rows; ++row) {
         auto* line = reinterpret_cast<QRgb*>(into.scanLine(row * PixelsPerDot));

@@ -42,6 +42,8 @@ public slots:
     void updateCaption();
 
 private:
+    static void paint(const LedFrame& shown, QImage& into);
+
     QLabel* target;
     AnimationState& state;
     QTimer* animationTimer;
