@@ -1175,8 +1175,8 @@ constexpr Picture pictures[] = {
 
     // 0x81..0xC4: Arabic letter forms and a few signs. "iso/fin" serves the isolated and the final
     // form, "ini/med" the initial and the medial form.
-    // 0x81 dal iso/fin (the conversion maps the dal forms here)
-    {0x81, "........"
+    // 0x81 thal iso/fin
+    {0x81, "....#..."
            "........"
            "....#..."
            ".....#.."
@@ -1427,8 +1427,8 @@ constexpr Picture pictures[] = {
            "########"
            "........"
            "....#..."},
-    // 0x9D thal iso/fin (the conversion maps the thal forms here)
-    {0x9D, "....#..."
+    // 0x9D dal iso/fin
+    {0x9D, "........"
            "........"
            "....#..."
            ".....#.."
@@ -1536,13 +1536,14 @@ constexpr Picture pictures[] = {
            ".#.###.#"
            "..#...#."
            "...###.."},
-    // 0xAA alef iso/fin, also alef with madda or hamza
-    {0xAA, "......#."
-           "......#."
-           "......#."
-           "......#."
-           "......#."
-           "......##"
+    // 0xAA alef iso/fin, also alef with madda or hamza; on the joining edge, so the final form needs no
+    // stub that would make the isolated one look joined
+    {0xAA, ".......#"
+           ".......#"
+           ".......#"
+           ".......#"
+           ".......#"
+           ".......#"
            "........"
            "........"},
     // 0xAB teh iso/fin
@@ -1603,11 +1604,11 @@ constexpr Picture pictures[] = {
     {0xB1, "........"
            "........"
            "........"
-           "...##..."
-           "..####.."
-           "..######"
-           "..#....."
-           "..#....."},
+           "....##.."
+           "...####."
+           "...#####"
+           "...#...."
+           "...#...."},
     // 0xB2 meem ini/med
     {0xB2, "........"
            "........"
@@ -1812,9 +1813,9 @@ constexpr Picture pictures[] = {
     // 0xE2 a with circumflex
     {0xE2, "...##..."
            "..#..#.."
-           "..####.."
-           ".....##."
+           "........"
            "..#####."
+           ".##..##."
            ".##..##."
            "..###.##"
            "........"},
@@ -1848,8 +1849,8 @@ constexpr Picture pictures[] = {
     // 0xEA e with circumflex
     {0xEA, "...##..."
            "..#..#.."
+           "........"
            "..####.."
-           ".##..##."
            ".######."
            ".##....."
            "..####.."
@@ -1884,8 +1885,8 @@ constexpr Picture pictures[] = {
     // 0xF4 o with circumflex
     {0xF4, "...##..."
            "..#..#.."
+           "........"
            "..####.."
-           ".##..##."
            ".##..##."
            ".##..##."
            "..####.."
@@ -1911,7 +1912,7 @@ constexpr Picture pictures[] = {
     // 0xFB u with circumflex
     {0xFB, "...##..."
            "..#..#.."
-           ".##..##."
+           "........"
            ".##..##."
            ".##..##."
            ".##..##."
