@@ -127,6 +127,7 @@ void ComPort::sysSetLine(int rate, bool dtrOn) {
         ::ioctl(handle, TIOCSSERIAL, &ss);
     }
 #endif
+    // Whatever the line held before we owned it is not an answer to anything we will send.
     ::tcflush(handle, TCIOFLUSH);
 }
 

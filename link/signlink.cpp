@@ -60,7 +60,8 @@ int decodeBlock(const unsigned char* reply, int received, unsigned char* out) {
     for (; count < 32; ++count) {
         const int hi = 2 + 2 * count;
         if (hi + 1 >= received) break;
-        out[count] = static_cast<unsigned char>((digitValue(reply[hi]) << 4) + digitValue(reply[hi + 1]));
+        // Unexpected characters give other bytes, as the sign's own decoding would.
+        out[count] = static_cast<unsigned char>(digitValue(reply[hi]) * 16 + digitValue(reply[hi + 1]));
     }
     return count;
 }

@@ -4,6 +4,7 @@
 #include "link/comport.h"
 #include "link/seams.h"
 #include "link/signlink.h"
+#include "pty.h"
 #include "signemulator.h"
 
 #include <QElapsedTimer>
@@ -56,6 +57,7 @@ private slots:
     void stopAfterAndSilent();
     void pacedReplies();
     void servesAgainAfterReconnect();
+    void servesADevice();
     void program();
 
 private:
@@ -182,6 +184,22 @@ void TstSignSim::servesAgainAfterReconnect() {
         QVERIFY(link.restartScript());
     }
     QCOMPARE(emu.restartCount(), 2);
+}
+
+void TstSignSim::servesADevice() {
+    // The emulator on a device node (here a pseudo-terminal's slave), the test on the other end.
+    auto line = signsim::Pty::create();
+    QVERIFY(line);
+    SignEmulator emu;
+    QVERIFY(emu.openDevice(line->slavePath()));
+    QVERIFY(emu.start());
+    ComPort intruder;
+    QCOMPARE(intruder.openPort(line->slavePath().constData(), 115200, true, 150), -1);
+    QCOMPARE(line->write("C00\n"), 4);
+    const QByteArray reply = line->read(7, 2000);
+    QCOMPARE(reply.size(), 7);
+    QVERIFY(signreply::checkReply(bytesOf(reply), 7, 0, 0xA3));
+    QCOMPARE(emu.restartCount(), 1);
 }
 
 void TstSignSim::program() {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <QFile>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -115,18 +116,29 @@ SignEmulator::~SignEmulator() {
 }
 
 bool SignEmulator::openPty() {
-    std::lock_guard lock(mutex);
-    pty = Pty::create();
-    if (!pty) return false;
-    lineFd = pty->masterFd();
-    path = pty->slavePath();
-    hungUp = false;
+    {
+        std::lock_guard lock(mutex);
+        if (ownsDeviceFd && lineFd >= 0) ::close(lineFd);
+        ownsDeviceFd = false;
+        pty = Pty::create();
+        lineFd = -1;
+        if (!pty) return false;
+        lineFd = pty->masterFd();
+        path = pty->slavePath();
+        hungUp = false;
+    }
+    wake();
     return true;
 }
 
 bool SignEmulator::openDevice(const QByteArray& device) {
     const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    // Locked as ComPort locks, so that the editor cannot be pointed at the emulator's own end.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
     termios t{};
     if (::tcgetattr(fd, &t) == 0) {
         ::cfmakeraw(&t);
@@ -136,11 +148,16 @@ bool SignEmulator::openDevice(const QByteArray& device) {
         ::cfsetospeed(&t, B115200);
         ::tcsetattr(fd, TCSANOW, &t);
     }
-    std::lock_guard lock(mutex);
-    lineFd = fd;
-    ownsDeviceFd = true;
-    path = device;
-    hungUp = false;
+    {
+        std::lock_guard lock(mutex);
+        if (ownsDeviceFd && lineFd >= 0) ::close(lineFd);
+        pty.reset();
+        lineFd = fd;
+        ownsDeviceFd = true;
+        path = device;
+        hungUp = false;
+    }
+    wake();
     return true;
 }
 
