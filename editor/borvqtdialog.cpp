@@ -3,6 +3,7 @@
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
 #include "editor/messagetextedit.h"
+#include "simulator/simuborvane.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,7 +82,9 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     lineTextAr->setFont(fieldFont);
 }
 
-BorvQtDialog::~BorvQtDialog() = default;
+BorvQtDialog::~BorvQtDialog() {
+    delete simulator;
+}
 
 void BorvQtDialog::setStatusBar(QStatusBar* bar) {
     statusBar = bar;
@@ -89,6 +92,7 @@ void BorvQtDialog::setStatusBar(QStatusBar* bar) {
 
 void BorvQtDialog::setSimulatorLabel(QLabel* label) {
     simulatorLabel = label;
+    if (label && !simulator) simulator = new SimuBorvane(label);
 }
 
 MessageRows BorvQtDialog::rows() const {

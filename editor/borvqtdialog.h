@@ -11,6 +11,7 @@
 class QFile;
 class QLabel;
 class QStatusBar;
+class SimuBorvane;
 
 class BorvQtDialog : public BorvQtDialogBase {
     Q_OBJECT
@@ -79,4 +80,5 @@ protected:
     EepromImage image{};
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
+    SimuBorvane* simulator = nullptr; // owned; it has no parent
 };
