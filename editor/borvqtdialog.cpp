@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QLCDNumber>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -80,6 +81,8 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     const QFont fieldFont(QStringLiteral("times"), 12, QFont::ExtraLight, false);
     lineText->setFont(fieldFont);
     lineTextAr->setFont(fieldFont);
+
+    printer = createPrinter();
 }
 
 BorvQtDialog::~BorvQtDialog() {

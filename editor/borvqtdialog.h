@@ -10,6 +10,8 @@
 
 class QFile;
 class QLabel;
+class QPainter;
+class QPrinter;
 class QStatusBar;
 class SimuBorvane;
 
@@ -29,6 +31,9 @@ public:
 
     // The list's rows as values, first to last.
     MessageRows rows() const;
+
+    // The printer the editor keeps for the run, as it starts.
+    static QPrinter* createPrinter();
 
 public slots:
     void loadBinClick() override;
@@ -81,4 +86,6 @@ protected:
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
     SimuBorvane* simulator = nullptr; // owned; it has no parent
+    QPrinter* printer = nullptr; // owned; kept for the run so the print dialog's choices stay
+    double printScale = 10.0;     // page units to printer dots
 };
