@@ -52,6 +52,7 @@ private slots:
     void init();
     void cleanup();
     void cutsFramesByLetter();
+    void resynchronisesAfterLostBytes();
     void repliesVaryButAgree();
     void eepromFileSurvivesRestart();
     void stopAfterAndSilent();
@@ -97,6 +98,16 @@ void TstSignSim::cutsFramesByLetter() {
     QCOMPARE(b.emu.eeprom().left(2), QByteArray("\x11\x22"));
     QCOMPARE(b.emu.resetCount(), 1);
     QCOMPARE(b.emu.restartCount(), 1);
+}
+
+void TstSignSim::resynchronisesAfterLostBytes() {
+    Bench b;
+    QVERIFY(b.ready);
+    // A start-up frame whose line feed a purge discarded, then a whole command.
+    const QByteArray bytes = "dc\n";
+    QCOMPARE(b.port.writeBytes(bytesOf(bytes), 3), 3);
+    QCOMPARE(readReply(b.port, 11).size(), 11);
+    QCOMPARE(b.emu.frames(), QList<QByteArray>{"c\n"});
 }
 
 void TstSignSim::repliesVaryButAgree() {

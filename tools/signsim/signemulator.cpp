@@ -288,6 +288,12 @@ void SignEmulator::feed(const char* data, int n) {
             take = static_cast<int>(lf) + 1;
         }
         if (pending.size() < take) return;
+        if (pending.at(take - 1) != '\n') {
+            // Not a frame: the rest of one was lost (a purge on the other side). Resynchronise on
+            // the next byte, as a sign reading letter by letter would.
+            pending.remove(0, 1);
+            continue;
+        }
         const QByteArray frame = pending.left(take);
         pending.remove(0, take);
         handleFrame(frame);
