@@ -6,7 +6,6 @@
 #include <chrono>
 #include <ctime>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <sys/wait.h>
 #include <termios.h>

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <thread>
 
 using signsim::SignEmulator;
 using Command = std::function<bool(SignLink&)>;
@@ -99,6 +100,7 @@ private slots:
     void triesRepeatUntilSuccess();
     void piecesWithGaps_data();
     void piecesWithGaps();
+    void emulatorGone_data();
     void emulatorGone();
 
     void eepromRoundTrip();
@@ -506,12 +508,31 @@ void TstSignLink::piecesWithGaps() {
     if (ok) QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
 }
 
+void TstSignLink::emulatorGone_data() {
+    QTest::addColumn<bool>("midReply");
+    QTest::newRow("on receiving the frame") << false;
+    QTest::newRow("between two pieces of the reply") << true;
+}
+
 void TstSignLink::emulatorGone() {
-    emu->hangUpAtFrame(emu->frameCount());
+    QFETCH(bool, midReply);
+    std::thread unplug;
+    if (midReply) {
+        emu->setSplit(3, 150);
+        unplug = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            emu->hangUp();
+        });
+    } else {
+        emu->hangUpAtFrame(emu->frameCount());
+    }
     const QByteArray data = block0To31();
     QElapsedTimer t;
     t.start();
     QVERIFY(!link->writeBlock(0x0100, bytesOf(data), 32));
+    // Sooner than the 160 ms a missing byte would cost.
+    QVERIFY2(t.elapsed() < 140, qPrintable(QString::number(t.elapsed())));
+    if (unplug.joinable()) unplug.join();
     QVERIFY(emu->isHungUp());
     unsigned char buf[32];
     QVERIFY(!link->readBlock(0, buf, 7));
