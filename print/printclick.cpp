@@ -1,8 +1,48 @@
-// The printed playlist.
+// The printed playlist: the editor's print slot on the page layout of print/printlayout.h.
 #include "editor/borvqtdialog.h"
+#include "editor/dialogs.h"
+#include "link/seams.h"
+#include "print/printlayout.h"
 
+#include <QPainter>
 #include <QPrinter>
 
-QPrinter* BorvQtDialog::createPrinter() { return new QPrinter(); }
+namespace {
 
-void BorvQtDialog::printClick() {}
+const QString kCredit = QStringLiteral("BorvQt v1.63s - Script d'animation du Borvane Didaduze");
+
+// The factor that suits the printer drivers of that system, kept from the program's first platform.
+constexpr double kWindowsScale = 1.6;
+
+} // namespace
+
+QPrinter* BorvQtDialog::createPrinter() {
+    // At 600 dpi the default scale 10.0 puts the layout (450 x 660 page units with its origin
+    // shift) on an A4 sheet; the full page makes the origin the sheet's corner, so the printer's
+    // own margins neither move the layout nor cut off its footer.
+    auto* created = new QPrinter(QPrinter::HighResolution);
+    created->setResolution(600);
+    created->setPageSize(QPageSize(QPageSize::A4));
+    created->setFullPage(true);
+    return created;
+}
+
+void BorvQtDialog::printClick() {
+    const MessageRows list = rows();
+    if (list.isEmpty()) {
+        Dialogs::critical(this, tr("Pas d'item dans la liste\nCharger un fichier .bin avant d'imprimer\n"));
+        return;
+    }
+    if (!Dialogs::current().printSetup(printer, this)) return;
+    if (qgetenv("OS") == "Windows_NT") printScale = kWindowsScale;
+
+    QPainter painter;
+    if (!painter.begin(printer)) return; // the printer or its file refused the job
+    const borv::PrintFonts fonts = borv::printFonts();
+    const borv::PrintPages pages = borv::layoutPrintPages(list, printScale, borv::localNow().date(), kCredit);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0) printer->newPage();
+        borv::paintPage(painter, pages.at(i), fonts);
+    }
+    painter.end();
+}

@@ -1,0 +1,140 @@
+#include "print/printlayout.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace borv {
+
+namespace {
+
+struct Title {
+    int x;
+    const char* text; // UTF-8
+};
+
+constexpr Title kTitles[] = {{0, "Item"},      {20, "Message"}, {290, "Mode"},  {317, "Vitesse"},
+                             {345, "Nb.pass"}, {375, "Durée"},  {400, "Police"}};
+
+constexpr const char* kLegend[] = {
+    "Mode : 'D'=Droite->Gauche, 'G'=Gauche->Droite, 'B'=Haut->Bas, 'H'=Bas->Haut",
+    "'F'=Fixe, 'C'=Clignotant, 'P'=Pendule, 'p'=Pendule T°C, 'W'=Date, 'b'=Volet Bas",
+};
+
+constexpr int kOriginX = 25, kOriginY = 35;
+constexpr int kHeaderY = -15, kFooterY = 625, kTitleY = 0, kLegendY[] = {595, 610};
+constexpr int kFirstRowY = 20, kRowPitch = 15, kRuleDrop = 3, kRuleEnd = 425;
+constexpr int kNumberX = 0, kTextX = 20, kModeX = 300, kSpeedX = 325, kPassesX = 350, kDurationX = 375,
+              kFontX = 400;
+
+class PageBuilder {
+public:
+    PageBuilder(PrintPage& page, double scale) : page(page), scale(scale) {}
+
+    void text(int x, int y, const QString& text, const QColor& colour, PrintFontRole font) {
+        PrintItem item;
+        item.kind = PrintItem::Kind::Text;
+        item.from = device(x, y);
+        item.text = text;
+        item.colour = colour;
+        item.font = font;
+        page.items << item;
+    }
+
+    void line(int x1, int y1, int x2, int y2, const QColor& colour) {
+        PrintItem item;
+        item.kind = PrintItem::Kind::Line;
+        item.from = device(x1, y1);
+        item.to = device(x2, y2);
+        item.colour = colour;
+        page.items << item;
+    }
+
+private:
+    // The static_cast truncates toward zero, as the layout's device positions require.
+    int dots(int units) const { return static_cast<int>(units * scale); }
+    QPoint device(int x, int y) const { return {dots(x), dots(y)}; }
+
+    PrintPage& page;
+    double scale;
+};
+
+void addFrame(PageBuilder& b, int pageNumber, const QString& date, const QString& credit) {
+    b.text(0, kHeaderY, credit, Qt::red, PrintFontRole::Frame);
+    b.text(0, kFooterY, QString::asprintf("Page %d      ", pageNumber) + date, Qt::red, PrintFontRole::Frame);
+    for (const Title& t : kTitles)
+        b.text(t.x, kTitleY, QString::fromUtf8(t.text), Qt::black, PrintFontRole::Frame);
+    for (int i = 0; i < 2; ++i)
+        b.text(0, kLegendY[i], QString::fromUtf8(kLegend[i]), Qt::blue, PrintFontRole::Frame);
+}
+
+// The mode letter is a byte of the sign's character set; an empty cell or a zero byte prints nothing.
+QString modeText(const QString& cell) {
+    if (cell.isEmpty()) return {};
+    const char16_t low = cell.at(0).unicode() & 0xFF;
+    return low ? QString(QChar(low)) : QString();
+}
+
+void addRow(PageBuilder& b, int line, int position, const MessageRow& row) {
+    const int y = kFirstRowY + kRowPitch * line;
+    const auto cell = [&](int x, const QString& text) { b.text(x, y, text, Qt::black, PrintFontRole::Row); };
+    cell(kNumberX, itemNumberText(position));
+    cell(kTextX, row.text);
+    cell(kModeX, modeText(row.mode));
+    cell(kSpeedX, QString::number(printNumber(row.speed)));
+    cell(kPassesX, QString::number(printNumber(row.passes)));
+    cell(kDurationX, QString::number(printNumber(row.duration)));
+    cell(kFontX, QString::number(printNumber(row.font)));
+    b.line(0, y + kRuleDrop, kRuleEnd, y + kRuleDrop, Qt::black);
+}
+
+} // namespace
+
+PrintFonts printFonts() {
+    return {QFont(QStringLiteral("times"), 10, QFont::Bold, false),
+            QFont(QStringLiteral("times new roman"), 8, QFont::ExtraLight, false)};
+}
+
+QString printDateText(const QDate& date) {
+    return QLocale::c().toString(date, QStringLiteral("ddd MMM d yyyy"));
+}
+
+int printNumber(const QString& cell) {
+    bool ok = false;
+    const int value = cell.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+PrintPages layoutPrintPages(const MessageRows& rows, double scale, const QDate& date, const QString& credit) {
+    PrintPages pages;
+    const QString dateText = printDateText(date);
+    for (int n = 0; n < rows.size(); ++n) {
+        if (n % kPrintRowsPerPage == 0) {
+            PrintPage page;
+            page.number = static_cast<int>(pages.size()) + 1;
+            page.origin = QPointF(kOriginX * scale, kOriginY * scale);
+            pages << page;
+            PageBuilder frame(pages.last(), scale);
+            addFrame(frame, page.number, dateText, credit);
+        }
+        PageBuilder b(pages.last(), scale);
+        addRow(b, n % kPrintRowsPerPage, n, rows.at(n));
+    }
+    return pages;
+}
+
+void paintPage(QPainter& painter, const PrintPage& page, const PrintFonts& fonts) {
+    painter.save();
+    painter.translate(page.origin);
+    for (const PrintItem& item : page.items) {
+        painter.setPen(item.colour);
+        if (item.kind == PrintItem::Kind::Line) {
+            painter.drawLine(item.from, item.to);
+        } else {
+            painter.setFont(item.font == PrintFontRole::Frame ? fonts.frame : fonts.row);
+            painter.drawText(item.from, item.text);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace borv
