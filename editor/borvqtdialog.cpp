@@ -3,15 +3,17 @@
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
 #include "editor/messagetextedit.h"
+#include "link/signlink.h"
 #include "simulator/simuborvane.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPrinter>
 #include <QLCDNumber>
+#include <QPrinter>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -83,14 +85,19 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     lineTextAr->setFont(fieldFont);
 
     printer = createPrinter();
+
+    // The link: settings, port, protocol, and the timer that keeps the temperature fresh.
+    loadSettings();
+    openComPort(false);
+    link = new SignLink(&comPort);
+    tempTimer = new QTimer(this);
+    connect(tempTimer, &QTimer::timeout, this, &BorvQtDialog::updateCaption);
+    tempTimer->start(25000);
+    tickCount = 0;
 }
 
 BorvQtDialog::~BorvQtDialog() {
     delete simulator;
-}
-
-void BorvQtDialog::setStatusBar(QStatusBar* bar) {
-    statusBar = bar;
 }
 
 void BorvQtDialog::setSimulatorLabel(QLabel* label) {

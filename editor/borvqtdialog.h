@@ -7,12 +7,18 @@
 #include "editor/borvqtdialogbase.h"
 #include "editor/eepromimage.h"
 #include "editor/messagerow.h"
+#include "link/comport.h"
+#include "link/settingsfile.h"
+
+#include <array>
 
 class QFile;
 class QLabel;
 class QPainter;
 class QPrinter;
 class QStatusBar;
+class QTimer;
+class SignLink;
 class SimuBorvane;
 
 class BorvQtDialog : public BorvQtDialogBase {
@@ -24,6 +30,10 @@ public:
 
     // Handed over by the main window once its status bar exists; looks for the sign.
     void setStatusBar(QStatusBar* bar);
+    // Looks for the sign on the port with the clock command and reports in the status bar.
+    void detectSign();
+    void loadSettings();
+    void saveSettings();
     // The tool-bar label on which the simulator draws the sign.
     void setSimulatorLabel(QLabel* label);
 
@@ -79,13 +89,25 @@ protected:
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
+    // Opens "COM<n>" for the current port number; shows the error box when it fails.
+    void openComPort(bool userChoice);
+    void restartTempTimer();
+    void showStatus(const QString& text, int ms);
 
     int modified = 0; // the unsaved-changes flag
+
+    // The link to the sign.
+    QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time
+    int tickCount = 0;
+    ComPort comPort;
     int comPortNumber = 1;
+    SignLink* link = nullptr;                         // owned
+    std::array<QByteArray, kMappedPorts> portDevices; // from the settings file, written back
+
     EepromImage image{};
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
     SimuBorvane* simulator = nullptr; // owned; it has no parent
-    QPrinter* printer = nullptr; // owned; kept for the run so the print dialog's choices stay
-    double printScale = 10.0;     // page units to printer dots
+    QPrinter* printer = nullptr;      // owned; kept for the run so the print dialog's choices stay
+    double printScale = 10.0;         // page units to printer dots
 };

@@ -1,16 +1,181 @@
-// The sign commands of the "Communications" group and the link settings.
+// The sign commands of the "Communications" group, the search for the sign and the link settings.
 #include "editor/borvqtdialog.h"
+
+#include "editor/dialogs.h"
+#include "editor/signtext.h"
+#include "link/seams.h"
+#include "link/signlink.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "editor/messagetextedit.h"
+
+namespace {
+
+constexpr const char* kDayNames[] = {"",      "lundi",    "mardi",  "mercredi",
+                                     "jeudi", "vendredi", "samedi", "dimanche"};
+constexpr const char* kMonthNames[] = {"",        "janvier",  "fevrier", "mars", "avril",
+                                       "mai",     "juin",     "juillet", "aout", "septembre",
+                                       "octobre", "novembre", "decembre"};
+
+QString temperatureText(int raw) {
+    return QString::asprintf("T°C=%2.1f°C", (raw - 559) * 0.5);
+}
+
+QString versionText(float version) {
+    return QString::asprintf("Version %1.2f", double(version));
+}
+
+QByteArray portName(int number) {
+    return "COM" + QByteArray::number(number);
+}
+
+} // namespace
+
+void BorvQtDialog::showStatus(const QString& text, int ms) {
+    if (!statusBar) return;
+    statusBar->showMessage(text, ms);
+    // Transfers hold the event loop: show the text now.
+    statusBar->repaint();
+}
+
+void BorvQtDialog::restartTempTimer() {
+    tempTimer->start(25000);
+}
+
+void BorvQtDialog::loadSettings() {
+    QFile file(QString::fromLatin1(kSettingsFileName));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    // A settings file is a few lines; anything longer is not one of ours.
+    const LinkSettings settings = parseSettings(file.read(64 * 1024));
+    file.close();
+
+    if (settings.comPort) comPortNumber = *settings.comPort;
+    cmbDebit->setCurrentIndex(4);
+    if (settings.eepromType) {
+        const int type = *settings.eepromType;
+        if (type >= 0 && type < cmbEEprom->count()) cmbEEprom->setCurrentIndex(type);
+        cmbEEPROM(type);
+    }
+    portDevices = settings.devices;
+    QStringList tips;
+    for (int n = 1; n <= kMappedPorts; ++n) {
+        ComPort::setPortDevice(n, portDevices[n - 1]);
+        const QByteArray device = ComPort::deviceForName(portName(n));
+        cmbCOM->setItemData(n - 1, QString::fromLocal8Bit(device), Qt::ToolTipRole);
+        tips << QStringLiteral("COM%1 : %2").arg(n).arg(QString::fromLocal8Bit(device));
+    }
+    cmbCOM->setToolTip(tips.join('\n'));
+}
+
+void BorvQtDialog::saveSettings() {
+    QSaveFile file(QString::fromLatin1(kSettingsFileName));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(
+        formatSettings(comPortNumber, cmbDebit->currentIndex(), cmbEEprom->currentIndex(), portDevices));
+    file.commit();
+}
+
+void BorvQtDialog::openComPort(bool userChoice) {
+    const QByteArray name = portName(comPortNumber);
+    const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
+    if (!userChoice && comPortNumber >= 1 && comPortNumber <= cmbCOM->count())
+        cmbCOM->setCurrentIndex(comPortNumber - 1);
+    if (opened) return;
+
+    QString text =
+        tr("Problème d'ouverture du port COM%1\nPort COM%1 déjà ouvert\nou inexistant !").arg(comPortNumber);
+    if (userChoice) text += tr("\nModifier le port COM");
+    // A port that exists but may not be opened is a matter of rights, not of another program.
+    const QFileInfo device(QString::fromLocal8Bit(ComPort::deviceForName(name)));
+    if (device.exists() && !(device.isReadable() && device.isWritable())) {
+        const QString group = device.group().isEmpty() ? QStringLiteral("dialout") : device.group();
+        text += tr("\nAccès refusé à %1 : ajoutez votre compte au groupe %2 (dialout sous Debian), "
+                   "puis reconnectez-vous.")
+                    .arg(device.filePath(), group);
+    }
+    Dialogs::critical(this, text);
+}
+
+void BorvQtDialog::setStatusBar(QStatusBar* bar) {
+    statusBar = bar;
+    detectSign();
+}
+
+void BorvQtDialog::detectSign() {
+    if (link->setClock(2)) {
+        infoClick();
+        clockClick();
+        showStatus(tr("Borvane Détecté sur COM%1").arg(comPortNumber), 0);
+    } else {
+        showStatus(tr("COM%1 Borvane non détecté : vérifiez la connexion").arg(comPortNumber), 0);
+    }
+}
 
 void BorvQtDialog::comActivated(int) {}
 
-void BorvQtDialog::cmbCOMactivated(int) {}
+void BorvQtDialog::cmbCOMactivated(int index) {
+    comPort.closePort();
+    showStatus(tr("Ouverture Port COM%1 Veuillez patienter ...").arg(index + 1), 5000);
+    comPortNumber = cmbCOM->currentIndex() + 1;
+    openComPort(true);
+    detectSign();
+}
 
-void BorvQtDialog::infoClick() {}
+void BorvQtDialog::infoClick() {
+    int raw = 0;
+    const bool haveTemperature = link->readTemperature(raw);
+    if (haveTemperature) txtVled->setText(temperatureText(raw));
+    float version = 0;
+    const bool haveVersion = link->readVersion(version);
+    if (haveVersion) txtVersion->setText(versionText(version));
+    if (haveTemperature && haveVersion)
+        showStatus(QStringLiteral("%1 %2").arg(temperatureText(raw), versionText(version)), 3000);
+}
 
-void BorvQtDialog::updateCaption() {}
+void BorvQtDialog::updateCaption() {
+    int raw = 0;
+    if (link->readTemperature(raw)) txtVled->setText(temperatureText(raw));
+    if (++tickCount >= 30) {
+        link->setClock();
+        tickCount = 0;
+    }
+}
 
-void BorvQtDialog::clockClick() {}
+void BorvQtDialog::clockClick() {
+    const QDateTime now = borv::localNow();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const QString text =
+        QString::asprintf("%02d:%02d.%02d, %s %d %s %d", time.hour(), time.minute(), time.second(),
+                          kDayNames[date.dayOfWeek()], date.day(), kMonthNames[date.month()], date.year());
+    link->setClock();
+    showStatus(tr("Horloge %1").arg(text), 5000);
+}
 
-void BorvQtDialog::testClick() {}
+void BorvQtDialog::testClick() {
+    if (!ListView->currentItem()) return;
+    tempTimer->stop();
+    const int font = cmbFont->currentIndex();
+    QString text = editedText();
+    Accent2Pic(text, static_cast<unsigned char>(font));
+    QByteArray codes = borv::toSignCodes(text);
+    if (codes.isEmpty()) codes = QByteArrayLiteral("Erreur Texte Vide");
+    const int mode = cmbMode->currentIndex();
+    link->playMessage(codes.constData(), mode >= 0 && mode < kModeCount ? kModeLetters[mode] : '\0',
+                      quint8(spinSpeed->value()), quint8(spinDuree->value()), quint8(spinSpeed->value()),
+                      quint8(font), 12);
+    restartTempTimer();
+}
 
-void BorvQtDialog::restartScrClick() {}
+void BorvQtDialog::restartScrClick() {
+    link->restartScript(7);
+}

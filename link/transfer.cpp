@@ -3,15 +3,106 @@
 
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
+#include "link/seams.h"
+#include "link/signlink.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLCDNumber>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
-void BorvQtDialog::upLoadEEclick() {}
+namespace {
 
-void BorvQtDialog::loadEEclick() {}
+constexpr int kBlock = 32;
+constexpr int kTries = 7;
+constexpr int kProgressStep = 1024;
+
+} // namespace
+
+// The transfer holds the event loop; the bar shows each step at once.
+static void showProgress(QProgressBar* bar, int value) {
+    bar->setValue(value);
+    bar->repaint();
+}
+
+void BorvQtDialog::upLoadEEclick() {
+    tempTimer->stop();
+    link->showText("PC=>", kTries);
+    buildImage();
+    showProgress(barTransf, 0);
+
+    const quint32 capacity = eepromCapacity(currentEepromType());
+    bool failed = false;
+    for (quint32 a = 0; a < capacity; a += kBlock) {
+        if (a % kProgressStep == 0) {
+            showProgress(barTransf, int(a * 100 / capacity));
+            const QByteArray text =
+                QString::asprintf("PC=>%2dKo/%2dKo", int(a / 1024), int(capacity / 1024)).toLatin1();
+            link->showText(text.constData(), kTries);
+        }
+        if (!link->writeBlock(quint16(a), image.data() + a, kBlock, kTries)) {
+            failed = true;
+            break;
+        }
+    }
+
+    if (!failed) {
+        showStatus(tr("UpLoadEE succès : Veuillez patienter 5 secondes"), 4000);
+        link->showText("PC=> Termine", kTries);
+        showProgress(barTransf, 100);
+        borv::pause(700);
+        link->showText("** RESET **", kTries);
+        borv::pause(700);
+        link->resetSign();
+        borv::pause(1000);
+        link->setClock(kTries);
+    } else {
+        link->showText("PC=> Err !!", kTries);
+        showStatus(tr("UpLoadEE echec"), 3000);
+        Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
+    }
+    restartTempTimer();
+}
+
+void BorvQtDialog::loadEEclick() {
+    tempTimer->stop();
+    link->showText("PC<=", kTries);
+    showProgress(barTransf, 0);
+
+    const quint32 capacity = eepromCapacity(currentEepromType());
+    bool failed = false;
+    for (quint32 a = 0; a < capacity; a += kBlock) {
+        if (a % kProgressStep == 0) {
+            showProgress(barTransf, int(a * 100 / capacity));
+            const QByteArray text =
+                QString::asprintf("PC<=%2dKo/%2dKo", int(a / 1024), int(capacity / 1024)).toLatin1();
+            link->showText(text.constData(), kTries);
+        }
+        if (!link->readBlock(quint16(a), image.data() + a, kTries)) {
+            failed = true;
+            break;
+        }
+    }
+    showProgress(barTransf, 100);
+
+    if (failed) {
+        showStatus(tr("LoadEE echec"), 3000);
+        link->showText("PC<= Err !!", kTries);
+        Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
+    } else {
+        showStatus(tr("LoadEE succès"), 5000);
+        link->showText("PC<= Termine", kTries);
+        parseImage(image);
+        borv::pause(500);
+        QCoreApplication::processEvents();
+        link->restartScript(kTries);
+        modified = 1;
+    }
+    restartTempTimer();
+}
 
 void BorvQtDialog::cmbEEPROM(int) {
     const int maximum = maxMessages(currentEepromType());

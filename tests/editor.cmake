@@ -1,6 +1,5 @@
-# The editor page and the main window, through their widgets.
-borv_add_test(tst_editor tst_editor.cpp scripteddialogs.h)
-borv_add_test(tst_mainwindow tst_mainwindow.cpp scripteddialogs.h)
-borv_add_test(tst_imagefiles tst_imagefiles.cpp scripteddialogs.h)
-borv_add_test(tst_preview tst_preview.cpp scripteddialogs.h)
-borv_add_test(tst_themes tst_themes.cpp scripteddialogs.h)
+# The editor page and the main window, through their widgets, with an emulated sign on COM1.
+foreach(gui_test tst_editor tst_mainwindow tst_imagefiles tst_preview tst_themes)
+    borv_add_test(${gui_test} ${gui_test}.cpp scripteddialogs.h testsign.h)
+    target_link_libraries(${gui_test} PRIVATE signsim_lib)
+endforeach()

@@ -3,6 +3,7 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "scripteddialogs.h"
+#include "testsign.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +68,7 @@ class EditorTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir workDir;
+    std::unique_ptr<TestSign> testSign;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
 
@@ -81,7 +83,10 @@ class EditorTest : public QObject {
     void select(int row) { editor->ListView->setCurrentItem(editor->ListView->topLevelItem(row)); }
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+    void initTestCase() {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
+    }
 
     void init() {
         dialogs = std::make_unique<ScriptedDialogs>();

@@ -3,6 +3,7 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "scripteddialogs.h"
+#include "testsign.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,6 +46,7 @@ class ImageFilesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir workDir;
+    std::unique_ptr<TestSign> testSign;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
     QStatusBar statusBar;
@@ -71,7 +73,10 @@ class ImageFilesTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+    void initTestCase() {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
+    }
 
     void init() {
         dialogs = std::make_unique<ScriptedDialogs>();

@@ -3,7 +3,9 @@
 #include "app/ruzirewindow.h"
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
+#include "link/seams.h"
 #include "scripteddialogs.h"
+#include "testsign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +47,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir workDir;
+    std::unique_ptr<TestSign> testSign;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
@@ -55,9 +58,14 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+    void initTestCase() {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
+    }
 
     void init() {
+        // Some commands run whole transfers; their pauses are not what is tested here.
+        borv::setPauseFunction([](int) {});
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<RUZireWindow>();
         window->setWindowTitle(RUZireWindow::caption());
@@ -71,6 +79,7 @@ private slots:
     void cleanup() {
         window.reset();
         dialogs.reset();
+        borv::setPauseFunction({});
     }
 
     void windowIsBuiltAsDescribed() {
@@ -113,7 +122,7 @@ private slots:
         for (QAction* a : window->menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, QStringList({"&Fichier", "&Borvane", "&Thème", "&Aide"}));
-        QVERIFY(window->statusBar()->currentMessage().contains("BorvQt"));
+        QCOMPARE(window->statusBar()->currentMessage(), QString("Borvane Détecté sur COM1"));
     }
 
     void menuItemsAndAccelerators_data() {

@@ -4,6 +4,7 @@
 #include "editor/messagetextedit.h"
 #include "scripteddialogs.h"
 #include "simulator/animation.h"
+#include "testsign.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,12 +35,16 @@ class PreviewTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir workDir;
+    std::unique_ptr<TestSign> testSign;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<BorvQtDialog> editor;
     std::unique_ptr<QLabel> label;
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+    void initTestCase() {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
+    }
 
     void init() {
         animationState() = AnimationState{};

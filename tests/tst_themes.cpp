@@ -3,6 +3,7 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "scripteddialogs.h"
+#include "testsign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@ class ThemesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir workDir;
+    std::unique_ptr<TestSign> testSign;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
@@ -28,6 +30,7 @@ class ThemesTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
         applyPlatinumStyle();
         QApplication::setFont(QFont("DejaVu Sans", 11));
     }

@@ -1,0 +1,26 @@
+#pragma once
+// An emulated sign on a pseudo-terminal, with the settings file of the working folder pointing
+// COM1 at it, so that every editor built in the test finds a sign as a user's would.
+
+#include "signemulator.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestSign {
+public:
+    explicit TestSign(const QByteArray& settings = "COMPort=1\nBaudRate=4\nEEprom=0\n") {
+        QVERIFY(sign.openPty());
+        QVERIFY(sign.start());
+        writeSettings(settings);
+    }
+
+    // The three lines given, then COM1 mapped to the emulator.
+    void writeSettings(const QByteArray& lines) {
+        QFile ini("borvQt.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(lines + "COM1=" + sign.devicePath() + "\n");
+    }
+
+    signsim::SignEmulator sign;
+};
