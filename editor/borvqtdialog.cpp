@@ -97,6 +97,12 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    saveSettings();
+    tempTimer->stop();
+    delete tempTimer;
+    delete link;
+    comPort.closePort();
+    delete printer;
     delete simulator;
 }
 

@@ -9,14 +9,16 @@
 
 class TestSign {
 public:
-    explicit TestSign(const QByteArray& settings = "COMPort=1\nBaudRate=4\nEEprom=0\n") {
+    static constexpr char defaults[] = "COMPort=1\nBaudRate=4\nEEprom=0\n";
+
+    explicit TestSign(const QByteArray& settings = defaults) {
         QVERIFY(sign.openPty());
         QVERIFY(sign.start());
         writeSettings(settings);
     }
 
     // The three lines given, then COM1 mapped to the emulator.
-    void writeSettings(const QByteArray& lines) {
+    void writeSettings(const QByteArray& lines = defaults) {
         QFile ini("borvQt.ini");
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(lines + "COM1=" + sign.devicePath() + "\n");

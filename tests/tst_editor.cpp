@@ -89,6 +89,7 @@ private slots:
     }
 
     void init() {
+        testSign->writeSettings(); // each test starts from the defaults
         dialogs = std::make_unique<ScriptedDialogs>();
         editor = std::make_unique<TestEditor>();
         editor->show();

@@ -64,6 +64,7 @@ private slots:
     }
 
     void init() {
+        testSign->writeSettings(); // each test starts from the defaults
         // Some commands run whole transfers; their pauses are not what is tested here.
         borv::setPauseFunction([](int) {});
         dialogs = std::make_unique<ScriptedDialogs>();

@@ -47,6 +47,7 @@ private slots:
     }
 
     void init() {
+        testSign->writeSettings(); // each test starts from the defaults
         animationState() = AnimationState{};
         dialogs = std::make_unique<ScriptedDialogs>();
         editor = std::make_unique<BorvQtDialog>();

@@ -4,6 +4,7 @@
 #include "link/seams.h"
 #include "print/printlayout.h"
 #include "scripteddialogs.h"
+#include "testsign.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,6 @@ const QString kCredit = QStringLiteral("Crédit");
 
 class TestEditor : public BorvQtDialog {
 public:
-    // The editor's destructor does not free its printer yet; freed here so the leak checker
-    // watches this test's own allocations. Harmless once the editor frees it itself.
-    ~TestEditor() override {
-        delete printer;
-        printer = nullptr;
-    }
     using BorvQtDialog::printer;
     using BorvQtDialog::printScale;
     using BorvQtDialog::renumberRows;
@@ -102,6 +97,7 @@ QString run(const QString& program, const QStringList& arguments) {
 class PrintTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestSign> testSign;
     QTemporaryDir workDir;
     std::unique_ptr<PrinterDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
@@ -121,9 +117,13 @@ class PrintTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(workDir.path())); }
+    void initTestCase() {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
+    }
 
     void init() {
+        testSign->writeSettings(); // each test starts from the defaults
         borv::setClockSource([] { return QDateTime(kToday, QTime(13, 45)); });
         dialogs = std::make_unique<PrinterDialogs>();
         editor = std::make_unique<TestEditor>();

@@ -36,6 +36,7 @@ private slots:
     }
 
     void init() {
+        testSign->writeSettings(); // each test starts from the defaults
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<RUZireWindow>();
         window->show();
