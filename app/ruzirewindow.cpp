@@ -285,15 +285,8 @@ void RUZireWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    Dialogs::Box box;
-    box.parent = this;
-    box.caption = Dialogs::signCaption();
-    box.text = tr("Le script d'animation n'a pas été sauvé !");
-    box.icon = Dialogs::Icon::Information;
-    box.buttons = {tr("Sauvegarder"), tr("Annuler"), tr("Quitter quand même")};
-    box.defaultButton = 0;
-    box.escapeButton = 1;
-    switch (Dialogs::current().message(box)) {
+    switch (
+        Dialogs::askToSave(this, tr("Le script d'animation n'a pas été sauvé !"), tr("Quitter quand même"))) {
     case 0:
         editor->saveBinClick();
         if (editor->hasUnsavedChanges())

@@ -192,15 +192,8 @@ void BorvQtDialog::deleteClick() {
 
 void BorvQtDialog::delAllClick() {
     if (modified) {
-        Dialogs::Box box;
-        box.parent = this;
-        box.caption = Dialogs::signCaption();
-        box.text = tr("Voulez vous vraiment tout effacer sans sauvegarder !");
-        box.icon = Dialogs::Icon::Information;
-        box.buttons = {tr("Sauvegarder"), tr("Annuler"), tr("Effacer quand même")};
-        box.defaultButton = 0;
-        box.escapeButton = 1;
-        switch (Dialogs::current().message(box)) {
+        switch (Dialogs::askToSave(this, tr("Voulez vous vraiment tout effacer sans sauvegarder !"),
+                                   tr("Effacer quand même"))) {
         case 0:
             saveBinClick();
             if (modified) return;

@@ -11,6 +11,7 @@
 #include "link/settingsfile.h"
 
 #include <array>
+#include <functional>
 
 class QFile;
 class QLabel;
@@ -92,6 +93,9 @@ protected:
     // Opens "COM<n>" for the current port number; shows the error box when it fails.
     void openComPort(bool userChoice);
     void restartTempTimer();
+    // The blocks of the current EEPROM type, from address 0, with the progress on the bar and
+    // on the sign every kilobyte; false at the first block that fails its tries.
+    bool transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block);
     void showStatus(const QString& text, int ms);
 
     int modified = 0; // the unsaved-changes flag

@@ -1,6 +1,7 @@
 #include "editor/dialogs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -39,22 +40,23 @@ QString Dialogs::signCaption() {
     return QStringLiteral("Borvane Didaduze");
 }
 
-void Dialogs::inform(QWidget* parent, const QString& text) {
-    Box box;
+namespace {
+void signBox(QWidget* parent, const QString& text, Dialogs::Icon icon) {
+    Dialogs::Box box;
     box.parent = parent;
-    box.caption = signCaption();
+    box.caption = Dialogs::signCaption();
     box.text = text;
-    box.icon = Icon::Information;
-    current().message(box);
+    box.icon = icon;
+    Dialogs::current().message(box);
+}
+} // namespace
+
+void Dialogs::inform(QWidget* parent, const QString& text) {
+    signBox(parent, text, Icon::Information);
 }
 
 void Dialogs::critical(QWidget* parent, const QString& text) {
-    Box box;
-    box.parent = parent;
-    box.caption = signCaption();
-    box.text = text;
-    box.icon = Icon::Critical;
-    current().message(box);
+    signBox(parent, text, Icon::Critical);
 }
 
 void Dialogs::fileError(QWidget* parent, const QString& text) {
@@ -65,6 +67,19 @@ void Dialogs::fileError(QWidget* parent, const QString& text) {
     box.icon = Icon::Warning;
     box.topLeft = false;
     current().message(box);
+}
+
+int Dialogs::askToSave(QWidget* parent, const QString& text, const QString& goOn) {
+    Box box;
+    box.parent = parent;
+    box.caption = signCaption();
+    box.text = text;
+    box.icon = Icon::Information;
+    box.buttons = {QCoreApplication::translate("Dialogs", "Sauvegarder"),
+                   QCoreApplication::translate("Dialogs", "Annuler"), goOn};
+    box.defaultButton = 0;
+    box.escapeButton = 1;
+    return current().message(box);
 }
 
 int WidgetDialogs::message(const Box& box) {

@@ -46,6 +46,9 @@ public:
     static void critical(QWidget* parent, const QString& text);
     // The standard warning box captioned "Erreur" for file errors.
     static void fileError(QWidget* parent, const QString& text);
+    // "Borvane Didaduze" asks before changes are lost: "Sauvegarder" (default, 0), "Annuler"
+    // (Escape, 1) or the given way on (2). Returns the index chosen.
+    static int askToSave(QWidget* parent, const QString& text, const QString& goOn);
 };
 
 // The implementation on the toolkit's own dialogs.

@@ -28,28 +28,29 @@ static void showProgress(QProgressBar* bar, int value) {
     bar->repaint();
 }
 
+bool BorvQtDialog::transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block) {
+    const quint32 capacity = eepromCapacity(currentEepromType());
+    for (quint32 a = 0; a < capacity; a += kBlock) {
+        if (a % kProgressStep == 0) {
+            showProgress(barTransf, int(a * 100 / capacity));
+            const QByteArray text =
+                QString::asprintf("%s%2dKo/%2dKo", arrow, int(a / 1024), int(capacity / 1024)).toLatin1();
+            link->showText(text.constData(), kTries);
+        }
+        if (!block(quint16(a))) return false;
+    }
+    return true;
+}
+
 void BorvQtDialog::upLoadEEclick() {
     tempTimer->stop();
     link->showText("PC=>", kTries);
     buildImage();
     showProgress(barTransf, 0);
 
-    const quint32 capacity = eepromCapacity(currentEepromType());
-    bool failed = false;
-    for (quint32 a = 0; a < capacity; a += kBlock) {
-        if (a % kProgressStep == 0) {
-            showProgress(barTransf, int(a * 100 / capacity));
-            const QByteArray text =
-                QString::asprintf("PC=>%2dKo/%2dKo", int(a / 1024), int(capacity / 1024)).toLatin1();
-            link->showText(text.constData(), kTries);
-        }
-        if (!link->writeBlock(quint16(a), image.data() + a, kBlock, kTries)) {
-            failed = true;
-            break;
-        }
-    }
-
-    if (!failed) {
+    const bool written = transferBlocks(
+        "PC=>", [this](quint16 a) { return link->writeBlock(a, image.data() + a, kBlock, kTries); });
+    if (written) {
         showStatus(tr("UpLoadEE succès : Veuillez patienter 5 secondes"), 4000);
         link->showText("PC=> Termine", kTries);
         showProgress(barTransf, 100);
@@ -72,23 +73,11 @@ void BorvQtDialog::loadEEclick() {
     link->showText("PC<=", kTries);
     showProgress(barTransf, 0);
 
-    const quint32 capacity = eepromCapacity(currentEepromType());
-    bool failed = false;
-    for (quint32 a = 0; a < capacity; a += kBlock) {
-        if (a % kProgressStep == 0) {
-            showProgress(barTransf, int(a * 100 / capacity));
-            const QByteArray text =
-                QString::asprintf("PC<=%2dKo/%2dKo", int(a / 1024), int(capacity / 1024)).toLatin1();
-            link->showText(text.constData(), kTries);
-        }
-        if (!link->readBlock(quint16(a), image.data() + a, kTries)) {
-            failed = true;
-            break;
-        }
-    }
+    // The blocks go straight into the image buffer.
+    const bool read =
+        transferBlocks("PC<=", [this](quint16 a) { return link->readBlock(a, image.data() + a, kTries); });
     showProgress(barTransf, 100);
-
-    if (failed) {
+    if (!read) {
         showStatus(tr("LoadEE echec"), 3000);
         link->showText("PC<= Err !!", kTries);
         Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
