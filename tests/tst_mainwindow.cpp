@@ -293,6 +293,25 @@ private slots:
         window->platinumItem->trigger();
     }
 
+    // "Aide" brings the help page to the front at whatever page was read last.
+    void helpKeepsItsPage() {
+        QWidget* help = window->tabs->widget(2);
+        auto* next = help->findChild<QPushButton*>("next");
+        auto* view = help->findChild<QTextEdit*>("view");
+        QVERIFY(next && view);
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(next, Qt::LeftButton);
+        const QString page = view->toPlainText();
+        window->tabs->setCurrentIndex(0);
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        QCOMPARE(window->tabs->currentIndex(), 2);
+        QCOMPARE(view->toPlainText(), page);
+        window->tabs->setCurrentIndex(1);
+        QTest::mouseClick(toolButton(window->fileTools, "Aide"), Qt::LeftButton);
+        QCOMPARE(view->toPlainText(), page);
+    }
+
     void aboutBox() {
         menuItem(window->helpMenu, "&A propos de Borvane Didaduze ...")->trigger();
         QCOMPARE(dialogs->aboutCaption, QString("A propos de Borvane Didaduze v1.63s"));
