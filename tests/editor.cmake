@@ -1,5 +1,5 @@
 # The editor page and the main window, through their widgets, with an emulated sign on COM1.
 foreach(gui_test tst_editor tst_mainwindow tst_imagefiles tst_preview tst_themes tst_link)
-    borv_add_test(${gui_test} ${gui_test}.cpp scripteddialogs.h testsign.h)
+    borv_add_test(${gui_test} ${gui_test}.cpp editortest.h scripteddialogs.h testsign.h)
     target_link_libraries(${gui_test} PRIVATE signsim_lib)
 endforeach()

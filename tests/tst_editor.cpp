@@ -1,7 +1,7 @@
 // The editor page through its real widgets: the list operations, the unsaved-changes flag,
 // the limits and the form's connections.
-#include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
+#include "editortest.h"
 #include "scripteddialogs.h"
 #include "testsign.h"
 
@@ -21,9 +21,9 @@
 
 namespace {
 
-class TestEditor : public BorvQtDialog {
+// Records the preview slots as the form's connections run them.
+class RecordingEditor : public TestEditor {
 public:
-    using BorvQtDialog::modified;
     QStringList calls;
     void cmbFontActivated(int i) override {
         calls << "cmbFontActivated";
@@ -34,15 +34,6 @@ public:
         BorvQtDialog::modeActivated(i);
     }
 };
-
-// Picks an entry the way a user does, so that the combo box reports it.
-void choose(QComboBox* combo, int index) {
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(combo->currentIndex(), index);
-}
 
 void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -70,7 +61,7 @@ class EditorTest : public QObject {
     QTemporaryDir workDir;
     std::unique_ptr<TestSign> testSign;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TestEditor> editor;
+    std::unique_ptr<RecordingEditor> editor;
 
     void add(const QString& text) {
         editor->lineText->setPlainText(text);
@@ -91,7 +82,7 @@ private slots:
     void init() {
         testSign->writeSettings(); // each test starts from the defaults
         dialogs = std::make_unique<ScriptedDialogs>();
-        editor = std::make_unique<TestEditor>();
+        editor = std::make_unique<RecordingEditor>();
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     }

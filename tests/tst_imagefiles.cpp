@@ -1,7 +1,7 @@
 // Binary image files through the editor: save and load with real files in a temporary folder,
 // the dialogs answered by script.
-#include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
+#include "editortest.h"
 #include "scripteddialogs.h"
 #include "testsign.h"
 
@@ -21,13 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-class TestEditor : public BorvQtDialog {
-public:
-    using BorvQtDialog::image;
-    using BorvQtDialog::modified;
-    using BorvQtDialog::parseImage;
-};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -1,7 +1,7 @@
 // The editor's side of the link through its real widgets, the real port layer on a pseudo-
 // terminal and the emulated sign: transfers, sign commands, detection and the settings file.
-#include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
+#include "editortest.h"
 #include "link/seams.h"
 #include "link/settingsfile.h"
 #include "scripteddialogs.h"
@@ -23,14 +23,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class TestEditor : public BorvQtDialog {
-public:
-    using BorvQtDialog::image;
-    using BorvQtDialog::modified;
-    using BorvQtDialog::tempTimer;
-    using BorvQtDialog::tickCount;
-};
 
 QList<QByteArray> framesStartingWith(const QList<QByteArray>& frames, char letter) {
     QList<QByteArray> result;

@@ -1,7 +1,7 @@
 // The live preview: what the editor's fields hand to the simulator, the character count and the
 // processed text, through the real widgets.
-#include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
+#include "editortest.h"
 #include "scripteddialogs.h"
 #include "simulator/animation.h"
 #include "testsign.h"
@@ -20,13 +20,6 @@ namespace {
 
 QByteArray playedText() {
     return QByteArray(animationState().text.data());
-}
-
-void choose(QComboBox* combo, int index) {
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The printed playlist: the page layout as data, and real PDF files printed through the editor
 // with the print dialog answered by script, read back with poppler's tools.
-#include "editor/borvqtdialog.h"
+#include "editortest.h"
 #include "link/seams.h"
 #include "print/printlayout.h"
 #include "scripteddialogs.h"
@@ -26,14 +26,6 @@ namespace {
 
 const QDate kToday(2026, 12, 20);
 const QString kCredit = QStringLiteral("Crédit");
-
-class TestEditor : public BorvQtDialog {
-public:
-    using BorvQtDialog::printer;
-    using BorvQtDialog::printScale;
-    using BorvQtDialog::renumberRows;
-    using BorvQtDialog::setRows;
-};
 
 // Remembers the printer each set-up dialog was given; the first dialog may make choices on it.
 class PrinterDialogs : public ScriptedDialogs {

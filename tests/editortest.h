@@ -1,0 +1,29 @@
+#pragma once
+// What the editor tests share: a view of the editor's own state, and a user's way of choosing.
+
+#include "editor/borvqtdialog.h"
+
+#include <QComboBox>
+#include <QTest>
+
+class TestEditor : public BorvQtDialog {
+public:
+    using BorvQtDialog::image;
+    using BorvQtDialog::modified;
+    using BorvQtDialog::parseImage;
+    using BorvQtDialog::printer;
+    using BorvQtDialog::printScale;
+    using BorvQtDialog::renumberRows;
+    using BorvQtDialog::setRows;
+    using BorvQtDialog::tempTimer;
+    using BorvQtDialog::tickCount;
+};
+
+// Picks an entry with the keyboard, so that the combo box reports it as the user's choice.
+inline void choose(QComboBox* combo, int index) {
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), index);
+}
