@@ -21,7 +21,9 @@ QDateTime localNow() {
     return source ? source() : QDateTime::currentDateTime();
 }
 
-void setClockSource(std::function<QDateTime()> source) { clockSource() = std::move(source); }
+void setClockSource(std::function<QDateTime()> source) {
+    clockSource() = std::move(source);
+}
 
 void pause(int ms) {
     const auto& fn = pauseFunction();
@@ -32,6 +34,8 @@ void pause(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void setPauseFunction(std::function<void(int)> pauseFn) { pauseFunction() = std::move(pauseFn); }
+void setPauseFunction(std::function<void(int)> pauseFn) {
+    pauseFunction() = std::move(pauseFn);
+}
 
 } // namespace borv

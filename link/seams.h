@@ -2,8 +2,8 @@
 // The two indirections that keep time-dependent code testable: the local clock and the pause.
 // Both default to the real thing; tests install replacements and restore them with an empty function.
 
-#include <QDateTime>
 #include <functional>
+#include <QDateTime>
 
 namespace borv {
 
