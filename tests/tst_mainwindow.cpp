@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -124,6 +125,25 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, QStringList({"&Fichier", "&Borvane", "&Thème", "&Aide"}));
         QCOMPARE(window->statusBar()->currentMessage(), QString("Borvane Détecté sur COM1"));
+    }
+
+    void iconSizes_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("application") << "app.xpm" << QSize(32, 32);
+        QTest::newRow("new") << "new.xpm" << QSize(12, 16);
+        QTest::newRow("open") << "open.xpm" << QSize(16, 13);
+        QTest::newRow("save") << "save.xpm" << QSize(14, 14);
+        QTest::newRow("print") << "print.xpm" << QSize(16, 14);
+        QTest::newRow("to sign") << "tosign.xpm" << QSize(16, 16);
+        QTest::newRow("from sign") << "fromsign.xpm" << QSize(16, 16);
+        QTest::newRow("help") << "help.xpm" << QSize(32, 32);
+        QTest::newRow("quit") << "quit.xpm" << QSize(24, 24);
+    }
+    void iconSizes() {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QCOMPARE(QPixmap(":/icons/" + file).size(), size);
     }
 
     void menuItemsAndAccelerators_data() {
