@@ -147,11 +147,12 @@ int runParts(int argc, char** argv) {
         return double(nowNs(CLOCK_MONOTONIC) - t0) / 1e6;
     };
     const double help = time([] { HelpLCD page(nullptr, "helpPage"); });
+    const double helpAgain = time([] { HelpLCD page(nullptr, "helpPage"); });
     const double printer = time([] { delete BorvQtDialog::createPrinter(); });
     const double editor = time([] { BorvQtDialog e; });
     const double window = time([] { RUZireWindow w; });
-    std::printf("help_ms=%.2f printer_ms=%.2f editor_ms=%.2f window_ms=%.2f\n", help, printer, editor,
-                window);
+    std::printf("help_ms=%.2f help_again_ms=%.2f printer_ms=%.2f editor_ms=%.2f window_ms=%.2f\n", help,
+                helpAgain, printer, editor, window);
     Dialogs::install(nullptr);
     return 0;
 }
@@ -267,8 +268,8 @@ int drive(int runs) {
         child.waitForFinished(30000);
         std::printf("  %s", child.readAllStandardOutput().trimmed().constData());
     }
-    std::printf("\n(window_ms: a second RUZireWindow in the same process, the help page, printer and editor "
-                "included)\n");
+    std::printf("\n(help_again_ms: a second help page in the same process, what it computes every time; "
+                "window_ms: then a whole RUZireWindow, help page, printer and editor included)\n");
     std::printf(
         "\nms from the driver's clock just before the child is started (medians; first: the first run, "
         "painted): main entered, QApplication made, RUZireWindow built, show() returned, window "

@@ -165,7 +165,16 @@ struct Run {
     std::map<QByteArray, Gaps> gaps;
     // The pty and the emulator beyond the pacing, a raw exchange right after the run (mean, us).
     double lineShortUs = 0, lineLongUs = 0;
-    double load = 0; // the machine's 1-minute load average after the run
+    double load = 0;    // the machine's 1-minute load average after the run
+    double stealMs = 0; // CPU time the hypervisor took from this machine during the run, all CPUs
+    // Block to block (W>W, R>R), medians in us: from the emulator's reply being ready to the editor
+    // starting its pause, beyond the pacing (the reply's way back and the editor reading it), and from
+    // the end of the pause to the emulator's next reply being ready (the editor sending the frame, its
+    // way there, the emulator answering).
+    double replyHalfUs = 0, commandHalfUs = 0;
+    // The same two halves without the program, from raw fd exchanges right after the run (medians).
+    double probeBackUs = 0, probeAnswerUs = 0;
+    double probeLateUs = 0; // the emulator's last reply byte behind its own pacing
 
     double lineMs() const { return double(sentBytes + receivedBytes) * kByteMs; }
     double floorMs() const { return lineMs() + double(pausesMs); }
@@ -206,6 +215,38 @@ std::map<QByteArray, Run::Gaps> unexplainedGaps(Clock::time_point start, Clock::
     return gaps;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void blockHalves(const std::vector<FrameSeen>& seen, Run* r) {
+    const double byteUs = double(1000000 / signsim::SignEmulator::wireBytesPerSecond);
+    std::vector<double> replyHalf, commandHalf;
+    std::size_t p = 0;
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+        const FrameSeen &a = seen[i], &b = seen[i + 1];
+        if (a.letter != b.letter || (a.letter != 'W' && a.letter != 'R')) continue;
+        while (p < pauses.slept.size() && pauses.slept[p].start <= a.at)
+            ++p;
+        if (p >= pauses.slept.size() || pauses.slept[p].end >= b.at) continue;
+        if (p + 1 < pauses.slept.size() && pauses.slept[p + 1].start < b.at) continue; // a failed try
+        replyHalf.push_back(msBetween(a.at, pauses.slept[p].start) * 1000.0 - (a.replyBytes - 1) * byteUs);
+        commandHalf.push_back(msBetween(pauses.slept[p].end, b.at) * 1000.0);
+    }
+    r->replyHalfUs = median(replyHalf);
+    r->commandHalfUs = median(commandHalf);
+}
+
+// Ticks the hypervisor ran something else on this machine's CPUs (steal, all CPUs), in ms.
+double machineStealMs() {
+    QFile f(QStringLiteral("/proc/stat"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readLine().simplified().split(' ');
+    return fields.size() > 8 ? fields[8].toDouble() * 1000.0 / double(::sysconf(_SC_CLK_TCK)) : 0;
+}
+
 Run measure(const QString& name, int blocks, signsim::SignEmulator& sign,
             const std::function<void()>& action) {
     std::mutex seenMutex;
@@ -218,9 +259,11 @@ Run measure(const QString& name, int blocks, signsim::SignEmulator& sign,
     });
     sign.clearFrames();
     pauses.clear();
+    const double stealBefore = machineStealMs();
     const auto start = Clock::now();
     action();
     const auto end = Clock::now();
+    const double stealAfter = machineStealMs();
     sign.setFrameLogger({});
     Run r;
     r.name = name;
@@ -240,6 +283,8 @@ Run measure(const QString& name, int blocks, signsim::SignEmulator& sign,
     r.failedTries = pauses.counts.count(3) ? pauses.counts.at(3) : 0;
     std::lock_guard lock(seenMutex);
     r.gaps = unexplainedGaps(start, end, seen);
+    blockHalves(seen, &r);
+    r.stealMs = stealAfter - stealBefore;
     return r;
 }
 
@@ -457,25 +502,32 @@ Stats sleepOvershoot(int ms, int rounds, long slackNs = 0) {
 }
 
 // What the transfer asks of the widgets at each kilobyte and at the end.
-std::pair<Stats, Stats> widgetRepaints(const QByteArray& device, int rounds) {
+struct WidgetCosts {
+    Stats barSetValue, barRepaint, status;
+};
+
+WidgetCosts widgetRepaints(const QByteArray& device, int rounds) {
     AnsweringDialogs dialogs;
     Dialogs::install(&dialogs);
     writeSettings(0, device);
-    std::pair<Stats, Stats> result;
+    WidgetCosts result;
     {
         EditorWindow w;
-        std::vector<double> bar, status;
+        std::vector<double> setValue, repaint, status;
         for (int i = 0; i < rounds; ++i) {
+            // Steps of 12 as a 24C64 transfer makes them.
             auto t0 = Clock::now();
-            w.editor->barTransf->setValue(i % 101);
+            w.editor->barTransf->setValue((i * 12) % 101);
+            setValue.push_back(msBetween(t0, Clock::now()) * 1000.0);
+            t0 = Clock::now();
             w.editor->barTransf->repaint();
-            bar.push_back(msBetween(t0, Clock::now()) * 1000.0);
+            repaint.push_back(msBetween(t0, Clock::now()) * 1000.0);
             t0 = Clock::now();
             w.window.statusBar()->showMessage(QStringLiteral("UpLoadEE succès %1").arg(i), 3000);
             w.window.statusBar()->repaint();
             status.push_back(msBetween(t0, Clock::now()) * 1000.0);
         }
-        result = {statsOf(bar), statsOf(status)};
+        result = {statsOf(setValue), statsOf(repaint), statsOf(status)};
     }
     Dialogs::install(nullptr);
     return result;
@@ -492,7 +544,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int repeat = 1;
+    int repeat = 3;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--repeat")) repeat = std::max(1, args[i + 1].toInt());
@@ -524,8 +576,14 @@ int main(int argc, char** argv) {
         wFrame += "00";
     wFrame += '\n';
     const auto probeLine = [&](Run& r) {
-        r.lineShortUs = std::max(0.0, rawExchange(probe, wFrame, 9, 200).wholeUs.mean - 8 * 86.0);
-        r.lineLongUs = std::max(0.0, rawExchange(probe, "R0000\n", 71, 100).wholeUs.mean - 70 * 86.0);
+        const Exchange w = rawExchange(probe, wFrame, 9, 200);
+        const Exchange rd = rawExchange(probe, "R0000\n", 71, 100);
+        r.lineShortUs = std::max(0.0, w.wholeUs.mean - 8 * 86.0);
+        r.lineLongUs = std::max(0.0, rd.wholeUs.mean - 70 * 86.0);
+        const Exchange& same = r.name.endsWith(QLatin1String("read")) ? rd : w;
+        r.probeBackUs = same.backUs.median;
+        r.probeAnswerUs = same.answerUs.median;
+        r.probeLateUs = same.replyUs.median - same.pacedUs;
         r.load = loadAverage();
     };
     std::vector<Run> runs;
@@ -575,9 +633,10 @@ int main(int argc, char** argv) {
     printStats("sleep_for(5 ms) beyond 5 ms", sleepOvershoot(5, 300));
     printStats("sleep_for(10 ms) beyond 10 ms", sleepOvershoot(10, 100));
     printStats("sleep_for(5 ms) beyond 5 ms, timer slack 1 ns", sleepOvershoot(5, 300, 1));
-    const auto [bar, status] = widgetRepaints(sign.devicePath(), 200);
-    printStats("progress bar setValue + repaint (shown)", bar);
-    printStats("status bar showMessage + repaint (shown)", status);
+    const WidgetCosts widgets = widgetRepaints(sign.devicePath(), 200);
+    printStats("progress bar setValue (repaints itself)", widgets.barSetValue);
+    printStats("progress bar repaint() after it", widgets.barRepaint);
+    printStats("status bar showMessage + repaint", widgets.status);
 
     std::printf("\nThe pty hands the editor's frames to the emulator at once, so the floor holds line time "
                 "for the sent bytes that the emulated line does not impose. What the emulated line "
@@ -597,6 +656,33 @@ int main(int argc, char** argv) {
                     qPrintable(r.name), r.load, r.emulatedFloorMs(), r.elapsedMs,
                     r.elapsedMs / r.emulatedFloorMs(), over, line, r.lineShortUs, r.lineLongUs, rest,
                     rest * 1000.0 / std::max(1, r.exchanges));
+    }
+
+    std::printf(
+        "\nBlock to block, medians in us. reply half: the emulator's reply ready -> the editor starts "
+        "its pause, beyond the pacing; command half: the pause over -> the emulator's next reply "
+        "ready. back, late, answer: on a raw fd without the program, right after the run: reply "
+        "ready -> first byte here, the last byte behind the emulator's pacing, frame out -> reply "
+        "ready. program: (reply - back - late) + (command - answer). steal: CPU time the "
+        "hypervisor took from the machine during the run.\n");
+    std::printf("%-14s %6s %9s %11s %7s %7s %13s %9s %9s\n", "transfer", "load", "steal ms", "reply half",
+                "back", "late", "command half", "answer", "program");
+    for (const Run& r : runs)
+        std::printf("%-14s %6.2f %9.0f %11.1f %7.1f %7.1f %13.1f %9.1f %9.1f\n", qPrintable(r.name), r.load,
+                    r.stealMs, r.replyHalfUs, r.probeBackUs, r.probeLateUs, r.commandHalfUs, r.probeAnswerUs,
+                    r.replyHalfUs - r.probeBackUs - r.probeLateUs + r.commandHalfUs - r.probeAnswerUs);
+
+    std::printf("\nSummary over %d rounds (best: the least disturbed run):\n", repeat);
+    std::printf("%-14s %10s %12s %12s %11s %12s\n", "transfer", "floor ms", "best ms", "median ms",
+                "best ratio", "median ratio");
+    for (std::size_t k = 0; k < 4 && k < runs.size(); ++k) {
+        std::vector<double> elapsed;
+        for (std::size_t i = k; i < runs.size(); i += 4)
+            elapsed.push_back(runs[i].elapsedMs);
+        const double best = *std::min_element(elapsed.begin(), elapsed.end());
+        const double mid = median(elapsed);
+        std::printf("%-14s %10.1f %12.1f %12.1f %11.3f %12.3f\n", qPrintable(runs[k].name), runs[k].floorMs(),
+                    best, mid, best / runs[k].floorMs(), mid / runs[k].floorMs());
     }
 
     std::printf("\nTime between two replies starting that neither the pacing nor a sleep explains, by the "
