@@ -672,17 +672,29 @@ int main(int argc, char** argv) {
                     r.stealMs, r.replyHalfUs, r.probeBackUs, r.probeLateUs, r.commandHalfUs, r.probeAnswerUs,
                     r.replyHalfUs - r.probeBackUs - r.probeLateUs + r.commandHalfUs - r.probeAnswerUs);
 
-    std::printf("\nSummary over %d rounds (best: the least disturbed run):\n", repeat);
-    std::printf("%-14s %10s %12s %12s %11s %12s\n", "transfer", "floor ms", "best ms", "median ms",
-                "best ratio", "median ratio");
+    std::printf("\nSummary over %d rounds (best: the least disturbed run). With the emulator: the floor "
+                "plus, per exchange, the emulator's reply latency measured without the program right after "
+                "each run (frame out -> reply ready -> first byte here, + its last byte's lateness; "
+                "medians), the median ratio against it.\n",
+                repeat);
+    std::printf("%-14s %10s %12s %12s %11s %12s %15s %12s\n", "transfer", "floor ms", "best ms", "median ms",
+                "best ratio", "median ratio", "with emul. ms", "median ratio");
     for (std::size_t k = 0; k < 4 && k < runs.size(); ++k) {
-        std::vector<double> elapsed;
-        for (std::size_t i = k; i < runs.size(); i += 4)
-            elapsed.push_back(runs[i].elapsedMs);
+        std::vector<double> elapsed, withEmulator;
+        for (std::size_t i = k; i < runs.size(); i += 4) {
+            const Run& r = runs[i];
+            elapsed.push_back(r.elapsedMs);
+            const double latencyUs = r.probeAnswerUs + r.probeBackUs + std::max(0.0, r.probeLateUs);
+            withEmulator.push_back(r.floorMs() + r.exchanges * latencyUs / 1000.0);
+        }
         const double best = *std::min_element(elapsed.begin(), elapsed.end());
         const double mid = median(elapsed);
-        std::printf("%-14s %10.1f %12.1f %12.1f %11.3f %12.3f\n", qPrintable(runs[k].name), runs[k].floorMs(),
-                    best, mid, best / runs[k].floorMs(), mid / runs[k].floorMs());
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < elapsed.size(); ++i)
+            ratios.push_back(elapsed[i] / withEmulator[i]);
+        std::printf("%-14s %10.1f %12.1f %12.1f %11.3f %12.3f %15.1f %12.3f\n", qPrintable(runs[k].name),
+                    runs[k].floorMs(), best, mid, best / runs[k].floorMs(), mid / runs[k].floorMs(),
+                    median(withEmulator), median(ratios));
     }
 
     std::printf("\nTime between two replies starting that neither the pacing nor a sleep explains, by the "
