@@ -40,6 +40,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What the program may add to the line and the protocol: elapsed / floor at most this.
+constexpr double kBound = 1.03;
+
 // One byte on the line: a start bit, 8 data bits, a stop bit.
 constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;
 
@@ -679,6 +682,7 @@ int main(int argc, char** argv) {
                 repeat);
     std::printf("%-14s %10s %12s %12s %11s %12s %15s %12s\n", "transfer", "floor ms", "best ms", "median ms",
                 "best ratio", "median ratio", "with emul. ms", "median ratio");
+    bool withinBound = true;
     for (std::size_t k = 0; k < 4 && k < runs.size(); ++k) {
         std::vector<double> elapsed, withEmulator;
         for (std::size_t i = k; i < runs.size(); i += 4) {
@@ -695,7 +699,10 @@ int main(int argc, char** argv) {
         std::printf("%-14s %10.1f %12.1f %12.1f %11.3f %12.3f %15.1f %12.3f\n", qPrintable(runs[k].name),
                     runs[k].floorMs(), best, mid, best / runs[k].floorMs(), mid / runs[k].floorMs(),
                     median(withEmulator), median(ratios));
+        withinBound = withinBound && mid / runs[k].floorMs() <= kBound;
     }
+    std::printf("median ratios to the floor %s %.2f\n", withinBound ? "all within" : "NOT all within",
+                kBound);
 
     std::printf("\nTime between two replies starting that neither the pacing nor a sleep explains, by the "
                 "frames on either side (S: the click, E: the return), largest first:\n");
@@ -717,5 +724,5 @@ int main(int argc, char** argv) {
     bool allOk = !runs.empty();
     for (const Run& r : runs)
         allOk = allOk && r.ok;
-    return allOk ? 0 : 1;
+    return !allOk ? 1 : withinBound ? 0 : 2;
 }
