@@ -24,6 +24,7 @@ constexpr int kProgressStep = 1024;
 
 // The transfer holds the event loop; the bar shows each step at once.
 static void showProgress(QProgressBar* bar, int value) {
+    if (bar->value() == value) return;
     bar->setValue(value);
     bar->repaint();
 }
