@@ -6,6 +6,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs() { Dialogs::install(this); }
@@ -15,6 +17,9 @@ public:
     QQueue<int> answers;
     QQueue<QString> fileNames;
     QQueue<bool> printAnswers;
+
+    // Runs as the save dialog closes, for what happens between the dialog and the write.
+    std::function<void()> beforeSaveReturns;
 
     QList<Box> boxes;
     QStringList fileFilters;
@@ -31,6 +36,7 @@ public:
     }
     QString saveFileName(QWidget*, const QString& filter) override {
         fileFilters << filter;
+        if (beforeSaveReturns) beforeSaveReturns();
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();
     }
     bool printSetup(QPrinter*, QWidget*) override {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -255,6 +256,27 @@ private slots:
         if (!old.isEmpty()) QCOMPARE(readAll(target), old);
         if (how == "full") QVERIFY(QFileInfo(target).symLinkTarget() == "/dev/full");
         QCOMPARE(statusBar.currentMessage(), QString());
+    }
+
+    // The folder chosen in the dialog is gone by the time the file is written.
+    void folderRemovedBeforeTheWrite() {
+        add("precious");
+        QVERIFY(QDir().mkdir(path("gone")));
+        dialogs->beforeSaveReturns = [this] { QVERIFY(QDir(path("gone")).removeRecursively()); };
+        save(path("gone/list.bin"));
+        QCOMPARE(dialogs->texts(), QStringList({"Erreur fichier !"}));
+        QCOMPARE(editor->modified, 1);
+    }
+
+    // A file whose size is not what its contents turn out to be: the size seen before reading
+    // passes, the bytes read do not.
+    void fileThatChangesSizeWhileRead() {
+        const QString target = path("status.bin");
+        QVERIFY(QFile::link("/proc/self/status", target));
+        QCOMPARE(QFileInfo(target).size(), 0);
+        load(target);
+        QCOMPARE(dialogs->texts(), QStringList({"Mauvais Format"}));
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
     }
 
     void acceptedSizes_data() {
