@@ -549,8 +549,13 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int repeat = 3;
     const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
+    long timerSlackNs = 0;
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--repeat")) repeat = std::max(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--timer-slack")) timerSlackNs = args[i + 1].toLong();
+    }
+    // What a smaller timer slack on the GUI thread would give its sleeps and polls.
+    if (timerSlackNs > 0) ::prctl(PR_SET_TIMERSLACK, timerSlackNs, 0, 0, 0);
 
     QTemporaryDir workDir;
     if (!workDir.isValid() || !QDir::setCurrent(workDir.path())) {
@@ -566,8 +571,9 @@ int main(int argc, char** argv) {
     installRecordingPause();
 
     std::printf("Full transfers through the editor, ComPort on %s, the sign emulated at 115200 bit/s, "
-                "real pauses, platform %s\n\n",
-                sign.devicePath().constData(), qgetenv("QT_QPA_PLATFORM").constData());
+                "real pauses, platform %s, timer slack of the GUI thread %ld ns\n\n",
+                sign.devicePath().constData(), qgetenv("QT_QPA_PLATFORM").constData(),
+                static_cast<long>(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)));
     std::printf("floor: every byte sent and received at 10 bits / 115200 bit/s + every pause asked for\n");
     std::printf("%-14s %6s %7s %9s %9s %10s %10s %11s %7s  %s\n", "transfer", "blocks", "frames", "sent B",
                 "recv B", "pauses ms", "floor ms", "elapsed ms", "ratio", "result");
