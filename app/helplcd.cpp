@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -27,46 +28,74 @@ double latticeValue(int x, int y, std::uint32_t seed) {
     return (h & 0xffffu) / 65535.0;
 }
 
-// Smooth value noise whose lattice wraps every kMarbleSize pixels, so the tile has no seam.
-double valueNoise(double x, double y, int cell, std::uint32_t seed) {
-    const int period = kMarbleSize / cell;
-    const double fx = x / cell, fy = y / cell;
-    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
-    const double tx = smooth(fx - x0), ty = smooth(fy - y0);
-    auto at = [&](int i, int j) {
-        return latticeValue(((i % period) + period) % period, ((j % period) + period) % period, seed);
-    };
-    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
-    return top + (bottom - top) * ty;
-}
+// The lattice of one noise layer, computed once: the picture is built at every start.
+class NoiseLayer {
+public:
+    NoiseLayer(int cell, std::uint32_t seed)
+        : cell(cell), period(kMarbleSize / cell), values(period * period) {
+        for (int j = 0; j < period; ++j)
+            for (int i = 0; i < period; ++i)
+                values[j * period + i] = latticeValue(i, j, seed);
+    }
+
+    // Smooth value noise whose lattice wraps every kMarbleSize pixels, so the tile has no seam.
+    double at(int x, int y) const {
+        const double fx = double(x) / cell, fy = double(y) / cell;
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
+        const double tx = smooth(fx - x0), ty = smooth(fy - y0);
+        const int i0 = x0 % period, i1 = (x0 + 1) % period, j0 = y0 % period, j1 = (y0 + 1) % period;
+        const double a = values[j0 * period + i0], b = values[j0 * period + i1];
+        const double c = values[j1 * period + i0], d = values[j1 * period + i1];
+        const double top = a + (b - a) * tx;
+        const double bottom = c + (d - c) * tx;
+        return top + (bottom - top) * ty;
+    }
+
+    const int cell;
+
+private:
+    const int period;
+    std::vector<double> values;
+};
 
 // Octaves of noise, large cells weighing most; every cell size divides kMarbleSize. Result in [0, 1].
-double turbulence(double x, double y, std::uint32_t seed) {
-    constexpr int cells[] = {120, 60, 30, 15, 8, 4};
-    double sum = 0, weight = 0;
-    for (int cell : cells) {
-        sum += valueNoise(x, y, cell, seed) * cell;
-        weight += cell;
+class Turbulence {
+public:
+    explicit Turbulence(std::uint32_t seed) {
+        for (int cell : {120, 60, 30, 15, 8, 4}) {
+            layers.emplace_back(cell, seed);
+            weight += cell;
+        }
     }
-    return sum / weight;
-}
+    double at(int x, int y) const {
+        double sum = 0;
+        for (const NoiseLayer& layer : layers)
+            sum += layer.at(x, y) * layer.cell;
+        return sum / weight;
+    }
+
+private:
+    std::vector<NoiseLayer> layers;
+    double weight = 0;
+};
 
 // White marble with grey veins. Kept light (no pixel darker than about 175) so black text reads on it.
 QImage marblePicture() {
     QImage image(kMarbleSize, kMarbleSize, QImage::Format_RGB32);
     constexpr double pi = std::numbers::pi;
+    const Turbulence mainVeins(17), fineVeins(91);
+    const NoiseLayer clouds(40, 5);
     for (int y = 0; y < kMarbleSize; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kMarbleSize; ++x) {
             const double u = double(x) / kMarbleSize, v = double(y) / kMarbleSize;
             // Whole numbers of periods across the tile keep the veins continuous from tile to tile.
-            const double main = std::abs(std::sin(pi * (3 * u + 2 * v + 2.5 * turbulence(x, y, 17))));
-            const double fine = std::abs(std::sin(pi * (1 * u - 2 * v + 2.0 * turbulence(x, y, 91))));
+            const double main = std::abs(std::sin(pi * (3 * u + 2 * v + 2.5 * mainVeins.at(x, y))));
+            const double fine = std::abs(std::sin(pi * (1 * u - 2 * v + 2.0 * fineVeins.at(x, y))));
             const double vein =
                 22 * std::pow(1 - main, 4) + 30 * std::pow(1 - main, 24) + 18 * std::pow(1 - fine, 20);
-            const double cloud = 10 * (valueNoise(x, y, 40, 5) - 0.5);
+            const double cloud = 10 * (clouds.at(x, y) - 0.5);
             const double grey = 247 + cloud - vein;
             auto channel = [](double c) { return std::clamp(static_cast<int>(std::lround(c)), 0, 255); };
             line[x] =

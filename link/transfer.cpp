@@ -22,11 +22,10 @@ constexpr int kProgressStep = 1024;
 
 } // namespace
 
-// The transfer holds the event loop; the bar shows each step at once.
+// The transfer holds the event loop: the bar must show each step at once, which setValue()
+// does itself by repainting whenever what it shows changes.
 static void showProgress(QProgressBar* bar, int value) {
-    if (bar->value() == value) return;
     bar->setValue(value);
-    bar->repaint();
 }
 
 bool BorvQtDialog::transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block) {

@@ -506,8 +506,9 @@ void SignEmulator::send(const QByteArray& reply) {
     }
     if (fd < 0) return;
     using Clock = std::chrono::steady_clock;
-    const auto byteTime = std::chrono::microseconds(1000000 / wireBytesPerSecond);
-    auto due = Clock::now();
+    // On the wire a byte is there once its ten bits have passed, the first one too.
+    const auto byteTime = std::chrono::nanoseconds(1000000000 / wireBytesPerSecond);
+    auto due = Clock::now() + byteTime;
     for (qsizetype at = 0; at < reply.size();) {
         const qsizetype chunk = pace ? 1 : std::min<qsizetype>(piece - at % piece, reply.size() - at);
         if (pace) std::this_thread::sleep_until(due);
