@@ -38,7 +38,7 @@ std::optional<quint32> scanHex(const unsigned char* text, int length) {
 }
 
 bool checkReply(const unsigned char* reply, int length, int checkPos, quint8 expected) {
-    if (checkPos < 0 || checkPos >= length) return false;
+    if (!reply || checkPos < 0 || checkPos >= length) return false;
     const auto n = scanHex(reply + checkPos, length - checkPos);
     return n && static_cast<quint8>(*n) == expected;
 }
@@ -48,7 +48,7 @@ bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int
     if (!n) return false;
     // The sign's counter is a signed byte: 64 data bytes or more can never be confirmed.
     const auto hexCount = static_cast<signed char>(static_cast<quint8>(*n >> 8));
-    return static_cast<quint8>(*n) == dataSum && hexCount == 2 * dataLength;
+    return static_cast<quint8>(*n) == dataSum && qint64(hexCount) == 2 * qint64(dataLength);
 }
 
 int digitValue(unsigned char c) {
@@ -67,14 +67,14 @@ int decodeBlock(const unsigned char* reply, int received, unsigned char* out) {
 }
 
 std::optional<int> temperatureValue(const unsigned char* reply, int length) {
-    if (length < 6) return std::nullopt;
+    if (!reply || length < 6) return std::nullopt;
     const auto n = scanHex(reply + 2, 4);
     if (!n) return std::nullopt;
     return static_cast<int>(*n);
 }
 
 std::optional<float> versionValue(const unsigned char* reply, int length) {
-    if (length < 6) return std::nullopt;
+    if (!reply || length < 6) return std::nullopt;
     // "%f" without the C library, whose decimal point follows the locale.
     const char* p = reinterpret_cast<const char*>(reply) + 2;
     const char* end = p + 4;
