@@ -8,6 +8,7 @@
 #include "link/signlink.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto w = exactCopy(reply, replySize, kWriteReply);
     signreply::checkWriteReply(w.get(), kWriteReply, expected, kBlockBytes);
     signreply::checkWriteReply(w.get(), kWriteReply, expected, dataLength);
+    // Lengths no caller passes, up to the extremes of int, and no buffer at all.
+    for (const int n : {INT_MAX, INT_MIN, 1 << 30, -(1 << 30) - 1})
+        if (signreply::checkWriteReply(w.get(), kWriteReply, expected, n)) std::abort();
+    if (signreply::checkReply(nullptr, kWriteReply, 3, expected) ||
+        signreply::temperatureValue(nullptr, 11) || signreply::versionValue(nullptr, 11))
+        std::abort();
     // The sign's count is a signed byte: twice the length must fit in it, or the block never confirms.
     for (const int n : {dataLength, 64, 100, 127, 128, 255, -65, -128, -1000})
         if ((n > 63 || n < -64) && signreply::checkWriteReply(w.get(), kWriteReply, expected, n))
