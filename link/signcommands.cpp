@@ -53,25 +53,28 @@ void BorvQtDialog::restartTempTimer() {
 
 void BorvQtDialog::loadSettings() {
     QFile file(QString::fromLatin1(kSettingsFileName));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    // A settings file is a few lines; anything longer is not one of ours.
-    const LinkSettings settings = parseSettings(file.read(64 * 1024));
-    file.close();
+    if (file.open(QIODevice::ReadOnly)) {
+        // A settings file is a few lines; anything longer is not one of ours.
+        const LinkSettings settings = parseSettings(file.read(64 * 1024));
+        file.close();
 
-    if (settings.comPort) comPortNumber = *settings.comPort;
-    cmbDebit->setCurrentIndex(4);
-    if (settings.eepromType) {
-        const int type = *settings.eepromType;
-        if (type >= 0 && type < cmbEEprom->count()) cmbEEprom->setCurrentIndex(type);
-        cmbEEPROM(type);
+        if (settings.comPort) comPortNumber = *settings.comPort;
+        cmbDebit->setCurrentIndex(4);
+        if (settings.eepromType) {
+            const int type = *settings.eepromType;
+            if (type >= 0 && type < cmbEEprom->count()) cmbEEprom->setCurrentIndex(type);
+            cmbEEPROM(type);
+        }
+        portDevices = settings.devices;
     }
-    portDevices = settings.devices;
+
+    // Which device each entry opens, with or without a settings file.
     QStringList tips;
     for (int n = 1; n <= kMappedPorts; ++n) {
         ComPort::setPortDevice(n, portDevices[n - 1]);
-        const QByteArray device = ComPort::deviceForName(portName(n));
-        cmbCOM->setItemData(n - 1, QString::fromLocal8Bit(device), Qt::ToolTipRole);
-        tips << QStringLiteral("COM%1 : %2").arg(n).arg(QString::fromLocal8Bit(device));
+        const QString device = QString::fromLocal8Bit(ComPort::deviceForName(portName(n)));
+        cmbCOM->setItemData(n - 1, device, Qt::ToolTipRole);
+        tips << QStringLiteral("COM%1 : %2").arg(n).arg(device);
     }
     cmbCOM->setToolTip(tips.join('\n'));
 }
