@@ -143,10 +143,14 @@ int BorvQtDialog::currentEepromType() const {
     return cmbEEprom->currentIndex();
 }
 
-void BorvQtDialog::writeFieldsToItem(QTreeWidgetItem* item) const {
+char BorvQtDialog::currentModeLetter() const {
     const int mode = cmbMode->currentIndex();
-    item->setText(MessageRow::Mode,
-                  mode >= 0 && mode < kModeCount ? QString(QChar(kModeLetters[mode])) : QString());
+    return mode >= 0 && mode < kModeCount ? kModeLetters[mode] : '\0';
+}
+
+void BorvQtDialog::writeFieldsToItem(QTreeWidgetItem* item) const {
+    const char mode = currentModeLetter();
+    item->setText(MessageRow::Mode, mode ? QString(QChar(mode)) : QString());
     item->setText(MessageRow::Speed, QString::number(spinSpeed->value()));
     item->setText(MessageRow::Passes, QString::number(spinPassages->value()));
     item->setText(MessageRow::Duration, QString::number(spinDuree->value()));

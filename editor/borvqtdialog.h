@@ -87,6 +87,10 @@ protected:
     void setRows(const MessageRows& rows);
     // The text of lineText without its line breaks.
     QString editedText() const;
+    // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
+    QByteArray editedSignCodes();
+    // The letter of cmbMode's current entry, 0 for none.
+    char currentModeLetter() const;
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;

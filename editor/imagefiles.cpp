@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -62,7 +61,7 @@ void BorvQtDialog::loadBinClick() {
             } else {
                 image = imageFromBytes(bytes);
                 parseImage(image);
-                if (statusBar) statusBar->showMessage(tr("Binaire : %1 chargé").arg(name), 5000);
+                showStatus(tr("Binaire : %1 chargé").arg(name), 5000);
                 modified = 0;
             }
         }
@@ -107,7 +106,7 @@ void BorvQtDialog::saveBinClick() {
         return;
     }
     modified = 0;
-    if (statusBar) statusBar->showMessage(tr("Binaire : %1 sauvé").arg(name), 5000);
+    showStatus(tr("Binaire : %1 sauvé").arg(name), 5000);
 }
 
 bool BorvQtDialog::fileExists(QFile& file, const QString& name) {

@@ -21,14 +21,16 @@ void BorvQtDialog::textChanged() {
     processed.remove(QChar('\n'));
     lineTextAr->setPlainText(processed);
 
-    QString converted = editedText();
-    Accent2Pic(converted, static_cast<unsigned char>(font));
-    QByteArray codes = borv::toSignCodes(converted);
-    if (codes.isEmpty()) codes = QByteArrayLiteral("Erreur Texte Vide");
+    const QByteArray codes = editedSignCodes();
+    setMessage(codes.constData(), currentModeLetter(), spinSpeed->value(), spinDuree->value(),
+               spinSpeed->value(), font);
+}
 
-    const int mode = cmbMode->currentIndex();
-    setMessage(codes.constData(), mode >= 0 && mode < kModeCount ? kModeLetters[mode] : '\0',
-               spinSpeed->value(), spinDuree->value(), spinSpeed->value(), font);
+QByteArray BorvQtDialog::editedSignCodes() {
+    QString converted = editedText();
+    Accent2Pic(converted, static_cast<unsigned char>(cmbFont->currentIndex()));
+    const QByteArray codes = borv::toSignCodes(converted);
+    return codes.isEmpty() ? QByteArrayLiteral("Erreur Texte Vide") : codes;
 }
 
 void BorvQtDialog::cmbFontActivated(int) {

@@ -2,7 +2,6 @@
 #include "editor/borvqtdialog.h"
 
 #include "editor/dialogs.h"
-#include "editor/signtext.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 
@@ -167,15 +166,10 @@ void BorvQtDialog::clockClick() {
 void BorvQtDialog::testClick() {
     if (!ListView->currentItem()) return;
     tempTimer->stop();
-    const int font = cmbFont->currentIndex();
-    QString text = editedText();
-    Accent2Pic(text, static_cast<unsigned char>(font));
-    QByteArray codes = borv::toSignCodes(text);
-    if (codes.isEmpty()) codes = QByteArrayLiteral("Erreur Texte Vide");
-    const int mode = cmbMode->currentIndex();
-    link->playMessage(codes.constData(), mode >= 0 && mode < kModeCount ? kModeLetters[mode] : '\0',
-                      quint8(spinSpeed->value()), quint8(spinDuree->value()), quint8(spinSpeed->value()),
-                      quint8(font), 12);
+    const QByteArray codes = editedSignCodes();
+    link->playMessage(codes.constData(), currentModeLetter(), quint8(spinSpeed->value()),
+                      quint8(spinDuree->value()), quint8(spinSpeed->value()), quint8(cmbFont->currentIndex()),
+                      12);
     restartTempTimer();
 }
 

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QLCDNumber>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -96,7 +95,7 @@ void BorvQtDialog::loadEEclick() {
 void BorvQtDialog::cmbEEPROM(int) {
     const int maximum = maxMessages(currentEepromType());
     LCDmessage->display(maximum);
-    if (statusBar) statusBar->showMessage(tr("EEPROM type %1").arg(cmbEEprom->currentText()), 3000);
+    showStatus(tr("EEPROM type %1").arg(cmbEEprom->currentText()), 3000);
     if (ListView->topLevelItemCount() > maximum)
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
 }

@@ -1,4 +1,4 @@
 # The simulator: dot frame and fonts, animation engine and clock texts, the rendering widget.
-borv_add_test(tst_ledframe tst_ledframe.cpp)
-borv_add_test(tst_animation tst_animation.cpp)
+borv_add_test(tst_ledframe tst_ledframe.cpp ledpicture.h)
+borv_add_test(tst_animation tst_animation.cpp ledpicture.h)
 borv_add_test(tst_simuborvane tst_simuborvane.cpp)

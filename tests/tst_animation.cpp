@@ -4,21 +4,13 @@
 #include "simulator/animation.h"
 #include "simulator/clocktexts.h"
 
+#include "ledpicture.h"
+
 #include <QTest>
 #include <set>
 #include <vector>
 
 namespace {
-
-QString picture(const LedFrame& frame) {
-    QString s;
-    for (int row = 0; row < LedFrame::Rows; ++row) {
-        for (int column = 0; column < LedFrame::Columns; ++column)
-            s += frame.dot(row, column) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
-}
 
 LedFrame drawn(const char* text, int startColumn, int firstIndex, int font) {
     LedFrame frame;

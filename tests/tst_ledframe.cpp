@@ -3,7 +3,10 @@
 #include "simulator/font8x8.h"
 #include "simulator/ledframe.h"
 
+#include "ledpicture.h"
+
 #include <optional>
+
 #include <QTest>
 
 namespace {
@@ -55,17 +58,6 @@ std::uint8_t columnOf(const LedFrame& frame, int column) {
     for (int row = 0; row < LedFrame::Rows; ++row)
         if (frame.dot(row, column)) bits |= std::uint8_t(1u << row);
     return bits;
-}
-
-// One line of text per row, '#' lit, so that a failed comparison shows the picture.
-QString picture(const LedFrame& frame) {
-    QString s;
-    for (int row = 0; row < LedFrame::Rows; ++row) {
-        for (int column = 0; column < LedFrame::Columns; ++column)
-            s += frame.dot(row, column) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
 }
 
 LedFrame allLit() {
