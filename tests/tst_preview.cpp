@@ -64,7 +64,8 @@ private slots:
         QCOMPARE(s.font, quint8(1));
         QCOMPARE(s.speedTicks, quint8(1));
         QCOMPARE(s.duration, quint8(15));
-        QCOMPARE(s.previousMode, quint8(255));
+        // Due for a fresh start of D, or already started by a tick on a slow machine.
+        QVERIFY(s.previousMode == 255 || s.previousMode == 'D');
         QTRY_VERIFY(!label->pixmap().isNull());
     }
 
