@@ -47,13 +47,16 @@ Run run(const QString& program, const QStringList& arguments) {
 }
 
 QString describe(const Run& r) {
-    return QStringLiteral("exit %1\n%2%3").arg(r.exitCode).arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
+    return QStringLiteral("exit %1\n%2%3")
+        .arg(r.exitCode)
+        .arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
 }
 
 QStringList filesUnder(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
 }
@@ -69,7 +72,11 @@ QRgb normalised(QRgb dot) {
 
 QString firstDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
-        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+        return QStringLiteral("sizes %1x%2 and %3x%4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (normalised(a.pixel(x, y)) != normalised(b.pixel(x, y)))
@@ -88,7 +95,8 @@ QMap<QString, QString> desktopEntry(const QString& path) {
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw);
         const qsizetype equals = line.indexOf('=');
-        if (equals > 0 && !line.startsWith('#')) keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+        if (equals > 0 && !line.startsWith('#'))
+            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
     return keys;
 }
@@ -123,9 +131,11 @@ private slots:
 
     // Only the programs, under the project's names; the build's helpers stay in the build.
     void programs() {
-        const QStringList programs = QDir(at("bin")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        const QStringList programs =
+            QDir(at("bin")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         QCOMPARE(programs, expectedPrograms());
-        for (const QString& program : programs) QVERIFY2(QFileInfo(at("bin/" + program)).isExecutable(), qPrintable(program));
+        for (const QString& program : programs)
+            QVERIFY2(QFileInfo(at("bin/" + program)).isExecutable(), qPrintable(program));
     }
 
     // What older installs put there, and what a package must not ship.
@@ -133,12 +143,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(at("share/pixmaps")));
         QVERIFY(!QFileInfo::exists(at("bin/signsim")));
         for (const QString& file : filesUnder(prefix))
-            QVERIFY2(file.startsWith("bin/") || file.startsWith("share/"), qPrintable(file + " is installed"));
+            QVERIFY2(file.startsWith("bin/") || file.startsWith("share/"),
+                     qPrintable(file + " is installed"));
     }
 
     void icons_data() {
         QTest::addColumn<int>("size");
-        for (int size : {16, 32, 48, 64, 128, 256}) QTest::addRow("%dx%d", size, size) << size;
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%dx%d", size, size) << size;
     }
 
     // Crisp pixel art at every size: only the program icon's own colours, fully opaque or fully
@@ -154,7 +166,8 @@ private slots:
         QVERIFY(!art.isNull());
         QSet<QRgb> palette;
         for (int y = 0; y < art.height(); ++y)
-            for (int x = 0; x < art.width(); ++x) palette.insert(normalised(art.pixel(x, y)));
+            for (int x = 0; x < art.width(); ++x)
+                palette.insert(normalised(art.pixel(x, y)));
 
         QRect page;
         for (int y = 0; y < size; ++y)
@@ -169,7 +182,9 @@ private slots:
         QVERIFY(page.width() > size / 2 && page.height() > size / 2);
 
         const QRgb outline = art.pixel(3, 1);
-        const auto outlined = [&](int x, int y) { return qAlpha(icon.pixel(x, y)) == 0 || icon.pixel(x, y) == outline; };
+        const auto outlined = [&](int x, int y) {
+            return qAlpha(icon.pixel(x, y)) == 0 || icon.pixel(x, y) == outline;
+        };
         for (int x = page.left(); x <= page.right(); ++x) {
             QVERIFY2(outlined(x, page.top()), qPrintable(QStringLiteral("top edge at %1").arg(x)));
             QVERIFY2(outlined(x, page.bottom()), qPrintable(QStringLiteral("bottom edge at %1").arg(x)));
@@ -185,7 +200,8 @@ private slots:
 
     void scalableIcon_data() {
         QTest::addColumn<int>("size");
-        for (int size : {32, 64, 256}) QTest::addRow("%d", size) << size;
+        for (int size : {32, 64, 256})
+            QTest::addRow("%d", size) << size;
     }
 
     // The SVG draws the same dots as the PNGs at each whole multiple of the art.
@@ -195,16 +211,19 @@ private slots:
         QVERIFY2(QFileInfo::exists(svg), qPrintable(svg));
         QTemporaryDir scratch;
         const QString rendered = scratch.filePath("rendered.png");
-        const Run render = run("rsvg-convert", {"-w", QString::number(size), "-h", QString::number(size), svg, "-o", rendered});
+        const Run render = run(
+            "rsvg-convert", {"-w", QString::number(size), "-h", QString::number(size), svg, "-o", rendered});
         QVERIFY2(render.exitCode == 0, qPrintable(describe(render)));
-        const QImage png = argb(QImage(at(QStringLiteral("%1/%2x%2/apps/borvqt.png").arg(kIconFolder).arg(size))));
+        const QImage png =
+            argb(QImage(at(QStringLiteral("%1/%2x%2/apps/borvqt.png").arg(kIconFolder).arg(size))));
         QCOMPARE(firstDifference(argb(QImage(rendered)), png), QString());
     }
 
     void desktopFile() {
         const QString path = at("share/applications/borvqt.desktop");
         const Run validate = run("desktop-file-validate", {path});
-        QVERIFY2(validate.exitCode == 0 && validate.out.isEmpty() && validate.err.isEmpty(), qPrintable(describe(validate)));
+        QVERIFY2(validate.exitCode == 0 && validate.out.isEmpty() && validate.err.isEmpty(),
+                 qPrintable(describe(validate)));
 
         const auto keys = desktopEntry(path);
         for (const char* key : {"Name[fr]", "Comment", "Comment[fr]", "Keywords", "Keywords[fr]"})
@@ -230,10 +249,14 @@ private slots:
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             const QString lang = xml.attributes().value("xml:lang").toString();
-            if (xml.name() == QLatin1String("release")) release << xml.attributes().value("version").toString();
-            else if (xml.name() == QLatin1String("binary")) binaries << xml.readElementText();
-            else if (xml.name() == QLatin1String("launchable")) launchables << xml.readElementText();
-            else if (lang == "fr" && (xml.name() == QLatin1String("name") || xml.name() == QLatin1String("summary")))
+            if (xml.name() == QLatin1String("release"))
+                release << xml.attributes().value("version").toString();
+            else if (xml.name() == QLatin1String("binary"))
+                binaries << xml.readElementText();
+            else if (xml.name() == QLatin1String("launchable"))
+                launchables << xml.readElementText();
+            else if (lang == "fr" &&
+                     (xml.name() == QLatin1String("name") || xml.name() == QLatin1String("summary")))
                 french << xml.name().toString();
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
@@ -241,7 +264,8 @@ private slots:
         QCOMPARE(french, (QStringList{"name", "summary"}));
         QCOMPARE(binaries, (QStringList{"borvqt", "borvctl"}));
         for (const QString& binary : binaries)
-            if (binary != "borvctl" || BORV_HAS_BORVCTL) QVERIFY2(QFileInfo::exists(at("bin/" + binary)), qPrintable(binary));
+            if (binary != "borvctl" || BORV_HAS_BORVCTL)
+                QVERIFY2(QFileInfo::exists(at("bin/" + binary)), qPrintable(binary));
         QCOMPARE(launchables, QStringList{"borvqt.desktop"});
         QVERIFY(QFileInfo::exists(at("share/applications/" + launchables.value(0))));
     }
@@ -250,7 +274,8 @@ private slots:
         QTest::addColumn<QString>("program");
         QStringList programs = QStringList{"borvqt", "borvctl", "borvqt-signsim"} + expectedPrograms();
         programs.removeDuplicates();
-        for (const QString& program : programs) QTest::addRow("%s", qPrintable(program)) << program;
+        for (const QString& program : programs)
+            QTest::addRow("%s", qPrintable(program)) << program;
     }
 
     // Every program has its page; groff finds nothing to warn about in it.

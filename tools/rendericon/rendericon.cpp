@@ -30,7 +30,8 @@ QByteArray svgOf(const QImage& image) {
         while (x < image.width()) {
             const QRgb dot = image.pixel(x, y);
             int end = x + 1;
-            while (end < image.width() && image.pixel(end, y) == dot) ++end;
+            while (end < image.width() && image.pixel(end, y) == dot)
+                ++end;
             if (qAlpha(dot) != 0) {
                 out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\" fill=\"%4\"")
                            .arg(x)
@@ -38,7 +39,8 @@ QByteArray svgOf(const QImage& image) {
                            .arg(end - x)
                            .arg(QColor(dot).name(QColor::HexRgb))
                            .toUtf8();
-                if (qAlpha(dot) != 255) out += " fill-opacity=\"" + QByteArray::number(qAlpha(dot) / 255.0) + "\"";
+                if (qAlpha(dot) != 255)
+                    out += " fill-opacity=\"" + QByteArray::number(qAlpha(dot) / 255.0) + "\"";
                 out += "/>\n";
             }
             x = end;
