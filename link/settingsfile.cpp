@@ -160,11 +160,19 @@ LinkSettings parseSettings(const QByteArray& content) {
     return settings;
 }
 
-QByteArray formatSettings(const LinkSettings& settings) {
+LinkSettings settingsWithDefaults(LinkSettings settings) {
+    settings.comPort = settings.comPort.value_or(kDefaultComPort);
+    settings.baudRate = settings.baudRate.value_or(kDefaultBaudIndex);
+    settings.eepromType = settings.eepromType.value_or(kDefaultEepromType);
+    return settings;
+}
+
+QByteArray formatSettings(const LinkSettings& given) {
+    const LinkSettings settings = settingsWithDefaults(given);
     QByteArray out;
-    out += "COMPort=" + QByteArray::number(settings.comPort.value_or(kDefaultComPort)) + '\n';
-    out += "BaudRate=" + QByteArray::number(settings.baudRate.value_or(kDefaultBaudIndex)) + '\n';
-    out += "EEprom=" + QByteArray::number(settings.eepromType.value_or(kDefaultEepromType)) + '\n';
+    out += "COMPort=" + QByteArray::number(*settings.comPort) + '\n';
+    out += "BaudRate=" + QByteArray::number(*settings.baudRate) + '\n';
+    out += "EEprom=" + QByteArray::number(*settings.eepromType) + '\n';
     if (settings.verify) out += QByteArray("Verify=") + (*settings.verify ? '1' : '0') + '\n';
     // A name that would not read back the same is not written at all.
     if (storableDevice(settings.portPath)) out += "Port=" + settings.portPath + '\n';

@@ -40,6 +40,8 @@ struct LinkSettings {
 LinkSettings parseSettings(const QByteArray& content);
 // The three lines (a missing value as its default), then the optional lines that are set.
 QByteArray formatSettings(const LinkSettings& settings);
+// The settings with the default in each of the three values that is missing, as written.
+LinkSettings settingsWithDefaults(LinkSettings settings);
 
 // "borvQt.ini" in the working folder when it holds that name, else in the user's configuration
 // folder (~/.config/borvqt/borvQt.ini).
