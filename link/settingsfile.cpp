@@ -224,7 +224,8 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
     if (info.exists()) {
         target = info.canonicalFilePath(); // through the links, to the file itself
     } else if (!QDir().mkpath(info.absolutePath())) {
-        setProblem(problem, tr("dossier %1 impossible à créer").arg(QDir::toNativeSeparators(info.absolutePath())));
+        setProblem(problem,
+                   tr("dossier %1 impossible à créer").arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
     const QByteArray bytes = formatSettings(settings);

@@ -92,26 +92,26 @@ private slots:
         QTest::addColumn<QString>("eeprom");
         QTest::addColumn<QByteArray>("written");
         const QByteArray type2 = "COMPort=1\nBaudRate=4\nEEprom=2\n@";
-        QTest::newRow("blank line before BaudRate") << QByteArray("COMPort=1\n\nBaudRate=4\nEEprom=2\n@")
-                                                    << "24C256" << type2;
-        QTest::newRow("leading space before EEprom") << QByteArray("COMPort=1\nBaudRate=4\n EEprom=2\n@")
-                                                     << "24C256" << type2;
-        QTest::newRow("three settings on one line") << QByteArray("COMPort=1 BaudRate=4 EEprom=2\n@")
-                                                    << "24C256" << type2;
-        QTest::newRow("device line first") << QByteArray("@COMPort=1\nBaudRate=4\nEEprom=2\n") << "24C256"
-                                           << type2;
+        QTest::newRow("blank line before BaudRate")
+            << QByteArray("COMPort=1\n\nBaudRate=4\nEEprom=2\n@") << "24C256" << type2;
+        QTest::newRow("leading space before EEprom")
+            << QByteArray("COMPort=1\nBaudRate=4\n EEprom=2\n@") << "24C256" << type2;
+        QTest::newRow("three settings on one line")
+            << QByteArray("COMPort=1 BaudRate=4 EEprom=2\n@") << "24C256" << type2;
+        QTest::newRow("device line first")
+            << QByteArray("@COMPort=1\nBaudRate=4\nEEprom=2\n") << "24C256" << type2;
         QTest::newRow("CRLF, tabs, hexadecimal and octal")
             << QByteArray("COMPort=1\r\n\tBaudRate=0x4\r\nEEprom=01\r\n@") << "24C128"
             << QByteArray("COMPort=1\nBaudRate=4\nEEprom=1\n@");
-        QTest::newRow("port number overflows") << QByteArray("COMPort=99999999999999\nBaudRate=4\nEEprom=2\n@")
-                                               << "24C256" << type2;
+        QTest::newRow("port number overflows")
+            << QByteArray("COMPort=99999999999999\nBaudRate=4\nEEprom=2\n@") << "24C256" << type2;
         // 2^32 + 2 would wrap to 2.
-        QTest::newRow("type overflows") << QByteArray("COMPort=1\nBaudRate=4\nEEprom=4294967298\n@") << "24C64"
-                                        << kDefaults + '@';
-        QTest::newRow("type out of range") << QByteArray("COMPort=1\nBaudRate=4\nEEprom=3\n@") << "24C64"
-                                           << kDefaults + '@';
-        QTest::newRow("bit rate out of range") << QByteArray("COMPort=1\nBaudRate=99\nEEprom=2\n@") << "24C256"
-                                               << type2;
+        QTest::newRow("type overflows")
+            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=4294967298\n@") << "24C64" << kDefaults + '@';
+        QTest::newRow("type out of range")
+            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=3\n@") << "24C64" << kDefaults + '@';
+        QTest::newRow("bit rate out of range")
+            << QByteArray("COMPort=1\nBaudRate=99\nEEprom=2\n@") << "24C256" << type2;
         QTest::newRow("device line longer than a path")
             << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\n@COM3=/dev/" + QByteArray(5000, 'x') + "\n")
             << "24C256" << type2;
@@ -154,7 +154,8 @@ private slots:
         QCOMPARE(dialogs->texts(), QStringList({QString("Problème d'ouverture du port COM%1\nPort COM%1 déjà "
                                                         "ouvert\nou inexistant !")
                                                     .arg(port)}));
-        QCOMPARE(statusBar.currentMessage(), QString("COM%1 Borvane non détecté : vérifiez la connexion").arg(port));
+        QCOMPARE(statusBar.currentMessage(),
+                 QString("COM%1 Borvane non détecté : vérifiez la connexion").arg(port));
         QCOMPARE(editor->cmbCOM->currentText(), QString("COM1"));
         quit();
         QCOMPARE(readAll(ini()), content);
@@ -166,11 +167,16 @@ private slots:
     void refusedNames_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("FIFO") << "fifo" << "n'est pas un fichier ordinaire";
-        QTest::newRow("link to a FIFO") << "link to fifo" << "n'est pas un fichier ordinaire";
-        QTest::newRow("link to /dev/null") << "link to device" << "n'est pas un fichier ordinaire";
-        QTest::newRow("link to nothing") << "dangling link" << "est un lien vers un fichier absent";
-        QTest::newRow("folder") << "folder" << "n'est pas un fichier ordinaire";
+        QTest::newRow("FIFO") << "fifo"
+                              << "n'est pas un fichier ordinaire";
+        QTest::newRow("link to a FIFO") << "link to fifo"
+                                        << "n'est pas un fichier ordinaire";
+        QTest::newRow("link to /dev/null") << "link to device"
+                                           << "n'est pas un fichier ordinaire";
+        QTest::newRow("link to nothing") << "dangling link"
+                                         << "est un lien vers un fichier absent";
+        QTest::newRow("folder") << "folder"
+                                << "n'est pas un fichier ordinaire";
     }
     void refusedNames() {
         QFETCH(QString, kind);
@@ -270,8 +276,9 @@ private slots:
         writeFile(root.filePath("config"), "not a folder");
         start();
         choose(editor->cmbEEprom, 2);
-        QCOMPARE(statusBar.currentMessage(), QString("Réglages non enregistrés : dossier %1 impossible à créer")
-                                                 .arg(root.filePath("config/borvqt")));
+        QCOMPARE(statusBar.currentMessage(),
+                 QString("Réglages non enregistrés : dossier %1 impossible à créer")
+                     .arg(root.filePath("config/borvqt")));
         quit();
         QCOMPARE(readAll(root.filePath("config")), QByteArray("not a folder"));
         QFile::remove(root.filePath("config"));
@@ -285,26 +292,26 @@ private slots:
         QTest::addColumn<int>("verify");
         QTest::addColumn<QByteArray>("portPath");
         QTest::addColumn<QByteArray>("com2");
-        QTest::newRow("space after =") << QByteArray("COMPort= 7\nEEprom=\t2\n") << 7 << 2 << -1 << QByteArray()
-                                       << QByteArray();
-        QTest::newRow("number on the next line") << QByteArray("COMPort=\n3\n") << 3 << -1 << -1 << QByteArray()
-                                                 << QByteArray();
+        QTest::newRow("space after =")
+            << QByteArray("COMPort= 7\nEEprom=\t2\n") << 7 << 2 << -1 << QByteArray() << QByteArray();
+        QTest::newRow("number on the next line")
+            << QByteArray("COMPort=\n3\n") << 3 << -1 << -1 << QByteArray() << QByteArray();
         QTest::newRow("smallest and largest ports")
             << QByteArray("COMPort=-2147483648\n") << INT_MIN << -1 << -1 << QByteArray() << QByteArray();
-        QTest::newRow("just past the largest") << QByteArray("COMPort=2147483648\n") << -1 << -1 << -1
-                                               << QByteArray() << QByteArray();
-        QTest::newRow("digits after the number") << QByteArray("COMPort=12abc\nEEprom=08\n") << 12 << 0 << -1
-                                                 << QByteArray() << QByteArray();
-        QTest::newRow("unknown line between") << QByteArray("Theme=CDE\nEEprom=1\n") << -1 << 1 << -1
-                                              << QByteArray() << QByteArray();
-        QTest::newRow("verify off, port path") << QByteArray("Verify=0\nPort= /dev/ttyUSB0 \n") << -1 << -1 << 0
-                                               << QByteArray("/dev/ttyUSB0") << QByteArray();
-        QTest::newRow("verify 2 is no answer") << QByteArray("Verify=2\n") << -1 << -1 << -1 << QByteArray()
-                                               << QByteArray();
-        QTest::newRow("zero byte in a device") << QByteArray("COM2=/dev/tty\0USB0\n", 19) << -1 << -1 << -1
-                                               << QByteArray() << QByteArray();
-        QTest::newRow("COM5 line ignored") << QByteArray("COM5=/dev/ttyUSB5\nCOM2=/dev/ttyUSB2") << -1 << -1 << -1
-                                           << QByteArray() << QByteArray("/dev/ttyUSB2");
+        QTest::newRow("just past the largest")
+            << QByteArray("COMPort=2147483648\n") << -1 << -1 << -1 << QByteArray() << QByteArray();
+        QTest::newRow("digits after the number")
+            << QByteArray("COMPort=12abc\nEEprom=08\n") << 12 << 0 << -1 << QByteArray() << QByteArray();
+        QTest::newRow("unknown line between")
+            << QByteArray("Theme=CDE\nEEprom=1\n") << -1 << 1 << -1 << QByteArray() << QByteArray();
+        QTest::newRow("verify off, port path") << QByteArray("Verify=0\nPort= /dev/ttyUSB0 \n") << -1 << -1
+                                               << 0 << QByteArray("/dev/ttyUSB0") << QByteArray();
+        QTest::newRow("verify 2 is no answer")
+            << QByteArray("Verify=2\n") << -1 << -1 << -1 << QByteArray() << QByteArray();
+        QTest::newRow("zero byte in a device")
+            << QByteArray("COM2=/dev/tty\0USB0\n", 19) << -1 << -1 << -1 << QByteArray() << QByteArray();
+        QTest::newRow("COM5 line ignored") << QByteArray("COM5=/dev/ttyUSB5\nCOM2=/dev/ttyUSB2") << -1 << -1
+                                           << -1 << QByteArray() << QByteArray("/dev/ttyUSB2");
     }
     void fileLines() {
         QFETCH(QByteArray, content);
@@ -348,7 +355,8 @@ private slots:
         QTest::addColumn<int>("padding");
         QTest::addColumn<QByteArray>("com2");
         const QByteArray line = "COM2=/dev/ttyUSB2\n";
-        QTest::newRow("ends at the limit") << int(kMaxSettingsFileSize - 10 - line.size()) << QByteArray("/dev/ttyUSB2");
+        QTest::newRow("ends at the limit")
+            << int(kMaxSettingsFileSize - 10 - line.size()) << QByteArray("/dev/ttyUSB2");
         QTest::newRow("cut by the limit") << int(kMaxSettingsFileSize - 10 - line.size() + 1) << QByteArray();
     }
     void lineCutByTheSizeLimit() {
