@@ -34,7 +34,8 @@ public:
     // Looks for the sign on the port with the clock command and reports in the status bar.
     void detectSign();
     void loadSettings();
-    void saveSettings();
+    // False, with the reason in problem, when the settings file could not be written.
+    bool saveSettings(QString* problem = nullptr);
     // The tool-bar label on which the simulator draws the sign.
     void setSimulatorLabel(QLabel* label);
 
@@ -101,6 +102,8 @@ protected:
     // on the sign every kilobyte; false at the first block that fails its tries.
     bool transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block);
     void showStatus(const QString& text, int ms);
+    // Writes the settings at once, and says in the status bar when that failed.
+    void storeSettings();
 
     int modified = 0; // the unsaved-changes flag
 
@@ -110,7 +113,8 @@ protected:
     ComPort comPort;
     int comPortNumber = 1;
     SignLink* link = nullptr;                         // owned
-    std::array<QByteArray, kMappedPorts> portDevices; // from the settings file, written back
+    LinkSettings linkSettings;  // as read; written back with the current choices
+    QString settingsUnreadable; // why the settings file could not be read; it is then left alone
 
     EepromImage image{};
     QStatusBar* statusBar = nullptr;

@@ -3,8 +3,14 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#ifdef _WIN32
+#include <QDir>
+#endif
 
 namespace {
+
+// COM1 .. COM4 open the platform's first four serial ports.
+constexpr int kDefaultPorts = 4;
 
 std::mutex& mappingMutex() {
     static std::mutex m;
@@ -28,6 +34,17 @@ int comNumber(const QByteArray& name) {
     return n;
 }
 
+// Only what names a device wherever the program runs is opened as given: a relative name would
+// open a file of the working folder.
+bool openableAsGiven(const QByteArray& name) {
+    if (name.startsWith("tcp://") || name.startsWith("rfc2217://")) return true;
+#ifdef _WIN32
+    return comNumber(name) > 0 || QDir::isAbsolutePath(QString::fromLocal8Bit(name));
+#else
+    return name.startsWith('/');
+#endif
+}
+
 } // namespace
 
 ComPort::ComPort() = default;
@@ -46,15 +63,16 @@ void ComPort::setPortDevice(int n, const QByteArray& path) {
 
 QByteArray ComPort::deviceForName(const QByteArray& name) {
     const int n = comNumber(name);
-    if (n <= 0) return name;
+    if (n <= 0) return openableAsGiven(name) ? name : QByteArray();
     {
         std::lock_guard lock(mappingMutex());
         const auto it = portDevices().find(n);
-        if (it != portDevices().end()) return it->second;
+        if (it != portDevices().end()) return openableAsGiven(it->second) ? it->second : QByteArray();
     }
+    // Without a device line, only the four ports of the list have a device.
+    if (n > kDefaultPorts) return {};
 #ifdef _WIN32
-    // Ports from 10 up are only reachable through the device namespace.
-    return n >= 10 ? QByteArray("\\\\.\\") + name : name;
+    return name;
 #else
     return "/dev/ttyS" + QByteArray::number(n - 1);
 #endif

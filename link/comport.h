@@ -28,8 +28,10 @@ public:
     int writeBytes(const unsigned char* buffer, quint8 length);
     bool isOpen() const;
 
-    // Device names. "COMn" opens the device configured for port n, else the platform's default
-    // (/dev/ttyS<n-1> on POSIX, the name itself on Windows); a name starting with "/" is a path.
+    // Device names. "COMn" opens the device configured for port n, else for n from 1 to 4 the
+    // platform's default (/dev/ttyS<n-1> on POSIX, the name itself on Windows). An absolute path or
+    // a network name (tcp://, rfc2217://) is opened as given. Anything else, a relative name
+    // included, gives an empty name, which fails to open.
     static void setPortDevice(int n, const QByteArray& path); // an empty path restores the default
     static QByteArray deviceForName(const QByteArray& name);
 

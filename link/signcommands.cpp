@@ -6,10 +6,8 @@
 #include "link/signlink.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -51,39 +49,52 @@ void BorvQtDialog::restartTempTimer() {
 }
 
 void BorvQtDialog::loadSettings() {
-    QFile file(QString::fromLatin1(kSettingsFileName));
-    if (file.open(QIODevice::ReadOnly)) {
-        // A settings file is a few lines; anything longer is not one of ours.
-        const LinkSettings settings = parseSettings(file.read(64 * 1024));
-        file.close();
-
-        if (settings.comPort) comPortNumber = *settings.comPort;
+    QString problem;
+    if (const std::optional<LinkSettings> settings = readSettingsFile(settingsFilePath(), &problem)) {
+        linkSettings = *settings;
+        if (settings->comPort) comPortNumber = *settings->comPort;
         cmbDebit->setCurrentIndex(4);
-        if (settings.eepromType) {
-            const int type = *settings.eepromType;
-            if (type >= 0 && type < cmbEEprom->count()) cmbEEprom->setCurrentIndex(type);
-            cmbEEPROM(type);
+        if (settings->eepromType) {
+            cmbEEprom->setCurrentIndex(*settings->eepromType);
+            cmbEEPROM(*settings->eepromType);
         }
-        portDevices = settings.devices;
+    } else if (!problem.isEmpty()) {
+        settingsUnreadable = problem;
+        Dialogs::fileError(this, tr("Réglages non lus : %1").arg(problem));
     }
 
     // Which device each entry opens, with or without a settings file.
+    applyPortDevices(linkSettings);
     QStringList tips;
     for (int n = 1; n <= kMappedPorts; ++n) {
-        ComPort::setPortDevice(n, portDevices[n - 1]);
         const QString device = QString::fromLocal8Bit(ComPort::deviceForName(portName(n)));
         cmbCOM->setItemData(n - 1, device, Qt::ToolTipRole);
         tips << QStringLiteral("COM%1 : %2").arg(n).arg(device);
     }
     cmbCOM->setToolTip(tips.join('\n'));
+
+    // A choice is written at once, so that a file that cannot take it is reported while the
+    // window is up; after the form's own slots, which make the choice.
+    connect(cmbCOM, &QComboBox::activated, this, &BorvQtDialog::storeSettings, Qt::UniqueConnection);
+    connect(cmbEEprom, &QComboBox::activated, this, &BorvQtDialog::storeSettings, Qt::UniqueConnection);
 }
 
-void BorvQtDialog::saveSettings() {
-    QSaveFile file(QString::fromLatin1(kSettingsFileName));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(
-        formatSettings(comPortNumber, cmbDebit->currentIndex(), cmbEEprom->currentIndex(), portDevices));
-    file.commit();
+bool BorvQtDialog::saveSettings(QString* problem) {
+    // A file that was there but could not be read is not replaced by what the editor guessed.
+    if (!settingsUnreadable.isEmpty()) {
+        if (problem) *problem = settingsUnreadable;
+        return false;
+    }
+    linkSettings.comPort = comPortNumber;
+    linkSettings.baudRate = cmbDebit->currentIndex();
+    linkSettings.eepromType = cmbEEprom->currentIndex();
+    return writeSettingsFile(settingsFilePath(), linkSettings, problem);
+}
+
+void BorvQtDialog::storeSettings() {
+    QString problem;
+    // Left in place like the result of looking for the sign, which it replaces.
+    if (!saveSettings(&problem)) showStatus(tr("Réglages non enregistrés : %1").arg(problem), 0);
 }
 
 void BorvQtDialog::openComPort(bool userChoice) {

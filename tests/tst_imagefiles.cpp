@@ -3,6 +3,7 @@
 #include "editor/messagetextedit.h"
 #include "editortest.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "testsign.h"
 
 #include <QComboBox>
@@ -20,21 +21,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class ImageFilesTest : public QObject {
     Q_OBJECT
