@@ -340,6 +340,26 @@ private slots:
         QCOMPARE(editor->modified, 0);
     }
 
+    // Latin-1 signs that share a code with an Arabic form, and Arabic marks and punctuation, through a
+    // real file: the file holds plain forms and the Arabic codes, a load shows them, and saving what
+    // was loaded writes the same bytes again.
+    void typedSignsThroughAFile() {
+        add(QString::fromUtf8("«Prix» ½ Ä"), 0, 3, 1);
+        add(QStringView(u"\u0628\u064E\u062A\u0621\u061F").toString(), 0, 3, 2); // beh fatha teh hamza "?"
+        save(path("signs"));
+        const QByteArray first = readAll(path("signs.bin"));
+        QCOMPARE(first.mid(128 + 7, 11), QByteArray("\"Prix\" ? A\0", 11));
+        QCOMPARE(first.mid(256 + 7, 5), QByteArray("\xBF\xB8\xAB\xA6\0", 5));
+
+        load(path("signs.bin"));
+        QCOMPARE(listRows().at(0).text, QString("\"Prix\" ? A"));
+        QCOMPARE(listRows().at(1).text, QStringView(u"\u0628\u062A\u0621\u061F").toString());
+        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton); // rewritten from the fields, as a user would
+        save(path("again"));
+        QCOMPARE(readAll(path("again.bin")), first);
+    }
+
     // A file of 200 messages loads whole under 24C64, with one warning.
     void moreMessagesThanTheTypeHolds() {
         editor->cmbEEprom->setCurrentIndex(2);
