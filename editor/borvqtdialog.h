@@ -94,6 +94,9 @@ protected:
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
+    // True, after saying why, when the list holds more rows than the current EEPROM type: such a
+    // list may be neither saved nor written to the sign.
+    bool refuseOverfullList();
     // Opens "COM<n>" for the current port number; shows the error box when it fails.
     void openComPort(bool userChoice);
     void restartTempTimer();

@@ -74,6 +74,7 @@ void BorvQtDialog::saveBinClick() {
         Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
         return;
     }
+    if (refuseOverfullList()) return;
     QString name = Dialogs::current().saveFileName(this, kBinaryFilter);
     if (name.isEmpty()) return;
     if (!name.contains(QLatin1String(".bin"), Qt::CaseInsensitive)) name += QLatin1String(".bin");
@@ -107,6 +108,13 @@ void BorvQtDialog::saveBinClick() {
     }
     modified = 0;
     showStatus(tr("Binaire : %1 sauvé").arg(name), 5000);
+}
+
+bool BorvQtDialog::refuseOverfullList() {
+    const QString refusal = overfullListText(ListView->topLevelItemCount(), currentEepromType());
+    if (refusal.isEmpty()) return false;
+    Dialogs::critical(this, refusal);
+    return true;
 }
 
 bool BorvQtDialog::fileExists(QFile& file, const QString& name) {

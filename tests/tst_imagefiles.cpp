@@ -2,6 +2,7 @@
 // the dialogs answered by script.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
+#include "link/seams.h"
 #include "scripteddialogs.h"
 #include "testsign.h"
 
@@ -14,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <csignal>
@@ -358,6 +360,58 @@ private slots:
         QTest::mouseClick(editor->btnOK, Qt::LeftButton); // rewritten from the fields, as a user would
         save(path("again"));
         QCOMPARE(readAll(path("again.bin")), first);
+    }
+
+    // A list that outgrew its EEPROM type (possible after the type warning) is neither saved nor
+    // written to the sign: nothing leaves the editor, and the list and the flag stay as they were.
+    void overfullListStaysInTheEditor_data() {
+        QTest::addColumn<bool>("toSign");
+        QTest::addColumn<int>("count");
+        QTest::newRow("save, full") << false << 63;
+        QTest::newRow("save, one more") << false << 64;
+        QTest::newRow("write, full") << true << 63;
+        QTest::newRow("write, one more") << true << 64;
+    }
+    void overfullListStaysInTheEditor() {
+        QFETCH(bool, toSign);
+        QFETCH(int, count);
+        QFile::remove(path("list.bin"));
+        borv::setPauseFunction([](int) {});
+        choose(editor->cmbEEprom, 1);
+        for (int i = 0; i < count; ++i)
+            add(QString::number(i));
+        choose(editor->cmbEEprom, 0);
+        const bool refused = count > 63;
+        QCOMPARE(dialogs->boxes.size(), refused ? 1 : 0); // the type warning
+        dialogs->boxes.clear();
+        testSign->sign.clearFrames();
+
+        if (toSign) {
+            QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        } else {
+            save(path("list"));
+        }
+        borv::setPauseFunction({});
+
+        if (refused) {
+            QCOMPARE(dialogs->texts(), QStringList({"La liste compte 64 messages, une EEPROM 24C64 n'en contient "
+                                                    "que 63.\nRien n'a été écrit : veuillez changer d'EEPROM !"}));
+            QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
+            QCOMPARE(dialogs->boxes.first().caption, QString("Borvane Didaduze"));
+            QVERIFY(dialogs->fileFilters.isEmpty());
+            QVERIFY(!QFile::exists(path("list.bin")));
+            QVERIFY(!testSign->sign.waitForFrames(1, 200));
+            QVERIFY(editor->tempTimer->isActive());
+            QCOMPARE(editor->modified, 1);
+            QCOMPARE(editor->ListView->topLevelItemCount(), count);
+            QCOMPARE(editor->ListView->topLevelItem(63)->text(1), QString("63"));
+        } else if (toSign) {
+            QVERIFY(dialogs->boxes.isEmpty());
+            QCOMPARE(testSign->sign.eeprom().at(2), char(63));
+        } else {
+            QCOMPARE(editor->modified, 0);
+            QCOMPARE(readAll(path("list.bin")).at(2), char(63));
+        }
     }
 
     // A file of 200 messages loads whole under 24C64, with one warning.
