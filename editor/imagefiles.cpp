@@ -85,8 +85,11 @@ void BorvQtDialog::saveBinClick() {
     // The image goes to a temporary file that replaces the old one only once every byte is
     // written, so a full disk or a lost device never leaves a truncated playlist behind. A name
     // that stands for a device or a pipe is no image file: replacing it would remove the node.
+    // In a folder that may not be written but holding a file that may, the file is rewritten in
+    // place: the user's own file, where no temporary one can be made.
     const QFileInfo info(name);
     QSaveFile out(name);
+    out.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (disk full, file size limit) shows in what write()
     // returns instead of being lost in a buffered flush.
     bool saved = !(info.exists() && !info.isFile()) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

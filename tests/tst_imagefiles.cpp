@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <optional>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,21 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+// File access with the rights of a user who owns nothing here, for this thread, while it lives: root
+// would write into read-only folders.
+class AsOtherUser {
+public:
+    AsOtherUser() : root(geteuid() == 0) {
+        if (root) setfsuid(65534);
+    }
+    ~AsOtherUser() {
+        if (root) setfsuid(0);
+    }
+
+private:
+    bool root;
+};
 
 } // namespace
 
@@ -71,6 +88,7 @@ class ImageFilesTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(QDir::setCurrent(workDir.path()));
+        chmod(QFile::encodeName(workDir.path()).constData(), 0755); // open to the other user
         testSign = std::make_unique<TestSign>();
     }
 
@@ -210,7 +228,7 @@ private slots:
         QTest::newRow("disk full") << "fsize";
         QTest::newRow("folder under a file") << "notdir";
         QTest::newRow("name of a folder") << "folder";
-        QTest::newRow("read-only folder") << "readonly";
+        QTest::newRow("read-only folder and file") << "readonly";
     }
     void writeFailures() {
         QFETCH(QString, how);
@@ -242,14 +260,18 @@ private slots:
             dialogs->answers << 0;
             old.clear();
         } else {
-            if (geteuid() == 0) QSKIP("root writes into read-only folders");
             QVERIFY(QDir().mkdir(path("ro")));
             target = path("ro/x.bin");
             writeFile(target, old);
+            chmod(QFile::encodeName(target).constData(), 0444);
             chmod(QFile::encodeName(path("ro")).constData(), 0555);
             dialogs->answers << 0;
         }
-        save(target);
+        {
+            std::optional<AsOtherUser> other;
+            if (how == "readonly") other.emplace();
+            save(target);
+        }
         if (how == "fsize") setrlimit(RLIMIT_FSIZE, &saved);
         if (how == "readonly") chmod(QFile::encodeName(path("ro")).constData(), 0755);
 
@@ -258,6 +280,45 @@ private slots:
         if (!old.isEmpty()) QCOMPARE(readAll(target), old);
         if (how == "full") QVERIFY(QFileInfo(target).symLinkTarget() == "/dev/full");
         QCOMPARE(statusBar.currentMessage(), QString());
+    }
+
+    // A folder that may not be written takes no temporary file: a file there that may be written is
+    // rewritten in place, whole; a new file cannot be made there.
+    void readOnlyFolder_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("writable file") << true;
+        QTest::newRow("new file") << false;
+    }
+    void readOnlyFolder() {
+        QFETCH(bool, existing);
+        const QString folder = path(existing ? "locked" : "locked-new");
+        QVERIFY(QDir().mkdir(folder));
+        const QString target = folder + "/list.bin";
+        if (existing) {
+            writeFile(target, QByteArray(16384, '\x55')); // longer than what replaces it
+            chmod(QFile::encodeName(target).constData(), 0666);
+        }
+        chmod(QFile::encodeName(folder).constData(), 0555);
+        add("in place");
+        dialogs->answers << 0; // replace it
+        {
+            AsOtherUser other;
+            save(target);
+        }
+        chmod(QFile::encodeName(folder).constData(), 0755);
+
+        if (existing) {
+            QVERIFY(dialogs->texts().filter("Erreur").isEmpty());
+            QCOMPARE(editor->modified, 0);
+            const QByteArray bytes = readAll(target);
+            QCOMPARE(bytes.size(), 8192);
+            QCOMPARE(bytes.mid(128 + 7, 9), QByteArray("in place\0", 9));
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"list.bin"}));
+        } else {
+            QCOMPARE(dialogs->texts(), QStringList({"Erreur fichier !"}));
+            QCOMPARE(editor->modified, 1);
+            QVERIFY(QDir(folder).isEmpty());
+        }
     }
 
     // The folder chosen in the dialog is gone by the time the file is written.
