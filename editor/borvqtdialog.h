@@ -40,6 +40,9 @@ public:
 
     bool hasUnsavedChanges() const { return modified != 0; }
 
+    // "Charger BIN" with the file named instead of asked for.
+    void loadBinFile(const QString& name);
+
     // The list's rows as values, first to last.
     MessageRows rows() const;
 
@@ -81,6 +84,8 @@ protected:
     void buildImage();
     // Replaces the rows with the messages of an image, after the clearing question.
     void parseImage(const EepromImage& source);
+    // Reads an image file into the rows, or says why it cannot.
+    void readBinFile(const QString& name);
 
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.

@@ -39,34 +39,44 @@ void BorvQtDialog::parseImage(const EepromImage& source) {
 void BorvQtDialog::loadBinClick() {
     delAllClick();
     if (modified) return;
-
     const QString name = Dialogs::current().openFileName(this, kBinaryFilter);
-    if (!name.isEmpty()) {
-        // Only a regular file can hold an image; opening a FIFO would wait for a writer.
-        const QFileInfo info(name);
-        QFile file(name);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-            Dialogs::fileError(this, tr("Fichier Introuvable !"));
-        } else if (!isLoadableImageSize(file.size())) {
-            Dialogs::fileError(this, tr("Mauvais Format"));
-        } else {
-            // One byte more than an image can hold tells a file that grew while it was read.
-            const QByteArray bytes = file.read(kEepromImageSize + 1);
-            const bool readFailed = file.error() != QFileDevice::NoError;
-            file.close();
-            if (readFailed) {
-                Dialogs::fileError(this, tr("Fichier Introuvable !"));
-            } else if (!isLoadableImageSize(bytes.size())) {
-                Dialogs::fileError(this, tr("Mauvais Format"));
-            } else {
-                image = imageFromBytes(bytes);
-                parseImage(image);
-                showStatus(tr("Binaire : %1 chargé").arg(name), 5000);
-                modified = 0;
-            }
-        }
-    }
+    if (!name.isEmpty()) readBinFile(name);
     renumberRows();
+}
+
+void BorvQtDialog::loadBinFile(const QString& name) {
+    delAllClick();
+    if (modified) return;
+    readBinFile(name);
+    renumberRows();
+}
+
+void BorvQtDialog::readBinFile(const QString& name) {
+    // Only a regular file can hold an image; opening a FIFO would wait for a writer.
+    const QFileInfo info(name);
+    QFile file(name);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        Dialogs::fileError(this, tr("Fichier Introuvable !"));
+        return;
+    }
+    if (!isLoadableImageSize(file.size())) {
+        Dialogs::fileError(this, tr("Mauvais Format"));
+        return;
+    }
+    // One byte more than an image can hold tells a file that grew while it was read.
+    const QByteArray bytes = file.read(kEepromImageSize + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed) {
+        Dialogs::fileError(this, tr("Fichier Introuvable !"));
+    } else if (!isLoadableImageSize(bytes.size())) {
+        Dialogs::fileError(this, tr("Mauvais Format"));
+    } else {
+        image = imageFromBytes(bytes);
+        parseImage(image);
+        showStatus(tr("Binaire : %1 chargé").arg(name), 5000);
+        modified = 0;
+    }
 }
 
 void BorvQtDialog::saveBinClick() {

@@ -25,8 +25,8 @@ constexpr char16_t kDropped = 0;
 // forms once the text is read back and shaped again, so they are left out.
 constexpr std::array<char16_t, kLastForm - kFirstForm + 1> kFormCodes{
     // U+FE70..U+FE7F: vowel marks, tatweel
-    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
-    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
+    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
+    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
     // U+FE80..: hamza, alef madda, alef hamza, waw hamza, alef hamza below, yeh hamza, alef, beh
     0xB8, 0xAA, 0xAA, 0xAA, 0xAA, 0xB9, 0xB9, 0xAA, 0xAA, 0xB6, 0xB6, 0xB7, 0xB7, 0xAA, 0xAA, 0xA5,
     // U+FE90..: beh, teh marbuta (isolated 0xC1, final 0xBE), teh, theh, jeem
@@ -96,23 +96,23 @@ constexpr bool unshapedSignsReadBack() {
 }
 static_assert(unshapedSignsReadBack());
 
-// Typed Latin-1 characters whose code is the euro sign's or an Arabic form's would show as that
-// on the sign and come back as it: each is typed as its nearest plain form instead, a letter
-// without its mark, a guillemet as a double quote, a no-break space as a space, a soft hyphen (never
-// shown on one line) left out, anything else "?". The four signs the Arabic table shares with
-// Latin-1 keep their codes.
+// A typed Latin-1 character whose code is the euro sign's or an Arabic form's would show as that on
+// the sign and come back as it from a file: it is taken in its nearest plain form instead, a letter
+// without its mark, a guillemet as a double quote, a no-break space as a space, a superscript digit as
+// the digit, a soft hyphen (never shown on one line) left out, anything else "?". The four signs the
+// Arabic table shares with Latin-1 keep their codes.
 constexpr char16_t kFirstReservedLatin = kEuroCode;
 constexpr char16_t kLastReservedLatin = kLastArabicCode;
 constexpr std::array<char16_t, kLastReservedLatin - kFirstReservedLatin + 1> kPlainLatin{
     // U+0080..U+009F: control codes
-    u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?',
-    u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?',
+    '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?',
+    '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?',
     // U+00A0..: no-break space ¡ ¢ £ ¤ ¥ ¦ § ¨ © ª « ¬ soft hyphen ® ¯
-    u' ', u'?', u'?', u'?', u'?', u'?', u'?', u'?', u'?', 0xA9, u'a', u'"', u'?', kDropped, 0xAE, u'?',
+    ' ', '?', '?', '?', '?', '?', '?', '?', '?', 0xA9, 'a', '"', '?', kDropped, 0xAE, '?',
     // U+00B0..: ° ± ² ³ ´ µ ¶ · ¸ ¹ º » ¼ ½ ¾ ¿
-    0xB0, u'?', u'2', u'3', u'?', u'?', u'?', u'?', u'?', u'1', u'o', u'"', u'?', u'?', u'?', u'?',
+    0xB0, '?', '2', '3', '?', '?', '?', '?', '?', '1', 'o', '"', '?', '?', '?', '?',
     // U+00C0..U+00C4: À Á Â Ã Ä
-    0xC0, u'A', u'A', u'A', u'A'};
+    0xC0, 'A', 'A', 'A', 'A'};
 
 constexpr bool plainLatinStaysOutOfTheArabicCodes() {
     for (char16_t c : kPlainLatin)

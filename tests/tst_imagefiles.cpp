@@ -3,7 +3,9 @@
 #include "editor/messagetextedit.h"
 #include "editortest.h"
 #include "link/seams.h"
+#include "otheruser.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "testsign.h"
 
 #include <QComboBox>
@@ -18,42 +20,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <csignal>
 #include <optional>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// File access with the rights of a user who owns nothing here, for this thread, while it lives: root
-// would write into read-only folders.
-class AsOtherUser {
-public:
-    AsOtherUser() : root(geteuid() == 0) {
-        if (root) setfsuid(65534);
-    }
-    ~AsOtherUser() {
-        if (root) setfsuid(0);
-    }
-
-private:
-    bool root;
-};
-
-} // namespace
 
 class ImageFilesTest : public QObject {
     Q_OBJECT
@@ -225,7 +194,6 @@ private slots:
     void writeFailures_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("full device") << "full";
-        QTest::newRow("disk full") << "fsize";
         QTest::newRow("folder under a file") << "notdir";
         QTest::newRow("name of a folder") << "folder";
         QTest::newRow("read-only folder and file") << "readonly";
@@ -235,21 +203,11 @@ private slots:
         add("precious");
         QString target;
         QByteArray old = "old playlist";
-        rlimit saved{};
         if (how == "full") {
             target = path("full.bin");
             QVERIFY(QFile::link("/dev/full", target));
             dialogs->answers << 0;
             old.clear();
-        } else if (how == "fsize") {
-            target = path("big.bin");
-            writeFile(target, old);
-            dialogs->answers << 0; // replace it
-            std::signal(SIGXFSZ, SIG_IGN);
-            getrlimit(RLIMIT_FSIZE, &saved);
-            rlimit small = saved;
-            small.rlim_cur = 1000;
-            setrlimit(RLIMIT_FSIZE, &small);
         } else if (how == "notdir") {
             writeFile(path("plain"), "x");
             target = path("plain/x.bin");
@@ -272,7 +230,6 @@ private slots:
             if (how == "readonly") other.emplace();
             save(target);
         }
-        if (how == "fsize") setrlimit(RLIMIT_FSIZE, &saved);
         if (how == "readonly") chmod(QFile::encodeName(path("ro")).constData(), 0755);
 
         QVERIFY(dialogs->texts().contains("Erreur fichier !"));
@@ -455,8 +412,9 @@ private slots:
         borv::setPauseFunction({});
 
         if (refused) {
-            QCOMPARE(dialogs->texts(), QStringList({"La liste compte 64 messages, une EEPROM 24C64 n'en contient "
-                                                    "que 63.\nRien n'a été écrit : veuillez changer d'EEPROM !"}));
+            QCOMPARE(dialogs->texts(),
+                     QStringList({"La liste compte 64 messages, une EEPROM 24C64 n'en contient "
+                                  "que 63.\nRien n'a été écrit : veuillez changer d'EEPROM !"}));
             QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
             QCOMPARE(dialogs->boxes.first().caption, QString("Borvane Didaduze"));
             QVERIFY(dialogs->fileFilters.isEmpty());

@@ -67,7 +67,8 @@ void TestSignText::accent2Pic_data() {
         << chars({0x0621, 0x061B, 0x061F}) << 2 << codes("\xBF\xBA\xB8");
     QTest::newRow("presentation forms in font 1")
         << chars({0xFEFB, 0xFE8F, 0xFE92}) << 1 << codes("\xBC\xA5\xA6");
-    QTest::newRow("vowel mark forms left out") << chars({0x61, 0xFE70, 0xFE76, 0xFE7F, 0x62}) << 1 << QString("ab");
+    QTest::newRow("vowel mark forms left out")
+        << chars({0x61, 0xFE70, 0xFE76, 0xFE7F, 0x62}) << 1 << QString("ab");
     QTest::newRow("dal and thal forms")
         << chars({0xFEA9, 0xFEAA, 0xFEAB, 0xFEAC}) << 1 << codes("\x9D\x9D\x81\x81");
     QTest::newRow("space stays a space") << QString(" a b ") << 1 << QString(" a b ");
@@ -80,14 +81,14 @@ void TestSignText::accent2Pic_data() {
         << chars({0x0633, 0x0651, 0x0644, 0x0652, 0x0645}) << 2 << codes("\xB1\xA8\xA2");
     QTest::newRow("guillemets to double quotes") << QString::fromUtf8("«Salut»") << 1 << QString("\"Salut\"");
     QTest::newRow("letters lose their marks") << QString::fromUtf8("ÁÂÃÄ ª º") << 0 << QString("AAAA a o");
-    QTest::newRow("no-break space, soft hyphen") << QString::fromUtf8("5\u00A0€ in\u00ADfo") << 3
-                                                 << codes("5 \x80 info");
+    QTest::newRow("no-break space, soft hyphen")
+        << QString::fromUtf8("5\u00A0€ in\u00ADfo") << 3 << codes("5 \x80 info");
     QTest::newRow("superscript digits") << QString::fromUtf8("m² m³ 1¹") << 1 << QString("m2 m3 11");
     QTest::newRow("other signs to question marks")
         << QString::fromUtf8("£§±µ·¼½¾¿¡") << 1 << QString("??????????");
     QTest::newRow("control code 0x80 is no euro sign") << chars({0x80, 0x9F}) << 1 << QString("??");
-    QTest::newRow("signs the sign shares with latin-1") << QString::fromUtf8("©®°À") << 1
-                                                        << QString::fromUtf8("©®°À");
+    QTest::newRow("signs the sign shares with latin-1")
+        << QString::fromUtf8("©®°À") << 1 << QString::fromUtf8("©®°À");
     QTest::newRow("font 2: plain forms reversed too") << QString::fromUtf8("«Ä½") << 2 << QString("?A\"");
     QTest::newRow("font 2: euro reversed too") << QString::fromUtf8("5€") << 2
                                                << codes("\x80"
@@ -248,7 +249,8 @@ void TestSignText::secondSaveIsByteExact_data() {
     QTest::newRow("font 2: vowel marks keep the word whole")
         << chars({0x0643, 0x064E, 0x062A, 0x064E, 0x0628, 0x064E}) << 2 << chars({0x0643, 0x062A, 0x0628});
     QTest::newRow("font 2: hamza and arabic question mark")
-        << chars({0x0633, 0x0645, 0x0627, 0x0621, 0x061F}) << 2 << chars({0x0633, 0x0645, 0x0627, 0x0621, 0x061F});
+        << chars({0x0633, 0x0645, 0x0627, 0x0621, 0x061F}) << 2
+        << chars({0x0633, 0x0645, 0x0627, 0x0621, 0x061F});
     QTest::newRow("font 2: arabic semicolon between words")
         << chars({0x0644, 0x0627, 0x061B, 0x0020, 0x0646, 0x0639, 0x0645}) << 2
         << chars({0x0644, 0x0627, 0x061B, 0x0020, 0x0646, 0x0639, 0x0645});
