@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* const kVersion = "v1.63s";
+const char* const kVersion = "v" BORVQT_VERSION "s";
 
 QIcon icon(const char* file) {
     return QIcon(QPixmap(QStringLiteral(":/icons/") + QLatin1String(file)));

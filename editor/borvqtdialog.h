@@ -41,6 +41,9 @@ public:
 
     bool hasUnsavedChanges() const { return modified != 0; }
 
+    // "Charger BIN" with the file named instead of asked for.
+    void loadBinFile(const QString& name);
+
     // The list's rows as values, first to last.
     MessageRows rows() const;
 
@@ -82,6 +85,8 @@ protected:
     void buildImage();
     // Replaces the rows with the messages of an image, after the clearing question.
     void parseImage(const EepromImage& source);
+    // Reads an image file into the rows, or says why it cannot.
+    void readBinFile(const QString& name);
 
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.
@@ -95,6 +100,9 @@ protected:
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
+    // True, after saying why, when the list holds more rows than the current EEPROM type: such a
+    // list may be neither saved nor written to the sign.
+    bool refuseOverfullList();
     // Opens "COM<n>" for the current port number; shows the error box when it fails.
     void openComPort(bool userChoice);
     void restartTempTimer();

@@ -7,6 +7,7 @@
 #include <array>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 inline constexpr int kEepromImageSize = 65536;
@@ -24,6 +25,14 @@ inline quint32 eepromCapacity(int type) {
 inline int maxMessages(int type) {
     return int(eepromCapacity(type) / kEepromBlockSize) - 1;
 }
+
+// Names of the EEPROM types, as the type combo box lists them.
+inline constexpr std::array<const char*, 3> kEepromTypeNames{"24C64", "24C128", "24C256"};
+
+// Empty when a list of this many rows fits the type; otherwise, in French, why it may be neither
+// saved nor written to the sign: the header would count every row while only maxMessages(type)
+// records fit, so the extra rows would load empty and the sign would read records that are not there.
+QString overfullListText(qsizetype rows, int type);
 
 // Header block.
 inline constexpr int kHeaderCountOffset = 2;

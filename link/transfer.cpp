@@ -42,6 +42,7 @@ bool BorvQtDialog::transferBlocks(const char* arrow, const std::function<bool(qu
 }
 
 void BorvQtDialog::upLoadEEclick() {
+    if (refuseOverfullList()) return;
     tempTimer->stop();
     link->showText("PC=>", kTries);
     buildImage();
