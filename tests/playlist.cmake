@@ -1,0 +1,2 @@
+# The playlist as JSON text: the core conversions, and import/export through the main window.
+borv_add_test(tst_textplaylist ${CMAKE_CURRENT_LIST_DIR}/tst_textplaylist.cpp)
