@@ -614,12 +614,21 @@ QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
     return {};
 }
 
+PlaylistResult readPlaylistJsonFile(const QString& fileName) {
+    const BytesResult bytes = readFileBytes(fileName, kMaxJsonBytes);
+    if (!bytes.ok()) return failed(bytes.error);
+    PlaylistResult result = playlistFromJson(bytes.bytes);
+    if (!result.ok()) result.error = fileError(fileName, result.error);
+    return result;
+}
+
 PlaylistResult readPlaylistFile(const QString& fileName) {
     const FileKind kind = kindOf(fileName);
     if (kind == FileKind::Unknown) return failed(unknownKindError(fileName));
-    const BytesResult bytes = readFileBytes(fileName, kind == FileKind::Json ? kMaxJsonBytes : kEepromImageSize);
+    if (kind == FileKind::Json) return readPlaylistJsonFile(fileName);
+    const BytesResult bytes = readFileBytes(fileName, kEepromImageSize);
     if (!bytes.ok()) return failed(bytes.error);
-    PlaylistResult result = kind == FileKind::Json ? playlistFromJson(bytes.bytes) : playlistFromImageFile(bytes.bytes);
+    PlaylistResult result = playlistFromImageFile(bytes.bytes);
     if (!result.ok()) result.error = fileError(fileName, result.error);
     return result;
 }

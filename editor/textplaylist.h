@@ -99,6 +99,8 @@ BytesResult readFileBytes(const QString& fileName, qint64 maxBytes);
 // Through a temporary file that replaces the old one only once complete. Empty on success.
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes);
 
+// A text playlist file, whatever its name.
+PlaylistResult readPlaylistJsonFile(const QString& fileName);
 // By suffix, letter case ignored: ".json" is a text playlist, ".bin" a binary image file.
 PlaylistResult readPlaylistFile(const QString& fileName);
 QString writePlaylistFile(const QString& fileName, const Playlist& playlist);
