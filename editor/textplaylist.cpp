@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 
 namespace borv {
 namespace {
@@ -39,7 +40,8 @@ constexpr std::array<NumberField, 3> kNumberFields{{
 }};
 
 constexpr std::array<const char*, 4> kDocumentKeys{"format", "version", "eeprom", "messages"};
-constexpr std::array<const char*, 7> kMessageKeys{"text", "mode", "speed", "passes", "duration", "font", "codes"};
+constexpr std::array<const char*, 7> kMessageKeys{"text",     "mode", "speed", "passes",
+                                                  "duration", "font", "codes"};
 
 QString tr(const char* text) {
     return QCoreApplication::translate("TextPlaylist", text);
@@ -113,8 +115,8 @@ QString fontList() {
 
 // What the editor shows for a record's codes: it reads at most 84 of them.
 QString recordText(const QByteArray& codes, unsigned char font) {
-    return decodeSignText(QByteArrayView(codes).first(std::min(codes.size(), qsizetype(kRecordTextReadLimit))),
-                          font);
+    return decodeSignText(
+        QByteArrayView(codes).first(std::min(codes.size(), qsizetype(kRecordTextReadLimit))), font);
 }
 
 QByteArray textCodes(const QString& text, unsigned char font) {
@@ -128,18 +130,22 @@ std::optional<Problem> checkMessage(const PlaylistMessage& message) {
     if (row.mode.isEmpty())
         return Problem{"mode", tr("mode absent (une lettre parmi %1)").arg(QLatin1String(kModeLetters))};
     if (!isModeLetter(row.mode))
-        return Problem{"mode", tr("mode %1 inconnu (une lettre parmi %2)").arg(shown(row.mode), QLatin1String(kModeLetters))};
+        return Problem{
+            "mode",
+            tr("mode %1 inconnu (une lettre parmi %2)").arg(shown(row.mode), QLatin1String(kModeLetters))};
     for (const NumberField& field : kNumberFields) {
         bool ok = false;
         const QString column = row.column(field.column);
         const qlonglong value = column.toLongLong(&ok, 10);
         if (!ok) return Problem{field.key, tr("%1 n'est pas un nombre entier").arg(shown(column))};
-        if (QString error = rangeError(field, double(value)); !error.isEmpty()) return Problem{field.key, error};
+        if (QString error = rangeError(field, double(value)); !error.isEmpty())
+            return Problem{field.key, error};
     }
     bool fontOk = false;
     const int font = row.font.toInt(&fontOk, 10);
     if (!fontOk || font < 0 || font >= kFontCount)
-        return Problem{"font", tr("police %1 inconnue (codes 0 à %2)").arg(shown(row.font)).arg(kFontCount - 1)};
+        return Problem{"font",
+                       tr("police %1 inconnue (codes 0 à %2)").arg(shown(row.font)).arg(kFontCount - 1)};
 
     if (!message.codes) {
         if (row.text.size() > kMaxTextLength)
@@ -148,12 +154,14 @@ std::optional<Problem> checkMessage(const PlaylistMessage& message) {
     }
     const QByteArray& codes = *message.codes;
     if (codes.size() > kRecordTextField)
-        return Problem{"codes", tr("%1 codes, un message en garde au plus %2").arg(codes.size()).arg(kRecordTextField)};
+        return Problem{
+            "codes", tr("%1 codes, un message en garde au plus %2").arg(codes.size()).arg(kRecordTextField)};
     if (codes.contains('\0')) return Problem{"codes", tr("le code 00 finirait le texte")};
     if (row.text != recordText(codes, quint8(font)))
-        return Problem{"text", tr("ne correspond pas au champ \"codes\" : retirez \"codes\" pour que le texte "
-                                  "fasse foi, ou remettez le texte que les codes donnent, %1")
-                                   .arg(shown(recordText(codes, quint8(font))))};
+        return Problem{"text",
+                       tr("ne correspond pas au champ \"codes\" : retirez \"codes\" pour que le texte "
+                          "fasse foi, ou remettez le texte que les codes donnent, %1")
+                           .arg(shown(recordText(codes, quint8(font))))};
     return {};
 }
 
@@ -248,9 +256,46 @@ QString syntaxPosition(QByteArrayView bytes, qsizetype offset) {
     return tr("ligne %1, colonne %2").arg(line).arg(column);
 }
 
+// QJsonDocument keeps the last of two equal names without a word; a hand-edited file may hold both.
+// The document is known to be valid JSON here.
+std::optional<QString> duplicateName(QByteArrayView json) {
+    struct Level {
+        bool object;
+        bool expectName;
+        QSet<QString> names;
+    };
+    QList<Level> levels;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            if (!levels.isEmpty() && levels.last().object && levels.last().expectName) {
+                const QByteArray quotedName =
+                    json.sliced(i, std::min(end + 1, json.size()) - i).toByteArray();
+                const QString name = QJsonDocument::fromJson('[' + quotedName + ']').array().at(0).toString();
+                if (levels.last().names.contains(name))
+                    return tr("%1 : champ \"%2\" en double").arg(syntaxPosition(json, i), name);
+                levels.last().names.insert(name);
+                levels.last().expectName = false;
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            levels.append({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.isEmpty()) levels.removeLast();
+        } else if (c == ',' && !levels.isEmpty() && levels.last().object) {
+            levels.last().expectName = true;
+        }
+    }
+    return {};
+}
+
 std::optional<QString> unknownKey(const QJsonObject& object, const auto& keys) {
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == QLatin1String(k); }))
+        if (std::none_of(keys.begin(), keys.end(),
+                         [&](const char* k) { return it.key() == QLatin1String(k); }))
             return it.key();
     return {};
 }
@@ -286,7 +331,9 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
     row.item = itemNumberText(int(index));
     for (const char* key : {"text", "mode", "font"})
         if (!object.value(QLatin1String(key)).isString())
-            return fail(key, tr("chaîne de caractères attendue, pas %1").arg(shown(object.value(QLatin1String(key)))));
+            return fail(
+                key,
+                tr("chaîne de caractères attendue, pas %1").arg(shown(object.value(QLatin1String(key)))));
     row.text = object.value(QLatin1String("text")).toString();
     row.mode = object.value(QLatin1String("mode")).toString();
 
@@ -294,7 +341,8 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
         const QJsonValue number = object.value(QLatin1String(field.key));
         if (!number.isDouble()) return fail(field.key, tr("nombre attendu, pas %1").arg(shown(number)));
         const double d = number.toDouble();
-        if (std::trunc(d) != d) return fail(field.key, tr("%1 n'est pas un nombre entier").arg(shown(number)));
+        if (std::trunc(d) != d)
+            return fail(field.key, tr("%1 n'est pas un nombre entier").arg(shown(number)));
         if (QString error = rangeError(field, d); !error.isEmpty()) return fail(field.key, error);
         row.setColumn(field.column, QString::number(qint64(d)));
     }
@@ -306,7 +354,8 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
 
     if (object.contains(QLatin1String("codes"))) {
         const QJsonValue codes = object.value(QLatin1String("codes"));
-        if (!codes.isString()) return fail("codes", tr("chaîne de caractères attendue, pas %1").arg(shown(codes)));
+        if (!codes.isString())
+            return fail("codes", tr("chaîne de caractères attendue, pas %1").arg(shown(codes)));
         QString error;
         message.codes = hexCodes(codes.toString(), &error);
         if (!message.codes) return fail("codes", error);
@@ -451,33 +500,41 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return failed(tr("%1 : %2").arg(syntaxPosition(json, parseError.offset), parseErrorText(parseError.error)));
+        return failed(
+            tr("%1 : %2").arg(syntaxPosition(json, parseError.offset), parseErrorText(parseError.error)));
+    if (const auto duplicate = duplicateName(json)) return failed(*duplicate);
     if (!document.isObject()) return failed(tr("le document doit être un objet { … }"));
 
     const QJsonObject object = document.object();
-    if (const auto key = unknownKey(object, kDocumentKeys)) return failed(fieldError(*key, tr("champ inconnu")));
+    if (const auto key = unknownKey(object, kDocumentKeys))
+        return failed(fieldError(*key, tr("champ inconnu")));
     for (const char* key : kDocumentKeys)
         if (!object.contains(QLatin1String(key))) return failed(fieldError(key, tr("champ manquant")));
 
     const QJsonValue format = object.value(QLatin1String("format"));
     if (format.toString() != QLatin1String(kPlaylistFormat))
-        return failed(fieldError("format", tr("%1 attendu, pas %2").arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
+        return failed(fieldError(
+            "format", tr("%1 attendu, pas %2").arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isDouble() || version.toDouble() != kPlaylistVersion)
         return failed(fieldError(
-            "version", tr("version %1 non prise en charge (%2 attendue)").arg(shown(version)).arg(kPlaylistVersion)));
+            "version",
+            tr("version %1 non prise en charge (%2 attendue)").arg(shown(version)).arg(kPlaylistVersion)));
     const QJsonValue eeprom = object.value(QLatin1String("eeprom"));
     Playlist playlist;
     playlist.eepromType = eeprom.isString() ? eepromTypeFromName(eeprom.toString()) : -1;
     if (playlist.eepromType < 0)
-        return failed(fieldError("eeprom", tr("type %1 inconnu (%2, %3 ou %4)")
-                                               .arg(shown(eeprom), QLatin1String(kEepromNames[0]), QLatin1String(kEepromNames[1]),
-                                                    QLatin1String(kEepromNames[2]))));
+        return failed(
+            fieldError("eeprom", tr("type %1 inconnu (%2, %3 ou %4)")
+                                     .arg(shown(eeprom), QLatin1String(kEepromNames[0]),
+                                          QLatin1String(kEepromNames[1]), QLatin1String(kEepromNames[2]))));
     const QJsonValue messages = object.value(QLatin1String("messages"));
-    if (!messages.isArray()) return failed(fieldError("messages", tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
+    if (!messages.isArray())
+        return failed(fieldError("messages", tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
 
     const QJsonArray array = messages.toArray();
-    if (array.size() > maxMessages(playlist.eepromType)) return failed(countError(array.size(), playlist.eepromType));
+    if (array.size() > maxMessages(playlist.eepromType))
+        return failed(countError(array.size(), playlist.eepromType));
     playlist.messages.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         PlaylistMessage message;
@@ -555,8 +612,10 @@ PlaylistResult playlistFromImageFile(QByteArrayView fileBytes) {
 }
 
 PlaylistResult playlistFromImage(const EepromImage& image, int eepromType, bool exact) {
-    if (eepromTypeName(eepromType).isEmpty()) return failed(fieldError("eeprom", tr("type %1 inconnu").arg(eepromType)));
-    const QByteArrayView bytes(reinterpret_cast<const char*>(image.data()), qsizetype(eepromCapacity(eepromType)));
+    if (eepromTypeName(eepromType).isEmpty())
+        return failed(fieldError("eeprom", tr("type %1 inconnu").arg(eepromType)));
+    const QByteArrayView bytes(reinterpret_cast<const char*>(image.data()),
+                               qsizetype(eepromCapacity(eepromType)));
     return playlistFromImageBytes(bytes, eepromType, exact);
 }
 

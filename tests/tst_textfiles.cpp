@@ -122,8 +122,9 @@ private slots:
         QVERIFY(editor()->hasUnsavedChanges()); // an export is no save of the image
         QVERIFY(dialogs->boxes.isEmpty());
         const QByteArray text = readAll(path("liste.json"));
-        QVERIFY(text.contains("{\"text\": \"Café à 2 € ç'est ça\", \"mode\": \"D\", \"speed\": 200, \"passes\": 1, "
-                              "\"duration\": 15, \"font\": \"8x8\"}"));
+        QVERIFY(text.contains(
+            "{\"text\": \"Café à 2 € ç'est ça\", \"mode\": \"D\", \"speed\": 200, \"passes\": 1, "
+            "\"duration\": 15, \"font\": \"8x8\"}"));
         QVERIFY(text.contains("\"eeprom\": \"24C128\""));
         QCOMPARE(text.count("\"text\""), 6);
 
@@ -174,7 +175,9 @@ private slots:
         QFETCH(QList<int>, answers);
         add("à garder");
         const MessageRows before = editor()->rows();
-        writeFile(path("other.json"), borv::playlistToJson(MessageRows{MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0).bytes);
+        writeFile(
+            path("other.json"),
+            borv::playlistToJson(MessageRows{MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0).bytes);
         dialogs->answers.append(answers);
 
         trigger("Importer un script (texte)…");
@@ -189,12 +192,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = borv::playlistToJson(MessageRows{MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0).bytes;
+        const QByteArray good =
+            borv::playlistToJson(MessageRows{MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0).bytes;
         QTest::newRow("syntax") << "syntax.json" << QByteArray(good).replace("\"mode\"", "\"mode\" 1,")
                                 << "ligne 6, colonne 31 : il manque « : » après le nom du champ";
-        QTest::newRow("unknown mode") << "mode.json" << QByteArray(good).replace("\"D\"", "\"Q\"")
-                                      << "message 0, champ \"mode\" : mode « Q » inconnu (une lettre parmi DGBHFCWPpb)";
-        QTest::newRow("too long") << "long.json" << QByteArray(good).replace("\"x\"", "\"" + QByteArray(85, 'y') + "\"")
+        QTest::newRow("unknown mode")
+            << "mode.json" << QByteArray(good).replace("\"D\"", "\"Q\"")
+            << "message 0, champ \"mode\" : mode « Q » inconnu (une lettre parmi DGBHFCWPpb)";
+        QTest::newRow("too long") << "long.json"
+                                  << QByteArray(good).replace("\"x\"", "\"" + QByteArray(85, 'y') + "\"")
                                   << "message 0, champ \"text\" : 85 caractères, 84 au plus";
         QTest::newRow("missing") << "absent.json" << QByteArray() << "fichier introuvable";
     }
@@ -211,7 +217,8 @@ private slots:
         importText(path(name));
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
-        QCOMPARE(dialogs->boxes.first().text, "Le script n'a pas été importé :\n« " + path(name) + " » : " + reason);
+        QCOMPARE(dialogs->boxes.first().text,
+                 "Le script n'a pas été importé :\n« " + path(name) + " » : " + reason);
         QCOMPARE(editor()->ListView->topLevelItemCount(), 0); // as "Charger BIN" leaves it
         QVERIFY(!editor()->hasUnsavedChanges());
         QCOMPARE(editor()->cmbEEprom->currentIndex(), type);
@@ -238,7 +245,8 @@ private slots:
         add("nouveau");
         dialogs->answers << answer;
         exportText(path("old.JSON"));
-        QCOMPARE(dialogs->texts(), QStringList{path("old.JSON") + " existe déjà\nVoulez-vous le remplacer ?"});
+        QCOMPARE(dialogs->texts(),
+                 QStringList{path("old.JSON") + " existe déjà\nVoulez-vous le remplacer ?"});
         QCOMPARE(dialogs->boxes.first().escapeButton, 2);
         QCOMPARE(readAll(path("old.JSON")).contains("nouveau"), replaced);
         QVERIFY(editor()->hasUnsavedChanges());
@@ -248,8 +256,9 @@ private slots:
     void exportWriteError() {
         add("message");
         exportText(path("absent/liste.json"));
-        QCOMPARE(dialogs->texts(), QStringList{"Le script n'a pas été exporté :\n« " + path("absent/liste.json") +
-                                               " » : le dossier « " + path("absent") + " » n'existe pas"});
+        QCOMPARE(dialogs->texts(),
+                 QStringList{"Le script n'a pas été exporté :\n« " + path("absent/liste.json") +
+                             " » : le dossier « " + path("absent") + " » n'existe pas"});
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
         QVERIFY(editor()->hasUnsavedChanges());
         QVERIFY(!status().startsWith("Script texte"));
@@ -267,9 +276,11 @@ private slots:
         QCOMPARE(editor()->ListView->topLevelItemCount(), 2);
 
         trigger("Exporter le script (texte)…");
-        QCOMPARE(dialogs->texts(),
-                 QStringList{"Le script ne peut pas être exporté :\nmessage 1, champ \"mode\" : mode absent (une lettre "
-                             "parmi DGBHFCWPpb)"});
+        QCOMPARE(
+            dialogs->texts(),
+            QStringList{
+                "Le script ne peut pas être exporté :\nmessage 1, champ \"mode\" : mode absent (une lettre "
+                "parmi DGBHFCWPpb)"});
         QCOMPARE(dialogs->fileFilters, QStringList{"Binaire (*.bin)"});
     }
 };

@@ -16,10 +16,15 @@ using namespace borv;
 
 namespace {
 
-MessageRow row(const QString& text, const QString& mode = "D", int speed = 3, int passes = 1, int duration = 15,
-               int font = 1) {
-    return MessageRow{QString(), text, mode, QString::number(speed), QString::number(passes),
-                      QString::number(duration), QString::number(font)};
+MessageRow row(const QString& text, const QString& mode = "D", int speed = 3, int passes = 1,
+               int duration = 15, int font = 1) {
+    return MessageRow{QString(),
+                      text,
+                      mode,
+                      QString::number(speed),
+                      QString::number(passes),
+                      QString::number(duration),
+                      QString::number(font)};
 }
 
 MessageRows numbered(MessageRows rows) {
@@ -51,8 +56,8 @@ QByteArray withByte(QByteArray file, int offset, char value) {
 MessageRows manyRows(int count) {
     MessageRows rows;
     for (int i = 0; i < count; ++i)
-        rows << row(QString("Message n°%1 à 2 €").arg(i), QString(QChar(kModeLetters[i % kModeCount])), i % 256,
-                    1 + i % 255, 255 - i % 255, i % kFontCount == kArabicFont ? 0 : i % kFontCount);
+        rows << row(QString("Message n°%1 à 2 €").arg(i), QString(QChar(kModeLetters[i % kModeCount])),
+                    i % 256, 1 + i % 255, 255 - i % 255, i % kFontCount == kArabicFont ? 0 : i % kFontCount);
     return rows;
 }
 
@@ -61,7 +66,8 @@ QByteArray json(const QByteArray& messages, const QByteArray& eeprom = "24C64") 
            "\", \"messages\": [" + messages + "]}";
 }
 
-const QByteArray kGood = R"({"text": "Bonjour", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"})";
+const QByteArray kGood =
+    R"({"text": "Bonjour", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"})";
 
 QByteArray message(const QByteArray& replaced, const QByteArray& by) {
     QByteArray m = kGood;
@@ -99,23 +105,24 @@ private slots:
         const QByteArray arabicFont1 = imageFile(0, {row("x")});
         QTest::newRow("empty 24C64") << imageFile(0, {}) << 0;
         QTest::newRow("empty 24C256") << imageFile(2, {}) << 0;
-        QTest::newRow("latin-1 and euro") << imageFile(0, {row("Café à ç'est ÿ Ø ß Ü 10 €"), row("€", "F", 0, 1, 1, 0)})
-                                          << 0;
+        QTest::newRow("latin-1 and euro")
+            << imageFile(0, {row("Café à ç'est ÿ Ø ß Ü 10 €"), row("€", "F", 0, 1, 1, 0)}) << 0;
         // Latin-1 letters whose codes the sign gives to Arabic forms read back as Arabic letters.
         QTest::newRow("latin-1 among the arabic codes") << imageFile(0, {row("½ ¿ © ®"), row("x")}) << 1;
         QTest::newRow("every mode and font, extreme numbers")
-            << imageFile(1, {row("a", "D", 0, 1, 1, 0), row("b", "G", 255, 255, 255, 1), row("c", "B", 3, 1, 15, 3),
-                             row("d", "H"), row("e", "F"), row("f", "C"), row("g", "W"), row("", "P"), row("", "p"),
-                             row("h", "b", 80, 1, 15, 2)})
+            << imageFile(1, {row("a", "D", 0, 1, 1, 0), row("b", "G", 255, 255, 255, 1),
+                             row("c", "B", 3, 1, 15, 3), row("d", "H"), row("e", "F"), row("f", "C"),
+                             row("g", "W"), row("", "P"), row("", "p"), row("h", "b", 80, 1, 15, 2)})
             << 0;
-        QTest::newRow("arabic font") << imageFile(0, {row("سلام عليكم", "C", 15, 1, 15, 2), row("لا", "D", 3, 1, 15, 2)})
+        QTest::newRow("arabic font") << imageFile(0, {row("سلام عليكم", "C", 15, 1, 15, 2),
+                                                      row("لا", "D", 3, 1, 15, 2)})
                                      << 0;
         QTest::newRow("84 characters") << imageFile(0, {row(QString(84, 'x'))}) << 0;
         QTest::newRow("unconverted character") << imageFile(0, {row("ء?")}) << 0;
         // Arabic letter codes in a Latin font read back as letters that the Latin font then drops.
         QTest::newRow("arabic codes in font 8x8") << withCodes(arabicFont1, 0, "\xA5\xA6 ok") << 1;
-        QTest::newRow("lam-alef code in font 5x7") << withCodes(imageFile(0, {row("x", "D", 3, 1, 15, 0)}), 0, "\xBC")
-                                                   << 1;
+        QTest::newRow("lam-alef code in font 5x7")
+            << withCodes(imageFile(0, {row("x", "D", 3, 1, 15, 0)}), 0, "\xBC") << 1;
         QTest::newRow("code A1 reads as a space") << withCodes(arabicFont1, 0, "a\xA1z") << 1;
         QTest::newRow("control codes") << withCodes(arabicFont1, 0, "a\x01\x0A\x1F") << 1;
         QTest::newRow("121 codes") << withCodes(arabicFont1, 0, QByteArray(121, 'q')) << 1;
@@ -157,17 +164,24 @@ private slots:
         QTest::newRow("size of no type") << QByteArray(4096, '\0') << "image de 4096 octets";
         QTest::newRow("whole 64 KiB") << QByteArray(65536, '\0') << "image de 65536 octets";
         QTest::newRow("count above the type")
-            << withByte(imageFile(0, {}), 2, 64) << "l'en-tête annonce 64 messages, une EEPROM 24C64 en garde au plus 63";
-        QTest::newRow("unknown mode") << withByte(one, 128 + 2, 'X')
-                                      << "message 0, champ \"mode\" : mode « X » inconnu (une lettre parmi DGBHFCWPpb)";
+            << withByte(imageFile(0, {}), 2, 64)
+            << "l'en-tête annonce 64 messages, une EEPROM 24C64 en garde au plus 63";
+        QTest::newRow("unknown mode")
+            << withByte(one, 128 + 2, 'X')
+            << "message 0, champ \"mode\" : mode « X » inconnu (une lettre parmi DGBHFCWPpb)";
         // Announced but never written: the editor shows an empty mode and zeros.
-        QTest::newRow("record of zeros") << withByte(one, 2, 3) << "message 2, champ \"mode\" : mode absent (une lettre parmi DGBHFCWPpb)";
-        QTest::newRow("passes 0") << withByte(one, 256 + 4, 0) << "message 1, champ \"passes\" : 0 hors limites (1 à 255)";
-        QTest::newRow("font 4") << withByte(one, 256 + 6, 4) << "message 1, champ \"font\" : police « 4 » inconnue";
+        QTest::newRow("record of zeros")
+            << withByte(one, 2, 3) << "message 2, champ \"mode\" : mode absent (une lettre parmi DGBHFCWPpb)";
+        QTest::newRow("passes 0") << withByte(one, 256 + 4, 0)
+                                  << "message 1, champ \"passes\" : 0 hors limites (1 à 255)";
+        QTest::newRow("font 4") << withByte(one, 256 + 6, 4)
+                                << "message 1, champ \"font\" : police « 4 » inconnue";
         QTest::newRow("header option byte") << withByte(one, 1, 1) << "octet 1 (en-tête)";
         QTest::newRow("record address") << withByte(one, 256, 7) << "octet 256 (message 1)";
-        QTest::newRow("bytes after the text's end") << withByte(one, 128 + 7 + 100, 'z') << "octet 235 (message 0)";
-        QTest::newRow("after the last message") << withByte(one, 8191, 1) << "octet 8191 (après le dernier message)";
+        QTest::newRow("bytes after the text's end")
+            << withByte(one, 128 + 7 + 100, 'z') << "octet 235 (message 0)";
+        QTest::newRow("after the last message")
+            << withByte(one, 8191, 1) << "octet 8191 (après le dernier message)";
     }
     void imagesRefused() {
         QFETCH(QByteArray, file);
@@ -195,7 +209,8 @@ private slots:
     }
 
     void readsTheDocumentedExample() {
-        const QByteArray text = R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [
+        const QByteArray text =
+            R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [
             {"text": "Bonjour à tous !", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"},
             {"text": "سلام", "mode": "p", "speed": 0, "passes": 255, "duration": 1, "font": "8x8-arabe"},
             {"text": "", "mode": "b", "speed": 255, "passes": 2, "duration": 255, "font": "16x8"},
@@ -203,9 +218,8 @@ private slots:
         const PlaylistResult read = playlistFromJson(text);
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.playlist.eepromType, 1);
-        QCOMPARE(read.playlist.rows(),
-                 numbered({row("Bonjour à tous !"), row("سلام", "p", 0, 255, 1, 2), row("", "b", 255, 2, 255, 3),
-                           row("x", "F", 1, 1, 1, 0)}));
+        QCOMPARE(read.playlist.rows(), numbered({row("Bonjour à tous !"), row("سلام", "p", 0, 255, 1, 2),
+                                                 row("", "b", 255, 2, 255, 3), row("x", "F", 1, 1, 1, 0)}));
         QVERIFY(!read.playlist.messages.at(3).codes); // codes the text gives anyway are not kept
         QVERIFY(playlistFromJson("\xEF\xBB\xBF" + text).ok());
     }
@@ -215,33 +229,48 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << QByteArray(" \n") << "document vide";
         QTest::newRow("missing comma")
-            << QByteArray("{\n  \"format\": \"borvqt-playlist\"\n  \"version\": 1}") << "ligne 3, colonne 4 : objet non terminé, il manque une « } » ou une « , »";
+            << QByteArray("{\n  \"format\": \"borvqt-playlist\"\n  \"version\": 1}")
+            << "ligne 3, colonne 4 : objet non terminé, il manque une « } » ou une « , »";
         QTest::newRow("column counts characters")
             << QByteArray("{\"format\": \"é\"\n, \"x\": é}") << "ligne 2, colonne 8 : nombre incorrect";
         QTest::newRow("unterminated string") << QByteArray("{\"format\": \"borv") << "chaîne non terminée";
-        QTest::newRow("invalid UTF-8") << QByteArray("{\"format\": \"\xC3\x28\"}") << "ligne 1, colonne 13 : texte qui n'est pas de l'UTF-8 valide";
-        QTest::newRow("garbage after") << json("") + "x" << "texte en trop après la fin du document";
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"format\": \"\xC3\x28\"}")
+                                       << "ligne 1, colonne 13 : texte qui n'est pas de l'UTF-8 valide";
+        QTest::newRow("garbage after") << json("") + "x"
+                                       << "texte en trop après la fin du document";
+        QTest::newRow("name twice") << json(message("\"speed\": 3", "\"speed\": 3, \"sp\\u0065ed\": 9"))
+                                    << "ligne 1, colonne 122 : champ \"speed\" en double";
+        QTest::newRow("names alike in two objects")
+            << json(kGood + "," + kGood).replace("24C64", "24C6") << "type « 24C6 »";
         QTest::newRow("not an object") << QByteArray("[1]") << "le document doit être un objet";
         QTest::newRow("wrong format") << json("").replace("borvqt-playlist", "playlist")
                                       << "champ \"format\" : « borvqt-playlist » attendu, pas « playlist »";
         QTest::newRow("newer version") << json("").replace("\"version\": 1", "\"version\": 2")
                                        << "champ \"version\" : version 2 non prise en charge (1 attendue)";
-        QTest::newRow("unknown type") << json("", "24C32")
-                                      << "champ \"eeprom\" : type « 24C32 » inconnu (24C64, 24C128 ou 24C256)";
-        QTest::newRow("unknown top field") << json("").replace("\"version\"", "\"author\": \"moi\", \"version\"")
-                                           << "champ \"author\" : champ inconnu";
-        QTest::newRow("missing messages") << QByteArray(R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64"})")
-                                          << "champ \"messages\" : champ manquant";
-        QTest::newRow("messages not a list") << json("").replace("[]", "{}") << "champ \"messages\" : tableau";
-        QTest::newRow("message not an object") << json(kGood + ", 3") << "message 1 : objet { … } attendu, pas 3";
-        QTest::newRow("unknown mode") << json(message("\"D\"", "\"Z\""))
-                                      << "message 0, champ \"mode\" : mode « Z » inconnu (une lettre parmi DGBHFCWPpb)";
-        QTest::newRow("two letters") << json(message("\"D\"", "\"DG\"")) << "message 0, champ \"mode\" : mode « DG »";
-        QTest::newRow("unknown font") << json(message("\"8x8\"", "\"8X8\""))
-                                      << "message 0, champ \"font\" : police « 8X8 » inconnue (5x7, 8x8, 8x8-arabe ou 16x8)";
+        QTest::newRow("unknown type")
+            << json("", "24C32") << "champ \"eeprom\" : type « 24C32 » inconnu (24C64, 24C128 ou 24C256)";
+        QTest::newRow("unknown top field")
+            << json("").replace("\"version\"", "\"author\": \"moi\", \"version\"")
+            << "champ \"author\" : champ inconnu";
+        QTest::newRow("missing messages")
+            << QByteArray(R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64"})")
+            << "champ \"messages\" : champ manquant";
+        QTest::newRow("messages not a list")
+            << json("").replace("[]", "{}") << "champ \"messages\" : tableau";
+        QTest::newRow("message not an object")
+            << json(kGood + ", 3") << "message 1 : objet { … } attendu, pas 3";
+        QTest::newRow("unknown mode")
+            << json(message("\"D\"", "\"Z\""))
+            << "message 0, champ \"mode\" : mode « Z » inconnu (une lettre parmi DGBHFCWPpb)";
+        QTest::newRow("two letters") << json(message("\"D\"", "\"DG\""))
+                                     << "message 0, champ \"mode\" : mode « DG »";
+        QTest::newRow("unknown font")
+            << json(message("\"8x8\"", "\"8X8\""))
+            << "message 0, champ \"font\" : police « 8X8 » inconnue (5x7, 8x8, 8x8-arabe ou 16x8)";
         QTest::newRow("speed 256") << json(message("\"speed\": 3", "\"speed\": 256"))
                                    << "message 0, champ \"speed\" : 256 hors limites (0 à 255)";
-        QTest::newRow("speed -1") << json(message("\"speed\": 3", "\"speed\": -1")) << "-1 hors limites (0 à 255)";
+        QTest::newRow("speed -1") << json(message("\"speed\": 3", "\"speed\": -1"))
+                                  << "-1 hors limites (0 à 255)";
         QTest::newRow("passes 0") << json(message("\"passes\": 1", "\"passes\": 0"))
                                   << "message 0, champ \"passes\" : 0 hors limites (1 à 255)";
         QTest::newRow("duration 0") << json(message("\"duration\": 15", "\"duration\": 0"))
@@ -250,8 +279,9 @@ private slots:
                                   << "message 0, champ \"speed\" : 3.5 n'est pas un nombre entier";
         QTest::newRow("number as text") << json(message("\"speed\": 3", "\"speed\": \"3\""))
                                         << "message 0, champ \"speed\" : nombre attendu, pas « 3 »";
-        QTest::newRow("text not a string") << json(message("\"Bonjour\"", "12"))
-                                           << "message 0, champ \"text\" : chaîne de caractères attendue, pas 12";
+        QTest::newRow("text not a string")
+            << json(message("\"Bonjour\"", "12"))
+            << "message 0, champ \"text\" : chaîne de caractères attendue, pas 12";
         QTest::newRow("85 characters") << json(message("Bonjour", QByteArray(85, 'a')))
                                        << "message 0, champ \"text\" : 85 caractères, 84 au plus";
         QTest::newRow("missing field") << json(kGood + "," + message(", \"duration\": 15", ""))
@@ -262,17 +292,20 @@ private slots:
                                   << "message 0, champ \"codes\" : « 4G » n'est pas un code";
         QTest::newRow("code 00") << json(message("}", ", \"codes\": \"42 00\"}"))
                                  << "message 0, champ \"codes\" : le code 00 finirait le texte";
-        QTest::newRow("122 codes") << json(message("}", ", \"codes\": \"" + QByteArray(122, 'A').toHex(' ') + "\"}"))
-                                   << "message 0, champ \"codes\" : 122 codes, un message en garde au plus 121";
-        QTest::newRow("text edited beside its codes") << json(message("}", ", \"codes\": \"41 42\"}"))
-                                                      << "message 0, champ \"text\" : ne correspond pas au champ \"codes\"";
+        QTest::newRow("122 codes")
+            << json(message("}", ", \"codes\": \"" + QByteArray(122, 'A').toHex(' ') + "\"}"))
+            << "message 0, champ \"codes\" : 122 codes, un message en garde au plus 121";
+        QTest::newRow("text edited beside its codes")
+            << json(message("}", ", \"codes\": \"41 42\"}"))
+            << "message 0, champ \"text\" : ne correspond pas au champ \"codes\"";
         QByteArray many;
         for (int i = 0; i < 64; ++i)
             many += (i ? "," : "") + kGood;
         QTest::newRow("64 messages on a 24C64")
             << json(many) << "message 63 : une EEPROM 24C64 garde au plus 63 messages, le script en a 64";
-        QTest::newRow("255 on a 24C256") << json(many.repeated(4).replace("}{", "},{") + "," + kGood, "24C256")
-                                         << "message 254 : une EEPROM 24C256 garde au plus 254 messages";
+        QTest::newRow("255 on a 24C256")
+            << json(many.repeated(4).replace("}{", "},{") + "," + kGood, "24C256")
+            << "message 254 : une EEPROM 24C256 garde au plus 254 messages";
     }
     void refusals() {
         QFETCH(QByteArray, document);
@@ -289,20 +322,22 @@ private slots:
             playlistToJson(numbered({row("Bonjour à tous !"), row("\"Été\" \\ 5 €", "C", 15, 1, 30, 3)}), 0);
         QVERIFY2(text.ok(), qPrintable(text.error));
         QCOMPARE(QString::fromUtf8(text.bytes),
-                 QString::fromUtf8("{\n"
-                                   "    \"format\": \"borvqt-playlist\",\n"
-                                   "    \"version\": 1,\n"
-                                   "    \"eeprom\": \"24C64\",\n"
-                                   "    \"messages\": [\n"
-                                   "        {\"text\": \"Bonjour à tous !\", \"mode\": \"D\", \"speed\": 3, \"passes\": 1, "
-                                   "\"duration\": 15, \"font\": \"8x8\"},\n"
-                                   "        {\"text\": \"\\\"Été\\\" \\\\ 5 €\", \"mode\": \"C\", \"speed\": 15, "
-                                   "\"passes\": 1, \"duration\": 30, \"font\": \"16x8\"}\n"
-                                   "    ]\n"
-                                   "}\n"));
+                 QString::fromUtf8(
+                     "{\n"
+                     "    \"format\": \"borvqt-playlist\",\n"
+                     "    \"version\": 1,\n"
+                     "    \"eeprom\": \"24C64\",\n"
+                     "    \"messages\": [\n"
+                     "        {\"text\": \"Bonjour à tous !\", \"mode\": \"D\", \"speed\": 3, \"passes\": 1, "
+                     "\"duration\": 15, \"font\": \"8x8\"},\n"
+                     "        {\"text\": \"\\\"Été\\\" \\\\ 5 €\", \"mode\": \"C\", \"speed\": 15, "
+                     "\"passes\": 1, \"duration\": 30, \"font\": \"16x8\"}\n"
+                     "    ]\n"
+                     "}\n"));
         const BytesResult none = playlistToJson(MessageRows{}, 2);
-        QCOMPARE(none.bytes, QByteArray("{\n    \"format\": \"borvqt-playlist\",\n    \"version\": 1,\n    \"eeprom\": "
-                                        "\"24C256\",\n    \"messages\": []\n}\n"));
+        QCOMPARE(none.bytes,
+                 QByteArray("{\n    \"format\": \"borvqt-playlist\",\n    \"version\": 1,\n    \"eeprom\": "
+                            "\"24C256\",\n    \"messages\": []\n}\n"));
         QVERIFY(playlistFromJson(none.bytes).ok());
     }
 
@@ -311,18 +346,21 @@ private slots:
         QTest::addColumn<MessageRows>("rows");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("error");
-        QTest::newRow("typed texts") << numbered({row("Tél. 01 € ç"), row("مرحبا", "b", 9, 1, 20, 2), row("abc", "W")})
+        QTest::newRow("typed texts") << numbered({row("Tél. 01 € ç"), row("مرحبا", "b", 9, 1, 20, 2),
+                                                  row("abc", "W")})
                                      << 0 << "";
         // A Latin font drops typed Arabic letters; the text is kept as typed all the same.
         QTest::newRow("arabic typed in font 8x8") << numbered({row("مرحبا hi")}) << 0 << "";
-        QTest::newRow("lam-alef read back, 120 characters") << parseImage(withCodes(
-            imageFile(0, {row("x", "D", 3, 1, 15, 2)}), 0, QByteArray(60, '\xBC'))) << 0 << "";
+        QTest::newRow("lam-alef read back, 120 characters")
+            << parseImage(withCodes(imageFile(0, {row("x", "D", 3, 1, 15, 2)}), 0, QByteArray(60, '\xBC')))
+            << 0 << "";
         QTest::newRow("row of zeros") << parseImage(withByte(imageFile(0, {row("a")}), 2, 2)) << 0
                                       << "message 1, champ \"mode\" : mode absent";
-        QTest::newRow("speed not a number") << numbered({row("a"), MessageRow{"  1", "b", "D", "x", "1", "1", "1"}})
-                                            << 0 << "message 1, champ \"speed\" : « x » n'est pas un nombre entier";
-        QTest::newRow("too many for the type") << numbered(manyRows(128)) << 1
-                                               << "message 127 : une EEPROM 24C128 garde au plus 127 messages";
+        QTest::newRow("speed not a number")
+            << numbered({row("a"), MessageRow{"  1", "b", "D", "x", "1", "1", "1"}}) << 0
+            << "message 1, champ \"speed\" : « x » n'est pas un nombre entier";
+        QTest::newRow("too many for the type")
+            << numbered(manyRows(128)) << 1 << "message 127 : une EEPROM 24C128 garde au plus 127 messages";
         // Written as the escape \ud800, which reads back as the same character.
         QTest::newRow("lone surrogate") << numbered({row(QString("a") + QChar(0xD800))}) << 0 << "";
     }
@@ -372,14 +410,17 @@ private slots:
                                          << "« %1/folder.json » : c'est un dossier";
         QTest::newRow("syntax error") << "broken.json"
                                       << "kept.bin"
-                                      << "« %1/broken.json » : ligne 1, colonne 3 : objet non terminé, il manque une « } » ou une « , »";
+                                      << "« %1/broken.json » : ligne 1, colonne 3 : objet non terminé, il "
+                                         "manque une « } » ou une « , »";
         QTest::newRow("refused image") << "odd.bin"
                                        << "kept.json"
-                                       << "« %1/odd.bin » : image de 128 octets : celle d'une EEPROM 24C64, 24C128 ou 24C256 en fait 8192, "
+                                       << "« %1/odd.bin » : image de 128 octets : celle d'une EEPROM 24C64, "
+                                          "24C128 ou 24C256 en fait 8192, "
                                           "16384 ou 32768";
-        QTest::newRow("unknown suffix") << "in.bin"
-                                        << "out.txt"
-                                        << "« %1/out.txt » : extension .json (script texte) ou .bin (image binaire) attendue";
+        QTest::newRow("unknown suffix")
+            << "in.bin"
+            << "out.txt"
+            << "« %1/out.txt » : extension .json (script texte) ou .bin (image binaire) attendue";
         QTest::newRow("missing folder") << "in.bin"
                                         << "no/such/out.json"
                                         << "« %1/no/such/out.json » : le dossier « %1/no/such » n'existe pas";
