@@ -181,6 +181,11 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
                         &BorvQtDialog::loadBinClick);
     fileMenu->addAction(saveIcon, tr("Sauvegarder BIN"), QKeySequence(Qt::CTRL | Qt::Key_S), editor,
                         &BorvQtDialog::saveBinClick);
+    // The same playlist as a text file, to read, edit or keep elsewhere.
+    fileMenu->addAction(tr("Importer un script (texte)…"), editor, &BorvQtDialog::importTextClick)
+        ->setObjectName("import text");
+    fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
+        ->setObjectName("export text");
     fileMenu->addSeparator();
     fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);

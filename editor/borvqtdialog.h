@@ -54,6 +54,9 @@ public slots:
     void loadBinClick() override;
     void saveBinClick() override;
     virtual bool fileExists(QFile& file, const QString& name);
+    // The playlist as a JSON text file, beside the binary image.
+    virtual void importTextClick();
+    virtual void exportTextClick();
     void printClick() override;
     void modeActivated(int index) override;
     void comActivated(int index) override;
