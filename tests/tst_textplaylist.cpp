@@ -107,8 +107,12 @@ private slots:
         QTest::newRow("empty 24C256") << imageFile(2, {}) << 0;
         QTest::newRow("latin-1 and euro")
             << imageFile(0, {row("Café à ç'est ÿ Ø ß Ü 10 €"), row("€", "F", 0, 1, 1, 0)}) << 0;
-        // Latin-1 letters whose codes the sign gives to Arabic forms read back as Arabic letters.
-        QTest::newRow("latin-1 among the arabic codes") << imageFile(0, {row("½ ¿ © ®"), row("x")}) << 1;
+        // Codes of Latin-1 signs that the sign gives to Arabic forms (an image of an older editor, or
+        // written by hand) read back as Arabic letters.
+        QTest::newRow("latin-1 among the arabic codes")
+            << withCodes(imageFile(0, {row("x"), row("x")}), 0, "\xBD \xBF \xA9 \xAE") << 1;
+        // Typed today, the same signs take their plain forms and need no codes.
+        QTest::newRow("typed latin-1 signs") << imageFile(0, {row("½ ¿ © ®"), row("x")}) << 0;
         QTest::newRow("every mode and font, extreme numbers")
             << imageFile(1, {row("a", "D", 0, 1, 1, 0), row("b", "G", 255, 255, 255, 1),
                              row("c", "B", 3, 1, 15, 3), row("d", "H"), row("e", "F"), row("f", "C"),
