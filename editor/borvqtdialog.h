@@ -9,9 +9,9 @@
 #include "editor/messagerow.h"
 #include "link/comport.h"
 #include "link/settingsfile.h"
+#include "link/signtransfer.h"
 
 #include <array>
-#include <functional>
 
 class QFile;
 class QLabel;
@@ -46,7 +46,11 @@ public:
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
 
+    // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
+    bool verifiesAfterWrite() const { return verifyAfterWrite; }
+
 public slots:
+    void setVerifyAfterWrite(bool on);
     void loadBinClick() override;
     void saveBinClick() override;
     virtual bool fileExists(QFile& file, const QString& name);
@@ -97,9 +101,8 @@ protected:
     // Opens "COM<n>" for the current port number; shows the error box when it fails.
     void openComPort(bool userChoice);
     void restartTempTimer();
-    // The blocks of the current EEPROM type, from address 0, with the progress on the bar and
-    // on the sign every kilobyte; false at the first block that fails its tries.
-    bool transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block);
+    // A transfer of the current EEPROM type over the link, its progress on the bar.
+    SignTransfer makeTransfer();
     void showStatus(const QString& text, int ms);
 
     int modified = 0; // the unsaved-changes flag
@@ -110,6 +113,7 @@ protected:
     ComPort comPort;
     int comPortNumber = 1;
     SignLink* link = nullptr;                         // owned
+    bool verifyAfterWrite = false;                    // off until the user asks
     std::array<QByteArray, kMappedPorts> portDevices; // from the settings file, written back
 
     EepromImage image{};
