@@ -351,21 +351,18 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
                                 "vérifiée ni redémarrée ; pour la remettre en état, relancez « %1 »")
                      .arg(again));
         else
-            fail(QStringLiteral("écriture interrompue avant l'adresse %1 (bloc %2 sur %3) : la liste de "
-                                "l'enseigne est incomplète ; pour la remettre en état, relancez « %4 » "
+            fail(QStringLiteral("écriture interrompue après %1 blocs sur %2 (adresses 0x0000 à %3) : la "
+                                "liste de l'enseigne est incomplète ; pour la remettre en état, relancez « %4 » "
                                 "jusqu'au bout")
-                     .arg(hex4(result.address))
                      .arg(result.address / SignTransfer::kBlockSize)
                      .arg(transfer.blockCount())
-                     .arg(again));
+                     .arg(result.address == 0 ? QStringLiteral("-") : hex4(result.address - 1), again));
         return ExitInterrupted;
     case SignTransfer::Status::Different:
-        fail(QStringLiteral("vérification : l'octet %1 diffère (écrit 0x%2, relu 0x%3) ; l'enseigne n'a pas "
+        fail(QStringLiteral("vérification : l'octet %1 diffère (écrit %2, relu %3) ; l'enseigne n'a pas "
                             "été redémarrée ; relancez « %4 »")
-                 .arg(hex4(result.address))
-                 .arg(result.expected, 2, 16, QLatin1Char('0'))
-                 .arg(result.found, 2, 16, QLatin1Char('0'))
-                 .arg(again));
+                 .arg(hex4(result.address), QString::asprintf("0x%02X", result.expected),
+                      QString::asprintf("0x%02X", result.found), again));
         return ExitDifferent;
     case SignTransfer::Status::BlockFailed:
         break;

@@ -42,16 +42,13 @@ QString writeProblem(const QString& path, const QFileDevice& file) {
     return QStringLiteral("%1 : écriture impossible (%2)").arg(shown(path), file.errorString());
 }
 
-bool decodeBin(const QString& path, const QByteArray& bytes, EepromImage& image, QString* error) {
-    if (!isLoadableImageSize(bytes.size())) {
-        *error = QStringLiteral("%1 : mauvais format (%2 octets ; une image .bin fait au plus 65536 octets, "
-                                "par blocs de 128)")
-                     .arg(shown(path))
-                     .arg(bytes.size());
-        return false;
-    }
-    image = imageFromBytes(bytes);
-    return true;
+bool checkBinSize(const QString& path, qint64 size, QString* error) {
+    if (isLoadableImageSize(size)) return true;
+    *error = QStringLiteral("%1 : mauvais format (%2 octets ; une image .bin fait au plus 65536 octets, "
+                            "par blocs de 128)")
+                 .arg(shown(path))
+                 .arg(size);
+    return false;
 }
 
 } // namespace
@@ -74,15 +71,21 @@ bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error) {
         *error = readProblem(path, file);
         return false;
     }
-    // Never more than an image and one byte: enough to see that a file is too long.
+    if (format == PlaylistFormat::Bin && !checkBinSize(path, file.size(), error)) return false;
+    // Never more than an image and one byte, whatever the file claims to be.
     const QByteArray bytes = file.read(kEepromImageSize + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = readProblem(path, file);
         return false;
     }
-    if (format == PlaylistFormat::Bin) return decodeBin(path, bytes, image, error);
-    *error = jsonNotYet(path);
-    return false;
+    if (format != PlaylistFormat::Bin) {
+        *error = jsonNotYet(path);
+        return false;
+    }
+    // A file that changed size while it was read.
+    if (!checkBinSize(path, bytes.size(), error)) return false;
+    image = imageFromBytes(bytes);
+    return true;
 }
 
 PlaylistOutput::PlaylistOutput(const QString& p) : path(p), format(playlistFormat(p)), file(p) {}

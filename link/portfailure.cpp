@@ -6,6 +6,10 @@
 
 namespace {
 
+PortFailure missing() {
+    return {PortProblem::Missing, QStringLiteral("port introuvable (appareil absent ou débranché)")};
+}
+
 QString deniedAdvice(const QFileInfo& device) {
     const QString group = device.group().isEmpty() ? QStringLiteral("dialout") : device.group();
     return QStringLiteral("accès refusé : ajoutez votre compte au groupe %1 (dialout sous Debian), "
@@ -22,7 +26,7 @@ PortFailure describePortFailure(const QByteArray& device, int error) {
     case ENODEV:
     case ENXIO:
     case EIO:
-        return {PortProblem::Missing, QStringLiteral("port introuvable (appareil absent ou débranché)")};
+        return missing();
     case EACCES:
     case EPERM:
         return {PortProblem::Denied, deniedAdvice(file)};
@@ -34,12 +38,12 @@ PortFailure describePortFailure(const QByteArray& device, int error) {
     default:
         break;
     }
-    // No telling errno (another back end, or it was lost): what the file system shows.
+    if (error != 0) return {PortProblem::Other, QString::fromLocal8Bit(std::strerror(error))};
+    // No errno (another back end, or it was lost): what the file system shows.
     if (device.startsWith('/')) {
         if (!file.exists())
-            return {PortProblem::Missing, QStringLiteral("port introuvable (appareil absent ou débranché)")};
+            return missing();
         if (!(file.isReadable() && file.isWritable())) return {PortProblem::Denied, deniedAdvice(file)};
     }
-    if (error != 0) return {PortProblem::Other, QString::fromLocal8Bit(std::strerror(error))};
     return {PortProblem::Other, QStringLiteral("ouverture impossible")};
 }

@@ -6,6 +6,7 @@
 #include "link/signlink.h"
 #include "link/signtransfer.h"
 #include "signemulator.h"
+#include "signframes.h"
 
 #include <atomic>
 #include <csignal>
@@ -19,28 +20,9 @@ Q_DECLARE_METATYPE(SignTransfer::Pass)
 
 namespace {
 
-// The four frames of showText.
-QList<QByteArray> shown(const QByteArray& text) {
-    return {QByteArray("MF\x01\x01\n", 5), "V\x01\n", "F1\n", "T" + text + "\n"};
-}
-
 // After a write: the end text, the reset text, the reset (sent twice), then the clock.
 QList<QByteArray> writeEnding(const QByteArray& clockFrame) {
-    return shown("PC=> Termine") + shown("** RESET **") + QList<QByteArray>{"Z\n", "Z\n", clockFrame};
-}
-
-QStringList shownTexts(const QList<QByteArray>& frames) {
-    QStringList texts;
-    for (const QByteArray& f : frames)
-        if (f.startsWith('T')) texts << QString::fromLatin1(f.mid(1).chopped(1));
-    return texts;
-}
-
-int countStartingWith(const QList<QByteArray>& frames, const QByteArray& prefix) {
-    int n = 0;
-    for (const QByteArray& f : frames)
-        n += f.startsWith(prefix) ? 1 : 0;
-    return n;
+    return shownFrames("PC=> Termine") + shownFrames("** RESET **") + QList<QByteArray>{"Z\n", "Z\n", clockFrame};
 }
 
 // The frames after the last one starting with `letter`.
@@ -165,7 +147,7 @@ private slots:
         settle();
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "W"), int(capacity / 32));
-        QCOMPARE(frames.mid(0, 9), shown("PC=>") + shown(firstText) + QList<QByteArray>{frames[8]});
+        QCOMPARE(frames.mid(0, 9), shownFrames("PC=>") + shownFrames(firstText) + QList<QByteArray>{frames[8]});
         QVERIFY(frames[8].startsWith("W0000"));
 
         QCOMPARE(steps.size(), int((capacity + 1023) / 1024));
@@ -208,7 +190,7 @@ private slots:
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "R"), 512);
         QCOMPARE(frames[frames.size() - 1 - framesAfterLast(frames, 'R').size()], QByteArray("R3FE0\n"));
-        QCOMPARE(framesAfterLast(frames, 'R'), shown("PC<= Termine") + QList<QByteArray>{"C00\n"});
+        QCOMPARE(framesAfterLast(frames, 'R'), shownFrames("PC<= Termine") + QList<QByteArray>{"C00\n"});
         QCOMPARE(shownTexts(frames).first(), QString("PC<="));
         QCOMPARE(longPauses(), QList<int>({500}));
         QCOMPARE(steps.last().text, QByteArray("PC<=15Ko/16Ko"));
@@ -309,7 +291,7 @@ private slots:
         QCOMPARE(countStartingWith(frames, "W"), 256);
         // Read back up to the block that differs, then the error text; no reset, no clock.
         QCOMPARE(countStartingWith(frames, "R"), address / 32 + 1);
-        QCOMPARE(framesAfterLast(frames, 'R'), shown("PC=> Err !!"));
+        QCOMPARE(framesAfterLast(frames, 'R'), shownFrames("PC=> Err !!"));
         QCOMPARE(countStartingWith(frames, "h"), 0);
         QCOMPARE(shownTexts(frames).value(9), QString("Verif 0/ 8Ko")); // after "PC=>" and 8 progress texts
         QCOMPARE(steps.last().pass, Pass::Verify);
@@ -364,7 +346,7 @@ private slots:
         QCOMPARE(countStartingWith(frames, blockPrefix(letter, quint32(address))), SignTransfer::kTries);
         QCOMPARE(countStartingWith(frames, "Z"), 0);
         QCOMPARE(countStartingWith(frames, "C"), 0);
-        QCOMPARE(framesAfterLast(frames, letter), shown(pass == Pass::Read ? "PC<= Err !!" : "PC=> Err !!"));
+        QCOMPARE(framesAfterLast(frames, letter), shownFrames(pass == Pass::Read ? "PC<= Err !!" : "PC=> Err !!"));
         if (pass == Pass::Read) QCOMPARE(bytesOf(read, quint32(address)), bytesOf(image, quint32(address)));
     }
 };

@@ -5,6 +5,7 @@
 #include "editor/messagetextedit.h"
 #include "link/seams.h"
 #include "scripteddialogs.h"
+#include "signframes.h"
 #include "testsign.h"
 
 #include <QAction>
@@ -16,17 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-namespace {
-
-int countStartingWith(const QList<QByteArray>& frames, char letter) {
-    int n = 0;
-    for (const QByteArray& f : frames)
-        n += f.startsWith(letter) ? 1 : 0;
-    return n;
-}
-
-} // namespace
 
 class VerifyAfterWriteTest : public QObject {
     Q_OBJECT
@@ -87,8 +77,8 @@ private slots:
         QVERIFY(!editor()->verifiesAfterWrite());
 
         writeWithF10();
-        QCOMPARE(countStartingWith(sign().frames(), 'R'), 0);
-        QCOMPARE(countStartingWith(sign().frames(), 'Z'), 2);
+        QCOMPARE(countStartingWith(sign().frames(), "R"), 0);
+        QCOMPARE(countStartingWith(sign().frames(), "Z"), 2);
     }
 
     void checkedWriteIsReadBack() {
@@ -96,8 +86,8 @@ private slots:
         QVERIFY(editor()->verifiesAfterWrite());
         writeWithF10();
         QVERIFY(dialogs->boxes.isEmpty());
-        QCOMPARE(countStartingWith(sign().frames(), 'R'), 256);
-        QCOMPARE(countStartingWith(sign().frames(), 'Z'), 2);
+        QCOMPARE(countStartingWith(sign().frames(), "R"), 256);
+        QCOMPARE(countStartingWith(sign().frames(), "Z"), 2);
         QVERIFY(statusTexts.contains("Vérification de l'écriture ..."));
         QCOMPARE(statusTexts.indexOf("Vérification de l'écriture ...") <
                      statusTexts.indexOf("UpLoadEE succès : Veuillez patienter 5 secondes"),
@@ -107,7 +97,7 @@ private slots:
         // Unchecked again: no more reading back.
         verifyItem()->trigger();
         writeWithF10();
-        QCOMPARE(countStartingWith(sign().frames(), 'R'), 0);
+        QCOMPARE(countStartingWith(sign().frames(), "R"), 0);
     }
 
     // The sign keeps another byte than the one written: the write fails there, the sign is not reset.
@@ -122,8 +112,8 @@ private slots:
                                                 "(écrit 0x42, relu 0x62).\nVeuillez réessayer !"}));
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
         QCOMPARE(window->statusBar()->currentMessage(), QString("UpLoadEE echec"));
-        QCOMPARE(countStartingWith(sign().frames(), 'Z'), 0);
-        QCOMPARE(countStartingWith(sign().frames(), 'R'), 5);
+        QCOMPARE(countStartingWith(sign().frames(), "Z"), 0);
+        QCOMPARE(countStartingWith(sign().frames(), "R"), 5);
     }
 };
 
