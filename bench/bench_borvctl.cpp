@@ -104,8 +104,8 @@ struct Bench {
         Run r;
         r.name = name;
         sign.clearFrames();
-        const int code = borvctl(QStringList{"--quiet", "--port", QString::fromLocal8Bit(sign.devicePath())} + args,
-                                 &r.elapsedMs);
+        const int code = borvctl(
+            QStringList{"--quiet", "--port", QString::fromLocal8Bit(sign.devicePath())} + args, &r.elapsedMs);
         const QList<QByteArray> frames = sign.frames();
         const QList<QByteArray> replies = sign.replies();
         r.frames = int(frames.size());
@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
             const quint32 capacity = eepromCapacity(type);
             const QByteArray list = fullList(type);
             QFile file(bench.dir.filePath(QStringLiteral("list.bin")));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(list) != list.size()) return 1;
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(list) != list.size())
+                return 1;
             file.close();
 
             // The end of a write: 700 ms, the reset text, 700 ms, the reset, 1,000 ms, the clock.
@@ -168,8 +169,8 @@ int main(int argc, char** argv) {
             QFile back(bench.dir.filePath(QStringLiteral("back.bin")));
             down.ok = down.ok && back.open(QIODevice::ReadOnly) && back.readAll() == list;
             for (const Run& r : {up, down}) {
-                std::printf("%-14s %7d %9lld %9lld %10lld %10.1f %11.1f %7.3f  %s\n", qPrintable(r.name), r.frames,
-                            static_cast<long long>(r.sent), static_cast<long long>(r.received),
+                std::printf("%-14s %7d %9lld %9lld %10lld %10.1f %11.1f %7.3f  %s\n", qPrintable(r.name),
+                            r.frames, static_cast<long long>(r.sent), static_cast<long long>(r.received),
                             static_cast<long long>(r.pausesMs), r.floorMs(), r.elapsedMs,
                             r.elapsedMs / r.floorMs(), r.ok ? "ok" : "FAILED");
                 runs.push_back(r);
@@ -178,8 +179,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nSummary (best: the least disturbed run):\n");
-    std::printf("%-14s %10s %12s %12s %11s %12s\n", "transfer", "floor ms", "best ms", "median ms", "best ratio",
-                "median ratio");
+    std::printf("%-14s %10s %12s %12s %11s %12s\n", "transfer", "floor ms", "best ms", "median ms",
+                "best ratio", "median ratio");
     bool withinBound = true;
     for (std::size_t k = 0; k < 4 && k < runs.size(); ++k) {
         std::vector<double> elapsed;
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
                     best / floor, mid / floor);
         withinBound = withinBound && mid / floor <= kFloorBound;
     }
-    std::printf("median ratios to the floor %s %.2f\n", withinBound ? "all within" : "NOT all within", kFloorBound);
+    std::printf("median ratios to the floor %s %.2f\n", withinBound ? "all within" : "NOT all within",
+                kFloorBound);
 
     std::vector<double> version;
     for (int i = 0; i < 21; ++i) {

@@ -90,7 +90,8 @@ public:
     }
 
 private:
-    struct sigaction oldInt {}, oldTerm {};
+    struct sigaction oldInt {
+    }, oldTerm{};
 };
 
 void fail(const QString& text) {
@@ -170,7 +171,8 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
         s.type = -1;
         for (int t = 0; t < 3; ++t)
             if (type.compare(QLatin1String(kTypeNames[t]), Qt::CaseInsensitive) == 0) s.type = t;
-        if (s.type < 0) *error = QStringLiteral("type d'EEPROM inconnu « %1 » (24C64, 24C128 ou 24C256)").arg(type);
+        if (s.type < 0)
+            *error = QStringLiteral("type d'EEPROM inconnu « %1 » (24C64, 24C128 ou 24C256)").arg(type);
     }
     return s;
 }
@@ -198,14 +200,17 @@ int listPorts() {
     const QDir byId(QStringLiteral("/dev/serial/by-id"));
     for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         stableNames.insert(link.canonicalFilePath(), link.absoluteFilePath());
-    QList<QStringList> rows{{QStringLiteral("APPAREIL"), QStringLiteral("NOM STABLE"), QStringLiteral("DESCRIPTION")}};
+    QList<QStringList> rows{
+        {QStringLiteral("APPAREIL"), QStringLiteral("NOM STABLE"), QStringLiteral("DESCRIPTION")}};
     for (const QSerialPortInfo& port : ports) {
         const QString device = port.systemLocation();
         QString description = port.description();
         if (!port.manufacturer().isEmpty() && !description.contains(port.manufacturer()))
             description += (description.isEmpty() ? QString() : QStringLiteral(", ")) + port.manufacturer();
-        if (!port.serialNumber().isEmpty()) description += QStringLiteral(" (n° %1)").arg(port.serialNumber());
-        rows << QStringList{device, stableNames.value(QFileInfo(device).canonicalFilePath(), QStringLiteral("-")),
+        if (!port.serialNumber().isEmpty())
+            description += QStringLiteral(" (n° %1)").arg(port.serialNumber());
+        rows << QStringList{device,
+                            stableNames.value(QFileInfo(device).canonicalFilePath(), QStringLiteral("-")),
                             description.isEmpty() ? QStringLiteral("-") : description};
     }
     qsizetype width[2] = {0, 0};
@@ -258,7 +263,8 @@ struct TestMessage {
 
 int testMessage(Sign& sign, const TestMessage& m) {
     // As the editor's "Test Item": the speed goes as p1 and p3, the passes are not sent.
-    if (!sign.link->playMessage(m.codes.constData(), m.mode, m.speed, m.duration, m.speed, m.font, kTestTries)) {
+    if (!sign.link->playMessage(m.codes.constData(), m.mode, m.speed, m.duration, m.speed, m.font,
+                                kTestTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé le message de test"));
         return ExitTransfer;
     }
@@ -282,7 +288,8 @@ void showProgress(SignTransfer& transfer, ProgressLine& progress) {
         if (percent == 0) progress.start(passName(pass));
         progress.step(percent);
     });
-    transfer.onBlock([&progress](SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
+    transfer.onBlock(
+        [&progress](SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
 }
 
 int readSign(Sign& sign, const Settings& settings, const QString& path, PlaylistOutput& output) {
@@ -320,7 +327,8 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
     return ExitOk;
 }
 
-int writeSign(Sign& sign, const Settings& settings, const QString& path, const EepromImage& image, bool verify) {
+int writeSign(Sign& sign, const Settings& settings, const QString& path, const EepromImage& image,
+              bool verify) {
     SignTransfer transfer(*sign.link, settings.type);
     ProgressLine progress(settings.quiet);
     showProgress(transfer, progress);
@@ -333,7 +341,8 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
         result = transfer.upload(image, [&](SignTransfer::Phase phase) {
             if (phase == SignTransfer::Phase::Verifying) verifying = true;
             if (phase == SignTransfer::Phase::Finishing)
-                progress.note(QStringLiteral("Fin de l'écriture : l'enseigne redémarre et reçoit l'heure ..."));
+                progress.note(
+                    QStringLiteral("Fin de l'écriture : l'enseigne redémarre et reçoit l'heure ..."));
         });
     }
     progress.end();
@@ -351,9 +360,10 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
                                 "vérifiée ni redémarrée ; pour la remettre en état, relancez « %1 »")
                      .arg(again));
         else
-            fail(QStringLiteral("écriture interrompue après %1 blocs sur %2 (adresses 0x0000 à %3) : la "
-                                "liste de l'enseigne est incomplète ; pour la remettre en état, relancez « %4 » "
-                                "jusqu'au bout")
+            fail(QStringLiteral(
+                     "écriture interrompue après %1 blocs sur %2 (adresses 0x0000 à %3) : la "
+                     "liste de l'enseigne est incomplète ; pour la remettre en état, relancez « %4 » "
+                     "jusqu'au bout")
                      .arg(result.address / SignTransfer::kBlockSize)
                      .arg(transfer.blockCount())
                      .arg(result.address == 0 ? QStringLiteral("-") : hex4(result.address - 1), again));
@@ -406,9 +416,10 @@ const QList<Command>& commands() {
         {"read", 1, {}},
         {"write", 1, {QStringLiteral("verify")}},
         {"clock", 0, {}},
-        {"test", 1,
-         {QStringLiteral("mode"), QStringLiteral("speed"), QStringLiteral("passes"), QStringLiteral("duration"),
-          QStringLiteral("font")}},
+        {"test",
+         1,
+         {QStringLiteral("mode"), QStringLiteral("speed"), QStringLiteral("passes"),
+          QStringLiteral("duration"), QStringLiteral("font")}},
         {"restart", 0, {}},
         {"convert", 2, {}},
     };
@@ -467,31 +478,35 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Cette aide."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Cette aide."));
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                      QStringLiteral("La version du programme."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Le port de l'enseigne : COM1 à COM4, ou un chemin d'appareil "
-                                                 "(/dev/ttyUSB0). Répété : le premier où une enseigne répond."),
-                                  QStringLiteral("PORT"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Le port de l'enseigne : COM1 à COM4, ou un chemin d'appareil "
+                       "(/dev/ttyUSB0). Répété : le premier où une enseigne répond."),
+        QStringLiteral("PORT"));
     const QCommandLineOption type(QStringLiteral("type"),
-                                  QStringLiteral("Le type d'EEPROM : 24C64, 24C128 ou 24C256."), QStringLiteral("TYPE"));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Sans progression ni compte rendu."));
+                                  QStringLiteral("Le type d'EEPROM : 24C64, 24C128 ou 24C256."),
+                                  QStringLiteral("TYPE"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Sans progression ni compte rendu."));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("write : relit chaque bloc et compare ; à la première "
                                                    "différence l'écriture échoue (code 5)."));
-    const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("test : la lettre du mode, une de DGBHFCWPpb (D par défaut)."),
-                                  QStringLiteral("D"), QStringLiteral("D"));
+    const QCommandLineOption mode(
+        QStringLiteral("mode"), QStringLiteral("test : la lettre du mode, une de DGBHFCWPpb (D par défaut)."),
+        QStringLiteral("D"), QStringLiteral("D"));
     const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("test : la vitesse, 0 à 255 (3)."),
                                    QStringLiteral("N"), QStringLiteral("3"));
     const QCommandLineOption passes(QStringLiteral("passes"),
                                     QStringLiteral("test : le nombre de passages, 1 à 255 (1 ; l'enseigne "
                                                    "ne le reçoit pas, comme avec l'éditeur)."),
                                     QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption duration(QStringLiteral("duration"),
-                                      QStringLiteral("test : la durée en quinzièmes de seconde, 1 à 255 (15)."),
-                                      QStringLiteral("N"), QStringLiteral("15"));
+    const QCommandLineOption duration(
+        QStringLiteral("duration"), QStringLiteral("test : la durée en quinzièmes de seconde, 1 à 255 (15)."),
+        QStringLiteral("N"), QStringLiteral("15"));
     const QCommandLineOption font(QStringLiteral("font"),
                                   QStringLiteral("test : la police, 5x7, 8x8, 8x8-arabe ou 16x8 (8x8)."),
                                   QStringLiteral("POLICE"), QStringLiteral("8x8"));
@@ -530,7 +545,8 @@ int main(int argc, char** argv) {
             return usage(QStringLiteral("--%1 ne va pas avec %2").arg(own.names().first(), name));
 
     QString error;
-    const Settings settings = readSettings(parser.values(port), parser.value(type), parser.isSet(quiet), &error);
+    const Settings settings =
+        readSettings(parser.values(port), parser.value(type), parser.isSet(quiet), &error);
     if (!error.isEmpty()) return usage(error);
 
     if (name == QLatin1String("ports")) return listPorts();
@@ -540,23 +556,28 @@ int main(int argc, char** argv) {
     if (name == QLatin1String("test")) {
         const QString modeText = parser.value(mode);
         if (modeText.size() != 1 || !QByteArray(kModeLetters).contains(modeText.at(0).toLatin1()))
-            return usage(QStringLiteral("mode inconnu « %1 » (une lettre de %2)").arg(modeText, kModeLetters));
+            return usage(
+                QStringLiteral("mode inconnu « %1 » (une lettre de %2)").arg(modeText, kModeLetters));
         message.mode = modeText.at(0).toLatin1();
         int value = 0;
-        if (!parseByte(parser.value(speed), 0, 255, &value)) return usage(QStringLiteral("--speed : 0 à 255"));
+        if (!parseByte(parser.value(speed), 0, 255, &value))
+            return usage(QStringLiteral("--speed : 0 à 255"));
         message.speed = quint8(value);
-        if (!parseByte(parser.value(passes), 1, 255, &value)) return usage(QStringLiteral("--passes : 1 à 255"));
+        if (!parseByte(parser.value(passes), 1, 255, &value))
+            return usage(QStringLiteral("--passes : 1 à 255"));
         if (!parseByte(parser.value(duration), 1, 255, &value))
             return usage(QStringLiteral("--duration : 1 à 255"));
         message.duration = quint8(value);
         const int code = fontCode(parser.value(font));
-        if (code < 0) return usage(QStringLiteral("police inconnue « %1 » (5x7, 8x8, 8x8-arabe ou 16x8)")
-                                       .arg(parser.value(font)));
+        if (code < 0)
+            return usage(QStringLiteral("police inconnue « %1 » (5x7, 8x8, 8x8-arabe ou 16x8)")
+                             .arg(parser.value(font)));
         message.font = quint8(code);
         QString text = args[1];
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         if (text.size() > kMaxTestText)
-            return usage(QStringLiteral("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
+            return usage(
+                QStringLiteral("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
         message.codes = borv::encodeSignText(text, message.font);
         if (message.codes.isEmpty()) message.codes = QByteArrayLiteral("Erreur Texte Vide");
     }

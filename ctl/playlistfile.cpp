@@ -38,7 +38,8 @@ QString readProblem(const QString& path, const QFile& file) {
 
 QString writeProblem(const QString& path, const QFileDevice& file) {
     const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (!folder.isDir()) return QStringLiteral("%1 : dossier %2 introuvable").arg(shown(path), shown(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("%1 : dossier %2 introuvable").arg(shown(path), shown(folder.filePath()));
     return QStringLiteral("%1 : écriture impossible (%2)").arg(shown(path), file.errorString());
 }
 

@@ -41,8 +41,7 @@ PortFailure describePortFailure(const QByteArray& device, int error) {
     if (error != 0) return {PortProblem::Other, QString::fromLocal8Bit(std::strerror(error))};
     // No errno (another back end, or it was lost): what the file system shows.
     if (device.startsWith('/')) {
-        if (!file.exists())
-            return missing();
+        if (!file.exists()) return missing();
         if (!(file.isReadable() && file.isWritable())) return {PortProblem::Denied, deniedAdvice(file)};
     }
     return {PortProblem::Other, QStringLiteral("ouverture impossible")};

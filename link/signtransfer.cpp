@@ -24,8 +24,7 @@ QByteArray SignTransfer::progressText(Pass pass, quint32 address) const {
     return QString::asprintf("%s%2dKo/%2dKo", arrow(pass), done, total).toLatin1();
 }
 
-SignTransfer::Result SignTransfer::eachBlock(Pass pass,
-                                             const std::function<bool(quint32, Result&)>& block) {
+SignTransfer::Result SignTransfer::eachBlock(Pass pass, const std::function<bool(quint32, Result&)>& block) {
     for (quint32 a = 0; a < bytes; a += kBlockSize) {
         if (cancelled()) return {Status::Cancelled, a};
         if (a % kProgressStep == 0) {
@@ -60,8 +59,8 @@ SignTransfer::Result SignTransfer::verifyBlocks(const EepromImage& image) {
 }
 
 SignTransfer::Result SignTransfer::readBlocks(EepromImage& image) {
-    return eachBlock(Pass::Read,
-                     [&](quint32 a, Result&) { return link.readBlock(quint16(a), image.data() + a, kTries); });
+    return eachBlock(
+        Pass::Read, [&](quint32 a, Result&) { return link.readBlock(quint16(a), image.data() + a, kTries); });
 }
 
 void SignTransfer::showStart(Pass pass) {

@@ -127,10 +127,11 @@ private slots:
         const Run help = run({"--help"});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains("Utilisation : "));
-        for (const char* text : {"ports", "info", "read FICHIER", "write FICHIER", "clock", "test TEXTE", "restart",
-                                 "convert ENTRÉE SORTIE", "--port <PORT>", "--type <TYPE>", "--quiet", "--verify",
-                                 "--mode", "--speed", "--passes", "--duration", "--font", "--help", "--version",
-                                 "130 interrompu"})
+        for (const char* text : {"ports",         "info",          "read FICHIER", "write FICHIER",
+                                 "clock",         "test TEXTE",    "restart",      "convert ENTRÉE SORTIE",
+                                 "--port <PORT>", "--type <TYPE>", "--quiet",      "--verify",
+                                 "--mode",        "--speed",       "--passes",     "--duration",
+                                 "--font",        "--help",        "--version",    "130 interrompu"})
             QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
         const Run version = run({"--version"});
         QCOMPARE(version.code, 0);
@@ -144,19 +145,26 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no command") << QStringList() << "commande manquante";
         QTest::newRow("unknown command") << QStringList{"erase"} << "commande inconnue « erase »";
-        QTest::newRow("read without a file") << QStringList{"read"} << "read attend 1 argument(s), 0 donné(s)";
+        QTest::newRow("read without a file")
+            << QStringList{"read"} << "read attend 1 argument(s), 0 donné(s)";
         QTest::newRow("info with a file") << QStringList{"info", "x.bin"} << "info attend 0 argument(s)";
         QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « fast »";
-        QTest::newRow("missing value") << QStringList{"info", "--type"} << "valeur manquante après « --type »";
-        QTest::newRow("unknown type") << QStringList{"--type", "24C512", "info"} << "type d'EEPROM inconnu « 24C512 »";
-        QTest::newRow("--verify with read") << QStringList{"read", "x.bin", "--verify"} << "--verify ne va pas avec read";
-        QTest::newRow("--mode with write") << QStringList{"write", "x.bin", "--mode", "D"} << "--mode ne va pas avec write";
+        QTest::newRow("missing value")
+            << QStringList{"info", "--type"} << "valeur manquante après « --type »";
+        QTest::newRow("unknown type")
+            << QStringList{"--type", "24C512", "info"} << "type d'EEPROM inconnu « 24C512 »";
+        QTest::newRow("--verify with read")
+            << QStringList{"read", "x.bin", "--verify"} << "--verify ne va pas avec read";
+        QTest::newRow("--mode with write")
+            << QStringList{"write", "x.bin", "--mode", "D"} << "--mode ne va pas avec write";
         QTest::newRow("unknown mode") << QStringList{"test", "x", "--mode", "Z"} << "mode inconnu « Z »";
         QTest::newRow("speed 256") << QStringList{"test", "x", "--speed", "256"} << "--speed : 0 à 255";
         QTest::newRow("duration 0") << QStringList{"test", "x", "--duration", "0"} << "--duration : 1 à 255";
         QTest::newRow("passes 0") << QStringList{"test", "x", "--passes", "0"} << "--passes : 1 à 255";
-        QTest::newRow("unknown font") << QStringList{"test", "x", "--font", "9x9"} << "police inconnue « 9x9 »";
-        QTest::newRow("text of 85") << QStringList{"test", QString(85, 'a')} << "le texte a 85 caractères, 84 au plus";
+        QTest::newRow("unknown font")
+            << QStringList{"test", "x", "--font", "9x9"} << "police inconnue « 9x9 »";
+        QTest::newRow("text of 85") << QStringList{"test", QString(85, 'a')}
+                                    << "le texte a 85 caractères, 84 au plus";
     }
     void usageErrors() {
         QFETCH(QStringList, args);
@@ -172,10 +180,14 @@ private slots:
     void portCannotBeOpened_data() {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "/nonexistent/ttyUSB9" << "port introuvable";
-        QTest::newRow("held by another program") << "held" << "port occupé par un autre programme";
-        QTest::newRow("not a serial port") << "/dev/null" << "ce n'est pas un port série";
-        QTest::newRow("no rights") << "denied" << "accès refusé : ajoutez votre compte au groupe";
+        QTest::newRow("missing") << "/nonexistent/ttyUSB9"
+                                 << "port introuvable";
+        QTest::newRow("held by another program") << "held"
+                                                 << "port occupé par un autre programme";
+        QTest::newRow("not a serial port") << "/dev/null"
+                                           << "ce n'est pas un port série";
+        QTest::newRow("no rights") << "denied"
+                                   << "accès refusé : ajoutez votre compte au groupe";
     }
     void portCannotBeOpened() {
         QFETCH(QString, device);
@@ -195,7 +207,8 @@ private slots:
         }
         const Run r = run({"--port", device, "info"});
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason),
+                 qPrintable(r.err));
         QCOMPARE(r.out, QString());
     }
 
@@ -221,8 +234,10 @@ private slots:
 
         r = run({"--port", "/nonexistent/a", "--port", "/dev/null", "info"});
         QCOMPARE(r.code, 2);
-        QCOMPARE(r.err, QString("borvctl : impossible d'ouvrir /nonexistent/a : port introuvable (appareil absent ou "
-                                "débranché)\nborvctl : impossible d'ouvrir /dev/null : ce n'est pas un port série\n"));
+        QCOMPARE(
+            r.err,
+            QString("borvctl : impossible d'ouvrir /nonexistent/a : port introuvable (appareil absent ou "
+                    "débranché)\nborvctl : impossible d'ouvrir /dev/null : ce n'est pas un port série\n"));
 
         sign.setSilent(true);
         r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
@@ -275,7 +290,8 @@ private slots:
         QVERIFY(frames[0].startsWith('h'));
         const QString prefix = "Horloge de l'enseigne réglée : ";
         QVERIFY(r.out.startsWith(prefix));
-        const QDateTime said = QDateTime::fromString(r.out.mid(prefix.size()).trimmed(), "yyyy-MM-dd HH:mm:ss");
+        const QDateTime said =
+            QDateTime::fromString(r.out.mid(prefix.size()).trimmed(), "yyyy-MM-dd HH:mm:ss");
         QVERIFY(said.isValid());
         QVERIFY(qAbs(sign.clock().secsTo(said)) <= 2);
         QVERIFY(qAbs(said.secsTo(QDateTime::currentDateTime())) <= 5);
@@ -286,9 +302,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QList<QByteArray>>("frames");
         QTest::newRow("defaults") << QStringList{"Salut"}
-                                  << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n", "TSalut\n"};
+                                  << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                       "TSalut\n"};
         QTest::newRow("accents, euro, options")
-            << QStringList{"Café 5 €", "--mode", "F", "--speed", "7", "--duration", "30", "--passes", "4", "--font", "5x7"}
+            << QStringList{"Café 5 €", "--mode",   "F", "--speed", "7",  "--duration",
+                           "30",       "--passes", "4", "--font",  "5x7"}
             << QList<QByteArray>{QByteArray("MF\x07\x1e\n", 5), "V\x07\n", "F0\n", "TCaf\xe9 5 \x80\n"};
         QTest::newRow("empty text") << QStringList{""}
                                     << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
@@ -324,8 +342,9 @@ private slots:
         QList<QByteArray> frames = afterProbe();
         QCOMPARE(countStartingWith(frames, "W"), 256);
         QCOMPARE(countStartingWith(frames, "R"), 256);
-        QCOMPARE(frames.mid(frames.size() - 11, 10),
-                 (shownFrames("PC=> Termine") + shownFrames("** RESET **") + QList<QByteArray>{"Z\n", "Z\n"}));
+        QCOMPARE(
+            frames.mid(frames.size() - 11, 10),
+            (shownFrames("PC=> Termine") + shownFrames("** RESET **") + QList<QByteArray>{"Z\n", "Z\n"}));
         QVERIFY(frames.last().startsWith('h'));
         // Not a terminal: a plain line per kilobyte, then what was done.
         for (const char* line : {"Écriture : 0 %\n", "Écriture : 87 %\n", "Vérification : 87 %\n",
@@ -368,13 +387,15 @@ private slots:
     void transferFails_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
-        QTest::newRow("write") << "write"
-                               << "borvctl : l'écriture a échoué au bloc 0x0800 après 7 essais : les blocs d'avant "
-                                  "sont dans l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez "
-                                  "« borvctl write list.bin »\n";
-        QTest::newRow("read") << "read"
-                              << "borvctl : la lecture a échoué au bloc 0x0800 après 7 essais : aucun fichier écrit ; "
-                                 "vérifiez la connexion et recommencez\n";
+        QTest::newRow("write")
+            << "write"
+            << "borvctl : l'écriture a échoué au bloc 0x0800 après 7 essais : les blocs d'avant "
+               "sont dans l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez "
+               "« borvctl write list.bin »\n";
+        QTest::newRow("read")
+            << "read"
+            << "borvctl : la lecture a échoué au bloc 0x0800 après 7 essais : aucun fichier écrit ; "
+               "vérifiez la connexion et recommencez\n";
     }
     void transferFails() {
         QFETCH(QString, command);
@@ -394,22 +415,31 @@ private slots:
     void badFiles_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("write: missing") << QStringList{"write", "missing.bin"} << "missing.bin : fichier introuvable";
-        QTest::newRow("write: 129 bytes") << QStringList{"write", "odd.bin"} << "odd.bin : mauvais format (129 octets";
-        QTest::newRow("write: 65,664 bytes") << QStringList{"write", "huge.bin"} << "huge.bin : mauvais format (65664 octets";
+        QTest::newRow("write: missing")
+            << QStringList{"write", "missing.bin"} << "missing.bin : fichier introuvable";
+        QTest::newRow("write: 129 bytes")
+            << QStringList{"write", "odd.bin"} << "odd.bin : mauvais format (129 octets";
+        QTest::newRow("write: 65,664 bytes")
+            << QStringList{"write", "huge.bin"} << "huge.bin : mauvais format (65664 octets";
         QTest::newRow("write: more than the type holds")
-            << QStringList{"write", "many.bin"} << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
-        QTest::newRow("write: .json") << QStringList{"write", "list.json"} << "list.json : les listes .json ne sont pas "
-                                                                               "encore prises en charge";
-        QTest::newRow("write: other extension") << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
+            << QStringList{"write", "many.bin"}
+            << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
+        QTest::newRow("write: .json") << QStringList{"write", "list.json"}
+                                      << "list.json : les listes .json ne sont pas "
+                                         "encore prises en charge";
+        QTest::newRow("write: other extension")
+            << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")
             << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin : dossier";
-        QTest::newRow("read: .json") << QStringList{"read", "out.json"} << "out.json : les listes .json ne sont pas";
+        QTest::newRow("read: .json") << QStringList{"read", "out.json"}
+                                     << "out.json : les listes .json ne sont pas";
         QTest::newRow("convert: to .json")
             << QStringList{"--type", "24C256", "convert", "many.bin", "out.json"} << "out.json : les listes";
-        QTest::newRow("convert: missing") << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
+        QTest::newRow("convert: missing")
+            << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
         QTest::newRow("convert: more than the type")
-            << QStringList{"--type", "24C64", "convert", "many.bin", "out.bin"} << "many.bin contient 100 messages";
+            << QStringList{"--type", "24C64", "convert", "many.bin", "out.bin"}
+            << "many.bin contient 100 messages";
     }
     void badFiles() {
         QFETCH(QStringList, args);
@@ -465,7 +495,8 @@ private slots:
             next += 32;
         }
         QVERIFY(next > 0 && next < 8192);
-        QVERIFY(r.err.contains(QString::asprintf("après %u blocs sur 256 (adresses 0x0000 à 0x%04X)", next / 32, next - 1)));
+        QVERIFY(r.err.contains(
+            QString::asprintf("après %u blocs sur 256 (adresses 0x0000 à 0x%04X)", next / 32, next - 1)));
         QCOMPARE(shownTexts(frames).last(), QString("PC=> Err !!"));
         QCOMPARE(countStartingWith(frames, "Z"), 0);
     }
@@ -493,7 +524,8 @@ private slots:
         QVERIFY2(text.contains("\rLecture :  50 %, reste "), qPrintable(text.left(300)));
         QVERIFY(text.contains("\rLecture : 100 %"));
         QVERIFY(!text.contains("Lecture : 50 %\n"));
-        static const QRegularExpression end("\r[^\r\n]*\nEEPROM 24C64 lue dans tty\\.bin \\(\\d+ messages?\\)\n$");
+        static const QRegularExpression end(
+            "\r[^\r\n]*\nEEPROM 24C64 lue dans tty\\.bin \\(\\d+ messages?\\)\n$");
         QVERIFY2(end.match(text).hasMatch(), qPrintable(text.right(200)));
         // The progress line is ended before the last line is written.
         QCOMPARE(text.count('\n'), 2);
@@ -502,7 +534,8 @@ private slots:
     void listsThePorts() {
         const Run r = run({"ports"});
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.startsWith("APPAREIL") || r.err == "borvctl : aucun port série trouvé\n", qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("APPAREIL") || r.err == "borvctl : aucun port série trouvé\n",
+                 qPrintable(r.err));
     }
 
     // The tool is built on the core alone.

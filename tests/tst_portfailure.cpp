@@ -25,15 +25,16 @@ private slots:
         QTest::newRow("exclusive") << QByteArray("/dev/ttyUSB0") << EBUSY << PortProblem::Busy
                                    << "port occupé par un autre programme";
         // The group is the device's own.
-        QTest::newRow("no rights") << QByteArray("/dev/null") << EACCES << PortProblem::Denied
-                                   << "accès refusé : ajoutez votre compte au groupe root (dialout sous Debian), "
-                                      "puis reconnectez-vous";
-        QTest::newRow("not a terminal") << QByteArray("/dev/null") << ENOTTY << PortProblem::NotSerial
-                                        << "ce n'est pas un port série";
+        QTest::newRow("no rights")
+            << QByteArray("/dev/null") << EACCES << PortProblem::Denied
+            << "accès refusé : ajoutez votre compte au groupe root (dialout sous Debian), "
+               "puis reconnectez-vous";
+        QTest::newRow("not a terminal")
+            << QByteArray("/dev/null") << ENOTTY << PortProblem::NotSerial << "ce n'est pas un port série";
         QTest::newRow("errno lost, no file") << QByteArray("/nonexistent/tty") << 0 << PortProblem::Missing
                                              << "port introuvable (appareil absent ou débranché)";
-        QTest::newRow("errno lost, a file") << QByteArray("/dev/null") << 0 << PortProblem::Other
-                                            << "ouverture impossible";
+        QTest::newRow("errno lost, a file")
+            << QByteArray("/dev/null") << 0 << PortProblem::Other << "ouverture impossible";
         QTest::newRow("other") << QByteArray("/dev/ttyUSB0") << EMFILE << PortProblem::Other
                                << QString::fromLocal8Bit(std::strerror(EMFILE));
     }

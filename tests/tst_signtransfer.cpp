@@ -22,7 +22,8 @@ namespace {
 
 // After a write: the end text, the reset text, the reset (sent twice), then the clock.
 QList<QByteArray> writeEnding(const QByteArray& clockFrame) {
-    return shownFrames("PC=> Termine") + shownFrames("** RESET **") + QList<QByteArray>{"Z\n", "Z\n", clockFrame};
+    return shownFrames("PC=> Termine") + shownFrames("** RESET **") +
+           QList<QByteArray>{"Z\n", "Z\n", clockFrame};
 }
 
 // The frames after the last one starting with `letter`.
@@ -128,9 +129,10 @@ private slots:
         QTest::addColumn<QList<int>>("percents");
         QTest::addColumn<QByteArray>("firstText");
         QTest::addColumn<QByteArray>("lastText");
-        QTest::newRow("24C64") << 0 << QList<int>{0, 12, 25, 37, 50, 62, 75, 87} << QByteArray("PC=> 0Ko/ 8Ko")
-                               << QByteArray("PC=> 7Ko/ 8Ko");
-        QTest::newRow("24C256") << 2 << QList<int>() << QByteArray("PC=> 0Ko/31Ko") << QByteArray("PC=>31Ko/31Ko");
+        QTest::newRow("24C64") << 0 << QList<int>{0, 12, 25, 37, 50, 62, 75, 87}
+                               << QByteArray("PC=> 0Ko/ 8Ko") << QByteArray("PC=> 7Ko/ 8Ko");
+        QTest::newRow("24C256") << 2 << QList<int>() << QByteArray("PC=> 0Ko/31Ko")
+                                << QByteArray("PC=>31Ko/31Ko");
     }
     void writeShowsProgressThenResetsTheSign() {
         QFETCH(int, type);
@@ -147,7 +149,8 @@ private slots:
         settle();
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "W"), int(capacity / 32));
-        QCOMPARE(frames.mid(0, 9), shownFrames("PC=>") + shownFrames(firstText) + QList<QByteArray>{frames[8]});
+        QCOMPARE(frames.mid(0, 9),
+                 shownFrames("PC=>") + shownFrames(firstText) + QList<QByteArray>{frames[8]});
         QVERIFY(frames[8].startsWith("W0000"));
 
         QCOMPARE(steps.size(), int((capacity + 1023) / 1024));
@@ -223,7 +226,8 @@ private slots:
         QFETCH(Pass, pass);
         QFETCH(int, afterBlocks);
         // What borvctl does on Ctrl+C: a signal handler sets the flag.
-        struct sigaction action {}, old{};
+        struct sigaction action {
+        }, old{};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         QCOMPARE(sigaction(SIGUSR1, &action, &old), 0);
@@ -240,8 +244,8 @@ private slots:
         if (afterBlocks == 0) std::raise(SIGUSR1);
 
         EepromImage read{};
-        const SignTransfer::Result result =
-            pass == Pass::Read ? transfer.download(read, recordPhases()) : transfer.upload(image, recordPhases());
+        const SignTransfer::Result result = pass == Pass::Read ? transfer.download(read, recordPhases())
+                                                               : transfer.upload(image, recordPhases());
         QCOMPARE(result.status, Status::Cancelled);
         QCOMPARE(result.address, quint32(afterBlocks) * 32);
         settle();
@@ -302,8 +306,8 @@ private slots:
         SignTransfer transfer = makeTransfer(0);
         transfer.setVerify(true);
         QVERIFY(transfer.upload(image, recordPhases()).ok());
-        QCOMPARE(phases,
-                 QList<SignTransfer::Phase>({SignTransfer::Phase::Verifying, SignTransfer::Phase::Finishing}));
+        QCOMPARE(phases, QList<SignTransfer::Phase>(
+                             {SignTransfer::Phase::Verifying, SignTransfer::Phase::Finishing}));
         settle();
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "R"), 256);
@@ -336,8 +340,8 @@ private slots:
         SignTransfer transfer = makeTransfer(0);
         transfer.setVerify(pass == Pass::Verify);
         EepromImage read{};
-        const SignTransfer::Result result =
-            pass == Pass::Read ? transfer.download(read, recordPhases()) : transfer.upload(image, recordPhases());
+        const SignTransfer::Result result = pass == Pass::Read ? transfer.download(read, recordPhases())
+                                                               : transfer.upload(image, recordPhases());
         QCOMPARE(result.status, Status::BlockFailed);
         QCOMPARE(result.address, quint32(address));
         QVERIFY(!phases.contains(SignTransfer::Phase::Finishing));
@@ -346,7 +350,8 @@ private slots:
         QCOMPARE(countStartingWith(frames, blockPrefix(letter, quint32(address))), SignTransfer::kTries);
         QCOMPARE(countStartingWith(frames, "Z"), 0);
         QCOMPARE(countStartingWith(frames, "C"), 0);
-        QCOMPARE(framesAfterLast(frames, letter), shownFrames(pass == Pass::Read ? "PC<= Err !!" : "PC=> Err !!"));
+        QCOMPARE(framesAfterLast(frames, letter),
+                 shownFrames(pass == Pass::Read ? "PC<= Err !!" : "PC=> Err !!"));
         if (pass == Pass::Read) QCOMPARE(bytesOf(read, quint32(address)), bytesOf(image, quint32(address)));
     }
 };
