@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -515,9 +516,11 @@ private slots:
         p->start(QStringLiteral(BORVCTL_PROGRAM), {"--port", pty, "read", "tty.bin"});
         QByteArray seen;
         // Read all along: a full terminal would hold the program up.
-        while (!p->waitForFinished(10))
+        const QDeadlineTimer deadline(60000);
+        while (!p->waitForFinished(10) && !deadline.hasExpired())
             seen += terminal->read(1 << 16, 10);
         seen += terminal->read(1 << 16, 50);
+        QCOMPARE(p->state(), QProcess::NotRunning);
         QCOMPARE(p->exitCode(), 0);
         p->deleteLater();
         const QString text = QString::fromUtf8(seen);
