@@ -9,6 +9,7 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
 
@@ -106,6 +107,7 @@ private slots:
     void eepromRoundTrip();
 
 private:
+    QTemporaryDir linkDir;
     std::unique_ptr<SignEmulator> emu;
     std::unique_ptr<ComPort> port;
     std::unique_ptr<SignLink> link;
@@ -124,10 +126,14 @@ void TstSignLink::init() {
     pauses.clear();
     borv::setPauseFunction([this](int ms) { pauses.append(ms); });
     emu = std::make_unique<SignEmulator>();
+    // Opened by a name that goes with a hang-up, so that a port reopened after one can never be
+    // another program's new terminal.
+    QVERIFY(linkDir.isValid());
+    QVERIFY(emu->setStableLink(QFile::encodeName(linkDir.filePath("ttyBorvane"))));
     QVERIFY(emu->openPty());
     QVERIFY(emu->start());
     port = std::make_unique<ComPort>();
-    QCOMPARE(port->openPort(emu->devicePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 150), 1);
     link = std::make_unique<SignLink>(port.get());
     QVERIFY(emu->waitForFrames(1, 2000));
     QCOMPARE(emu->frames(), QList<QByteArray>{"d\n"});
