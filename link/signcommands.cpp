@@ -86,12 +86,16 @@ void BorvQtDialog::saveSettings() {
 }
 
 void BorvQtDialog::openComPort(bool userChoice) {
-    // A hang-up shows at once; the port reopened by the next command looks for the sign again.
-    comPort.setLineWatcher([this](ComPort::LineEvent event) {
-        if (event == ComPort::LineEvent::HungUp)
+    // A hang-up shows at once; the port reopened by the next command looks for the sign again
+    // (once: a line that drops again during the search does not start another).
+    comPort.setLineWatcher([this, searching = false](ComPort::LineEvent event) mutable {
+        if (event == ComPort::LineEvent::HungUp) {
             showStatus(tr("COM%1 Borvane perdu : vérifiez la connexion").arg(comPortNumber), 0);
-        else
+        } else if (!searching) {
+            searching = true;
             detectSign();
+            searching = false;
+        }
     });
     const QByteArray name = portName(comPortNumber);
     const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
