@@ -1,9 +1,9 @@
 #include "link/comport.h"
 
 #include <cstring>
-#include <QCoreApplication>
 #include <map>
 #include <mutex>
+#include <QCoreApplication>
 
 namespace {
 
@@ -238,7 +238,10 @@ QList<QByteArray> ComPort::lockDirectories() {
 QString ComPort::openErrorText() const {
     const auto tr = [](const char* text) { return QCoreApplication::translate("ComPort", text); };
     const QString name = QString::fromLocal8Bit(device);
-    if (device.isEmpty() && error != OpenError::None) return tr("Aucun périphérique n'est indiqué.");
+    if (device.isEmpty() && error != OpenError::None) {
+        if (openedName.isEmpty()) return tr("Aucun périphérique n'est indiqué.");
+        return tr("Aucun périphérique n'est associé à %1.").arg(QString::fromLocal8Bit(openedName));
+    }
     switch (error) {
     case OpenError::None:
         return {};
@@ -252,7 +255,9 @@ QString ComPort::openErrorText() const {
                 .arg(name, holderProgram)
                 .arg(holder);
         if (holder > 0)
-            return tr("Le périphérique %1 est utilisé par un autre programme (PID %2).").arg(name).arg(holder);
+            return tr("Le périphérique %1 est utilisé par un autre programme (PID %2).")
+                .arg(name)
+                .arg(holder);
         return tr("Le périphérique %1 est utilisé par un autre programme.").arg(name);
     case OpenError::AccessDenied:
         if (!serialGroup.isEmpty())

@@ -71,7 +71,7 @@ public:
     // The reason of the last failed openPort.
     OpenError openError() const { return error; }
     QByteArray openedDevice() const { return device; } // the device the last openPort tried
-    qint64 holderPid() const { return holder; }         // 0: not known
+    qint64 holderPid() const { return holder; }        // 0: not known
     QString holderName() const { return holderProgram; }
     QString deniedGroup() const { return serialGroup; } // empty: no group to advise
     // One line in French naming the device and the reason; empty after a successful open.

@@ -77,7 +77,6 @@ short waitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-
 // The errors of a device that is not there (any more).
 bool gone(int err) {
     return err == ENOENT || err == ENXIO || err == ENODEV || err == EIO || err == EPIPE || err == EBADF;

@@ -309,8 +309,7 @@ void SignLink::resetSign() {
     port->purge();
 }
 
-bool SignLink::playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3,
-                               quint8 font) {
+bool SignLink::playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
     int textLength = 0;
     while (textLength < maxTextLength && bytes[textLength] != 0)

@@ -397,9 +397,10 @@ private slots:
         }
         makeEditor();
         const QString named = QString::fromLocal8Bit(device == "held" ? sign().stableLink() : device);
-        QCOMPARE(dialogs->texts(), QStringList({"Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou "
-                                                "inexistant !\n" +
-                                                reason.arg(named)}));
+        QCOMPARE(dialogs->texts(),
+                 QStringList({"Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou "
+                              "inexistant !\n" +
+                              reason.arg(named)}));
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
         QCOMPARE(statusBar.currentMessage(), QString("COM1 Borvane non détecté : vérifiez la connexion"));
         // Every command fails at once, and a transfer ends after its first block.
@@ -417,9 +418,11 @@ private slots:
         editor->cmbCOM->setFocus();
         QTest::keyClick(editor->cmbCOM, Qt::Key_Down);
         QCOMPARE(editor->cmbCOM->currentIndex(), 1);
-        QCOMPARE(dialogs->texts(),
-                 QStringList({"Problème d'ouverture du port COM2\nPort COM2 déjà ouvert\nou "
-                              "inexistant !\nLe périphérique /nonexistent/ttyY n'existe pas.\nModifier le port COM"}));
+        QCOMPARE(
+            dialogs->texts(),
+            QStringList(
+                {"Problème d'ouverture du port COM2\nPort COM2 déjà ouvert\nou "
+                 "inexistant !\nLe périphérique /nonexistent/ttyY n'existe pas.\nModifier le port COM"}));
         QCOMPARE(statusBar.currentMessage(), QString("COM2 Borvane non détecté : vérifiez la connexion"));
 
         // And back to the sign.

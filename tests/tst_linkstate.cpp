@@ -131,13 +131,16 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("text");
-        const QString larger = "Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
-                               "Choisissez le type %4, puis relancez la lecture.\nLa liste n'a pas été modifiée.";
-        const QString blank = "Le Borvane ne contient aucune liste de messages (EEPROM vierge ou illisible).\n"
-                              "La liste n'a pas été modifiée.";
+        const QString larger =
+            "Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
+            "Choisissez le type %4, puis relancez la lecture.\nLa liste n'a pas été modifiée.";
+        const QString blank =
+            "Le Borvane ne contient aucune liste de messages (EEPROM vierge ou illisible).\n"
+            "La liste n'a pas été modifiée.";
         QTest::newRow("a blank sign") << -1 << 0 << false << blank;
         QTest::newRow("a blank sign, unsaved changes") << -1 << 2 << true << blank;
-        QTest::newRow("100 messages on 24C64") << 100 << 0 << false << larger.arg(100).arg("24C64").arg(63).arg("24C128");
+        QTest::newRow("100 messages on 24C64")
+            << 100 << 0 << false << larger.arg(100).arg("24C64").arg(63).arg("24C128");
         QTest::newRow("200 messages on 24C128")
             << 200 << 1 << true << larger.arg(200).arg("24C128").arg(127).arg("24C256");
     }
@@ -252,11 +255,12 @@ private slots:
         OtherProgram other(sign().stableLink(), OtherProgram::How(how), lockDir.path());
         QVERIFY(other.started);
         makeEditor();
-        QCOMPARE(dialogs->texts(),
-                 QStringList{QString("Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou inexistant !\n"
-                                     "Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
-                                 .arg(QString(sign().stableLink()))
-                                 .arg(other.pid)});
+        QCOMPARE(
+            dialogs->texts(),
+            QStringList{QString("Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou inexistant !\n"
+                                "Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
+                            .arg(QString(sign().stableLink()))
+                            .arg(other.pid)});
         QCOMPARE(statusBar.currentMessage(), QString("COM1 Borvane non détecté : vérifiez la connexion"));
         other.end();
         // Once it has gone, the port opens again when the user picks it (here as COM2).

@@ -86,7 +86,8 @@ void TstPortOpen::reasons_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing device") << QByteArray("/dev/borv-no-such-device") << int(ComPort::OpenError::NotFound)
+    QTest::newRow("missing device") << QByteArray("/dev/borv-no-such-device")
+                                    << int(ComPort::OpenError::NotFound)
                                     << "Le périphérique /dev/borv-no-such-device n'existe pas.";
     QTest::newRow("missing folder") << QByteArray("/nonexistent/ttyX") << int(ComPort::OpenError::NotFound)
                                     << "Le périphérique /nonexistent/ttyX n'existe pas.";
@@ -136,8 +137,9 @@ void TstPortOpen::lockFileWhileOpen() {
         ComPort second;
         QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
         QCOMPARE(second.openError(), ComPort::OpenError::InUse);
-        QCOMPARE(second.openErrorText(),
-                 QString("Le périphérique %1 est déjà ouvert par ce programme.").arg(QString(pty->slavePath())));
+        QCOMPARE(
+            second.openErrorText(),
+            QString("Le périphérique %1 est déjà ouvert par ce programme.").arg(QString(pty->slavePath())));
         QCOMPARE(port.closePort(), 1);
         QVERIFY(!QFile::exists(lock));
         QCOMPARE(port.openPort(byId.constData(), 115200, true, 150), 1);
@@ -168,9 +170,10 @@ void TstPortOpen::heldByAnotherProgram() {
     QCOMPARE(port.openError(), ComPort::OpenError::InUse);
     QCOMPARE(port.holderPid(), qint64(other.pid));
     QCOMPARE(port.holderName(), QString("minicom"));
-    QCOMPARE(port.openErrorText(), QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
-                                       .arg(QString(device))
-                                       .arg(other.pid));
+    QCOMPARE(port.openErrorText(),
+             QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
+                 .arg(QString(device))
+                 .arg(other.pid));
     // Its lock is left as it was.
     if (how != OtherProgram::FlockOnly) {
         QFile f(lockPathFor(device));
@@ -256,7 +259,8 @@ void TstPortOpen::accessDenied_data() {
     QTest::newRow("uucp") << QByteArray("uucp") << 0660 << false << advice.arg("%1", "uucp");
     QTest::newRow("root: no advice") << QByteArray("root") << 0660 << false << "Accès refusé à %1.";
     QTest::newRow("tty: no advice") << QByteArray("tty") << 0620 << false << "Accès refusé à %1.";
-    QTest::newRow("dialout, already a member") << QByteArray("dialout") << 0600 << true << "Accès refusé à %1.";
+    QTest::newRow("dialout, already a member")
+        << QByteArray("dialout") << 0600 << true << "Accès refusé à %1.";
 }
 
 void TstPortOpen::accessDenied() {
@@ -264,7 +268,8 @@ void TstPortOpen::accessDenied() {
     QFETCH(int, mode);
     QFETCH(bool, member);
     QFETCH(QString, text);
-    if (::geteuid() != 0) QSKIP("needs root, to give a device to another group and open it as another account");
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give a device to another group and open it as another account");
     const struct group* g = ::getgrnam(group.constData());
     if (!g) QSKIP("no such group here");
     auto pty = Pty::create();

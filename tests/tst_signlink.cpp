@@ -595,7 +595,8 @@ void TstSignLink::readDataDigits_data() {
     zero[31] = '\0';
     QTest::newRow("a zero byte inside") << zero << false << QByteArray();
     // One stray byte ahead: the free characters move into the data.
-    QTest::newRow("shifted by a stray byte") << QByteArray("k").append(upper.left(63)) << false << QByteArray();
+    QTest::newRow("shifted by a stray byte")
+        << QByteArray("k").append(upper.left(63)) << false << QByteArray();
 }
 
 void TstSignLink::readDataDigits() {

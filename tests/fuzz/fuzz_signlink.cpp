@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int n = qBound(0, length, 63);
             QByteArray bytes = stream.bytes(std::size_t(n));
             bytes += QByteArray(qMax(n, 1) - bytes.size(), '\x5A'); // a short input still fills the block
-            const bool ok = link.writeBlock(address, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                            length);
+            const bool ok =
+                link.writeBlock(address, reinterpret_cast<const unsigned char*>(bytes.constData()), length);
             require(!ok || (length >= 1 && length <= 63));
             if (ok) checkWrite(line, bytes.left(length));
             break;

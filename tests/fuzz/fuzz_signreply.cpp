@@ -46,7 +46,8 @@ void readBlock(const unsigned char* reply, int received) {
     // the first pair that is not one.
     int pairs = 0;
     while (pairs < std::clamp((received - 2) / 2, 0, kBlockBytes) &&
-           signreply::digitValue(reply[2 + 2 * pairs]) >= 0 && signreply::digitValue(reply[3 + 2 * pairs]) >= 0)
+           signreply::digitValue(reply[2 + 2 * pairs]) >= 0 &&
+           signreply::digitValue(reply[3 + 2 * pairs]) >= 0)
         ++pairs;
     if (count != pairs) std::abort();
     for (int i = 0; i < count; ++i) {
