@@ -85,7 +85,7 @@ void BorvQtDialog::loadEEclick() {
                header.verdict != HeaderCount::Fits) {
         // The records the header counts beyond the type were not read: a list of them would be made up.
         showStatus(tr("LoadEE : aucune liste lue"), 5000);
-        link->showText("PC<= Termine", kTries);
+        transfer.showEnd(Pass::Read);
         if (header.verdict == HeaderCount::LargerType)
             Dialogs::inform(this,
                             tr("Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
@@ -98,7 +98,7 @@ void BorvQtDialog::loadEEclick() {
         else
             Dialogs::inform(this, tr("Le Borvane ne contient aucune liste de messages (EEPROM vierge ou "
                                      "illisible).\nLa liste n'a pas été modifiée."));
-        link->restartScript(kTries);
+        link->restartScript(SignTransfer::kTries);
     } else {
         showStatus(tr("LoadEE succès"), 5000);
         transfer.showEnd(Pass::Read);
