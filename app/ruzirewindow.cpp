@@ -2,6 +2,7 @@
 
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
+#include "editor/inputguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +164,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileTools->addAction(QWhatsThis::createAction(this));
     toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
     fileTools->addSeparator();
-    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString());
+    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString())
+        ->setProperty(InputGuard::closeRequestProperty, true);
     fileTools->addSeparator();
 
     simulatorLabel = new QLabel(fileTools);
@@ -185,7 +187,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);
     fileMenu->addSeparator();
-    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close);
+    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close)
+        ->setProperty(InputGuard::closeRequestProperty, true);
 
     signMenu = new QMenu(tr("&Borvane"), this);
     signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,

@@ -3,6 +3,7 @@
 
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
+#include "editor/inputguard.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 
@@ -42,6 +43,7 @@ bool BorvQtDialog::transferBlocks(const char* arrow, const std::function<bool(qu
 }
 
 void BorvQtDialog::upLoadEEclick() {
+    const InputGuard busy(this);
     tempTimer->stop();
     link->showText("PC=>", kTries);
     buildImage();
@@ -68,6 +70,7 @@ void BorvQtDialog::upLoadEEclick() {
 }
 
 void BorvQtDialog::loadEEclick() {
+    const InputGuard busy(this);
     tempTimer->stop();
     link->showText("PC<=", kTries);
     showProgress(barTransf, 0);
@@ -75,19 +78,19 @@ void BorvQtDialog::loadEEclick() {
     // The blocks go straight into the image buffer.
     const bool read =
         transferBlocks("PC<=", [this](quint16 a) { return link->readBlock(a, image.data() + a, kTries); });
-    showProgress(barTransf, 100);
     if (!read) {
         showStatus(tr("LoadEE echec"), 3000);
         link->showText("PC<= Err !!", kTries);
         Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
     } else {
+        showProgress(barTransf, 100);
         showStatus(tr("LoadEE succès"), 5000);
         link->showText("PC<= Termine", kTries);
         parseImage(image);
+        modified = 1; // before the events run: a close among them must ask
         borv::pause(500);
         QCoreApplication::processEvents();
         link->restartScript(kTries);
-        modified = 1;
     }
     restartTempTimer();
 }
