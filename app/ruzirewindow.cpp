@@ -283,6 +283,17 @@ void RUZireWindow::clipboardChanged() {
     if (!text.isNull()) clipboardView->setText(text);
 }
 
+// Menus and tool buttons send an empty status tip as the pointer leaves them; that must not wipe
+// a text the editor left standing (the result of the search for the sign), only a tip shown here.
+bool RUZireWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty() && (shownTip.isEmpty() || statusBar()->currentMessage() != shownTip)) return true;
+        shownTip = tip;
+    }
+    return QMainWindow::event(event);
+}
+
 void RUZireWindow::closeEvent(QCloseEvent* event) {
     if (!editor->hasUnsavedChanges()) {
         event->accept();

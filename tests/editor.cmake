@@ -4,7 +4,7 @@ foreach(gui_test tst_editor tst_mainwindow tst_imagefiles tst_preview tst_themes
     target_link_libraries(${gui_test} PRIVATE signsim_lib)
 endforeach()
 # The window while a sign command holds it, and what the window shows.
-foreach(window_test tst_busywindow)
+foreach(window_test tst_busywindow tst_windowshows)
     borv_add_test(${window_test} ${window_test}.cpp scripteddialogs.h testsign.h)
     target_link_libraries(${window_test} PRIVATE signsim_lib)
 endforeach()

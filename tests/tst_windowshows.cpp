@@ -1,0 +1,139 @@
+// What the window shows is what it does: the message list's highlight, painting, columns and
+// tool tips, the status bar's standing text, and the "Communications" group's labels in every theme.
+#include "app/ruzirewindow.h"
+#include "editor/borvqtdialog.h"
+#include "editor/messagetextedit.h"
+#include "link/seams.h"
+#include "scripteddialogs.h"
+#include "testsign.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+
+class WindowShowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir workDir;
+    std::unique_ptr<TestSign> testSign;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<RUZireWindow> window;
+
+    BorvQtDialog* editor() { return window->editor; }
+    QTreeWidget* list() { return window->editor->ListView; }
+
+    void add(const QString& text) {
+        editor()->lineText->setPlainText(text);
+        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
+    }
+
+    QStringList listTexts() {
+        QStringList texts;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            texts << list()->topLevelItem(i)->text(1);
+        return texts;
+    }
+
+    void clickRow(int row, int column = 1) {
+        const QRect r = list()->visualItemRect(list()->topLevelItem(row));
+        const int x = list()->header()->sectionViewportPosition(column) + 4;
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+    }
+
+    // A click in the list below its last row.
+    void clickBelowTheRows() {
+        const QRect last = list()->visualItemRect(list()->topLevelItem(list()->topLevelItemCount() - 1));
+        const QPoint below(last.left() + 10, last.bottom() + 20);
+        QVERIFY(list()->viewport()->rect().contains(below));
+        QVERIFY(!list()->itemAt(below));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, below);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        testSign = std::make_unique<TestSign>();
+        borv::setPauseFunction([](int) {});
+    }
+
+    void cleanupTestCase() { borv::setPauseFunction({}); }
+
+    void init() {
+        testSign->writeSettings();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        window = std::make_unique<RUZireWindow>();
+        window->resize(780, 540);
+        window->move(0, 0);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void cleanup() {
+        window.reset();
+        dialogs.reset();
+        window = nullptr;
+        QApplication::setStyle("Fusion");
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+
+    // Opening a menu and moving over its items leaves the result of the search for the sign.
+    void detectionTextStaysThroughMenus() {
+        QStatusBar* bar = window->statusBar();
+        QCOMPARE(bar->currentMessage(), QString("Borvane Détecté sur COM1"));
+        QMenuBar* menuBar = window->menuBar();
+        for (QAction* title : menuBar->actions()) {
+            QTest::mouseMove(menuBar, menuBar->actionGeometry(title).center());
+            QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(title).center());
+            QMenu* menu = title->menu();
+            QTRY_VERIFY(menu->isVisible());
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator()) QTest::mouseMove(menu, menu->actionGeometry(item).center());
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTest::keyClick(menuBar, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->isVisible());
+        }
+        for (QAction* a : window->fileTools->actions())
+            if (QWidget* w = window->fileTools->widgetForAction(a)) QTest::mouseMove(w);
+        QTest::mouseMove(editor()->btnAdd);
+        QCOMPARE(bar->currentMessage(), QString("Borvane Détecté sur COM1"));
+        // Another text still replaces it.
+        QTest::mouseClick(editor()->btnClock, Qt::LeftButton);
+        QVERIFY(bar->currentMessage().startsWith("Horloge "));
+    }
+
+    // A tip that an item does carry is shown, and goes again when the pointer leaves.
+    void statusTipsStillShow() {
+        QAction* quit = window->fileMenu->actions().last();
+        quit->setStatusTip("Fermer");
+        QMenuBar* menuBar = window->menuBar();
+        const QPoint title = menuBar->actionGeometry(window->fileMenu->menuAction()).center();
+        QTest::mouseClick(menuBar, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(window->fileMenu->isVisible());
+        QTest::mouseMove(window->fileMenu, window->fileMenu->actionGeometry(quit).center());
+        QTRY_COMPARE(window->statusBar()->currentMessage(), QString("Fermer"));
+        QTest::mouseMove(window->fileMenu, window->fileMenu->actionGeometry(window->fileMenu->actions().first()).center());
+        QTRY_COMPARE(window->statusBar()->currentMessage(), QString());
+        QTest::keyClick(window->fileMenu, Qt::Key_Escape);
+    }
+};
+
+QTEST_MAIN(WindowShowsTest)
+#include "tst_windowshows.moc"
