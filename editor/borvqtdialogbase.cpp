@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,6 +62,52 @@ QSpinBox* spinBox(QWidget* parent, const char* name) {
     spin->setKeyboardTracking(false);
     return spin;
 }
+
+// A push button whose label may use the whole inside of its bevel and, where even that is too
+// narrow for the theme's font, a narrower cut of the same font: its text is never clipped.
+class TightButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        if (textWidth <= style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        QStyleOptionButton label = option;
+        label.rect = rect().adjusted(frame + 1, frame, -frame - 1, -frame);
+        QFont narrower = font();
+        for (int stretch = 95; stretch >= 70 && QFontMetrics(narrower).horizontalAdvance(text()) > label.rect.width();
+             stretch -= 5)
+            narrower.setStretch(stretch);
+        painter.setFont(narrower);
+        label.fontMetrics = QFontMetrics(narrower);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+// Places its widget a few pixels wider than the layout's cell, into the layout's side margins.
+class ReachingItem : public QWidgetItem {
+public:
+    ReachingItem(QWidget* widget, int reach) : QWidgetItem(widget), reach(reach) {}
+    void setGeometry(const QRect& cell) override { QWidgetItem::setGeometry(cell.adjusted(-reach, 0, reach, 0)); }
+
+private:
+    int reach;
+};
 
 } // namespace
 
@@ -232,8 +280,9 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     GroupBox4Layout->addWidget(txtVled);
     txtVersion = named(new QLabel(GroupBox4), "txtVersion");
     GroupBox4Layout->addWidget(txtVersion);
-    btnClock = named(new QPushButton(GroupBox4), "btnClock");
-    GroupBox4Layout->addWidget(btnClock);
+    // "Horloge->Borvane" is wider than the group leaves a button: this one reaches nearer the frame.
+    btnClock = named(new TightButton(GroupBox4), "btnClock");
+    GroupBox4Layout->addItem(new ReachingItem(btnClock, 9));
     btnTest = named(new QPushButton(GroupBox4), "btnTest");
     GroupBox4Layout->addWidget(btnTest);
     btnRestartScript = named(new QPushButton(GroupBox4), "btnRestartScript");

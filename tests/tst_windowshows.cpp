@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,27 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
+
+namespace {
+
+// The columns of ink (pixels far from the background) in an image, as a [first, last] range.
+QPair<int, int> inkColumns(const QImage& image, const QColor& text) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue());
+            if (d < 120) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
 
 class WindowShowsTest : public QObject {
     Q_OBJECT
@@ -132,6 +154,40 @@ private slots:
         QTest::mouseMove(window->fileMenu, window->fileMenu->actionGeometry(window->fileMenu->actions().first()).center());
         QTRY_COMPARE(window->statusBar()->currentMessage(), QString());
         QTest::keyClick(window->fileMenu, Qt::Key_Escape);
+    }
+
+    // "Horloge->Borvane" shows whole in every theme: its ink stands clear of the bevel on both
+    // sides and is about as wide as the text drawn without any bound.
+    void clockButtonShowsItsWholeText() {
+        QPushButton* button = editor()->btnClock;
+        QCOMPARE(button->text(), QString("Horloge->Borvane"));
+        for (QAction* theme : window->themeMenu->actions()) {
+            theme->trigger();
+            QTest::qWait(20);
+            QVERIFY(editor()->GroupBox4->width() <= 120);
+            QVERIFY(editor()->GroupBox4->rect().contains(button->geometry()));
+
+            const QImage shown = button->grab().toImage();
+            const QColor ink = button->palette().color(QPalette::ButtonText);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+            const QRect inside(frame + 1, shown.height() / 4, shown.width() - 2 * frame - 2, shown.height() / 2);
+            const auto [first, last] = inkColumns(shown.copy(inside), ink);
+            QVERIFY2(first > 0 && last < inside.width() - 1,
+                     qPrintable(QString("%1: text cut at %2..%3 of %4").arg(theme->text()).arg(first).arg(last).arg(inside.width())));
+
+            QImage free(400, shown.height(), QImage::Format_RGB32);
+            free.fill(Qt::white);
+            QPainter painter(&free);
+            painter.setFont(button->font());
+            painter.setPen(Qt::black);
+            painter.drawText(free.rect(), Qt::AlignCenter, button->text());
+            painter.end();
+            const auto [freeFirst, freeLast] = inkColumns(free, Qt::black);
+            QVERIFY2((last - first + 1) * 100 >= (freeLast - freeFirst + 1) * 85,
+                     qPrintable(QString("%1: %2 of %3 columns").arg(theme->text()).arg(last - first + 1).arg(freeLast - freeFirst + 1)));
+        }
     }
 };
 
