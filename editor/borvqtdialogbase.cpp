@@ -3,6 +3,7 @@
 #include "editor/messagetextedit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kMessageColumn = 1;
 
 template <typename W> W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -142,9 +145,12 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     ListView->setColumnCount(7);
     ListView->header()->setSectionsClickable(false);
     ListView->header()->setSectionsMovable(false);
-    // Columns as wide as their widest text, like the headers they carry.
-    ListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The user sizes the columns. "Message" takes what the others leave until then, so that a long
+    // text (shortened with an ellipsis, whole in the row's tool tip) never pushes them out of sight.
+    ListView->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView->header()->setStretchLastSection(false);
+    ListView->setTextElideMode(Qt::ElideRight);
+    ListView->installEventFilter(this);
     listLayout->addWidget(ListView);
     GroupBox3Layout->addLayout(listLayout, 0, 0, 2, 1);
 
@@ -290,6 +296,11 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     BorvQtDialogBaseLayout->addWidget(GroupBox4, 0, 2);
 
     languageChange();
+    for (int column = 0; column < ListView->columnCount(); ++column)
+        if (column != kMessageColumn) ListView->resizeColumnToContents(column);
+    connect(ListView->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!fittingColumns) messageWidthFollowsList = false;
+    });
 
     // The connections, in the order the editor relies on: a mode choice runs modeActivated()
     // before cmbFontActivated().
@@ -321,6 +332,23 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
 }
 
 BorvQtDialogBase::~BorvQtDialogBase() = default;
+
+bool BorvQtDialogBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitMessageColumn();
+    return QDialog::eventFilter(watched, event);
+}
+
+void BorvQtDialogBase::fitMessageColumn() {
+    if (!messageWidthFollowsList) return;
+    int others = 0;
+    for (int column = 0; column < ListView->columnCount(); ++column)
+        if (column != kMessageColumn) others += ListView->columnWidth(column);
+    const int least = ListView->fontMetrics().averageCharWidth() * 10;
+    fittingColumns = true;
+    ListView->setColumnWidth(kMessageColumn, qMax(least, ListView->viewport()->width() - others));
+    fittingColumns = false;
+}
 
 void BorvQtDialogBase::languageChange() {
     setWindowTitle(tr("Qt - Borvane"));

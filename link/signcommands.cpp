@@ -168,7 +168,7 @@ void BorvQtDialog::clockClick() {
 }
 
 void BorvQtDialog::testClick() {
-    if (!ListView->currentItem()) return;
+    if (!chosenItem()) return;
     const InputGuard busy(this);
     tempTimer->stop();
     const QByteArray codes = editedSignCodes();

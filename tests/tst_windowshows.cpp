@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -188,6 +190,121 @@ private slots:
             QVERIFY2((last - first + 1) * 100 >= (freeLast - freeFirst + 1) * 85,
                      qPrintable(QString("%1: %2 of %3 columns").arg(theme->text()).arg(last - first + 1).arg(freeLast - freeFirst + 1)));
         }
+    }
+
+    // Without a highlighted row, the commands that act on "the current row" do nothing.
+    void commandsNeedAHighlightedRow_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"btnOK", "btnDelete", "btnTest", "btnMoveUp", "btnMoveDown", "btnMove"})
+            QTest::newRow(name) << name;
+    }
+    void commandsNeedAHighlightedRow() {
+        QFETCH(QString, button);
+        add("zéro");
+        add("un");
+        add("deux");
+        clickRow(1);
+        QCOMPARE(list()->selectedItems().size(), 1);
+        clickBelowTheRows();
+        QVERIFY(list()->selectedItems().isEmpty());
+        editor()->lineText->setPlainText("changé");
+        editor()->spinMove->setValue(0);
+        QTest::qWait(30);
+        testSign->sign.clearFrames();
+        QTest::mouseClick(editor()->findChild<QPushButton*>(button), Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(listTexts(), QStringList({"zéro", "un", "deux"}));
+        QVERIFY(testSign->sign.frames().isEmpty());
+        // A row highlighted again is acted on.
+        clickRow(1);
+        editor()->lineText->setPlainText("changé");
+        QTest::mouseClick(editor()->btnOK, Qt::LeftButton);
+        QCOMPARE(listTexts(), QStringList({"zéro", "changé", "deux"}));
+    }
+
+    // After "Effacer" the screen shows the rows the list holds, at once.
+    void removedRowIsNotPaintedAgain_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("row");
+        QTest::newRow("first of three") << QStringList{"alpha", "bravo", "charlie"} << 0;
+        QTest::newRow("middle of five")
+            << QStringList{"a long one here", "b long one here", "c", "d long one here", "e long one here"} << 2;
+    }
+    void removedRowIsNotPaintedAgain() {
+        QFETCH(QStringList, texts);
+        QFETCH(int, row);
+        for (const QString& text : texts)
+            add(text);
+        clickRow(row);
+        QTest::qWait(30);
+        QTest::mouseClick(editor()->btnDelete, Qt::LeftButton);
+        texts.removeAt(row);
+        QCOMPARE(listTexts(), texts);
+        QTest::qWait(50);
+        const QRect viewport(list()->viewport()->mapTo(window.get(), QPoint(0, 0)), list()->viewport()->size());
+        const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage().copy(viewport);
+        const QImage fresh = list()->viewport()->grab().toImage().convertToFormat(onScreen.format());
+        QVERIFY(onScreen == fresh);
+    }
+
+    // An 84-character message does not push the other columns away; its row's tip holds it whole.
+    void longMessageLeavesTheColumnsInPlace() {
+        add("court");
+        QTest::qWait(30);
+        QHeaderView* header = list()->header();
+        QList<int> before;
+        for (int c = 0; c < 7; ++c)
+            before << header->sectionViewportPosition(c);
+        const QString longText = QString("Wm").repeated(42);
+        add(longText);
+        QTest::qWait(30);
+        QList<int> after;
+        for (int c = 0; c < 7; ++c)
+            after << header->sectionViewportPosition(c);
+        QCOMPARE(after, before);
+        QVERIFY(header->sectionViewportPosition(3) < list()->viewport()->width()); // "Vitesse" in sight
+
+        QTreeWidgetItem* item = list()->topLevelItem(1);
+        QCOMPARE(item->text(1), longText);
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(item->toolTip(c), longText);
+        const QRect cell = list()->visualItemRect(item);
+        const QPoint at(header->sectionViewportPosition(1) + 10, cell.center().y());
+        QHelpEvent tip(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list()->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), longText);
+        QToolTip::hideText();
+        // "OK / Update" and loading rows keep the tip in step with the text.
+        editor()->lineText->setPlainText("nouveau");
+        QTest::mouseClick(editor()->btnOK, Qt::LeftButton);
+        QCOMPARE(item->toolTip(4), QString("nouveau"));
+    }
+
+    // Every column can be narrowed and widened by dragging its right edge in the header.
+    void columnsCanBeResized_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("by");
+        for (int c = 0; c < 7; ++c) {
+            QTest::addRow("column %d narrower", c) << c << -8;
+            QTest::addRow("column %d wider", c) << c << 12;
+        }
+    }
+    void columnsCanBeResized() {
+        QFETCH(int, column);
+        QFETCH(int, by);
+        add(QString("Wm").repeated(42));
+        QHeaderView* header = list()->header();
+        list()->scrollToItem(list()->topLevelItem(0));
+        list()->horizontalScrollBar()->setValue(header->sectionPosition(column));
+        QTest::qWait(30);
+        const int width = header->sectionSize(column);
+        const int edge = header->sectionViewportPosition(column) + width - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + by / 2, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + by, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + by, y));
+        QCOMPARE(header->sectionSize(column), width + by);
     }
 };
 
