@@ -94,10 +94,6 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 
     printer = createPrinter();
 
-    // The rows below a removed one move up, and the view does not always repaint the last place.
-    connect(ListView->model(), &QAbstractItemModel::rowsRemoved, ListView->viewport(),
-            qOverload<>(&QWidget::update));
-
     // The link: settings, port, protocol, and the timer that keeps the temperature fresh.
     loadSettings();
     openComPort(false);

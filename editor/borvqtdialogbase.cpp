@@ -147,6 +147,7 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     ListView->header()->setSectionsMovable(false);
     // The user sizes the columns. "Message" takes what the others leave until then, so that a long
     // text (shortened with an ellipsis, whole in the row's tool tip) never pushes them out of sight.
+    // Columns that sized themselves to their contents also left a removed last row painted.
     ListView->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView->header()->setStretchLastSection(false);
     ListView->setTextElideMode(Qt::ElideRight);

@@ -119,7 +119,3 @@ InputGuard::~InputGuard() {
         QMetaObject::invokeMethod(
             window.data(), [window] { if (window) window->close(); }, Qt::QueuedConnection);
 }
-
-bool InputGuard::isActive() {
-    return depth > 0;
-}

@@ -16,8 +16,6 @@ public:
     InputGuard(const InputGuard&) = delete;
     InputGuard& operator=(const InputGuard&) = delete;
 
-    static bool isActive();
-
     // The name of a property: an action carrying it true is a close request (Alt+F4 on "Quitter")
     // and is let through, so that the close it makes is kept for later like the title bar's.
     static const char* const closeRequestProperty;

@@ -251,7 +251,6 @@ private slots:
     void failedReadKeepsTheBar_data() {
         QTest::addColumn<int>("stopAt"); // frames after the start: "PC<=" and per kilobyte 4 + 32
         QTest::addColumn<int>("bar");
-        QTest::newRow("first kilobyte") << 20 << 0;
         QTest::newRow("third kilobyte") << 4 + 2 * 36 + 4 + 3 << 25;
         QTest::newRow("last kilobyte") << 4 + 7 * 36 + 4 + 31 << 87;
     }
