@@ -4,6 +4,7 @@
 
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
+#include "editor/inputguard.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
 
@@ -35,6 +36,7 @@ void BorvQtDialog::setVerifyAfterWrite(bool on) {
 }
 
 void BorvQtDialog::upLoadEEclick() {
+    const InputGuard busy(this);
     if (refuseOverfullList()) return;
     tempTimer->stop();
     SignTransfer transfer = makeTransfer();
@@ -68,6 +70,7 @@ void BorvQtDialog::upLoadEEclick() {
 }
 
 void BorvQtDialog::loadEEclick() {
+    const InputGuard busy(this);
     tempTimer->stop();
     SignTransfer transfer = makeTransfer();
     transfer.showStart(Pass::Read);
@@ -75,7 +78,6 @@ void BorvQtDialog::loadEEclick() {
 
     // The blocks go straight into the image buffer.
     const bool read = transfer.readBlocks(image).ok();
-    showProgress(barTransf, 100);
     if (!read) {
         showStatus(tr("LoadEE echec"), 3000);
         transfer.showError(Pass::Read);
@@ -100,11 +102,12 @@ void BorvQtDialog::loadEEclick() {
                                      "illisible).\nLa liste n'a pas été modifiée."));
         link->restartScript(SignTransfer::kTries);
     } else {
+        showProgress(barTransf, 100);
         showStatus(tr("LoadEE succès"), 5000);
         transfer.showEnd(Pass::Read);
         parseImage(image);
+        modified = 1; // before the events run: a close among them must ask
         transfer.restartAfterRead([] { QCoreApplication::processEvents(); });
-        modified = 1;
     }
     restartTempTimer();
 }
