@@ -1,5 +1,6 @@
 #include "app/ruzirewindow.h"
 
+#include "app/scriptpreviewactions.h"
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
 
@@ -193,6 +194,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10), this,
                         &RUZireWindow::menuUpLoadEE);
     signMenu->addSeparator();
+    addScriptPreviewActions(this);
 
     themeMenu = new QMenu(tr("&Thème"), this);
     auto themeItem = [this](const QString& text, auto slot) {

@@ -29,12 +29,25 @@ SimuBorvane::SimuBorvane(QLabel* label, AnimationState& animation)
 }
 
 void SimuBorvane::updateCaption() {
-    animationTick(state);
+    if (tickDriver)
+        tickDriver(state);
+    else
+        animationTick(state);
     renderFrame(state.rowShift, state.shutterRows);
+}
+
+bool SimuBorvane::pictureIsSeen() const {
+    if (!target) return true;
+    const QWidget* window = target->window();
+    if (window->isMinimized()) return false;
+    if (!window->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
+    return target->isVisible();
 }
 
 void SimuBorvane::renderFrame(std::int8_t rowShift, std::int8_t shutterRows) {
     if (!state.frame.changed) return;
+    // Unseen, the flag stays set: the first tick seen again shows what the frame holds by then.
+    if (!pictureIsSeen()) return;
     state.frame.changed = false;
     // The engine marks steps that leave the dots as they were (a blank scroll step, the lit phase
     // of a blink); the label needs nothing new for those.

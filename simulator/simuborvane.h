@@ -5,6 +5,7 @@
 #include "simulator/animation.h"
 
 #include <cstdint>
+#include <functional>
 #include <QImage>
 #include <QWidget>
 
@@ -31,6 +32,19 @@ public:
     // The last picture composed, 384 x 32, RGB32.
     const QImage& picture() const { return composed; }
     QTimer* timer() const { return animationTimer; }
+    // The record this simulator plays.
+    AnimationState& animation() const { return state; }
+
+    // What a tick runs on the record before the frame is rendered; empty for the engine's own tick
+    // (the live preview). The playlist preview drives the record through it.
+    using TickDriver = std::function<void(AnimationState&)>;
+    void setTickDriver(TickDriver driver) { tickDriver = std::move(driver); }
+    bool hasTickDriver() const { return bool(tickDriver); }
+
+    // False while the label's window is minimized, or hidden after it was shown, or the label itself
+    // is hidden in a shown window: no picture is made then. A window not shown yet gets its picture,
+    // ready for when it shows.
+    bool pictureIsSeen() const;
 
     // The picture of a frame: red lit dots, black dark dots, a black line above and left of each dot.
     static QImage composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows);
@@ -47,6 +61,7 @@ private:
     QLabel* target;
     AnimationState& state;
     QTimer* animationTimer;
+    TickDriver tickDriver;
     QImage composed;
     LedFrame onLabel;        // the dots as last handed to the label
     bool labelShown = false; // onLabel holds something
