@@ -20,6 +20,9 @@ public:
     static constexpr int PictureWidth = LedFrame::Columns * PixelsPerDot; // 384
     static constexpr int PictureHeight = LedFrame::Rows * PixelsPerDot;   // 32
     static constexpr int TickMs = 25;
+    // While no picture is seen, the timer wakes this many times less often and runs as many ticks
+    // at once: the engine keeps its pace (a playlist its timing) at a tenth of the wake-ups.
+    static constexpr int UnseenTicksPerWake = 10;
 
     // label is not owned and may be null (no picture is handed out then). state defaults to the
     // program-wide record; its text becomes the start-up credit line.
@@ -55,8 +58,18 @@ public slots:
     // One animation tick.
     void updateCaption();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static void paint(const LedFrame& shown, QImage& into);
+    void timerTicks();
+    // The timer's pace for whether the picture is seen; seen again, the picture is shown at once.
+    void adjustPace();
+    void watchWindow();
+
+    QWidget* watchedWindow = nullptr;
+    int ticksPerWake = 1;
 
     QLabel* target;
     AnimationState& state;

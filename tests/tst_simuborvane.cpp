@@ -310,6 +310,45 @@ private slots:
         QCOMPARE(shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32), simulator.picture());
     }
 
+    // Unseen, the timer wakes a tenth as often and each wake runs ten ticks; seen again, it is back
+    // to a tick every 25 ms and the label gets the frame at once, before the next tick.
+    void unseenTheTimerWakesLessOftenAndKeepsThePace() {
+        QWidget window;
+        auto* shown = new QLabel(&window);
+        AnimationState record;
+        SimuBorvane simulator(shown, record);
+        setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTimer* timer = simulator.timer();
+        const auto wake = [timer] {
+            QTimerEvent event(timer->timerId());
+            QCoreApplication::sendEvent(timer, &event);
+        };
+        wake();
+        QCOMPARE(timer->interval(), 25);
+        int column = record.startColumn;
+        wake();
+        QCOMPARE(int(record.startColumn), column - 1);
+
+        window.showMinimized();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 250);
+        const qint64 key = shown->pixmap().cacheKey();
+        column = record.startColumn;
+        wake();
+        QCOMPARE(int(record.startColumn), column - 10);
+        QCOMPARE(shown->pixmap().cacheKey(), key);
+
+        window.showNormal();
+        QCOMPARE(timer->interval(), 25);
+        QCOMPARE(simulator.picture(), SimuBorvane::composePicture(record.frame, record.rowShift, record.shutterRows));
+        QVERIFY(shown->pixmap().cacheKey() != key);
+        column = record.startColumn;
+        wake();
+        QCOMPARE(int(record.startColumn), column - 1);
+    }
+
     // A tick driver replaces the engine's own tick; the frame is rendered all the same.
     void aTickDriverRunsInsteadOfTheEngine() {
         int driven = 0;
