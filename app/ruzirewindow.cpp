@@ -1,5 +1,6 @@
 #include "app/ruzirewindow.h"
 
+#include "app/helplcd.h"
 #include "app/scriptpreviewactions.h"
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
@@ -20,11 +21,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
-
-#if __has_include("app/helplcd.h")
-#include "app/helplcd.h"
-#define BORV_HAVE_HELP 1
-#endif
 
 namespace {
 
@@ -110,15 +106,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     clipboardView->setFont(QFont(QStringLiteral("Courier New"), 8, QFont::Normal, false));
     tabs->addTab(clipboardView, tr("Clipboard text"));
 
-#ifdef BORV_HAVE_HELP
     helpPage = new HelpLCD(tabs, "Aide");
     tabs->addTab(helpPage, helpIcon, tr("Aide"));
-#else
-    helpPage = nullptr;
-    auto* helpPlaceholder = new QWidget(tabs);
-    helpPlaceholder->setObjectName("Aide");
-    tabs->addTab(helpPlaceholder, helpIcon, tr("Aide"));
-#endif
 
     fileTools = new QToolBar(tr("File Operations"), this);
     fileTools->setObjectName("file operations");

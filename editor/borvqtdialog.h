@@ -1,8 +1,9 @@
 #pragma once
 // The editor: the playlist (the rows of the list view, there is no other copy), the editing
 // operations, the files, the preview, the sign link and the printout. One .cpp per subsystem:
-// borvqtdialog.cpp (the list), imagefiles.cpp, preview.cpp, link/transfer.cpp,
-// link/signcommands.cpp, print/printclick.cpp.
+// borvqtdialog.cpp (the list), borvqtdialog_imagefiles.cpp, borvqtdialog_textfiles.cpp,
+// borvqtdialog_preview.cpp, link/borvqtdialog_transfer.cpp, link/borvqtdialog_signcommands.cpp,
+// print/borvqtdialog_print.cpp.
 
 #include "editor/borvqtdialogbase.h"
 #include "editor/eepromimage.h"
