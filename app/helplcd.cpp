@@ -1,5 +1,7 @@
 #include "app/helplcd.h"
 
+#include "borv/version.h"
+
 #include <QBrush>
 #include <QHBoxLayout>
 #include <QImage>
@@ -142,7 +144,7 @@ HelpLCD::HelpLCD(QWidget* parent, const char* name) : QWidget(parent) {
 }
 
 void HelpLCD::showPage() {
-    view->setHtml(tr(pages[page]));
+    view->setHtml(tr(pages[page]).replace(QLatin1String("{version}"), QLatin1String(BORV_VERSION_TEXT)));
 }
 
 void HelpLCD::next() {

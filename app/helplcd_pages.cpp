@@ -10,7 +10,7 @@ const char* const HelpLCD::pages[] = {
 
 // Page 0: title.
 QT_TRANSLATE_NOOP("HelpLCD", R"html(
-<h2>Aide de Borvane Didaduze (version 1.63s du 17/08/04) :</h2>
+<h2>Aide de Borvane Didaduze (version {version} du 17/08/04) :</h2>
 <hr>
 <p>BorvQt : éditeur de scripts d'animation et chargeur pour l'afficheur à LED
 <b>Borvane Didaduze</b> (96 x 8 points).</p>

@@ -2,6 +2,7 @@
 
 #include "app/helplcd.h"
 #include "app/scriptpreviewactions.h"
+#include "borv/version.h"
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
 #include "editor/inputguard.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const char* const kVersion = "v" BORVQT_VERSION "s";
+const char* const kVersion = "v" BORV_VERSION_TEXT;
 
 QIcon icon(const char* file) {
     return QIcon(QPixmap(QStringLiteral(":/icons/") + QLatin1String(file)));

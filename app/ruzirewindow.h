@@ -22,7 +22,7 @@ public:
     explicit RUZireWindow(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags f = {});
     ~RUZireWindow() override;
 
-    static QString caption(); // "Borvane Didaduze - ... - BorvQt v1.63s"
+    static QString caption(); // "Borvane Didaduze - ... - BorvQt v" + the shown version
 
     BorvQtDialog* editor;
     QTabWidget* tabs;

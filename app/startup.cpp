@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/ruzirewindow.h"
+#include "borv/version.h"
 #include "editor/borvqtdialog.h"
 
 #include <QCommandLineParser>
@@ -12,7 +13,7 @@
 namespace borv {
 namespace {
 
-const QString kVersion = QStringLiteral(BORVQT_VERSION);
+const QString kVersion = QStringLiteral(BORV_VERSION);
 
 // The program's own options. Qt's (-platform, -style, -reverse, ...) are taken by the application
 // object; single-dash words are read as long options so that none of them passes for -h or -v.

@@ -2,6 +2,7 @@
 // real pauses) against the emulated sign pacing its replies at 115200 bit/s, each set against the
 // floor of bench_transfer: every byte on the line plus every pause the protocol and the transfer
 // ask for. No widget is built, here or in the program. Then how long `borvctl --version` takes.
+#include "borv/version.h"
 #include "editor/eepromimage.h"
 #include "signemulator.h"
 #include "transferfloor.h"

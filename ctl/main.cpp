@@ -1,6 +1,7 @@
 // borvctl: the sign's commands and EEPROM transfers from the command line, over the core library
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
+#include "borv/version.h"
 #include "editor/eepromimage.h"
 #include "editor/messagerow.h"
 #include "editor/signtext.h"

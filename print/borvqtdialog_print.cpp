@@ -1,4 +1,5 @@
 // The printed playlist: the editor's print slot on the page layout of print/printlayout.h.
+#include "borv/version.h"
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
 #include "link/seams.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-const QString kCredit = QStringLiteral("BorvQt v1.63s - Script d'animation du Borvane Didaduze");
+const QString kCredit =
+    QStringLiteral("BorvQt v" BORV_VERSION_TEXT " - Script d'animation du Borvane Didaduze");
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // counters, and the dot frame; free functions drive it so that it runs without widgets.
 // The simulator widget only calls animationTick() every 25 ms and renders the frame.
 
+#include "borv/version.h"
 #include "simulator/ledframe.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 #include <string_view>
 
 // The credit line the simulator plays until the editor's first message.
-inline constexpr std::string_view StartupText = "BorvQt v1.63s - Borvane Didaduze";
+inline constexpr std::string_view StartupText = "BorvQt v" BORV_VERSION_TEXT " - Borvane Didaduze";
 
 // Capacity of the text buffer, without its terminating zero.
 inline constexpr int TextCapacity = 84;

@@ -9,5 +9,4 @@ target_sources(tst_verifyafterwrite PRIVATE scripteddialogs.h testsign.h signfra
 target_sources(tst_signtransfer PRIVATE signframes.h)
 target_sources(tst_borvctl PRIVATE signframes.h)
 add_dependencies(tst_borvctl borvctl)
-target_compile_definitions(tst_borvctl PRIVATE BORVCTL_PROGRAM="$<TARGET_FILE:borvctl>"
-                                               BORV_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(tst_borvctl PRIVATE BORVCTL_PROGRAM="$<TARGET_FILE:borvctl>")

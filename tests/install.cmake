@@ -2,7 +2,7 @@
 borv_add_test(tst_install tst_install.cpp)
 target_compile_definitions(tst_install PRIVATE
     BORV_CMAKE="${CMAKE_COMMAND}" BORV_BUILD_DIR="${PROJECT_BINARY_DIR}" BORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    BORV_VERSION="${PROJECT_VERSION}" BORV_HAS_BORVCTL=$<TARGET_EXISTS:borvctl>)
+    BORV_HAS_BORVCTL=$<TARGET_EXISTS:borvctl>)
 # Building the test builds what it installs.
 add_dependencies(tst_install borvqt signsim borvqt-icons)
 if(TARGET borvctl)

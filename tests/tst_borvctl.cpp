@@ -1,6 +1,7 @@
 // borvctl run as the user runs it: the built program in a QProcess, in a temporary working folder,
 // against the emulated sign on a pseudo-terminal served from this process. Every command, every
 // exit code that can be reached, Ctrl+C during a read and a write, and the progress on a terminal.
+#include "borv/version.h"
 #include "editor/eepromimage.h"
 #include "link/comport.h"
 #include "pty.h"

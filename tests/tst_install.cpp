@@ -2,6 +2,8 @@
 // the tools a distribution checks it with (desktop-file-validate, appstreamcli, man) and by looking
 // at the files themselves.
 
+#include "borv/version.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

@@ -2,6 +2,7 @@
 // with an emulated sign on COM1 and real files in a temporary folder.
 #include "app/ruzirewindow.h"
 #include "app/startup.h"
+#include "borv/version.h"
 #include "editor/borvqtdialog.h"
 #include "editor/eepromimage.h"
 #include "editor/messagetextedit.h"
@@ -99,7 +100,7 @@ private slots:
         QTest::addColumn<QByteArray>("printed");
         const QByteArray usage =
             "Usage: " + QFile::encodeName(QStringLiteral(BORVQT_PROGRAM)) + " [options] [fichier.bin]\n";
-        const QByteArray version = "borvqt " BORVQT_VERSION "\n";
+        const QByteArray version = "borvqt " BORV_VERSION "\n";
         QTest::newRow("--help") << QStringList{"--help"} << usage;
         QTest::newRow("-h") << QStringList{"-h"} << usage;
         QTest::newRow("--version") << QStringList{"--version"} << version;
