@@ -1,3 +1,2 @@
 # The printed playlist: the page layout, and real PDF files printed through the editor.
-borv_add_test(tst_print tst_print.cpp editortest.h scripteddialogs.h testsign.h)
-target_link_libraries(tst_print PRIVATE signsim_lib)
+borv_add_test(tst_print tst_print.cpp)

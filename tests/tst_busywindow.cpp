@@ -6,8 +6,8 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
+#include "signframes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +27,6 @@
 #include <QWindow>
 
 namespace {
-
-int countStartingWith(const QList<QByteArray>& frames, char letter) {
-    int n = 0;
-    for (const QByteArray& f : frames)
-        n += f.startsWith(letter);
-    return n;
-}
 
 void postKey(QObject* receiver, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              const QString& text = {}) {
@@ -70,16 +63,12 @@ public:
 
 } // namespace
 
-class BusyWindowTest : public QObject {
+class BusyWindowTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
     std::function<void()> duringCommand; // runs once, at the next pause of a sign command
 
-    signsim::SignEmulator& sign() { return testSign->sign; }
     BorvQtDialog* editor() { return window->editor; }
 
     void makeWindow() {
@@ -121,8 +110,7 @@ class BusyWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
+        startSign();
         // The long pauses still leave the emulator time to take in a frame that has no reply.
         borv::setPauseFunction([this](int ms) {
             if (ms >= 100) QThread::msleep(20);
@@ -137,8 +125,7 @@ private slots:
 
     void init() {
         sign().setStopAfter(-1);
-        testSign->writeSettings();
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest();
         makeWindow();
     }
 
@@ -158,7 +145,7 @@ private slots:
         QTest::qWait(50); // whatever was still queued would run now
         QVERIFY(!duringCommand);
         QCOMPARE(listTexts(), QStringList({"premier", "second"}));
-        QCOMPARE(countStartingWith(sign().frames(), 'W'), 0);
+        QCOMPARE(countStartingWith(sign().frames(), "W"), 0);
         QCOMPARE(sign().resetCount(), resets);
         QVERIFY(sign().frames().last().startsWith("C00")); // the read's own end, last
         QVERIFY(dialogs->boxes.isEmpty());

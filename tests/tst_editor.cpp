@@ -2,8 +2,7 @@
 // the limits and the form's connections.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,12 +54,9 @@ QStringList numbers(const QTreeWidget* list) {
 
 } // namespace
 
-class EditorTest : public QObject {
+class EditorTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RecordingEditor> editor;
 
     void add(const QString& text) {
@@ -74,14 +70,10 @@ class EditorTest : public QObject {
     void select(int row) { editor->ListView->setCurrentItem(editor->ListView->topLevelItem(row)); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
-    }
+    void initTestCase() { startSign(); }
 
     void init() {
-        testSign->writeSettings(); // each test starts from the defaults
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest(); // each test starts from the defaults
         editor = std::make_unique<RecordingEditor>();
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));

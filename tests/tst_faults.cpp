@@ -3,8 +3,8 @@
 // bound, tell the user, leave the editor as it was, and let the next command work.
 #include "editortest.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
+#include "signframes.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -119,20 +119,6 @@ int blockFrameNumber(int base, int block) {
     return base + 4 + 4 * (block / 32 + 1) + block;
 }
 
-int countStartingWith(const QList<QByteArray>& frames, const QByteArray& prefix) {
-    int n = 0;
-    for (const QByteArray& f : frames)
-        n += f.startsWith(prefix) ? 1 : 0;
-    return n;
-}
-
-QStringList signTexts(const QList<QByteArray>& frames) {
-    QStringList result;
-    for (const QByteArray& f : frames)
-        if (f.startsWith('T')) result << QString::fromLatin1(f.mid(1).chopped(1));
-    return result;
-}
-
 QString describe(const MessageRows& rows) {
     QStringList lines;
     for (const MessageRow& r : rows) {
@@ -162,12 +148,9 @@ enum Fault {
 
 } // namespace
 
-class FaultsTest : public QObject {
+class FaultsTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
     QStatusBar statusBar;
     QStringList statusTexts;
@@ -183,8 +166,6 @@ class FaultsTest : public QObject {
     QList<Seen> seen;
     std::function<void(const QByteArray&)> hook;
     QElapsedTimer clock;
-
-    signsim::SignEmulator& sign() { return testSign->sign; }
 
     void setHook(std::function<void(const QByteArray&)> fn) {
         std::lock_guard lock(seenMutex);
@@ -267,8 +248,7 @@ private slots:
         clock.start();
         connect(&statusBar, &QStatusBar::messageChanged, this,
                 [this](const QString& t) { statusTexts << t; });
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
+        startSign();
         sign().setFrameLogger([this](const QByteArray& frame, const QByteArray&) {
             std::lock_guard lock(seenMutex);
             seen.append({frame, clock.elapsed()});
@@ -293,8 +273,7 @@ private slots:
         watchdog.arm(120, QTest::currentTestFunction());
         clearFaults();
         sign().setTemperatureRaw(610);
-        testSign->writeSettings(TestSign::defaults);
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest();
         statusBar.clearMessage();
         makeEditor();
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
@@ -511,7 +490,7 @@ private slots:
             QVERIFY(frames.at(first - base).startsWith(target));
         }
         QCOMPARE(countStartingWith(frames, target), tries);
-        const QStringList texts = signTexts(frames);
+        const QStringList texts = shownTexts(frames);
         QVERIFY(editor->tempTimer->isActive());
         QCOMPARE(editor->tempTimer->interval(), 25000);
 

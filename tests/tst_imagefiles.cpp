@@ -4,9 +4,8 @@
 #include "editortest.h"
 #include "link/seams.h"
 #include "otheruser.h"
-#include "scripteddialogs.h"
+#include "signfoldertest.h"
 #include "testfiles.h"
-#include "testsign.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,12 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class ImageFilesTest : public QObject {
+class ImageFilesTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
     QStatusBar statusBar;
 
@@ -56,14 +52,12 @@ class ImageFilesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        startSign();
         chmod(QFile::encodeName(workDir.path()).constData(), 0755); // open to the other user
-        testSign = std::make_unique<TestSign>();
     }
 
     void init() {
-        testSign->writeSettings(); // each test starts from the defaults
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest(); // each test starts from the defaults
         editor = std::make_unique<TestEditor>();
         editor->setStatusBar(&statusBar);
         statusBar.clearMessage();

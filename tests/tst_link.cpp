@@ -4,8 +4,8 @@
 #include "editortest.h"
 #include "link/seams.h"
 #include "link/settingsfile.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
+#include "signframes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,28 +31,16 @@ QList<QByteArray> framesStartingWith(const QList<QByteArray>& frames, char lette
     return result;
 }
 
-QStringList shownTexts(const QList<QByteArray>& frames) {
-    QStringList result;
-    for (const QByteArray& f : framesStartingWith(frames, 'T'))
-        result << QString::fromLatin1(f.mid(1).chopped(1));
-    return result;
-}
-
 } // namespace
 
-class LinkTest : public QObject {
+class LinkTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
     QStatusBar statusBar;
     QList<int> pauses;
     QList<int> barValues;
     QStringList statusTexts;
-
-    signsim::SignEmulator& sign() { return testSign->sign; }
 
     void makeEditor() {
         editor = std::make_unique<TestEditor>();
@@ -74,8 +62,7 @@ private slots:
     void initTestCase() {
         connect(&statusBar, &QStatusBar::messageChanged, this,
                 [this](const QString& t) { statusTexts << t; });
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
+        startSign();
         // Pauses are recorded and shortened; the long ones still leave the emulator time to take
         // in a frame that has no reply before the next command purges the line.
         borv::setPauseFunction([this](int ms) {
@@ -94,8 +81,7 @@ private slots:
         sign().setSilent(false);
         sign().setStopAfter(-1);
         sign().setTemperatureRaw(610);
-        testSign->writeSettings("COMPort=1\nBaudRate=4\nEEprom=0\n");
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest("COMPort=1\nBaudRate=4\nEEprom=0\n");
         statusBar.clearMessage();
         makeEditor();
         settle();

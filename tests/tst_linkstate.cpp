@@ -6,8 +6,7 @@
 #include "editortest.h"
 #include "link/seams.h"
 #include "otherprogram.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,18 +34,13 @@ MessageRows numberedRows(int count) {
 
 } // namespace
 
-class LinkStateTest : public QObject {
+class LinkStateTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
     QTemporaryDir lockDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
     QStatusBar statusBar;
     QStringList statusTexts;
-
-    signsim::SignEmulator& sign() { return testSign->sign; }
 
     void makeEditor() {
         editor = std::make_unique<TestEditor>();
@@ -64,10 +58,9 @@ private slots:
     void initTestCase() {
         connect(&statusBar, &QStatusBar::messageChanged, this,
                 [this](const QString& t) { statusTexts << t; });
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        startSign();
         QVERIFY(lockDir.isValid());
         ComPort::setLockDirectories({QFile::encodeName(lockDir.path())});
-        testSign = std::make_unique<TestSign>();
         borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
@@ -81,8 +74,7 @@ private slots:
     void init() {
         if (sign().isHungUp()) QVERIFY(sign().openPty());
         sign().setEeprom(0, QByteArray(signsim::SignEmulator::eepromSize, char(0xFF)));
-        testSign->writeSettings();
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest();
         statusBar.clearMessage();
         makeEditor();
         QCOMPARE(statusBar.currentMessage(), QString(kFound));

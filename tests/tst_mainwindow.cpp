@@ -4,8 +4,7 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,12 +44,9 @@ QToolButton* toolButton(QToolBar* bar, const QString& label) {
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
     void makeUnsaved() {
@@ -60,16 +56,12 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
-    }
+    void initTestCase() { startSign(); }
 
     void init() {
-        testSign->writeSettings(); // each test starts from the defaults
+        startTest(); // each test starts from the defaults
         // Some commands run whole transfers; their pauses are not what is tested here.
         borv::setPauseFunction([](int) {});
-        dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<RUZireWindow>();
         window->setWindowTitle(RUZireWindow::caption());
         window->resize(780, 540);

@@ -214,7 +214,7 @@ void TstPortOpen::staleLocksAreRemoved() {
     auto pty = Pty::create();
     QVERIFY(pty);
     const QString lock = lockPathFor(pty->slavePath());
-    QVERIFY(writeFile(lock, bytes));
+    QVERIFY(writeLockFile(lock, bytes));
     if (content == "old garbage") {
         const struct timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), old, 0), 0);

@@ -2,9 +2,8 @@
 // processed text, through the real widgets.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
-#include "scripteddialogs.h"
+#include "signfoldertest.h"
 #include "simulator/animation.h"
-#include "testsign.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,25 +23,18 @@ QByteArray playedText() {
 
 } // namespace
 
-class PreviewTest : public QObject {
+class PreviewTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<BorvQtDialog> editor;
     std::unique_ptr<QLabel> label;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
-    }
+    void initTestCase() { startSign(); }
 
     void init() {
-        testSign->writeSettings(); // each test starts from the defaults
+        startTest(); // each test starts from the defaults
         animationState() = AnimationState{};
-        dialogs = std::make_unique<ScriptedDialogs>();
         editor = std::make_unique<BorvQtDialog>();
         label = std::make_unique<QLabel>();
         editor->setSimulatorLabel(label.get());

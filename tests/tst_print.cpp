@@ -3,8 +3,7 @@
 #include "editortest.h"
 #include "link/seams.h"
 #include "print/printlayout.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -88,12 +87,9 @@ QString run(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-class PrintTest : public QObject {
+class PrintTest : public SignFolderTest<PrinterDialogs> {
     Q_OBJECT
 
-    std::unique_ptr<TestSign> testSign;
-    QTemporaryDir workDir;
-    std::unique_ptr<PrinterDialogs> dialogs;
     std::unique_ptr<TestEditor> editor;
 
     QString path(const QString& name) const { return workDir.filePath(name); }
@@ -111,15 +107,11 @@ class PrintTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
-    }
+    void initTestCase() { startSign(); }
 
     void init() {
-        testSign->writeSettings(); // each test starts from the defaults
+        startTest(); // each test starts from the defaults
         borv::setClockSource([] { return QDateTime(kToday, QTime(13, 45)); });
-        dialogs = std::make_unique<PrinterDialogs>();
         editor = std::make_unique<TestEditor>();
         dialogs->boxes.clear(); // what the editor's start-up reported (no sign on the port)
     }

@@ -6,9 +6,8 @@
 #include "editor/messagetextedit.h"
 #include "editortest.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
+#include "signfoldertest.h"
 #include "simulator/simuborvane.h"
-#include "testsign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,12 +37,9 @@ QByteArray played(const SimuBorvane* simu) {
 
 } // namespace
 
-class ScriptPreviewTest : public QObject {
+class ScriptPreviewTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
     BorvQtDialog* editor = nullptr;
     SimuBorvane* simu = nullptr;
@@ -80,16 +76,12 @@ class ScriptPreviewTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
-    }
+    void initTestCase() { startSign(); }
 
     void init() {
-        testSign->writeSettings();
+        startTest();
         borv::setPauseFunction([](int) {});
         animationState() = AnimationState{};
-        dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<RUZireWindow>();
         window->resize(780, 540);
         window->show();

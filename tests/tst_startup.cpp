@@ -8,9 +8,8 @@
 #include "editor/messagetextedit.h"
 #include "link/seams.h"
 #include "otheruser.h"
-#include "scripteddialogs.h"
+#include "signfoldertest.h"
 #include "testfiles.h"
-#include "testsign.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,12 +58,9 @@ Finished runProgram(const QStringList& arguments, const QString& folder, bool of
 
 } // namespace
 
-class StartupTest : public QObject {
+class StartupTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
     QString path(const QString& name) const { return workDir.filePath(name); }
@@ -76,15 +72,13 @@ class StartupTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        startSign();
         chmod(QFile::encodeName(workDir.path()).constData(), 0755); // open to the other user
-        testSign = std::make_unique<TestSign>();
     }
 
     void init() {
-        testSign->writeSettings();
+        startTest();
         borv::setPauseFunction([](int) {});
-        dialogs = std::make_unique<ScriptedDialogs>();
     }
 
     void cleanup() {

@@ -7,8 +7,8 @@
 #include "editor/textplaylist.h"
 #include "editortest.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,28 +24,14 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 const QString kQuestion = "Voulez vous vraiment tout effacer sans sauvegarder !";
 const QString kFilter = "Script texte (*.json)";
 
 } // namespace
 
-class TextFilesTest : public QObject {
+class TextFilesTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
     QString path(const QString& name) const { return workDir.filePath(name); }
@@ -82,15 +68,11 @@ class TextFilesTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
-    }
+    void initTestCase() { startSign(); }
 
     void init() {
-        testSign->writeSettings();
+        startTest();
         borv::setPauseFunction([](int) {});
-        dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<RUZireWindow>();
         dialogs->boxes.clear(); // start-up's own boxes are not what is tested
     }

@@ -2,6 +2,7 @@
 // refusals, the layout written, and the file helpers on real files in a temporary folder.
 #include "editor/signtext.h"
 #include "editor/textplaylist.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,17 +73,6 @@ const QByteArray kGood =
 QByteArray message(const QByteArray& replaced, const QByteArray& by) {
     QByteArray m = kGood;
     return m.replace(replaced, by);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 #include "app/ruzirewindow.h"
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,12 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class ThemesTest : public QObject {
+class ThemesTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
     static QStringList checked(const RUZireWindow& w) {
@@ -29,15 +25,13 @@ class ThemesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
+        startSign();
         applyPlatinumStyle();
         QApplication::setFont(QFont("DejaVu Sans", 11));
     }
 
     void init() {
-        testSign->writeSettings(); // each test starts from the defaults
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest(); // each test starts from the defaults
         window = std::make_unique<RUZireWindow>();
         window->show();
     }

@@ -4,9 +4,8 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
+#include "signfoldertest.h"
 #include "signframes.h"
-#include "testsign.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,16 +17,12 @@
 #include <QTest>
 #include <QThread>
 
-class VerifyAfterWriteTest : public QObject {
+class VerifyAfterWriteTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
     QStringList statusTexts;
 
-    signsim::SignEmulator& sign() { return testSign->sign; }
     BorvQtDialog* editor() { return window->editor; }
     QAction* verifyItem() { return window->findChild<QAction*>("verifyItem"); }
 
@@ -44,8 +39,7 @@ class VerifyAfterWriteTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
+        startSign();
         borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
     }
 

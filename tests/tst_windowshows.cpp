@@ -4,8 +4,7 @@
 #include "editor/borvqtdialog.h"
 #include "editor/messagetextedit.h"
 #include "link/seams.h"
-#include "scripteddialogs.h"
-#include "testsign.h"
+#include "signfoldertest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,12 +51,9 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& text) {
 
 } // namespace
 
-class WindowShowsTest : public QObject {
+class WindowShowsTest : public SignFolderTest<> {
     Q_OBJECT
 
-    QTemporaryDir workDir;
-    std::unique_ptr<TestSign> testSign;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RUZireWindow> window;
 
     BorvQtDialog* editor() { return window->editor; }
@@ -92,16 +88,14 @@ class WindowShowsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        testSign = std::make_unique<TestSign>();
+        startSign();
         borv::setPauseFunction([](int) {});
     }
 
     void cleanupTestCase() { borv::setPauseFunction({}); }
 
     void init() {
-        testSign->writeSettings();
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startTest();
         window = std::make_unique<RUZireWindow>();
         window->resize(780, 540);
         window->move(0, 0);

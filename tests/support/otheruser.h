@@ -7,12 +7,8 @@
 
 class AsOtherUser {
 public:
-    AsOtherUser() : root(geteuid() == 0) {
-        if (root) setfsuid(65534);
-    }
-    ~AsOtherUser() {
-        if (root) setfsuid(0);
-    }
+    AsOtherUser();
+    ~AsOtherUser();
     AsOtherUser(const AsOtherUser&) = delete;
     AsOtherUser& operator=(const AsOtherUser&) = delete;
 

@@ -20,10 +20,4 @@ public:
 };
 
 // Picks an entry with the keyboard, so that the combo box reports it as the user's choice.
-inline void choose(QComboBox* combo, int index) {
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(combo->currentIndex(), index);
-}
+void choose(QComboBox* combo, int index);

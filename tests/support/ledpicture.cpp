@@ -1,11 +1,6 @@
-#pragma once
-// A frame as text, one line per row, '#' lit, so that a failed comparison shows the picture.
+#include "ledpicture.h"
 
-#include "simulator/ledframe.h"
-
-#include <QString>
-
-inline QString picture(const LedFrame& frame) {
+QString picture(const LedFrame& frame) {
     QString s;
     for (int row = 0; row < LedFrame::Rows; ++row) {
         for (int column = 0; column < LedFrame::Columns; ++column)

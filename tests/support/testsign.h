@@ -6,6 +6,7 @@
 
 #include "signemulator.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -14,19 +15,10 @@ class TestSign {
 public:
     static constexpr char defaults[] = "COMPort=1\nBaudRate=4\nEEprom=0\n";
 
-    explicit TestSign(const QByteArray& settings = defaults) {
-        QVERIFY(sign.setStableLink(QFile::encodeName(QDir::current().absoluteFilePath("ttyBorvane"))));
-        QVERIFY(sign.openPty());
-        QVERIFY(sign.start());
-        writeSettings(settings);
-    }
+    explicit TestSign(const QByteArray& settings = defaults);
 
     // The three lines given, then COM1 mapped to the emulator.
-    void writeSettings(const QByteArray& lines = defaults) {
-        QFile ini("borvQt.ini");
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(lines + "COM1=" + sign.stableLink() + "\n");
-    }
+    void writeSettings(const QByteArray& lines = defaults);
 
     signsim::SignEmulator sign;
 };

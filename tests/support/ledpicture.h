@@ -1,0 +1,8 @@
+#pragma once
+// A frame as text, one line per row, '#' lit, so that a failed comparison shows the picture.
+
+#include "simulator/ledframe.h"
+
+#include <QString>
+
+QString picture(const LedFrame& frame);

@@ -1,0 +1,42 @@
+#include "scripteddialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() {
+    Dialogs::install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    Dialogs::install(nullptr);
+}
+
+int ScriptedDialogs::message(const Box& box) {
+    boxes << box;
+    return answers.isEmpty() ? box.escapeButton : answers.dequeue();
+}
+
+QString ScriptedDialogs::openFileName(QWidget*, const QString& filter) {
+    fileFilters << filter;
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& filter) {
+    fileFilters << filter;
+    if (beforeSaveReturns) beforeSaveReturns();
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+bool ScriptedDialogs::printSetup(QPrinter*, QWidget*) {
+    ++printDialogs;
+    return printAnswers.isEmpty() ? false : printAnswers.dequeue();
+}
+
+void ScriptedDialogs::about(QWidget*, const QString& caption, const QString& text) {
+    aboutCaption = caption;
+    aboutText = text;
+}
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList result;
+    for (const Box& b : boxes)
+        result << b.text;
+    return result;
+}

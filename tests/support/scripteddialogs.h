@@ -1,0 +1,36 @@
+#pragma once
+// Dialogs that answer from a script and remember what was asked, installed for a test's lifetime.
+
+#include "editor/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+
+#include <functional>
+
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Answers, used in order; an empty queue answers with the escape button / cancel.
+    QQueue<int> answers;
+    QQueue<QString> fileNames;
+    QQueue<bool> printAnswers;
+
+    // Runs as the save dialog closes, for what happens between the dialog and the write.
+    std::function<void()> beforeSaveReturns;
+
+    QList<Box> boxes;
+    QStringList fileFilters;
+    int printDialogs = 0;
+    QString aboutCaption, aboutText;
+
+    int message(const Box& box) override;
+    QString openFileName(QWidget*, const QString& filter) override;
+    QString saveFileName(QWidget*, const QString& filter) override;
+    bool printSetup(QPrinter*, QWidget*) override;
+    void about(QWidget*, const QString& caption, const QString& text) override;
+
+    QStringList texts() const;
+};

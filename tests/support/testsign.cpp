@@ -1,0 +1,18 @@
+#include "testsign.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+TestSign::TestSign(const QByteArray& settings) {
+    QVERIFY(sign.setStableLink(QFile::encodeName(QDir::current().absoluteFilePath("ttyBorvane"))));
+    QVERIFY(sign.openPty());
+    QVERIFY(sign.start());
+    writeSettings(settings);
+}
+
+void TestSign::writeSettings(const QByteArray& lines) {
+    QFile ini("borvQt.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(lines + "COM1=" + sign.stableLink() + "\n");
+}
