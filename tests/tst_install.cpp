@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -292,6 +293,66 @@ private slots:
         const QString shown = QString::fromUtf8(text.out);
         QVERIFY2(shown.contains("NAME\n       " + program + " - "), qPrintable(shown.left(300)));
         QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+    }
+
+    // borvctl's manual page names the commands and options borvctl --help lists, no others, the
+    // short forms with them, and the defaults the help gives.
+    void borvctlManPageAgreesWithHelp() {
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        const Run help = run(at("bin/borvctl"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(describe(help)));
+        const Run man = run("man", {"-l", at("share/man/man1/borvctl.1")});
+        QVERIFY2(man.exitCode == 0, qPrintable(describe(man)));
+
+        // The help: "  word ..." under "Commandes :"; "  -x, --name <VALUE>  text" under "Options :",
+        // the text going on in the lines indented further.
+        QSet<QString> helpCommands;
+        QMap<QString, QString> helpOptions; // the names as written ("-h, --help") -> value name and text
+        QString section, option;
+        static const QRegularExpression optionLine(R"(^  (-.+?)(?: <(\w+)>)?(?:\s{2,}(.*))?$)");
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (!line.startsWith(' ')) {
+                section = line;
+                continue;
+            }
+            if (section.startsWith("Commandes") && line.startsWith("  ") && line.at(2).isLetter())
+                helpCommands << line.mid(2).section(' ', 0, 0);
+            if (!section.startsWith("Options")) continue;
+            if (const QRegularExpressionMatch m = optionLine.match(line); m.hasMatch()) {
+                option = m.captured(1);
+                helpOptions[option] = "<" + m.captured(2) + "> " + m.captured(3);
+            } else if (!option.isEmpty()) {
+                helpOptions[option] += ' ' + line.trimmed();
+            }
+        }
+        QVERIFY(!helpCommands.isEmpty() && !helpOptions.isEmpty());
+
+        // The page: command tags at the left margin of COMMANDS, option tags anywhere, with their value.
+        QSet<QString> manCommands;
+        QMap<QString, QString> manOptions;
+        static const QRegularExpression commandTag(R"(^ {7}([a-z]+)\b)");
+        static const QRegularExpression optionTag(R"(^\s+((?:-[A-Za-z], )?--[a-z-]+)(?: (.+))?$)");
+        for (const QString& line : QString::fromUtf8(man.out).split('\n')) {
+            if (line.isEmpty()) continue;
+            if (!line.startsWith(' ')) {
+                section = line;
+                continue;
+            }
+            if (section == "COMMANDS")
+                if (const QRegularExpressionMatch m = commandTag.match(line); m.hasMatch())
+                    manCommands << m.captured(1);
+            if (const QRegularExpressionMatch m = optionTag.match(line); m.hasMatch())
+                manOptions[m.captured(1)] = m.captured(2);
+        }
+        QCOMPARE(manCommands, helpCommands);
+        QStringList helpNames = helpOptions.keys(), manNames = manOptions.keys();
+        QCOMPARE(manNames.join(" "), helpNames.join(" "));
+        for (auto it = manOptions.cbegin(); it != manOptions.cend(); ++it) {
+            const QString value = it.value();
+            const QString& shown = helpOptions[it.key()];
+            if (value.isEmpty() || value.contains(' ') || shown.startsWith("<" + value + ">")) continue;
+            QVERIFY2(shown.contains("(" + value), qPrintable(it.key() + " " + value + ": " + shown));
+        }
     }
 };
 
