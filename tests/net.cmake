@@ -4,3 +4,10 @@ if(NOT WIN32)
     borv_add_test(tst_netport tst_netport.cpp)
     set_tests_properties(tst_netport PROPERTIES TIMEOUT 60)
 endif()
+
+# borvctl on several signs at once, each on its own emulated line.
+borv_add_test(tst_borvctlmulti tst_borvctlmulti.cpp signframes.h borvctlfixture.h)
+target_link_libraries(tst_borvctlmulti PRIVATE signsim_lib)
+set_tests_properties(tst_borvctlmulti PROPERTIES TIMEOUT 120)
+add_dependencies(tst_borvctlmulti borvctl)
+target_compile_definitions(tst_borvctlmulti PRIVATE BORVCTL_PROGRAM="$<TARGET_FILE:borvctl>")
