@@ -104,6 +104,9 @@ protected:
     QByteArray editedSignCodes();
     // The letter of cmbMode's current entry, 0 for none.
     char currentModeLetter() const;
+    // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
+    // and the moves act on.
+    QTreeWidgetItem* chosenItem() const;
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;

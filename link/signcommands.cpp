@@ -2,6 +2,7 @@
 #include "editor/borvqtdialog.h"
 
 #include "editor/dialogs.h"
+#include "editor/inputguard.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 
@@ -99,6 +100,17 @@ void BorvQtDialog::storeSettings() {
 }
 
 void BorvQtDialog::openComPort(bool userChoice) {
+    // A hang-up shows at once; the port reopened by the next command looks for the sign again
+    // (once: a line that drops again during the search does not start another).
+    comPort.setLineWatcher([this, searching = false](ComPort::LineEvent event) mutable {
+        if (event == ComPort::LineEvent::HungUp) {
+            showStatus(tr("COM%1 Borvane perdu : vérifiez la connexion").arg(comPortNumber), 0);
+        } else if (!searching) {
+            searching = true;
+            detectSign();
+            searching = false;
+        }
+    });
     const QByteArray name = portName(comPortNumber);
     const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
     if (!userChoice && comPortNumber >= 1 && comPortNumber <= cmbCOM->count())
@@ -107,15 +119,10 @@ void BorvQtDialog::openComPort(bool userChoice) {
 
     QString text =
         tr("Problème d'ouverture du port COM%1\nPort COM%1 déjà ouvert\nou inexistant !").arg(comPortNumber);
+    // The port layer knows which device it tried and why it failed.
+    const QString reason = comPort.openErrorText();
+    if (!reason.isEmpty()) text += '\n' + reason;
     if (userChoice) text += tr("\nModifier le port COM");
-    // A port that exists but may not be opened is a matter of rights, not of another program.
-    const QFileInfo device(QString::fromLocal8Bit(ComPort::deviceForName(name)));
-    if (device.exists() && !(device.isReadable() && device.isWritable())) {
-        const QString group = device.group().isEmpty() ? QStringLiteral("dialout") : device.group();
-        text += tr("\nAccès refusé à %1 : ajoutez votre compte au groupe %2 (dialout sous Debian), "
-                   "puis reconnectez-vous.")
-                    .arg(device.filePath(), group);
-    }
     Dialogs::critical(this, text);
 }
 
@@ -137,6 +144,7 @@ void BorvQtDialog::detectSign() {
 void BorvQtDialog::comActivated(int) {}
 
 void BorvQtDialog::cmbCOMactivated(int index) {
+    const InputGuard busy(this);
     comPort.closePort();
     showStatus(tr("Ouverture Port COM%1 Veuillez patienter ...").arg(index + 1), 5000);
     comPortNumber = cmbCOM->currentIndex() + 1;
@@ -145,6 +153,7 @@ void BorvQtDialog::cmbCOMactivated(int index) {
 }
 
 void BorvQtDialog::infoClick() {
+    const InputGuard busy(this);
     int raw = 0;
     const bool haveTemperature = link->readTemperature(raw);
     if (haveTemperature) txtVled->setText(temperatureText(raw));
@@ -165,6 +174,7 @@ void BorvQtDialog::updateCaption() {
 }
 
 void BorvQtDialog::clockClick() {
+    const InputGuard busy(this);
     const QDateTime now = borv::localNow();
     const QDate date = now.date();
     const QTime time = now.time();
@@ -176,7 +186,8 @@ void BorvQtDialog::clockClick() {
 }
 
 void BorvQtDialog::testClick() {
-    if (!ListView->currentItem()) return;
+    if (!chosenItem()) return;
+    const InputGuard busy(this);
     tempTimer->stop();
     const QByteArray codes = editedSignCodes();
     link->playMessage(codes.constData(), currentModeLetter(), quint8(spinSpeed->value()),
@@ -186,5 +197,6 @@ void BorvQtDialog::testClick() {
 }
 
 void BorvQtDialog::restartScrClick() {
+    const InputGuard busy(this);
     link->restartScript(7);
 }

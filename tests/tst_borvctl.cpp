@@ -150,13 +150,13 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << "/nonexistent/ttyUSB9"
-                                 << "port introuvable";
+                                 << "Le périphérique /nonexistent/ttyUSB9 n'existe pas.";
         QTest::newRow("held by another program") << "held"
-                                                 << "port occupé par un autre programme";
+                                                 << "Le périphérique %1 est utilisé par un autre programme";
         QTest::newRow("not a serial port") << "/dev/null"
-                                           << "ce n'est pas un port série";
+                                           << "/dev/null n'est pas un port série.";
         QTest::newRow("no rights") << "denied"
-                                   << "accès refusé : ajoutez votre compte au groupe";
+                                   << "Accès refusé à %1";
     }
     void portCannotBeOpened() {
         QFETCH(QString, device);
@@ -176,7 +176,7 @@ private slots:
         }
         const Run r = run({"--port", device, "info"});
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason),
+        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason.arg(pty)),
                  qPrintable(r.err));
         QCOMPARE(r.out, QString());
     }
@@ -203,7 +203,7 @@ private slots:
                                       QRegularExpression::escape(text) + "\n");
         };
         const QString missing =
-            "impossible d'ouvrir /nonexistent/a : port introuvable (appareil absent ou débranché)";
+            "impossible d'ouvrir /nonexistent/a : Le périphérique /nonexistent/a n'existe pas.";
         Run r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
         QCOMPARE(r.code, 2);
         QVERIFY2(r.out.contains(line("/nonexistent/a", 2, missing)), qPrintable(r.out));
@@ -213,8 +213,8 @@ private slots:
         r = run({"--port", "/nonexistent/a", "--port", "/dev/null", "info"});
         QCOMPARE(r.code, 2);
         QVERIFY(r.out.contains(line("/nonexistent/a", 2, missing)));
-        QVERIFY2(r.out.contains(
-                     line("/dev/null", 2, "impossible d'ouvrir /dev/null : ce n'est pas un port série")),
+        QVERIFY2(r.out.contains(line("/dev/null", 2,
+                                     "impossible d'ouvrir /dev/null : /dev/null n'est pas un port série.")),
                  qPrintable(r.out));
 
         sign.setSilent(true);
@@ -260,7 +260,8 @@ private slots:
 
         r = run({"--port", "COM3", "info"});
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.contains("impossible d'ouvrir /nonexistent/c"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("impossible d'ouvrir COM3 : Le périphérique /nonexistent/c n'existe pas."),
+                 qPrintable(r.err));
     }
 
     void clock() {
@@ -348,6 +349,33 @@ private slots:
         QCOMPARE(readFile("quiet.bin"), sign.eeprom().left(16384));
     }
 
+    // Text playlists: written and read as the image they stand for, the type their own unless --type.
+    void textPlaylists() {
+        const QByteArray file = imageFile(5, 1);
+        writeFile("list.bin", file);
+        QCOMPARE(run({"convert", "list.bin", "list.json"}).code, 0);
+        const QByteArray json = readFile("list.json");
+        QVERIFY(json.contains("\"eeprom\": \"24C64\""));
+        QVERIFY(json.contains("\"text\": \"Message 4 : Café 5 €\""));
+        QCOMPARE(run({"convert", "list.json", "again.bin"}).code, 0);
+        QCOMPARE(readFile("again.bin"), file.left(8192));
+
+        // The file says 24C128: the whole of that type is written, whatever the settings say.
+        QByteArray text = json;
+        text.replace("\"24C64\"", "\"24C128\"");
+        writeFile("big.json", text);
+        Run r = onSign({"write", "big.json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(countStartingWith(afterProbe(), "W"), 512);
+        QCOMPARE(sign.eeprom().left(8192), file.left(8192));
+
+        sign.clearFrames();
+        r = onSign({"read", "back.json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("back.json"), json);
+        QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans back.json (5 messages)\n"));
+    }
+
     // The sign kept another byte than the one written.
     void verifyFindsADifference() {
         writeFile("list.bin", imageFile(2, 0));
@@ -405,17 +433,14 @@ private slots:
         QTest::newRow("write: more than the type holds")
             << QStringList{"write", "many.bin"}
             << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
-        QTest::newRow("write: .json") << QStringList{"write", "list.json"}
-                                      << "list.json : les listes .json ne sont pas "
-                                         "encore prises en charge";
+        QTest::newRow("write: .json without its format")
+            << QStringList{"write", "list.json"} << "list.json » : champ \"format\" : champ manquant";
         QTest::newRow("write: other extension")
             << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")
             << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin : dossier";
-        QTest::newRow("read: .json") << QStringList{"read", "out.json"}
-                                     << "out.json : les listes .json ne sont pas";
-        QTest::newRow("convert: to .json")
-            << QStringList{"--type", "24C256", "convert", "many.bin", "out.json"} << "out.json : les listes";
+        QTest::newRow("convert: an image the text cannot hold")
+            << QStringList{"convert", "stray.bin", "out.json"} << "out.json : ";
         QTest::newRow("convert: missing")
             << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
         QTest::newRow("convert: more than the type")
@@ -430,6 +455,9 @@ private slots:
         writeFile("many.bin", imageFile(100, 2));
         writeFile("list.json", "{}");
         writeFile("list.txt", "");
+        QByteArray stray = imageFile(3, 0);
+        stray[8000] = 'x'; // past the last record: no playlist gives it back
+        writeFile("stray.bin", stray);
         const QStringList before = QDir(workDir.path()).entryList(QDir::Files);
         const Run r = onSign(args);
         QCOMPARE(r.code, 6);
