@@ -181,10 +181,16 @@ int findSign(const Settings& settings, Sign& sign) {
             borv::pause(3);
         }
         sign.link.reset();
+        const bool lost = sign.port.hasHungUp();
         sign.port.closePort();
-        problems << QStringLiteral("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
-                                   "l'alimentation")
-                        .arg(QString::fromLocal8Bit(device));
+        if (lost)
+            problems << QStringLiteral("la ligne de %1 a été coupée : vérifiez le câble, l'adaptateur ou "
+                                       "le serveur série")
+                            .arg(QString::fromLocal8Bit(device));
+        else
+            problems << QStringLiteral("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
+                                       "l'alimentation")
+                            .arg(QString::fromLocal8Bit(device));
     }
     for (const QString& p : problems)
         fail(p);

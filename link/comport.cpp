@@ -7,6 +7,9 @@
 #include <QDir>
 #endif
 #include <QCoreApplication>
+#ifndef _WIN32
+#include "link/netport.h"
+#endif
 
 namespace {
 
@@ -39,16 +42,45 @@ int comNumber(const QByteArray& name) {
     return n;
 }
 
+// A serial device server's port (netport.h), never a device path.
+bool isNetworkName(const QByteArray& name) {
+    return name.startsWith("tcp://") || name.startsWith("rfc2217://");
+}
+
 // Only what names a device wherever the program runs is opened as given: a relative name would
 // open a file of the working folder.
 bool openableAsGiven(const QByteArray& name) {
-    if (name.startsWith("tcp://") || name.startsWith("rfc2217://")) return true;
+    if (isNetworkName(name)) return true;
 #ifdef _WIN32
     return comNumber(name) > 0 || QDir::isAbsolutePath(QString::fromLocal8Bit(name));
 #else
     return name.startsWith('/');
 #endif
 }
+
+#ifndef _WIN32
+// A sign behind a serial device server: the port's own time-outs over a socket.
+class NetworkLine : public ComPort::Line {
+public:
+    explicit NetworkLine(const ComPort& port) : port(port) {}
+    bool readOne(unsigned char* b, std::chrono::steady_clock::time_point deadline) override {
+        return net.readOne(b, deadline);
+    }
+    int write(const unsigned char* data, int length) override {
+        return net.write(data, length,
+                         std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(port.writeTimeoutMs(length)));
+    }
+    void purge() override { net.purge(); }
+    bool hungUp() const override { return net.hungUp(); }
+    bool reopen() override { return net.reopen(); }
+
+    NetPort net;
+
+private:
+    const ComPort& port;
+};
+#endif
 
 } // namespace
 
@@ -104,6 +136,7 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     openedName = name ? QByteArray(name) : QByteArray();
     openedDtr = dtrOn;
     device = openedName.isEmpty() ? QByteArray() : deviceForName(openedName);
+    if (isNetworkName(device)) return openNetwork(rate, dtrOn);
     if (device.isEmpty() || !sysOpen(device)) {
         handle = noPort();
         if (error == OpenError::None) error = device.isEmpty() ? OpenError::NotFound : OpenError::Failed;
@@ -117,6 +150,26 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     }
     sysSetLine(rate, dtrOn);
     return 1;
+}
+
+int ComPort::openNetwork(int rate, bool dtrOn) {
+#ifdef _WIN32
+    Q_UNUSED(rate);
+    Q_UNUSED(dtrOn);
+    error = OpenError::Failed;
+    systemReason =
+        QCoreApplication::translate("ComPort", "les ports réseau ne sont pris en charge que sous Linux");
+    return -1;
+#else
+    auto network = std::make_unique<NetworkLine>(*this);
+    if (!network->net.open(device.toStdString(), rate, dtrOn)) {
+        error = OpenError::Failed;
+        systemReason = QString::fromStdString(network->net.errorText());
+        return -1;
+    }
+    line = std::move(network);
+    return 1;
+#endif
 }
 
 int ComPort::openLine(std::unique_ptr<Line> newLine, int rate, int readConst) {
@@ -285,6 +338,8 @@ QString ComPort::openErrorText() const {
     case OpenError::NotSerial:
         return tr("%1 n'est pas un port série.").arg(name);
     case OpenError::Failed:
+        if (isNetworkName(device))
+            return tr("La connexion au serveur série %1 a échoué : %2.").arg(name, systemReason);
         if (!systemReason.isEmpty())
             return tr("Le périphérique %1 ne s'ouvre pas : %2.").arg(name, systemReason);
         return tr("Le périphérique %1 ne s'ouvre pas.").arg(name);

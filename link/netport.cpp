@@ -251,17 +251,42 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
         const std::string reason = error;
         return fail(a.hostAndPort() + " " + reason);
     }
+    if (a.kind == Kind::Raw) settle();
+    if (dropped) return fail(a.hostAndPort() + " " + closedText(""));
     // Whatever came before the line was ours (a banner, old bytes) answers nothing we will send.
     rx.clear();
     rxPos = 0;
     return true;
 }
 
+// ser2net says why before it closes (the device held by another connection, or missing).
+std::string NetPort::closedText(const char* when) const {
+    std::string text = std::string("a fermé la connexion") + (*when ? " " : "") + when;
+    std::string said;
+    for (std::size_t i = rxPos; i < rx.size() && said.size() < 100; ++i)
+        if (rx[i] >= 0x20 && rx[i] < 0x7F) said += char(rx[i]);
+    if (!said.empty()) text += " en disant « " + said + " »";
+    return text;
+}
+
+// A raw server opens the device only once connected and then passes on what the device held
+// (replies that came after the last connection ended) or a banner; there is no purge to ask it
+// for. The sign says nothing unasked, so what comes in the first moments is dropped.
+void NetPort::settle() {
+    const auto start = Clock::now();
+    auto quietUntil = start + rawSettleTime;
+    while (!dropped && Clock::now() < start + rawSettleLimit) {
+        const Pump p = pumpOnce(std::min(quietUntil, start + rawSettleLimit));
+        if (p != Pump::Data) break;
+        quietUntil = Clock::now() + rawSettleTime;
+    }
+}
+
 // After the connection, before any data: the server must take the COM-port option, then the
 // line settings in stream order, so that they apply before the first frame reaches the sign.
 bool NetPort::negotiate(Clock::time_point deadline) {
     const auto dropped_ = [this](const char* when) {
-        error = std::string("a fermé la connexion ") + when;
+        error = closedText(when);
         return false;
     };
     const unsigned char offers[] = {tn::IAC,    tn::WILL, tn::BINARY, tn::IAC,  tn::DO,

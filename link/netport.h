@@ -37,6 +37,9 @@ public:
     static constexpr std::chrono::milliseconds reopenTimeout{1000};
     // How long a purge waits for the server to confirm it emptied its buffers.
     static constexpr std::chrono::milliseconds purgeAckTimeout{160};
+    // After a raw connection: what arrives until this much silence, within the limit, is old.
+    static constexpr std::chrono::milliseconds rawSettleTime{30};
+    static constexpr std::chrono::milliseconds rawSettleLimit{500};
 
     NetPort();
     ~NetPort();
@@ -72,6 +75,8 @@ public:
 private:
     bool connectTo(const Address& a, std::chrono::milliseconds timeout);
     bool negotiate(Clock::time_point deadline);
+    void settle();
+    std::string closedText(const char* when) const;
     bool fail(std::string reason);
 
     // Receiving: bytes from the socket through the Telnet decoder into `rx`.

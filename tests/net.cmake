@@ -11,3 +11,10 @@ target_link_libraries(tst_borvctlmulti PRIVATE signsim_lib)
 set_tests_properties(tst_borvctlmulti PROPERTIES TIMEOUT 120)
 add_dependencies(tst_borvctlmulti borvctl)
 target_compile_definitions(tst_borvctlmulti PRIVATE BORVCTL_PROGRAM="$<TARGET_FILE:borvctl>")
+
+# The link through the real ser2net (skipped when it is not installed).
+if(NOT WIN32)
+    borv_add_test(tst_ser2net tst_ser2net.cpp ser2net.h editortest.h scripteddialogs.h signframes.h)
+    target_link_libraries(tst_ser2net PRIVATE signsim_lib)
+    set_tests_properties(tst_ser2net PROPERTIES TIMEOUT 120)
+endif()

@@ -1,8 +1,8 @@
 #pragma once
-// The real ser2net as a device server in front of a serial device (the emulator's pseudo-terminal),
-// started with a generated configuration: one raw TCP accepter and one Telnet accepter with RFC 2217,
-// each on a free port of 127.0.0.1, both at wire speed (no character delay, TCP_NODELAY). Only one
-// connection at a time can hold the device.
+// The real ser2net as a device server in front of serial devices (the emulators' pseudo-terminals),
+// started with a generated configuration: a raw TCP accepter in front of one device and a Telnet
+// accepter with RFC 2217 in front of another, each on a free port of 127.0.0.1, both at wire speed
+// (no character delay, TCP_NODELAY).
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -29,28 +29,23 @@ public:
 
     ~Ser2Net() { stop(); }
 
-    // ser2net in front of `device`; false (with why() set) when it does not come up.
-    bool start(const QByteArray& device) {
+    // ser2net with tcp:// in front of rawDevice and rfc2217:// in front of telnetDevice; false
+    // (with why() set) when it does not come up.
+    bool start(const QByteArray& rawDevice, const QByteArray& telnetDevice) {
         stop();
         for (int attempt = 0; attempt < 3; ++attempt) {
             rawPort = freePort();
             telnetPort = freePort();
             if (rawPort == telnetPort) continue;
-            writeConfig(device);
-            process.setProgram(program());
-            // -n: stay in the foreground; -u: no UUCP lock, the test owns both ends of the line.
-            process.setArguments({"-n", "-u", "-c", configPath(), "-P", dir.filePath("ser2net.pid")});
-            process.setProcessChannelMode(QProcess::MergedChannels);
-            process.start();
-            if (!process.waitForStarted(5000)) {
-                reason = process.errorString();
-                return false;
-            }
-            if (waitListening(rawPort) && waitListening(telnetPort)) return true;
-            reason = QString::fromLocal8Bit(process.readAll());
-            stop();
+            writeConfig(rawDevice, telnetDevice);
+            if (run()) return true;
         }
         return false;
+    }
+    // Again on the same ports, as a server that comes back.
+    bool restart() {
+        stop();
+        return run();
     }
 
     QByteArray rawName() const { return "tcp://127.0.0.1:" + QByteArray::number(rawPort); }
@@ -110,18 +105,35 @@ private:
 
     QString configPath() const { return dir.filePath("ser2net.yaml"); }
 
-    void writeConfig(const QByteArray& device) {
-        const QByteArray connector = "serialdev," + device + ",115200n81,local";
-        const QByteArray options = "    options:\n"
-                                   "      chardelay: false\n"
-                                   "      kickolduser: true\n";
+    bool run() {
+        process.setProgram(program());
+        // -n: stay in the foreground; -u: no UUCP lock, the test owns both ends of the line.
+        process.setArguments({"-n", "-u", "-c", configPath(), "-P", dir.filePath("ser2net.pid")});
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start();
+        if (!process.waitForStarted(5000)) {
+            reason = process.errorString();
+            return false;
+        }
+        if (waitListening(rawPort) && waitListening(telnetPort)) return true;
+        reason = QString::fromLocal8Bit(process.readAll());
+        stop();
+        return false;
+    }
+
+    void writeConfig(const QByteArray& rawDevice, const QByteArray& telnetDevice) {
+        const auto connection = [](const QByteArray& name, const QByteArray& accepter,
+                                   const QByteArray& device) {
+            return "connection: &" + name + "\n    accepter: " + accepter + "\n    connector: serialdev," +
+                   device + ",115200n81,local\n    options:\n      chardelay: false\n";
+        };
         QFile f(configPath());
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write("%YAML 1.1\n---\n");
-        f.write("connection: &raw\n    accepter: tcp(nodelay),127.0.0.1," + QByteArray::number(rawPort) +
-                "\n    connector: " + connector + "\n" + options);
-        f.write("connection: &telnet\n    accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," +
-                QByteArray::number(telnetPort) + "\n    connector: " + connector + "\n" + options);
+        f.write(connection("raw", "tcp(nodelay),127.0.0.1," + QByteArray::number(rawPort), rawDevice));
+        f.write(connection("telnet",
+                           "telnet(rfc2217),tcp(nodelay),127.0.0.1," + QByteArray::number(telnetPort),
+                           telnetDevice));
     }
 
     QTemporaryDir dir;

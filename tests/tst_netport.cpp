@@ -164,6 +164,9 @@ private slots:
     void rawBytesAsOnTheWire();
     void readGivesUpAtDeadline();
     void dropFailsLikeHangUpAndReopens();
+    void rawOpenDropsWhatCameFirst();
+    void serverThatClosesAtOnceSaysWhy_data();
+    void serverThatClosesAtOnceSaysWhy();
     void openFailures_data();
     void openFailures();
     void connectTimeOut();
@@ -221,11 +224,12 @@ void TstNetPort::rawBytesAsOnTheWire() {
     SocketPeer peer;
     QByteArray got;
     peer.serve([&](int fd) {
-        SocketPeer::sendBytes(fd, allByteValues());
+        if (SocketPeer::readSome(fd, 1, 3000) == "?") SocketPeer::sendBytes(fd, allByteValues());
         got = SocketPeer::readSome(fd, 256, 3000);
     });
     NetPort port;
     QVERIFY2(port.open(peer.name("tcp").toStdString(), 115200, true), port.errorText().c_str());
+    QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("?"), 1, Clock::now() + 1s), 1);
     QCOMPARE(readAll(port, 256), allByteValues());
     const QByteArray all = allByteValues();
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>(all.constData()), 256, Clock::now() + 1s),
@@ -260,6 +264,7 @@ void TstNetPort::dropFailsLikeHangUpAndReopens() {
     int connection = 0;
     peer.serve(
         [&](int fd) {
+            SocketPeer::readSome(fd, 2, 3000);
             if (++connection == 1) {
                 SocketPeer::sendBytes(fd, "ab");
                 return; // closed after the two bytes
@@ -269,7 +274,11 @@ void TstNetPort::dropFailsLikeHangUpAndReopens() {
         },
         2);
     NetPort port;
+    const auto go = [&] {
+        return port.write(reinterpret_cast<const unsigned char*>("go"), 2, Clock::now() + 1s);
+    };
     QVERIFY(port.open(peer.name("tcp").toStdString(), 115200, true));
+    QCOMPARE(go(), 2);
     QCOMPARE(readAll(port, 2), QByteArray("ab"));
     unsigned char b = 0;
     const auto start = Clock::now();
@@ -280,10 +289,48 @@ void TstNetPort::dropFailsLikeHangUpAndReopens() {
 
     QVERIFY2(port.reopen(), port.errorText().c_str());
     QVERIFY(!port.hungUp());
+    QCOMPARE(go(), 2);
     QCOMPARE(readAll(port, 5), QByteArray("again"));
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("ok"), 2, Clock::now() + 1s), 2);
     peer.stop();
     QCOMPARE(second, QByteArray("ok"));
+}
+
+// A raw server passes on what its device held, or a banner, as soon as one connects.
+void TstNetPort::rawOpenDropsWhatCameFirst() {
+    SocketPeer peer;
+    peer.serve([&](int fd) {
+        SocketPeer::sendBytes(fd, "ser2net port 2000\r\n");
+        std::this_thread::sleep_for(10ms);
+        SocketPeer::sendBytes(fd, "old reply");
+        if (SocketPeer::readSome(fd, 2, 3000) == "c\n") SocketPeer::sendBytes(fd, "reply");
+    });
+    NetPort port;
+    QVERIFY(port.open(peer.name("tcp").toStdString(), 115200, true));
+    QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("c\n"), 2, Clock::now() + 1s), 2);
+    QCOMPARE(readAll(port, 5), QByteArray("reply"));
+    peer.stop();
+}
+
+// ser2net refuses a second connection to a device in use with a line of text, then closes.
+void TstNetPort::serverThatClosesAtOnceSaysWhy_data() {
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::newRow("raw") << QByteArray("tcp");
+    QTest::newRow("telnet") << QByteArray("rfc2217");
+}
+
+void TstNetPort::serverThatClosesAtOnceSaysWhy() {
+    QFETCH(QByteArray, scheme);
+    SocketPeer peer;
+    peer.serve([&](int fd) { SocketPeer::sendBytes(fd, "Port's device already in use\r\n"); });
+    NetPort port;
+    QVERIFY(!port.open(peer.name(scheme).toStdString(), 115200, true));
+    QVERIFY(!port.isOpen());
+    const QString text = QString::fromStdString(port.errorText());
+    QVERIFY2(text.startsWith(QString("127.0.0.1:%1 a fermé la connexion").arg(peer.port())) &&
+                 text.endsWith("en disant « Port's device already in use »"),
+             qPrintable(text));
+    peer.stop();
 }
 
 void TstNetPort::openFailures_data() {
