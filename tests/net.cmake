@@ -14,7 +14,10 @@ target_compile_definitions(tst_borvctlmulti PRIVATE BORVCTL_PROGRAM="$<TARGET_FI
 
 # The link through the real ser2net (skipped when it is not installed).
 if(NOT WIN32)
-    borv_add_test(tst_ser2net tst_ser2net.cpp ser2net.h editortest.h scripteddialogs.h signframes.h)
+    borv_add_test(tst_ser2net tst_ser2net.cpp ser2net.h editortest.h scripteddialogs.h signframes.h
+                  borvctlfixture.h)
     target_link_libraries(tst_ser2net PRIVATE signsim_lib)
+    add_dependencies(tst_ser2net borvctl)
+    target_compile_definitions(tst_ser2net PRIVATE BORVCTL_PROGRAM="$<TARGET_FILE:borvctl>")
     set_tests_properties(tst_ser2net PROPERTIES TIMEOUT 120)
 endif()

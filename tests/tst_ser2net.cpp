@@ -1,7 +1,9 @@
 // The whole link through the real ser2net: the port layer opens tcp:// and rfc2217:// names, the
-// sign protocol and the transfer run over them to the emulated signs behind ser2net, and the editor
-// started with COM1 pointing at ser2net finds its sign and transfers through its own widgets.
+// sign protocol and the transfer run over them to the emulated signs behind ser2net, the editor
+// started with COM1 pointing at ser2net finds its sign and transfers through its own widgets, and
+// borvctl writes both signs at once.
 
+#include "borvctlfixture.h"
 #include "editor/messagetextedit.h"
 #include "editortest.h"
 #include "link/comport.h"
@@ -16,8 +18,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
@@ -39,12 +41,11 @@ QByteArray firstBytes(const EepromImage& image, int n) {
 
 } // namespace
 
-class TstSer2Net : public QObject {
+class TstSer2Net : public QObject, public BorvctlFixture {
     Q_OBJECT
 
     signsim::SignEmulator rawSign, telnetSign;
     Ser2Net server;
-    QTemporaryDir workDir;
 
     signsim::SignEmulator& sign(const QString& kind) { return kind == "tcp" ? rawSign : telnetSign; }
     QByteArray name(const QString& kind) const {
@@ -214,6 +215,30 @@ private slots:
             QCOMPARE(editor.rows(), written);
         }
         QVERIFY(dialogs.boxes.isEmpty());
+    }
+
+    void borvctlOnBothAccepters() {
+        const EepromImage image = patternImage(7);
+        writeFile("list.bin", firstBytes(image, 8192));
+        Run r = run({"--port", server.rawName(), "--port", server.telnetName(), "write", "list.bin"});
+        QCOMPARE(r.code, 0);
+        for (const QByteArray& port : {server.rawName(), server.telnetName()})
+            QVERIFY2(
+                r.out.contains(QRegularExpression("(^|\n)" + QRegularExpression::escape(port) +
+                                                  " +0 +\\d+\\.\\d s  list.bin écrit dans l'EEPROM 24C64 "
+                                                  "\\(3 messages\\)\n")),
+                qPrintable(r.out));
+        QCOMPARE(rawSign.eeprom().left(8192), firstBytes(image, 8192));
+        QCOMPARE(telnetSign.eeprom().left(8192), firstBytes(image, 8192));
+
+        server.stop();
+        r = run({"--port", server.telnetName(), "info"});
+        QVERIFY2(server.restart(), qPrintable(server.why()));
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + server.telnetName() +
+                                  " : La connexion au serveur série " + server.telnetName() +
+                                  " a échoué : connexion refusée par 127.0.0.1:"),
+                 qPrintable(r.err));
     }
 };
 
