@@ -40,12 +40,13 @@ QString perPortPath(const QString& path, const QString& port) {
 }
 
 QList<PortResult> runOnEachPort(const QStringList& ports, const PortJob& job) {
-    QList<PortResult> results(ports.size());
+    // One slot per thread, in a container that no thread resizes or detaches.
+    std::vector<PortResult> results(size_t(ports.size()));
     std::vector<std::thread> threads;
     threads.reserve(size_t(ports.size()));
     for (int i = 0; i < ports.size(); ++i) {
         threads.emplace_back([&, i] {
-            PortResult& r = results[i];
+            PortResult& r = results[size_t(i)];
             r.port = ports[i];
             const auto start = std::chrono::steady_clock::now();
             r.code = job(i, ports[i], &r.text);
@@ -54,7 +55,7 @@ QList<PortResult> runOnEachPort(const QStringList& ports, const PortJob& job) {
     }
     for (std::thread& t : threads)
         t.join();
-    return results;
+    return QList<PortResult>(results.begin(), results.end());
 }
 
 QStringList resultLines(const QList<PortResult>& results) {

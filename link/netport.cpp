@@ -21,7 +21,7 @@ constexpr std::string_view telnetScheme = "rfc2217://";
 // Telnet (RFC 854) and the COM-port control option (RFC 2217).
 namespace tn {
 constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
-constexpr unsigned char BINARY = 0, ECHO = 1, SGA = 3, COM_PORT = 44;
+constexpr unsigned char BINARY = 0, SGA = 3, COM_PORT = 44;
 // Client to server; the server answers each with the code + 100.
 constexpr unsigned char SET_BAUDRATE = 1, SET_DATASIZE = 2, SET_PARITY = 3, SET_STOPSIZE = 4, SET_CONTROL = 5,
                         SET_LINESTATE_MASK = 10, SET_MODEMSTATE_MASK = 11, PURGE_DATA = 12,
