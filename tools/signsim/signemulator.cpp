@@ -166,6 +166,11 @@ QByteArray SignEmulator::devicePath() const {
     return path;
 }
 
+bool SignEmulator::lineSettings(termios* out) const {
+    std::lock_guard lock(mutex);
+    return lineFd >= 0 && out && ::tcgetattr(lineFd, out) == 0;
+}
+
 bool SignEmulator::start() {
     std::lock_guard lock(mutex);
     if (thread.joinable() || lineFd < 0 || wakePipe[0] < 0) return false;
