@@ -1,16 +1,16 @@
 #include "app/ruzirewindow.h"
+#include "app/startup.h"
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
-    // The arguments are the toolkit's; the program reads none itself.
-    QApplication app(argc, argv);
-    applyPlatinumStyle();
+#include <cstdlib>
 
-    RUZireWindow window;
-    window.setWindowTitle(RUZireWindow::caption());
-    window.resize(780, 540);
-    window.move(0, 0);
-    window.show();
+int main(int argc, char** argv) {
+    // Answered before the toolkit looks for a display.
+    if (const std::optional<int> done = borv::answerInfoOptions(argc, argv)) return *done;
+
+    QApplication app(argc, argv);
+    const std::unique_ptr<RUZireWindow> window = borv::startProgram(QApplication::arguments());
+    if (!window) return EXIT_FAILURE;
     return app.exec();
 }

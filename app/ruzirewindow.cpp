@@ -2,6 +2,7 @@
 
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
+#include "editor/inputguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,7 @@
 
 namespace {
 
-const char* const kVersion = "v1.63s";
+const char* const kVersion = "v" BORVQT_VERSION "s";
 
 QIcon icon(const char* file) {
     return QIcon(QPixmap(QStringLiteral(":/icons/") + QLatin1String(file)));
@@ -163,7 +164,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileTools->addAction(QWhatsThis::createAction(this));
     toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
     fileTools->addSeparator();
-    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString());
+    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString())
+        ->setProperty(InputGuard::closeRequestProperty, true);
     fileTools->addSeparator();
 
     simulatorLabel = new QLabel(fileTools);
@@ -181,11 +183,17 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
                         &BorvQtDialog::loadBinClick);
     fileMenu->addAction(saveIcon, tr("Sauvegarder BIN"), QKeySequence(Qt::CTRL | Qt::Key_S), editor,
                         &BorvQtDialog::saveBinClick);
+    // The same playlist as a text file, to read, edit or keep elsewhere.
+    fileMenu->addAction(tr("Importer un script (texte)…"), editor, &BorvQtDialog::importTextClick)
+        ->setObjectName("import text");
+    fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
+        ->setObjectName("export text");
     fileMenu->addSeparator();
     fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);
     fileMenu->addSeparator();
-    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close);
+    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close)
+        ->setProperty(InputGuard::closeRequestProperty, true);
 
     signMenu = new QMenu(tr("&Borvane"), this);
     signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
@@ -193,6 +201,11 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10), this,
                         &RUZireWindow::menuUpLoadEE);
     signMenu->addSeparator();
+    verifyItem = signMenu->addAction(tr("Vérifier après l'écriture"));
+    verifyItem->setObjectName("verifyItem");
+    verifyItem->setCheckable(true);
+    verifyItem->setChecked(editor->verifiesAfterWrite());
+    connect(verifyItem, &QAction::toggled, editor, &BorvQtDialog::setVerifyAfterWrite);
 
     themeMenu = new QMenu(tr("&Thème"), this);
     auto themeItem = [this](const QString& text, auto slot) {
@@ -278,6 +291,17 @@ void RUZireWindow::menuAboutMe() {
 void RUZireWindow::clipboardChanged() {
     const QString text = clipboard->text();
     if (!text.isNull()) clipboardView->setText(text);
+}
+
+// Menus and tool buttons send an empty status tip as the pointer leaves them; that must not wipe
+// a text the editor left standing (the result of the search for the sign), only a tip shown here.
+bool RUZireWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty() && (shownTip.isEmpty() || statusBar()->currentMessage() != shownTip)) return true;
+        shownTip = tip;
+    }
+    return QMainWindow::event(event);
 }
 
 void RUZireWindow::closeEvent(QCloseEvent* event) {

@@ -38,6 +38,7 @@ public:
     QAction* cdeItem;
     QAction* platinumItem;
     QAction* windowsItem;
+    QAction* verifyItem; // the editor reads every write back when checked
     QFont appFont;
     QClipboard* clipboard;
     QLabel* simulatorLabel;
@@ -60,10 +61,13 @@ public slots:
     void styleMotifPlus();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void checkTheme(QAction* item);
+
+    QString shownTip; // the last status tip put in the status bar
 };
 
 // The application style that stands in for each of the program's themes.

@@ -36,10 +36,18 @@ constexpr ModeFields kModeFields[kModeCount] = {
     {false, false, true}, {true, false, true},
 };
 
+// The list may show a text shortened: the row's tool tip holds it whole.
+void setRowText(QTreeWidgetItem* item, const QString& text) {
+    item->setText(MessageRow::Text, text);
+    for (int c = 0; c < MessageRow::ColumnCount; ++c)
+        item->setToolTip(c, text);
+}
+
 QTreeWidgetItem* newItem(const MessageRow& row) {
     auto* item = new QTreeWidgetItem();
     for (int c = 0; c < MessageRow::ColumnCount; ++c)
         item->setText(c, row.column(c));
+    setRowText(item, row.text);
     return item;
 }
 
@@ -168,7 +176,7 @@ void BorvQtDialog::addClick() {
 
     auto* item = new QTreeWidgetItem();
     item->setText(MessageRow::Item, itemNumberText(count));
-    item->setText(MessageRow::Text, text);
+    setRowText(item, text);
     writeFieldsToItem(item);
     ListView->addTopLevelItem(item);
     ListView->setCurrentItem(item);
@@ -176,18 +184,25 @@ void BorvQtDialog::addClick() {
     modified = 1;
 }
 
-void BorvQtDialog::okClick() {
+QTreeWidgetItem* BorvQtDialog::chosenItem() const {
+    // A click below the rows takes the highlight off and leaves the toolkit's current row where
+    // it was: only a highlighted row is the user's choice.
     QTreeWidgetItem* item = ListView->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void BorvQtDialog::okClick() {
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const QString text = editedText();
-    item->setText(MessageRow::Text, text);
+    setRowText(item, text);
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
     writeFieldsToItem(item);
     modified = 1;
 }
 
 void BorvQtDialog::deleteClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     delete item;
     renumberRows();
@@ -214,7 +229,7 @@ void BorvQtDialog::delAllClick() {
 }
 
 void BorvQtDialog::upClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const int index = ListView->indexOfTopLevelItem(item);
     if (index <= 0) return;
@@ -230,7 +245,7 @@ void BorvQtDialog::upClick() {
 }
 
 void BorvQtDialog::downClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     const int count = ListView->topLevelItemCount();
     if (!item || count < 2) return;
     const int index = ListView->indexOfTopLevelItem(item);
@@ -245,7 +260,7 @@ void BorvQtDialog::downClick() {
 }
 
 void BorvQtDialog::moveClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item || ListView->topLevelItemCount() < 2) return;
     const int from = item->text(MessageRow::Item).trimmed().toInt();
     const int to = spinMove->value();

@@ -9,9 +9,9 @@
 #include "editor/messagerow.h"
 #include "link/comport.h"
 #include "link/settingsfile.h"
+#include "link/signtransfer.h"
 
 #include <array>
-#include <functional>
 
 class QFile;
 class QLabel;
@@ -34,11 +34,15 @@ public:
     // Looks for the sign on the port with the clock command and reports in the status bar.
     void detectSign();
     void loadSettings();
-    void saveSettings();
+    // False, with the reason in problem, when the settings file could not be written.
+    bool saveSettings(QString* problem = nullptr);
     // The tool-bar label on which the simulator draws the sign.
     void setSimulatorLabel(QLabel* label);
 
     bool hasUnsavedChanges() const { return modified != 0; }
+
+    // "Charger BIN" with the file named instead of asked for.
+    void loadBinFile(const QString& name);
 
     // The list's rows as values, first to last.
     MessageRows rows() const;
@@ -46,10 +50,17 @@ public:
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
 
+    // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
+    bool verifiesAfterWrite() const { return verifyAfterWrite; }
+
 public slots:
+    void setVerifyAfterWrite(bool on);
     void loadBinClick() override;
     void saveBinClick() override;
     virtual bool fileExists(QFile& file, const QString& name);
+    // The playlist as a JSON text file, beside the binary image.
+    virtual void importTextClick();
+    virtual void exportTextClick();
     void printClick() override;
     void modeActivated(int index) override;
     void comActivated(int index) override;
@@ -81,6 +92,8 @@ protected:
     void buildImage();
     // Replaces the rows with the messages of an image, after the clearing question.
     void parseImage(const EepromImage& source);
+    // Reads an image file into the rows, or says why it cannot.
+    void readBinFile(const QString& name);
 
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.
@@ -91,16 +104,23 @@ protected:
     QByteArray editedSignCodes();
     // The letter of cmbMode's current entry, 0 for none.
     char currentModeLetter() const;
+    // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
+    // and the moves act on.
+    QTreeWidgetItem* chosenItem() const;
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
+    // True, after saying why, when the list holds more rows than the current EEPROM type: such a
+    // list may be neither saved nor written to the sign.
+    bool refuseOverfullList();
     // Opens "COM<n>" for the current port number; shows the error box when it fails.
     void openComPort(bool userChoice);
     void restartTempTimer();
-    // The blocks of the current EEPROM type, from address 0, with the progress on the bar and
-    // on the sign every kilobyte; false at the first block that fails its tries.
-    bool transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block);
+    // A transfer of the current EEPROM type over the link, its progress on the bar.
+    SignTransfer makeTransfer();
     void showStatus(const QString& text, int ms);
+    // Writes the settings at once, and says in the status bar when that failed.
+    void storeSettings();
 
     int modified = 0; // the unsaved-changes flag
 
@@ -110,7 +130,9 @@ protected:
     ComPort comPort;
     int comPortNumber = 1;
     SignLink* link = nullptr;                         // owned
-    std::array<QByteArray, kMappedPorts> portDevices; // from the settings file, written back
+    LinkSettings linkSettings;  // as read; written back with the current choices
+    QString settingsUnreadable; // why the settings file could not be read; it is then left alone
+    bool verifyAfterWrite = false; // off until the user asks
 
     EepromImage image{};
     QStatusBar* statusBar = nullptr;

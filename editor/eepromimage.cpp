@@ -2,6 +2,8 @@
 
 #include "editor/signtext.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 
@@ -101,4 +103,18 @@ EepromImage imageFromBytes(QByteArrayView bytes) {
 
 QByteArray imageFileBytes(const EepromImage& image, int type) {
     return QByteArray(reinterpret_cast<const char*>(image.data()), imageFileSize(type));
+}
+
+QString overfullListText(qsizetype rows, int type) {
+    const int maximum = maxMessages(type);
+    if (rows <= maximum) return QString();
+    const QString name = type >= 0 && type < int(kEepromTypeNames.size())
+                             ? QString::fromLatin1(kEepromTypeNames[type])
+                             : QString::number(type);
+    return QCoreApplication::translate("EepromImage",
+                                       "La liste compte %1 messages, une EEPROM %2 n'en contient que %3.\n"
+                                       "Rien n'a été écrit : veuillez changer d'EEPROM !")
+        .arg(rows)
+        .arg(name)
+        .arg(qMax(maximum, 0));
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 inline constexpr int kEepromImageSize = 65536;
@@ -24,6 +25,14 @@ inline quint32 eepromCapacity(int type) {
 inline int maxMessages(int type) {
     return int(eepromCapacity(type) / kEepromBlockSize) - 1;
 }
+
+// Names of the EEPROM types, as the type combo box lists them.
+inline constexpr std::array<const char*, 3> kEepromTypeNames{"24C64", "24C128", "24C256"};
+
+// Empty when a list of this many rows fits the type; otherwise, in French, why it may be neither
+// saved nor written to the sign: the header would count every row while only maxMessages(type)
+// records fit, so the extra rows would load empty and the sign would read records that are not there.
+QString overfullListText(qsizetype rows, int type);
 
 // Header block.
 inline constexpr int kHeaderCountOffset = 2;
@@ -59,6 +68,21 @@ MessageRows parseImage(const EepromImage& image);
 
 // The same over bytes of any length: missing bytes read as zero, bytes past 65,536 are ignored.
 MessageRows parseImage(QByteArrayView bytes);
+
+// What the message count of a header read from the sign says for the chosen type. A count beyond
+// the type's messages means their records were not read: the sign needs a larger type, or (beyond
+// every type, as a blank EEPROM's 0xFF) holds no playlist at all.
+enum class HeaderCount { Fits, LargerType, NoPlaylist };
+struct HeaderCountCheck {
+    HeaderCount verdict;
+    int type; // Fits: the type given; LargerType: the smallest that holds the count; else -1
+};
+inline HeaderCountCheck checkHeaderCount(int count, int type) {
+    if (count >= 0 && count <= maxMessages(type)) return {HeaderCount::Fits, type};
+    for (int larger = type + 1; larger < int(kEepromCapacity.size()); ++larger)
+        if (count >= 0 && count <= maxMessages(larger)) return {HeaderCount::LargerType, larger};
+    return {HeaderCount::NoPlaylist, -1};
+}
 
 // ---- Binary image files: the image's first bytes, in whole 1,024-byte blocks.
 

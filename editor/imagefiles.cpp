@@ -39,34 +39,44 @@ void BorvQtDialog::parseImage(const EepromImage& source) {
 void BorvQtDialog::loadBinClick() {
     delAllClick();
     if (modified) return;
-
     const QString name = Dialogs::current().openFileName(this, kBinaryFilter);
-    if (!name.isEmpty()) {
-        // Only a regular file can hold an image; opening a FIFO would wait for a writer.
-        const QFileInfo info(name);
-        QFile file(name);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-            Dialogs::fileError(this, tr("Fichier Introuvable !"));
-        } else if (!isLoadableImageSize(file.size())) {
-            Dialogs::fileError(this, tr("Mauvais Format"));
-        } else {
-            // One byte more than an image can hold tells a file that grew while it was read.
-            const QByteArray bytes = file.read(kEepromImageSize + 1);
-            const bool readFailed = file.error() != QFileDevice::NoError;
-            file.close();
-            if (readFailed) {
-                Dialogs::fileError(this, tr("Fichier Introuvable !"));
-            } else if (!isLoadableImageSize(bytes.size())) {
-                Dialogs::fileError(this, tr("Mauvais Format"));
-            } else {
-                image = imageFromBytes(bytes);
-                parseImage(image);
-                showStatus(tr("Binaire : %1 chargé").arg(name), 5000);
-                modified = 0;
-            }
-        }
-    }
+    if (!name.isEmpty()) readBinFile(name);
     renumberRows();
+}
+
+void BorvQtDialog::loadBinFile(const QString& name) {
+    delAllClick();
+    if (modified) return;
+    readBinFile(name);
+    renumberRows();
+}
+
+void BorvQtDialog::readBinFile(const QString& name) {
+    // Only a regular file can hold an image; opening a FIFO would wait for a writer.
+    const QFileInfo info(name);
+    QFile file(name);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        Dialogs::fileError(this, tr("Fichier Introuvable !"));
+        return;
+    }
+    if (!isLoadableImageSize(file.size())) {
+        Dialogs::fileError(this, tr("Mauvais Format"));
+        return;
+    }
+    // One byte more than an image can hold tells a file that grew while it was read.
+    const QByteArray bytes = file.read(kEepromImageSize + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed) {
+        Dialogs::fileError(this, tr("Fichier Introuvable !"));
+    } else if (!isLoadableImageSize(bytes.size())) {
+        Dialogs::fileError(this, tr("Mauvais Format"));
+    } else {
+        image = imageFromBytes(bytes);
+        parseImage(image);
+        showStatus(tr("Binaire : %1 chargé").arg(name), 5000);
+        modified = 0;
+    }
 }
 
 void BorvQtDialog::saveBinClick() {
@@ -74,6 +84,7 @@ void BorvQtDialog::saveBinClick() {
         Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
         return;
     }
+    if (refuseOverfullList()) return;
     QString name = Dialogs::current().saveFileName(this, kBinaryFilter);
     if (name.isEmpty()) return;
     if (!name.contains(QLatin1String(".bin"), Qt::CaseInsensitive)) name += QLatin1String(".bin");
@@ -84,8 +95,11 @@ void BorvQtDialog::saveBinClick() {
     // The image goes to a temporary file that replaces the old one only once every byte is
     // written, so a full disk or a lost device never leaves a truncated playlist behind. A name
     // that stands for a device or a pipe is no image file: replacing it would remove the node.
+    // In a folder that may not be written but holding a file that may, the file is rewritten in
+    // place: the user's own file, where no temporary one can be made.
     const QFileInfo info(name);
     QSaveFile out(name);
+    out.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (disk full, file size limit) shows in what write()
     // returns instead of being lost in a buffered flush.
     bool saved = !(info.exists() && !info.isFile()) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -107,6 +121,13 @@ void BorvQtDialog::saveBinClick() {
     }
     modified = 0;
     showStatus(tr("Binaire : %1 sauvé").arg(name), 5000);
+}
+
+bool BorvQtDialog::refuseOverfullList() {
+    const QString refusal = overfullListText(ListView->topLevelItemCount(), currentEepromType());
+    if (refusal.isEmpty()) return false;
+    Dialogs::critical(this, refusal);
+    return true;
 }
 
 bool BorvQtDialog::fileExists(QFile& file, const QString& name) {

@@ -3,6 +3,7 @@
 #include "editor/arabicshaping.h"
 #include "editor/messagerow.h"
 
+#include <algorithm>
 #include <array>
 
 namespace borv {
@@ -15,12 +16,17 @@ constexpr char16_t kEuroCode = 0x80;
 constexpr char16_t kFirstRemovedArabic = 0x0622;
 constexpr char16_t kLastRemovedArabic = 0x06D3;
 
+// Marks a character that has no code and is left out.
+constexpr char16_t kDropped = 0;
+
 // Sign code of each presentation form U+FE70..U+FEFD. A letter with two codes has one glyph for its
 // isolated and final forms and one for its initial and medial forms. Vowel marks and tatweel forms
-// have no glyph and show as a space.
+// have no glyph; a space in their place would split the word on the sign and change the letters'
+// forms once the text is read back and shaped again, so they are left out.
 constexpr std::array<char16_t, kLastForm - kFirstForm + 1> kFormCodes{
     // U+FE70..U+FE7F: vowel marks, tatweel
-    0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
+    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
     // U+FE80..: hamza, alef madda, alef hamza, waw hamza, alef hamza below, yeh hamza, alef, beh
     0xB8, 0xAA, 0xAA, 0xAA, 0xAA, 0xB9, 0xB9, 0xAA, 0xAA, 0xB6, 0xB6, 0xB7, 0xB7, 0xAA, 0xAA, 0xA5,
     // U+FE90..: beh, teh marbuta (isolated 0xC1, final 0xBE), teh, theh, jeem
@@ -60,12 +66,61 @@ constexpr std::array<char16_t, kLastArabicCode - kFirstArabicCode + 1> kCodeChar
     // 0xC0..0xC4
     0x00C0, 0x0629, 0x0648, 0x0638, 0x0632};
 
+constexpr bool isArabicCode(char16_t code) {
+    return code >= kFirstArabicCode && code <= kLastArabicCode;
+}
+
 constexpr bool formsGiveArabicCodes() {
     for (char16_t code : kFormCodes)
-        if (code != 0x20 && (code < kFirstArabicCode || code > kLastArabicCode)) return false;
+        if (code != kDropped && !isArabicCode(code)) return false;
     return true;
 }
 static_assert(formsGiveArabicCodes());
+
+// Arabic signs with one form only, which shaping leaves as they are, and their codes.
+struct UnshapedSign {
+    char16_t character;
+    char16_t code;
+};
+constexpr std::array<UnshapedSign, 3> kUnshapedSigns{{
+    {0x0621, 0xB8}, // hamza
+    {0x061B, 0xBA}, // Arabic semicolon
+    {0x061F, 0xBF}, // Arabic question mark
+}};
+
+constexpr bool unshapedSignsReadBack() {
+    for (UnshapedSign sign : kUnshapedSigns)
+        if (!isArabicCode(sign.code) || kCodeCharacters[sign.code - kFirstArabicCode] != sign.character)
+            return false;
+    return true;
+}
+static_assert(unshapedSignsReadBack());
+
+// A typed Latin-1 character whose code is the euro sign's or an Arabic form's would show as that on
+// the sign and come back as it from a file: it is taken in its nearest plain form instead, a letter
+// without its mark, a guillemet as a double quote, a no-break space as a space, a superscript digit as
+// the digit, a soft hyphen (never shown on one line) left out, anything else "?". The four signs the
+// Arabic table shares with Latin-1 keep their codes.
+constexpr char16_t kFirstReservedLatin = kEuroCode;
+constexpr char16_t kLastReservedLatin = kLastArabicCode;
+constexpr std::array<char16_t, kLastReservedLatin - kFirstReservedLatin + 1> kPlainLatin{
+    // U+0080..U+009F: control codes
+    '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?',
+    '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?',
+    // U+00A0..: no-break space ¡ ¢ £ ¤ ¥ ¦ § ¨ © ª « ¬ soft hyphen ® ¯
+    ' ', '?', '?', '?', '?', '?', '?', '?', '?', 0xA9, 'a', '"', '?', kDropped, 0xAE, '?',
+    // U+00B0..: ° ± ² ³ ´ µ ¶ · ¸ ¹ º » ¼ ½ ¾ ¿
+    0xB0, '?', '2', '3', '?', '?', '?', '?', '?', '1', 'o', '"', '?', '?', '?', '?',
+    // U+00C0..U+00C4: À Á Â Ã Ä
+    0xC0, 'A', 'A', 'A', 'A'};
+
+constexpr bool plainLatinStaysOutOfTheArabicCodes() {
+    for (char16_t c : kPlainLatin)
+        if (c >= kFirstReservedLatin && (!isArabicCode(c) || kCodeCharacters[c - kFirstArabicCode] != c))
+            return false;
+    return true;
+}
+static_assert(plainLatinStaysOutOfTheArabicCodes());
 
 constexpr bool everyCodeReadsBack() {
     for (char16_t c : kCodeCharacters)
@@ -79,18 +134,27 @@ static_assert(everyCodeReadsBack());
 void accent2Pic(QString& text, unsigned char font) {
     if (font == kArabicFont) shapeArabic(text);
     // Each step's results are untouched by the later steps, so one pass does them all in order.
+    // Shaping leaves Latin-1 as it is, so its plain forms may be taken here, after it.
     QString result;
     result.reserve(text.size());
+    const auto appendFromTable = [&result](char16_t c) {
+        if (c != kDropped) result += QChar(c);
+    };
     for (QChar ch : std::as_const(text)) {
         const char16_t c = ch.unicode();
-        if (c >= kFirstForm && c <= kLastForm)
-            result += QChar(kFormCodes[c - kFirstForm]);
-        else if (c == kEuro)
+        if (c >= kFirstReservedLatin && c <= kLastReservedLatin) {
+            appendFromTable(kPlainLatin[c - kFirstReservedLatin]);
+        } else if (c >= kFirstForm && c <= kLastForm) {
+            appendFromTable(kFormCodes[c - kFirstForm]);
+        } else if (c == kEuro) {
             result += QChar(kEuroCode);
-        else if (c >= kFirstRemovedArabic && c <= kLastRemovedArabic)
+        } else if (c >= kFirstRemovedArabic && c <= kLastRemovedArabic) {
             continue;
-        else
-            result += ch;
+        } else {
+            const auto sign = std::find_if(kUnshapedSigns.begin(), kUnshapedSigns.end(),
+                                           [c](UnshapedSign s) { return s.character == c; });
+            result += sign != kUnshapedSigns.end() ? QChar(sign->code) : ch;
+        }
     }
     text = result;
 }

@@ -9,8 +9,10 @@
 namespace borv {
 
 // Typed text to sign codes, in place: one character per code, each 0..0xFF except characters no step
-// converts (U+0621, CJK, ...), which stay as they are until toSignCodes. Font code 2 is shaped and put
-// in visual order first; with any font, Arabic base letters U+0622..U+06D3 left unshaped are removed.
+// converts (the Arabic comma, CJK, ...), which stay as they are until toSignCodes. Font code 2 is shaped
+// and put in visual order first; with any font, Arabic base letters U+0622..U+06D3 left unshaped, vowel
+// marks and tatweel are removed, and Latin-1 characters that share a code with the euro sign or an
+// Arabic form (0x80..0xC4) are taken in their plain form, so that only Arabic text gives those codes.
 void accent2Pic(QString& text, unsigned char font);
 
 // Sign codes (one character per code) back to text, in place. Codes 0x81..0xC4 become Arabic letters

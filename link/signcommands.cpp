@@ -2,14 +2,13 @@
 #include "editor/borvqtdialog.h"
 
 #include "editor/dialogs.h"
+#include "editor/inputguard.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -51,42 +50,67 @@ void BorvQtDialog::restartTempTimer() {
 }
 
 void BorvQtDialog::loadSettings() {
-    QFile file(QString::fromLatin1(kSettingsFileName));
-    if (file.open(QIODevice::ReadOnly)) {
-        // A settings file is a few lines; anything longer is not one of ours.
-        const LinkSettings settings = parseSettings(file.read(64 * 1024));
-        file.close();
-
-        if (settings.comPort) comPortNumber = *settings.comPort;
+    QString problem;
+    if (const std::optional<LinkSettings> settings = readSettingsFile(settingsFilePath(), &problem)) {
+        linkSettings = *settings;
+        if (settings->comPort) comPortNumber = *settings->comPort;
+        if (settings->verify) verifyAfterWrite = *settings->verify;
         cmbDebit->setCurrentIndex(4);
-        if (settings.eepromType) {
-            const int type = *settings.eepromType;
-            if (type >= 0 && type < cmbEEprom->count()) cmbEEprom->setCurrentIndex(type);
-            cmbEEPROM(type);
+        if (settings->eepromType) {
+            cmbEEprom->setCurrentIndex(*settings->eepromType);
+            cmbEEPROM(*settings->eepromType);
         }
-        portDevices = settings.devices;
+    } else if (!problem.isEmpty()) {
+        settingsUnreadable = problem;
+        Dialogs::fileError(this, tr("Réglages non lus : %1").arg(problem));
     }
 
     // Which device each entry opens, with or without a settings file.
+    applyPortDevices(linkSettings);
     QStringList tips;
     for (int n = 1; n <= kMappedPorts; ++n) {
-        ComPort::setPortDevice(n, portDevices[n - 1]);
         const QString device = QString::fromLocal8Bit(ComPort::deviceForName(portName(n)));
         cmbCOM->setItemData(n - 1, device, Qt::ToolTipRole);
         tips << QStringLiteral("COM%1 : %2").arg(n).arg(device);
     }
     cmbCOM->setToolTip(tips.join('\n'));
+
+    // A choice is written at once, so that a file that cannot take it is reported while the
+    // window is up; after the form's own slots, which make the choice.
+    connect(cmbCOM, &QComboBox::activated, this, &BorvQtDialog::storeSettings, Qt::UniqueConnection);
+    connect(cmbEEprom, &QComboBox::activated, this, &BorvQtDialog::storeSettings, Qt::UniqueConnection);
 }
 
-void BorvQtDialog::saveSettings() {
-    QSaveFile file(QString::fromLatin1(kSettingsFileName));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(
-        formatSettings(comPortNumber, cmbDebit->currentIndex(), cmbEEprom->currentIndex(), portDevices));
-    file.commit();
+bool BorvQtDialog::saveSettings(QString* problem) {
+    // A file that was there but could not be read is not replaced by what the editor guessed.
+    if (!settingsUnreadable.isEmpty()) {
+        if (problem) *problem = settingsUnreadable;
+        return false;
+    }
+    linkSettings.comPort = comPortNumber;
+    linkSettings.baudRate = cmbDebit->currentIndex();
+    linkSettings.eepromType = cmbEEprom->currentIndex();
+    return writeSettingsFile(settingsFilePath(), linkSettings, problem);
+}
+
+void BorvQtDialog::storeSettings() {
+    QString problem;
+    // Left in place like the result of looking for the sign, which it replaces.
+    if (!saveSettings(&problem)) showStatus(tr("Réglages non enregistrés : %1").arg(problem), 0);
 }
 
 void BorvQtDialog::openComPort(bool userChoice) {
+    // A hang-up shows at once; the port reopened by the next command looks for the sign again
+    // (once: a line that drops again during the search does not start another).
+    comPort.setLineWatcher([this, searching = false](ComPort::LineEvent event) mutable {
+        if (event == ComPort::LineEvent::HungUp) {
+            showStatus(tr("COM%1 Borvane perdu : vérifiez la connexion").arg(comPortNumber), 0);
+        } else if (!searching) {
+            searching = true;
+            detectSign();
+            searching = false;
+        }
+    });
     const QByteArray name = portName(comPortNumber);
     const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
     if (!userChoice && comPortNumber >= 1 && comPortNumber <= cmbCOM->count())
@@ -95,15 +119,10 @@ void BorvQtDialog::openComPort(bool userChoice) {
 
     QString text =
         tr("Problème d'ouverture du port COM%1\nPort COM%1 déjà ouvert\nou inexistant !").arg(comPortNumber);
+    // The port layer knows which device it tried and why it failed.
+    const QString reason = comPort.openErrorText();
+    if (!reason.isEmpty()) text += '\n' + reason;
     if (userChoice) text += tr("\nModifier le port COM");
-    // A port that exists but may not be opened is a matter of rights, not of another program.
-    const QFileInfo device(QString::fromLocal8Bit(ComPort::deviceForName(name)));
-    if (device.exists() && !(device.isReadable() && device.isWritable())) {
-        const QString group = device.group().isEmpty() ? QStringLiteral("dialout") : device.group();
-        text += tr("\nAccès refusé à %1 : ajoutez votre compte au groupe %2 (dialout sous Debian), "
-                   "puis reconnectez-vous.")
-                    .arg(device.filePath(), group);
-    }
     Dialogs::critical(this, text);
 }
 
@@ -125,6 +144,7 @@ void BorvQtDialog::detectSign() {
 void BorvQtDialog::comActivated(int) {}
 
 void BorvQtDialog::cmbCOMactivated(int index) {
+    const InputGuard busy(this);
     comPort.closePort();
     showStatus(tr("Ouverture Port COM%1 Veuillez patienter ...").arg(index + 1), 5000);
     comPortNumber = cmbCOM->currentIndex() + 1;
@@ -133,6 +153,7 @@ void BorvQtDialog::cmbCOMactivated(int index) {
 }
 
 void BorvQtDialog::infoClick() {
+    const InputGuard busy(this);
     int raw = 0;
     const bool haveTemperature = link->readTemperature(raw);
     if (haveTemperature) txtVled->setText(temperatureText(raw));
@@ -153,6 +174,7 @@ void BorvQtDialog::updateCaption() {
 }
 
 void BorvQtDialog::clockClick() {
+    const InputGuard busy(this);
     const QDateTime now = borv::localNow();
     const QDate date = now.date();
     const QTime time = now.time();
@@ -164,7 +186,8 @@ void BorvQtDialog::clockClick() {
 }
 
 void BorvQtDialog::testClick() {
-    if (!ListView->currentItem()) return;
+    if (!chosenItem()) return;
+    const InputGuard busy(this);
     tempTimer->stop();
     const QByteArray codes = editedSignCodes();
     link->playMessage(codes.constData(), currentModeLetter(), quint8(spinSpeed->value()),
@@ -174,5 +197,6 @@ void BorvQtDialog::testClick() {
 }
 
 void BorvQtDialog::restartScrClick() {
+    const InputGuard busy(this);
     link->restartScript(7);
 }

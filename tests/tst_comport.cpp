@@ -155,11 +155,16 @@ void TstComPort::deviceNames_data() {
     QTest::addColumn<QByteArray>("device");
     QTest::newRow("COM1") << QByteArray("COM1") << QByteArray("/dev/ttyS0");
     QTest::newRow("COM4") << QByteArray("COM4") << QByteArray("/dev/ttyS3");
-    QTest::newRow("COM12") << QByteArray("COM12") << QByteArray("/dev/ttyS11");
+    // Outside the list a port needs a device line; a relative name would open a working-folder file.
+    QTest::newRow("COM5 without a device") << QByteArray("COM5") << QByteArray();
+    QTest::newRow("COM12 without a device") << QByteArray("COM12") << QByteArray();
     QTest::newRow("path") << QByteArray("/dev/ttyUSB0") << QByteArray("/dev/ttyUSB0");
-    QTest::newRow("COM0 stays a name") << QByteArray("COM0") << QByteArray("COM0");
-    QTest::newRow("COM-1 stays a name") << QByteArray("COM-1") << QByteArray("COM-1");
-    QTest::newRow("not a number") << QByteArray("COMx") << QByteArray("COMx");
+    QTest::newRow("network name") << QByteArray("tcp://sign:4001") << QByteArray("tcp://sign:4001");
+    QTest::newRow("COM0 opens nothing") << QByteArray("COM0") << QByteArray();
+    QTest::newRow("COM-1 opens nothing") << QByteArray("COM-1") << QByteArray();
+    QTest::newRow("huge number opens nothing") << QByteArray("COM99999999999999") << QByteArray();
+    QTest::newRow("not a number") << QByteArray("COMx") << QByteArray();
+    QTest::newRow("relative path") << QByteArray("dev/ttyUSB0") << QByteArray();
 }
 
 void TstComPort::deviceNames() {
@@ -177,7 +182,12 @@ void TstComPort::opensMappedComName() {
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
     ComPort::setPortDevice(7, QByteArray());
-    QCOMPARE(ComPort::deviceForName("COM7"), QByteArray("/dev/ttyS6"));
+    QCOMPARE(ComPort::deviceForName("COM7"), QByteArray());
+    // A device line naming a relative file opens nothing either.
+    ComPort::setPortDevice(1, "ttyS0");
+    QCOMPARE(ComPort::deviceForName("COM1"), QByteArray());
+    QCOMPARE(port.openPort("COM1", 115200, true, 150), -1);
+    ComPort::setPortDevice(1, QByteArray());
 }
 
 void TstComPort::readTimeout_data() {

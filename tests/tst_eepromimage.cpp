@@ -52,6 +52,8 @@ class TestEepromImage : public QObject {
 private slots:
     void build_data();
     void build();
+    void overfullList_data();
+    void overfullList();
     void numericColumns_data();
     void numericColumns();
     void parseGivesRowsBack_data();
@@ -332,6 +334,36 @@ void TestEepromImage::fileSizes() {
     QCOMPARE(file.right(128), QByteArray(128, '\0'));
     QCOMPARE(imageFromBytes(file), *image);
     QCOMPARE(imageFromBytes(QByteArray(70000, '\x01'))[65535], quint8(1));
+}
+
+// A list fits up to the type's maximum; one row more is refused with both numbers named.
+void TestEepromImage::overfullList_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << 0 << 0 << QString();
+    QTest::newRow("24C64 full") << 63 << 0 << QString();
+    QTest::newRow("24C64 one more")
+        << 64 << 0
+        << QString("La liste compte 64 messages, une EEPROM 24C64 n'en contient que 63.\n"
+                   "Rien n'a été écrit : veuillez changer d'EEPROM !");
+    QTest::newRow("24C128 full") << 127 << 1 << QString();
+    QTest::newRow("24C128 one more")
+        << 128 << 1
+        << QString("La liste compte 128 messages, une EEPROM 24C128 n'en contient que 127.\n"
+                   "Rien n'a été écrit : veuillez changer d'EEPROM !");
+    QTest::newRow("24C256 full") << 254 << 2 << QString();
+    QTest::newRow("24C256 a file's most") << 255 << 2
+                                          << QString("La liste compte 255 messages, une EEPROM 24C256 n'en "
+                                                     "contient que 254.\nRien n'a été écrit : veuillez "
+                                                     "changer d'EEPROM !");
+}
+
+void TestEepromImage::overfullList() {
+    QFETCH(int, rows);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QCOMPARE(overfullListText(rows, type), text);
 }
 
 QTEST_GUILESS_MAIN(TestEepromImage)

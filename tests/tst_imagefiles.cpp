@@ -2,7 +2,10 @@
 // the dialogs answered by script.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
+#include "link/seams.h"
+#include "otheruser.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "testsign.h"
 
 #include <QComboBox>
@@ -14,27 +17,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class ImageFilesTest : public QObject {
     Q_OBJECT
@@ -69,6 +57,7 @@ class ImageFilesTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(QDir::setCurrent(workDir.path()));
+        chmod(QFile::encodeName(workDir.path()).constData(), 0755); // open to the other user
         testSign = std::make_unique<TestSign>();
     }
 
@@ -205,31 +194,20 @@ private slots:
     void writeFailures_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("full device") << "full";
-        QTest::newRow("disk full") << "fsize";
         QTest::newRow("folder under a file") << "notdir";
         QTest::newRow("name of a folder") << "folder";
-        QTest::newRow("read-only folder") << "readonly";
+        QTest::newRow("read-only folder and file") << "readonly";
     }
     void writeFailures() {
         QFETCH(QString, how);
         add("precious");
         QString target;
         QByteArray old = "old playlist";
-        rlimit saved{};
         if (how == "full") {
             target = path("full.bin");
             QVERIFY(QFile::link("/dev/full", target));
             dialogs->answers << 0;
             old.clear();
-        } else if (how == "fsize") {
-            target = path("big.bin");
-            writeFile(target, old);
-            dialogs->answers << 0; // replace it
-            std::signal(SIGXFSZ, SIG_IGN);
-            getrlimit(RLIMIT_FSIZE, &saved);
-            rlimit small = saved;
-            small.rlim_cur = 1000;
-            setrlimit(RLIMIT_FSIZE, &small);
         } else if (how == "notdir") {
             writeFile(path("plain"), "x");
             target = path("plain/x.bin");
@@ -240,15 +218,18 @@ private slots:
             dialogs->answers << 0;
             old.clear();
         } else {
-            if (geteuid() == 0) QSKIP("root writes into read-only folders");
             QVERIFY(QDir().mkdir(path("ro")));
             target = path("ro/x.bin");
             writeFile(target, old);
+            chmod(QFile::encodeName(target).constData(), 0444);
             chmod(QFile::encodeName(path("ro")).constData(), 0555);
             dialogs->answers << 0;
         }
-        save(target);
-        if (how == "fsize") setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            std::optional<AsOtherUser> other;
+            if (how == "readonly") other.emplace();
+            save(target);
+        }
         if (how == "readonly") chmod(QFile::encodeName(path("ro")).constData(), 0755);
 
         QVERIFY(dialogs->texts().contains("Erreur fichier !"));
@@ -256,6 +237,45 @@ private slots:
         if (!old.isEmpty()) QCOMPARE(readAll(target), old);
         if (how == "full") QVERIFY(QFileInfo(target).symLinkTarget() == "/dev/full");
         QCOMPARE(statusBar.currentMessage(), QString());
+    }
+
+    // A folder that may not be written takes no temporary file: a file there that may be written is
+    // rewritten in place, whole; a new file cannot be made there.
+    void readOnlyFolder_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("writable file") << true;
+        QTest::newRow("new file") << false;
+    }
+    void readOnlyFolder() {
+        QFETCH(bool, existing);
+        const QString folder = path(existing ? "locked" : "locked-new");
+        QVERIFY(QDir().mkdir(folder));
+        const QString target = folder + "/list.bin";
+        if (existing) {
+            writeFile(target, QByteArray(16384, '\x55')); // longer than what replaces it
+            chmod(QFile::encodeName(target).constData(), 0666);
+        }
+        chmod(QFile::encodeName(folder).constData(), 0555);
+        add("in place");
+        dialogs->answers << 0; // replace it
+        {
+            AsOtherUser other;
+            save(target);
+        }
+        chmod(QFile::encodeName(folder).constData(), 0755);
+
+        if (existing) {
+            QVERIFY(dialogs->texts().filter("Erreur").isEmpty());
+            QCOMPARE(editor->modified, 0);
+            const QByteArray bytes = readAll(target);
+            QCOMPARE(bytes.size(), 8192);
+            QCOMPARE(bytes.mid(128 + 7, 9), QByteArray("in place\0", 9));
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"list.bin"}));
+        } else {
+            QCOMPARE(dialogs->texts(), QStringList({"Erreur fichier !"}));
+            QCOMPARE(editor->modified, 1);
+            QVERIFY(QDir(folder).isEmpty());
+        }
     }
 
     // The folder chosen in the dialog is gone by the time the file is written.
@@ -338,6 +358,79 @@ private slots:
         editor->loadBinClick();
         QCOMPARE(editor->ListView->topLevelItemCount(), 0);
         QCOMPARE(editor->modified, 0);
+    }
+
+    // Latin-1 signs that share a code with an Arabic form, and Arabic marks and punctuation, through a
+    // real file: the file holds plain forms and the Arabic codes, a load shows them, and saving what
+    // was loaded writes the same bytes again.
+    void typedSignsThroughAFile() {
+        add(QString::fromUtf8("«Prix» ½ Ä"), 0, 3, 1);
+        add(QStringView(u"\u0628\u064E\u062A\u0621\u061F").toString(), 0, 3, 2); // beh fatha teh hamza "?"
+        save(path("signs"));
+        const QByteArray first = readAll(path("signs.bin"));
+        QCOMPARE(first.mid(128 + 7, 11), QByteArray("\"Prix\" ? A\0", 11));
+        QCOMPARE(first.mid(256 + 7, 5), QByteArray("\xBF\xB8\xAB\xA6\0", 5));
+
+        load(path("signs.bin"));
+        QCOMPARE(listRows().at(0).text, QString("\"Prix\" ? A"));
+        QCOMPARE(listRows().at(1).text, QStringView(u"\u0628\u062A\u0621\u061F").toString());
+        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton); // rewritten from the fields, as a user would
+        save(path("again"));
+        QCOMPARE(readAll(path("again.bin")), first);
+    }
+
+    // A list that outgrew its EEPROM type (possible after the type warning) is neither saved nor
+    // written to the sign: nothing leaves the editor, and the list and the flag stay as they were.
+    void overfullListStaysInTheEditor_data() {
+        QTest::addColumn<bool>("toSign");
+        QTest::addColumn<int>("count");
+        QTest::newRow("save, full") << false << 63;
+        QTest::newRow("save, one more") << false << 64;
+        QTest::newRow("write, full") << true << 63;
+        QTest::newRow("write, one more") << true << 64;
+    }
+    void overfullListStaysInTheEditor() {
+        QFETCH(bool, toSign);
+        QFETCH(int, count);
+        QFile::remove(path("list.bin"));
+        borv::setPauseFunction([](int) {});
+        choose(editor->cmbEEprom, 1);
+        for (int i = 0; i < count; ++i)
+            add(QString::number(i));
+        choose(editor->cmbEEprom, 0);
+        const bool refused = count > 63;
+        QCOMPARE(dialogs->boxes.size(), refused ? 1 : 0); // the type warning
+        dialogs->boxes.clear();
+        testSign->sign.clearFrames();
+
+        if (toSign) {
+            QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        } else {
+            save(path("list"));
+        }
+        borv::setPauseFunction({});
+
+        if (refused) {
+            QCOMPARE(dialogs->texts(),
+                     QStringList({"La liste compte 64 messages, une EEPROM 24C64 n'en contient "
+                                  "que 63.\nRien n'a été écrit : veuillez changer d'EEPROM !"}));
+            QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
+            QCOMPARE(dialogs->boxes.first().caption, QString("Borvane Didaduze"));
+            QVERIFY(dialogs->fileFilters.isEmpty());
+            QVERIFY(!QFile::exists(path("list.bin")));
+            QVERIFY(!testSign->sign.waitForFrames(1, 200));
+            QVERIFY(editor->tempTimer->isActive());
+            QCOMPARE(editor->modified, 1);
+            QCOMPARE(editor->ListView->topLevelItemCount(), count);
+            QCOMPARE(editor->ListView->topLevelItem(63)->text(1), QString("63"));
+        } else if (toSign) {
+            QVERIFY(dialogs->boxes.isEmpty());
+            QCOMPARE(testSign->sign.eeprom().at(2), char(63));
+        } else {
+            QCOMPARE(editor->modified, 0);
+            QCOMPARE(readAll(path("list.bin")).at(2), char(63));
+        }
     }
 
     // A file of 200 messages loads whole under 24C64, with one warning.

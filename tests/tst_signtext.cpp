@@ -44,6 +44,9 @@ private slots:
     void toSignCodes();
     void noCharacterGivesZeroOrControl();
     void fromSignCodesKeepsEveryByte();
+    void typedLatin1StaysClearOfArabicCodes();
+    void secondSaveIsByteExact_data();
+    void secondSaveIsByteExact();
 };
 
 void TestSignText::accent2Pic_data() {
@@ -58,18 +61,35 @@ void TestSignText::accent2Pic_data() {
     QTest::newRow("arabic typed in font 1 removed") << kSalam << 1 << QString();
     QTest::newRow("arabic removed, latin kept") << (QString("ab ") + kSalam + " c") << 1 << QString("ab  c");
     QTest::newRow("vowel marks and digits removed") << chars({0x064E, 0x0661, 0x06D3}) << 0 << QString();
-    QTest::newRow("hamza, semicolon, question mark stay")
-        << chars({0x0621, 0x061B, 0x061F}) << 1 << chars({0x0621, 0x061B, 0x061F});
+    QTest::newRow("hamza, semicolon, question mark to their codes")
+        << chars({0x0621, 0x061B, 0x061F}) << 1 << codes("\xB8\xBA\xBF");
+    QTest::newRow("font 2: hamza, semicolon, question mark reversed")
+        << chars({0x0621, 0x061B, 0x061F}) << 2 << codes("\xBF\xBA\xB8");
     QTest::newRow("presentation forms in font 1")
         << chars({0xFEFB, 0xFE8F, 0xFE92}) << 1 << codes("\xBC\xA5\xA6");
-    QTest::newRow("vowel mark forms to spaces") << chars({0xFE70, 0xFE76, 0xFE7F}) << 1 << QString("   ");
+    QTest::newRow("vowel mark forms left out")
+        << chars({0x61, 0xFE70, 0xFE76, 0xFE7F, 0x62}) << 1 << QString("ab");
     QTest::newRow("dal and thal forms")
         << chars({0xFEA9, 0xFEAA, 0xFEAB, 0xFEAC}) << 1 << codes("\x9D\x9D\x81\x81");
     QTest::newRow("space stays a space") << QString(" a b ") << 1 << QString(" a b ");
     QTest::newRow("font 2: beh teh beh") << chars({0x0628, 0x062A, 0x0628}) << 2 << codes("\xA5\xAC\xA6");
     QTest::newRow("font 2: seen lam alef meem") << kSalam << 2 << codes("\xB1\xBC\xA2");
     QTest::newRow("font 2: latin reversed") << QString("ABC 1") << 2 << QString("1 CBA");
-    QTest::newRow("font 2: fatha to a space") << chars({0x0628, 0x064E, 0x062A}) << 2 << codes("\xAB \xA6");
+    QTest::newRow("font 2: fatha left out") << chars({0x0628, 0x064E, 0x062A}) << 2 << codes("\xAB\xA6");
+    QTest::newRow("font 2: tatweel left out") << chars({0x0628, 0x0640, 0x062A}) << 2 << codes("\xAB\xA6");
+    QTest::newRow("font 2: shadda and sukun left out")
+        << chars({0x0633, 0x0651, 0x0644, 0x0652, 0x0645}) << 2 << codes("\xB1\xA8\xA2");
+    QTest::newRow("guillemets to double quotes") << QString::fromUtf8("«Salut»") << 1 << QString("\"Salut\"");
+    QTest::newRow("letters lose their marks") << QString::fromUtf8("ÁÂÃÄ ª º") << 0 << QString("AAAA a o");
+    QTest::newRow("no-break space, soft hyphen")
+        << QString::fromUtf8("5\u00A0€ in\u00ADfo") << 3 << codes("5 \x80 info");
+    QTest::newRow("superscript digits") << QString::fromUtf8("m² m³ 1¹") << 1 << QString("m2 m3 11");
+    QTest::newRow("other signs to question marks")
+        << QString::fromUtf8("£§±µ·¼½¾¿¡") << 1 << QString("??????????");
+    QTest::newRow("control code 0x80 is no euro sign") << chars({0x80, 0x9F}) << 1 << QString("??");
+    QTest::newRow("signs the sign shares with latin-1")
+        << QString::fromUtf8("©®°À") << 1 << QString::fromUtf8("©®°À");
+    QTest::newRow("font 2: plain forms reversed too") << QString::fromUtf8("«Ä½") << 2 << QString("?A\"");
     QTest::newRow("font 2: euro reversed too") << QString::fromUtf8("5€") << 2
                                                << codes("\x80"
                                                         "5");
@@ -196,6 +216,57 @@ void TestSignText::fromSignCodesKeepsEveryByte() {
     QCOMPARE(text.size(), 256);
     for (int b = 0; b < 256; ++b)
         QCOMPARE(int(text.at(b).unicode()), b);
+}
+
+// Every Latin-1 character typed in any font either keeps its code or gives a plain ASCII form: only the
+// four signs the Arabic table shares with Latin-1 reach 0x80..0xC4, and a load gives back what the
+// next save writes again.
+void TestSignText::typedLatin1StaysClearOfArabicCodes() {
+    const QString shared = QString::fromUtf8("©®°À");
+    for (uchar font = 0; font <= 3; ++font) {
+        int plainForms = 0;
+        for (char16_t c = 0x20; c <= 0xFF; ++c) {
+            const QString typed(QChar{c});
+            const QByteArray bytes = borv::encodeSignText(typed, font);
+            const QString where = QString("U+%1 font %2").arg(int(c), 4, 16, QChar('0')).arg(font);
+            QVERIFY2(bytes.size() <= 1, qPrintable(where));
+            const QString loaded = borv::decodeSignText(bytes, font);
+            QVERIFY2(borv::encodeSignText(loaded, font) == bytes, qPrintable(where));
+            if (loaded == typed) continue;
+            ++plainForms;
+            QVERIFY2(c >= 0x80 && c <= 0xC4, qPrintable(where));
+            QVERIFY2(bytes.isEmpty() || uchar(bytes.at(0)) < 0x80, qPrintable(where));
+            QVERIFY2(!shared.contains(typed), qPrintable(where));
+        }
+        QCOMPARE(plainForms, 0xC4 - 0x80 + 1 - int(shared.size()));
+    }
+}
+
+void TestSignText::secondSaveIsByteExact_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("font 2: vowel marks keep the word whole")
+        << chars({0x0643, 0x064E, 0x062A, 0x064E, 0x0628, 0x064E}) << 2 << chars({0x0643, 0x062A, 0x0628});
+    QTest::newRow("font 2: hamza and arabic question mark")
+        << chars({0x0633, 0x0645, 0x0627, 0x0621, 0x061F}) << 2
+        << chars({0x0633, 0x0645, 0x0627, 0x0621, 0x061F});
+    QTest::newRow("font 2: arabic semicolon between words")
+        << chars({0x0644, 0x0627, 0x061B, 0x0020, 0x0646, 0x0639, 0x0645}) << 2
+        << chars({0x0644, 0x0627, 0x061B, 0x0020, 0x0646, 0x0639, 0x0645});
+    QTest::newRow("font 1: french quotes and accents")
+        << QString::fromUtf8("«\u00A0Café Ã 5\u00A0€\u00A0»") << 1 << QString::fromUtf8("\" Café A 5 € \"");
+    QTest::newRow("font 2: latin plain forms") << QString::fromUtf8("Á±") << 2 << QString("A?");
+}
+
+void TestSignText::secondSaveIsByteExact() {
+    QFETCH(QString, text);
+    QFETCH(int, font);
+    QFETCH(QString, loaded);
+    const QByteArray first = borv::encodeSignText(text, uchar(font));
+    QVERIFY(!first.contains(' ') || text.contains(' ') || text.contains(QChar(0xA0)));
+    QCOMPARE(borv::decodeSignText(first, uchar(font)), loaded);
+    QCOMPARE(borv::encodeSignText(loaded, uchar(font)), first);
 }
 
 QTEST_GUILESS_MAIN(TestSignText)

@@ -1,5 +1,6 @@
-// The settings file is whatever the working folder holds. Any content must parse, and what the
-// editor writes back from it must read as the same settings, or a start would change them.
+// The settings file is whatever the working folder holds. Any content must parse to values in
+// range and names that the file can hold, and what the editor writes back from it must read as
+// the same settings, or a start would change them.
 
 #include "link/settingsfile.h"
 
@@ -8,10 +9,14 @@
 
 namespace {
 
-// What the editor holds when a line gave no number: port 1, 115200 (index 4), 24C64.
-constexpr int kDefaultPort = 1;
-constexpr int kDefaultBaudIndex = 4;
-constexpr int kDefaultEeprom = 0;
+bool storable(const QByteArray& name) {
+    return name.size() <= kMaxDeviceName && !name.contains('\n') && !name.contains('\0') &&
+           name == name.trimmed();
+}
+
+bool within(const std::optional<int>& value, int count) {
+    return !value || (*value >= 0 && *value < count);
+}
 
 } // namespace
 
@@ -19,16 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
     const LinkSettings first = parseSettings(content);
 
-    const int port = first.comPort.value_or(kDefaultPort);
-    const int baud = first.baudRate.value_or(kDefaultBaudIndex);
-    const int eeprom = first.eepromType.value_or(kDefaultEeprom);
+    if (!within(first.baudRate, kBaudRateEntries) || !within(first.eepromType, kEepromTypes)) std::abort();
+    if (!storable(first.portPath)) std::abort();
     for (const QByteArray& device : first.devices)
-        if (device.contains('\n') || device.contains('\0') || device != device.trimmed()) std::abort();
+        if (!storable(device)) std::abort();
 
-    const QByteArray written = formatSettings(port, baud, eeprom, first.devices);
+    const QByteArray written = formatSettings(first);
     const LinkSettings again = parseSettings(written);
-    if (again.comPort != port || again.baudRate != baud || again.eepromType != eeprom) std::abort();
-    if (again.devices != first.devices) std::abort();
-    if (formatSettings(port, baud, eeprom, again.devices) != written) std::abort();
+    if (again != settingsWithDefaults(first)) std::abort();
+    if (formatSettings(again) != written) std::abort();
     return 0;
 }

@@ -65,14 +65,7 @@ bool toInt(const QByteArray& text, int* value) {
 
 } // namespace
 
-bool pointLink(const QByteArray& link, const QByteArray& target) {
-    const QByteArray temporary = link + ".new";
-    ::unlink(temporary.constData());
-    return ::symlink(target.constData(), temporary.constData()) == 0 &&
-           ::rename(temporary.constData(), link.constData()) == 0;
-}
-
-Control::Control(SignEmulator& s, QByteArray l) : sign(s), link(std::move(l)) {}
+Control::Control(SignEmulator& s) : sign(s) {}
 
 Control::~Control() {
     stopping = true;
@@ -82,7 +75,6 @@ Control::~Control() {
 bool Control::start() {
     pty = Pty::create();
     if (!pty) return false;
-    if (!link.isEmpty() && !pointLink(link, sign.devicePath())) return false;
     thread = std::thread([this] { run(); });
     return true;
 }
@@ -137,8 +129,6 @@ QByteArray Control::execute(const QByteArray& line) {
         sign.hangUpAtFrame(sign.frameCount());
     } else if (command == "reopen" && words.size() == 1) {
         if (!sign.openPty()) return "error cannot create a pseudo-terminal\n";
-        if (!link.isEmpty() && !pointLink(link, sign.devicePath()))
-            return "error cannot repoint " + link + '\n';
         out = sign.devicePath() + '\n';
     } else if (command == "line" && words.size() == 1) {
         termios t{};

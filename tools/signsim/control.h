@@ -9,7 +9,7 @@
 //   split B MS       send replies in pieces of B bytes with MS gaps (0 0: in one piece)
 //   drop I           the next frame's reply loses its byte I
 //   hang-up-next     the next frame gets no reply: the line goes down
-//   reopen           a new line (after a hang-up); answers its path and repoints the link
+//   reopen           a new line (after a hang-up); answers its path (the stable link follows)
 //   line             the line's settings: rate, data bits, parity, stop bits, flow control, raw
 
 #include <atomic>
@@ -22,13 +22,9 @@ namespace signsim {
 class Pty;
 class SignEmulator;
 
-// Points the symbolic link `link` at `target`, replacing it in one step.
-bool pointLink(const QByteArray& link, const QByteArray& target);
-
 class Control {
 public:
-    // `link`, when not empty, is kept pointing at the sign's current line.
-    Control(SignEmulator& sign, QByteArray link);
+    explicit Control(SignEmulator& sign);
     ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -41,7 +37,6 @@ private:
     QByteArray execute(const QByteArray& line);
 
     SignEmulator& sign;
-    QByteArray link;
     std::unique_ptr<Pty> pty;
     std::thread thread;
     std::atomic<bool> stopping{false};

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption split("split", "Send replies in pieces of <bytes> with <ms> gaps.", "bytes:ms");
     const QCommandLineOption hangUpAt("hang-up-at", "Hang up the line on receiving frame <n>.", "n");
     const QCommandLineOption verbose("verbose", "Print every frame and its reply.");
-    const QCommandLineOption link("link", "Keep a symbolic link <path> pointing at the current line.",
+    const QCommandLineOption link("link", "Keep a symbolic link <path> to the line while it is up.",
                                   "path");
     const QCommandLineOption control(
         "control-path-file", "Serve a control line too (see control.h); write its path into <file>.", "file");
@@ -125,10 +125,9 @@ int main(int argc, char** argv) {
 
     if (!sign.start()) return fail("cannot start");
     const QByteArray device = sign.devicePath();
-    const QByteArray linkPath = QFile::encodeName(parser.value(link));
-    if (!linkPath.isEmpty() && !signsim::pointLink(linkPath, device))
+    if (parser.isSet(link) && !sign.setStableLink(QFile::encodeName(parser.value(link))))
         return fail("cannot write " + parser.value(link));
-    signsim::Control steering(sign, linkPath);
+    signsim::Control steering(sign);
     if (parser.isSet(control)) {
         if (!steering.start()) return fail("cannot create the control line");
         if (!writePath(parser.value(control), steering.devicePath()))

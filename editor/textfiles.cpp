@@ -1,0 +1,70 @@
+// The playlist as a JSON text file: import and export beside the binary image files.
+#include "editor/borvqtdialog.h"
+
+#include "editor/dialogs.h"
+#include "editor/textplaylist.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTreeWidget>
+
+namespace {
+const QString kTextFilter = QStringLiteral("Script texte (*.json)");
+}
+
+void BorvQtDialog::importTextClick() {
+    delAllClick();
+    if (modified) return;
+
+    const QString name = Dialogs::current().openFileName(this, kTextFilter);
+    if (!name.isEmpty()) {
+        // Nothing of a refused file is used: the list stays as the clearing left it.
+        const borv::PlaylistResult read = borv::readPlaylistJsonFile(name);
+        if (!read.ok()) {
+            Dialogs::fileError(this, tr("Le script n'a pas été importé :\n%1").arg(read.error));
+        } else {
+            // The file says which EEPROM its messages were counted for.
+            cmbEEprom->setCurrentIndex(read.playlist.eepromType);
+            setRows(read.playlist.rows());
+            renumberRows();
+            cmbEEPROM(currentEepromType());
+            showStatus(tr("Script texte : %1 importé").arg(name), 5000);
+            modified = 0;
+        }
+    }
+    renumberRows();
+}
+
+void BorvQtDialog::exportTextClick() {
+    if (ListView->topLevelItemCount() == 0) {
+        Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
+        return;
+    }
+    // A list the text cannot hold is said before a name is asked for.
+    const borv::BytesResult text = borv::playlistToJson(rows(), currentEepromType());
+    if (!text.ok()) {
+        Dialogs::fileError(this, tr("Le script ne peut pas être exporté :\n%1").arg(text.error));
+        return;
+    }
+    QString name = Dialogs::current().saveFileName(this, kTextFilter);
+    if (name.isEmpty()) return;
+    if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) name += QLatin1String(".json");
+
+    if (QFile::exists(name)) {
+        Dialogs::Box box;
+        box.parent = this;
+        box.caption = tr("Exporter le script (texte)");
+        box.text = tr("%1 existe déjà\nVoulez-vous le remplacer ?").arg(name);
+        box.icon = Dialogs::Icon::NoIcon;
+        box.buttons = {tr("Oui"), tr("Non"), tr("Annuler")};
+        box.escapeButton = 2;
+        if (Dialogs::current().message(box) != 0) return;
+    }
+    if (const QString error = borv::writeFileAtomically(name, text.bytes); !error.isEmpty()) {
+        Dialogs::fileError(this, tr("Le script n'a pas été exporté :\n%1").arg(error));
+        return;
+    }
+    // The unsaved-changes flag stays: saving, and the questions that offer it, are about the binary
+    // image the sign takes, which a text export does not write.
+    showStatus(tr("Script texte : %1 exporté").arg(name), 5000);
+}
