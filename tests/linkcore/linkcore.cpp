@@ -175,6 +175,42 @@ void noPort() {
     borv::setPauseFunction({});
 }
 
+// What each name opens, before and after a device line for it.
+void deviceNames() {
+    struct Case {
+        const char* name;
+        const char* device;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"COM1", "COM1"},
+        {"COM4", "COM4"},
+        {"COM5", ""},
+        {"COM0", ""},
+        {"\\\\.\\COM12", "\\\\.\\COM12"},
+        {"C:\\dev\\x", "C:\\dev\\x"},
+        {"relative", ""},
+        {"tcp://sign:4001", "tcp://sign:4001"},
+    };
+#else
+    const Case cases[] = {
+        {"COM1", "/dev/ttyS0"},
+        {"COM4", "/dev/ttyS3"},
+        {"COM5", ""},
+        {"COM0", ""},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"relative", ""},
+        {"tcp://sign:4001", "tcp://sign:4001"},
+    };
+#endif
+    for (const Case& c : cases)
+        check(ComPort::deviceForName(c.name) == c.device, c.name, __LINE__, ComPort::deviceForName(c.name));
+    ComPort::setPortDevice(5, signPort);
+    CHECK_EQ(ComPort::deviceForName("COM5"), signPort);
+    ComPort::setPortDevice(5, "");
+    CHECK_EQ(ComPort::deviceForName("COM5"), std::string());
+}
+
 void openAndLine() {
     Rig rig;
     if (!rig.ready) return check(false, "rig", __LINE__);
@@ -407,14 +443,9 @@ struct NamedCase {
     void (*run)();
 };
 const NamedCase allCases[] = {
-    {"noPort", noPort},
-    {"openAndLine", openAndLine},
-    {"commands", commands},
-    {"silentSign", silentSign},
-    {"replyDeadline", replyDeadline},
-    {"purge", purge},
-    {"secondOpener", secondOpener},
-    {"hangUp", hangUp},
+    {"noPort", noPort},     {"deviceNames", deviceNames},   {"openAndLine", openAndLine},
+    {"commands", commands}, {"silentSign", silentSign},     {"replyDeadline", replyDeadline},
+    {"purge", purge},       {"secondOpener", secondOpener}, {"hangUp", hangUp},
 };
 
 } // namespace
