@@ -1,5 +1,6 @@
 #include "app/ruzirewindow.h"
 
+#include "app/scriptpreviewactions.h"
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
 #include "editor/inputguard.h"
@@ -206,6 +207,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     verifyItem->setCheckable(true);
     verifyItem->setChecked(editor->verifiesAfterWrite());
     connect(verifyItem, &QAction::toggled, editor, &BorvQtDialog::setVerifyAfterWrite);
+    addScriptPreviewActions(this);
 
     themeMenu = new QMenu(tr("&Thème"), this);
     auto themeItem = [this](const QString& text, auto slot) {

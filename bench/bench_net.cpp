@@ -6,6 +6,7 @@
 //  2. `borvctl write` on one sign and on four signs at once, on ptys and through ser2net.
 #include "editor/eepromimage.h"
 #include "link/comport.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
@@ -63,7 +64,7 @@ Measure transferOnce(signsim::SignEmulator& sign, const QByteArray& name, bool w
     Measure m;
     ComPort port;
     if (port.openPort(name.constData(), 115200, true, 150) != 1) {
-        std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(port.openErrorText()));
+        std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(borv::openErrorText(port)));
         return m;
     }
     SignLink link(&port);

@@ -3,6 +3,7 @@
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
 #include "editor/messagetextedit.h"
+#include "editor/scriptpreview.h"
 #include "link/signlink.h"
 #include "simulator/simuborvane.h"
 
@@ -105,6 +106,8 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    // Before the list goes: emptied as it is destroyed, it would report an edit.
+    if (scriptPreview) scriptPreview->stop();
     saveSettings();
     tempTimer->stop();
     delete tempTimer;
@@ -117,6 +120,10 @@ BorvQtDialog::~BorvQtDialog() {
 void BorvQtDialog::setSimulatorLabel(QLabel* label) {
     simulatorLabel = label;
     if (label && !simulator) simulator = new SimuBorvane(label);
+}
+
+void BorvQtDialog::reject() {
+    if (isWindow()) BorvQtDialogBase::reject();
 }
 
 MessageRows BorvQtDialog::rows() const {

@@ -7,6 +7,7 @@
 #include "editor/messagetextedit.h"
 #include "editortest.h"
 #include "link/comport.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
@@ -167,7 +168,7 @@ private slots:
         ComPort port;
         QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), -1);
         QVERIFY(!port.isOpen());
-        const QString text = port.openErrorText();
+        const QString text = borv::openErrorText(port);
         const QString where = QString::fromLatin1(name(kind)).section("://", 1);
         QVERIFY2(text ==
                      QString("La connexion au serveur série %1 a échoué : connexion refusée par %2 (aucun "
