@@ -69,6 +69,7 @@ void BorvQtDialog::upLoadEEclick() {
 }
 
 void BorvQtDialog::loadEEclick() {
+    const ListEdit edit(this, tr("Charger EEPROM"));
     tempTimer->stop();
     link->showText("PC<=", kTries);
     showProgress(barTransf, 0);
