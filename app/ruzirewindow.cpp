@@ -205,7 +205,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     editMenu->addAction(undoItem);
     QAction* redoItem = editor->undoStack()->createRedoAction(editMenu, tr("Rétablir"));
     redoItem->setObjectName("redo");
-    redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->addAction(redoItem);
 
     signMenu = new QMenu(tr("&Borvane"), this);

@@ -340,8 +340,9 @@ BorvQtDialog::ListEdit::~ListEdit() {
     PlaylistState after = editor->listState();
     editor->recordingEdit = true;
     if (after.rows != editor->editStart.rows)
-        editor->history->push(new PlaylistChange(editor->editName, std::move(editor->editStart), std::move(after),
-                                                 [e = editor](const PlaylistState& state) { e->applyListState(state); }));
+        editor->history->push(
+            new PlaylistChange(editor->editName, std::move(editor->editStart), std::move(after),
+                               [e = editor](const PlaylistState& state) { e->applyListState(state); }));
     // Clearing and loading leave the list as saved: undo comes back to "saved" here.
     if (!editor->modified) editor->history->setClean();
     editor->recordingEdit = false;
@@ -357,7 +358,8 @@ void BorvQtDialog::applyListState(const PlaylistState& state) {
         const QSignalBlocker quiet(ListView);
         ListView->clear();
         setRows(state.rows);
-        if (QTreeWidgetItem* current = ListView->topLevelItem(state.current)) ListView->setCurrentItem(current);
+        if (QTreeWidgetItem* current = ListView->topLevelItem(state.current))
+            ListView->setCurrentItem(current);
     }
     renumberRows();
 }

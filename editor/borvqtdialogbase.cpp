@@ -251,11 +251,11 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     TextLabel1_3->setBuddy(cmbFont);
 
     // Tab goes through the groups as they stand, left to right, each from top to bottom.
-    const QList<QWidget*> tabOrder{btnDelAll, btnDelete,    btnAdd,      btnMove,  spinMove,    btnMoveUp,
-                                   btnMoveDown, ListView,   lineText,    lineTextAr, cmbMode,   spinSpeed,
-                                   spinPassages, spinDuree, cmbFont,     btnOK,    cmbCOM,      cmbDebit,
-                                   cmbEEprom,   BtnLoadEE,  BtnTransfEE, btnInfo,  btnClock,    btnTest,
-                                   btnRestartScript};
+    const QList<QWidget*> tabOrder{btnDelAll,   btnDelete,   btnAdd,       btnMove,   spinMove,
+                                   btnMoveUp,   btnMoveDown, ListView,     lineText,  lineTextAr,
+                                   cmbMode,     spinSpeed,   spinPassages, spinDuree, cmbFont,
+                                   btnOK,       cmbCOM,      cmbDebit,     cmbEEprom, BtnLoadEE,
+                                   BtnTransfEE, btnInfo,     btnClock,     btnTest,   btnRestartScript};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 

@@ -10,14 +10,22 @@ public:
     explicit MessageListView(QWidget* parent = nullptr);
 
     // What a row of the list may do: be selected and dragged, not take another row into it.
-    static constexpr Qt::ItemFlags kRowFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    static constexpr Qt::ItemFlags kRowFlags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
 
 signals:
     // The row at position from was dropped so that it ends at position to (positions from 0).
     void rowDropped(int from, int to);
 
 protected:
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // The row a drag of this very list carries, -1 for anything else: another program's list, or
+    // a row that is no longer there.
+    int draggedRow(const QMimeData* data) const;
 };

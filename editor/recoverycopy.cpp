@@ -67,8 +67,8 @@ RecoveredList readRecoveryBytes(QByteArrayView bytes) {
         return list;
     }
     const qsizetype imageBytes = bytes.size() - 1;
-    if (imageBytes < kEepromBlockSize || imageBytes % kEepromBlockSize != 0 || imageBytes > kEepromImageSize ||
-        quint8(bytes[0]) >= int(kEepromTypeNames.size()))
+    if (imageBytes < kEepromBlockSize || imageBytes % kEepromBlockSize != 0 ||
+        imageBytes > kEepromImageSize || quint8(bytes[0]) >= int(kEepromTypeNames.size()))
         return {{}, 0, tr("ce n'est pas une copie de secours de BorvQt")};
     list.eepromType = quint8(bytes[0]);
     list.rows = ::parseImage(bytes.sliced(1));
@@ -99,7 +99,8 @@ void RecoveryCopy::remove() {
     QFile::remove(fileName());
 }
 
-LeftCopy::LeftCopy(QString file, std::unique_ptr<QLockFile> lock) : file(std::move(file)), lock(std::move(lock)) {}
+LeftCopy::LeftCopy(QString file, std::unique_ptr<QLockFile> lock)
+    : file(std::move(file)), lock(std::move(lock)) {}
 
 LeftCopy::~LeftCopy() = default;
 

@@ -23,10 +23,10 @@ void BorvQtDialog::offerRecoveryCopy() {
     Dialogs::Box box;
     box.parent = this;
     box.caption = Dialogs::signCaption();
-    box.text = tr("BorvQt ne s'est pas terminé normalement : la liste de %1 messages qu'il n'avait pas "
-                  "sauvée est gardée dans une copie de secours du %2.\nVoulez-vous la restaurer ?")
-                   .arg(list.rows.size())
-                   .arg(left->written().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    const QString count = list.rows.size() == 1 ? tr("1 message") : tr("%1 messages").arg(list.rows.size());
+    box.text = tr("BorvQt ne s'est pas terminé normalement : la liste qu'il n'avait pas sauvée (%1) est "
+                  "gardée dans une copie de secours du %2.\nVoulez-vous la restaurer ?")
+                   .arg(count, left->written().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     box.buttons = {tr("Restaurer"), tr("Plus tard"), tr("Supprimer")};
     box.defaultButton = 0;
     box.escapeButton = 1; // asked again at the next start
@@ -54,5 +54,5 @@ void BorvQtDialog::offerRecoveryCopy() {
     // This program's own copy first, so that the list is never without one.
     writeRecoveryCopy();
     left->remove();
-    showStatus(tr("Copie de secours restaurée : %1 messages").arg(list.rows.size()), 5000);
+    showStatus(tr("Copie de secours restaurée : %1").arg(count), 5000);
 }
