@@ -5,6 +5,7 @@
 #include "editor/messagelistview.h"
 #include "editor/messagetextedit.h"
 #include "editor/recoverycopy.h"
+#include "editor/scriptpreview.h"
 #include "link/signlink.h"
 #include "simulator/simuborvane.h"
 
@@ -39,11 +40,19 @@ constexpr ModeFields kModeFields[kModeCount] = {
     {false, false, true}, {true, false, true},
 };
 
+// The list may show a text shortened: the row's tool tip holds it whole.
+void setRowText(QTreeWidgetItem* item, const QString& text) {
+    item->setText(MessageRow::Text, text);
+    for (int c = 0; c < MessageRow::ColumnCount; ++c)
+        item->setToolTip(c, text);
+}
+
 QTreeWidgetItem* newItem(const MessageRow& row) {
     auto* item = new QTreeWidgetItem();
     item->setFlags(MessageListView::kRowFlags);
     for (int c = 0; c < MessageRow::ColumnCount; ++c)
         item->setText(c, row.column(c));
+    setRowText(item, row.text);
     return item;
 }
 
@@ -120,6 +129,8 @@ BorvQtDialog::~BorvQtDialog() {
     // A normal end: nothing is left to recover, whether the list was saved or given up.
     recoveryTimer->stop();
     recovery->remove();
+    // Before the list goes: emptied as it is destroyed, it would report an edit.
+    if (scriptPreview) scriptPreview->stop();
     saveSettings();
     tempTimer->stop();
     delete tempTimer;
@@ -132,6 +143,10 @@ BorvQtDialog::~BorvQtDialog() {
 void BorvQtDialog::setSimulatorLabel(QLabel* label) {
     simulatorLabel = label;
     if (label && !simulator) simulator = new SimuBorvane(label);
+}
+
+void BorvQtDialog::reject() {
+    if (isWindow()) BorvQtDialogBase::reject();
 }
 
 MessageRows BorvQtDialog::rows() const {
@@ -193,7 +208,7 @@ void BorvQtDialog::addClick() {
     auto* item = new QTreeWidgetItem();
     item->setFlags(MessageListView::kRowFlags);
     item->setText(MessageRow::Item, itemNumberText(count));
-    item->setText(MessageRow::Text, text);
+    setRowText(item, text);
     writeFieldsToItem(item);
     ListView->addTopLevelItem(item);
     ListView->setCurrentItem(item);
@@ -201,19 +216,26 @@ void BorvQtDialog::addClick() {
     modified = 1;
 }
 
-void BorvQtDialog::okClick() {
+QTreeWidgetItem* BorvQtDialog::chosenItem() const {
+    // A click below the rows takes the highlight off and leaves the toolkit's current row where
+    // it was: only a highlighted row is the user's choice.
     QTreeWidgetItem* item = ListView->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void BorvQtDialog::okClick() {
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const ListEdit edit(this, tr("OK / Update"));
     const QString text = editedText();
-    item->setText(MessageRow::Text, text);
+    setRowText(item, text);
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
     writeFieldsToItem(item);
     modified = 1;
 }
 
 void BorvQtDialog::deleteClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const ListEdit edit(this, tr("Effacer"));
     delete item;
@@ -242,7 +264,7 @@ void BorvQtDialog::delAllClick() {
 }
 
 void BorvQtDialog::upClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const int index = ListView->indexOfTopLevelItem(item);
     if (index <= 0) return;
@@ -259,7 +281,7 @@ void BorvQtDialog::upClick() {
 }
 
 void BorvQtDialog::downClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     const int count = ListView->topLevelItemCount();
     if (!item || count < 2) return;
     const ListEdit edit(this, tr("Descendre"));
@@ -275,7 +297,7 @@ void BorvQtDialog::downClick() {
 }
 
 void BorvQtDialog::moveClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item || ListView->topLevelItemCount() < 2) return;
     const ListEdit edit(this, tr("Déplacer"));
     const int from = item->text(MessageRow::Item).trimmed().toInt();
@@ -350,7 +372,7 @@ BorvQtDialog::ListEdit::~ListEdit() {
 }
 
 PlaylistState BorvQtDialog::listState() const {
-    return {rows(), ListView->indexOfTopLevelItem(ListView->currentItem())};
+    return {rows(), ListView->indexOfTopLevelItem(chosenItem())};
 }
 
 void BorvQtDialog::applyListState(const PlaylistState& state) {

@@ -22,6 +22,7 @@ class QPrinter;
 class QStatusBar;
 class QTimer;
 class QUndoStack;
+class ScriptPreview;
 class SignLink;
 class SimuBorvane;
 namespace borv {
@@ -47,8 +48,19 @@ public:
 
     bool hasUnsavedChanges() const { return modified != 0; }
 
+    // The form is a dialog only by descent: as a tab page, Escape must not hide it.
+    void reject() override;
+
     // "Charger BIN" with the file named instead of asked for.
     void loadBinFile(const QString& name);
+
+    // "Aperçu du script" (F5): the simulator plays the whole list, or stops playing it.
+    void scriptPreviewClick();
+    // Stops playing the list; the simulator shows the edited message again (Escape).
+    void stopScriptPreview();
+    bool scriptPreviewPlaying() const;
+    // The row the simulator plays, -1 when it shows the edited message.
+    int scriptPreviewRow() const;
 
     // The list's rows as values, first to last.
     MessageRows rows() const;
@@ -101,6 +113,9 @@ public slots:
     void deleteClick() override;
     void delAllClick() override;
 
+signals:
+    void scriptPreviewChanged(bool playing);
+
 protected:
     // Makes the list operations done while it lives one change of the history, under the name of
     // the outermost one ("Déplacer" of its steps, "Charger BIN" of the clearing before it).
@@ -139,8 +154,13 @@ protected:
     QString editedText() const;
     // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
     QByteArray editedSignCodes();
+    // Ends the playing of the list, if it plays; true when it did.
+    bool endScriptPreview();
     // The letter of cmbMode's current entry, 0 for none.
     char currentModeLetter() const;
+    // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
+    // and the moves act on.
+    QTreeWidgetItem* chosenItem() const;
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
@@ -183,5 +203,6 @@ protected:
     QLabel* simulatorLabel = nullptr;
     SimuBorvane* simulator = nullptr; // owned; it has no parent
     QPrinter* printer = nullptr;      // owned; kept for the run so the print dialog's choices stay
+    ScriptPreview* scriptPreview = nullptr; // a child, made at the first F5
     double printScale = 10.0;         // page units to printer dots
 };

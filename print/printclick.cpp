@@ -11,9 +11,6 @@ namespace {
 
 const QString kCredit = QStringLiteral("BorvQt v1.63s - Script d'animation du Borvane Didaduze");
 
-// The factor that suits the printer drivers of that system, kept from the program's first platform.
-constexpr double kWindowsScale = 1.6;
-
 } // namespace
 
 QPrinter* BorvQtDialog::createPrinter() {
@@ -34,12 +31,16 @@ void BorvQtDialog::printClick() {
         return;
     }
     if (!Dialogs::current().printSetup(printer, this)) return;
-    if (qgetenv("OS") == "Windows_NT") printScale = kWindowsScale;
+    // The scale follows what the dialog left: the printer's own resolution and paper, whatever the
+    // system (a fixed factor for one system's drivers shrank the page on every other printer).
+    printScale = borv::printScaleFor(printer->logicalDpiX(), printer->logicalDpiY(),
+                                     printer->paperRect(QPrinter::DevicePixel).size().toSize());
 
     QPainter painter;
     if (!painter.begin(printer)) return; // the printer or its file refused the job
     const borv::PrintFonts fonts = borv::printFonts();
-    const borv::PrintPages pages = borv::layoutPrintPages(list, printScale, borv::localNow().date(), kCredit);
+    const borv::PrintPages pages =
+        borv::layoutPrintPages(list, printScale, borv::localNow().date(), kCredit, printer, fonts);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0) printer->newPage();
         borv::paintPage(painter, pages.at(i), fonts);

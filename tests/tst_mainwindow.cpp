@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -112,7 +113,7 @@ private slots:
                  QStringList({"Nouveau", "Charger fichier binaire", "Sauvegarder fichier binaire", "|",
                               "Imprimer le Script", "|", "Transférer vers EEPROM"}));
         QCOMPARE(items.mid(8, 2), QStringList({"|", items[9]})); // the what's-this button
-        QCOMPARE(items.mid(10), QStringList({"Aide", "|", "Quitter", "|", QString()}));
+        QCOMPARE(items.mid(10), QStringList({"Aide", "|", "Quitter", "|", "Aperçu du script", QString()}));
         QCOMPARE(bar->widgetForAction(bar->actions().last()), window->simulatorLabel);
         for (const char* name : {"open bin", "save bin", "print file", "help"})
             QVERIFY2(bar->findChild<QToolButton*>(name), name);
@@ -228,6 +229,15 @@ private slots:
             QTest::keySequence(window.get(), QKeySequence(what));
         }
         QCOMPARE(window->tabs->currentIndex(), page);
+    }
+
+    // Escape in a field of the editor page leaves the page where it is.
+    void escapeKeepsTheEditorPage() {
+        window->tabs->setCurrentIndex(0);
+        window->editor->spinSpeed->setFocus();
+        QTest::keyClick(window->editor->spinSpeed, Qt::Key_Escape);
+        QVERIFY(window->editor->isVisible());
+        QCOMPARE(window->tabs->currentWidget(), window->editor);
     }
 
     void quitConfirmation_data() {
