@@ -126,6 +126,11 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    // The history goes first: clearing itself, it reports changes that must not reach an editor
+    // already half destroyed.
+    history->disconnect(this);
+    delete history;
+    history = nullptr;
     // A normal end: nothing is left to recover, whether the list was saved or given up.
     recoveryTimer->stop();
     recovery->remove();
