@@ -37,6 +37,7 @@ void BorvQtDialog::parseImage(const EepromImage& source) {
 }
 
 void BorvQtDialog::loadBinClick() {
+    const ListEdit edit(this, tr("Charger BIN"));
     delAllClick();
     if (modified) return;
     const QString name = Dialogs::current().openFileName(this, kBinaryFilter);
@@ -45,6 +46,7 @@ void BorvQtDialog::loadBinClick() {
 }
 
 void BorvQtDialog::loadBinFile(const QString& name) {
+    const ListEdit edit(this, tr("Charger BIN"));
     delAllClick();
     if (modified) return;
     readBinFile(name);
@@ -120,6 +122,7 @@ void BorvQtDialog::saveBinClick() {
         return;
     }
     modified = 0;
+    listSaved();
     showStatus(tr("Binaire : %1 sauvé").arg(name), 5000);
 }
 

@@ -13,6 +13,7 @@ const QString kTextFilter = QStringLiteral("Script texte (*.json)");
 }
 
 void BorvQtDialog::importTextClick() {
+    const ListEdit edit(this, tr("Importer un script (texte)"));
     delAllClick();
     if (modified) return;
 

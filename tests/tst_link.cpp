@@ -2,6 +2,7 @@
 // terminal and the emulated sign: transfers, sign commands, detection and the settings file.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "link/settingsfile.h"
 #include "signfoldertest.h"
@@ -400,7 +401,7 @@ private slots:
 
     // Picking another port closes this one, says so, opens the other and looks for the sign.
     void choosingAnotherPort() {
-        ComPort::setPortDevice(2, "/nonexistent/ttyY");
+        borv::setPortDevice(2, "/nonexistent/ttyY");
         editor->cmbCOM->setFocus();
         QTest::keyClick(editor->cmbCOM, Qt::Key_Down);
         QCOMPARE(editor->cmbCOM->currentIndex(), 1);
@@ -415,7 +416,7 @@ private slots:
         QTest::keyClick(editor->cmbCOM, Qt::Key_Up);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
         QCOMPARE(dialogs->boxes.size(), 1);
-        ComPort::setPortDevice(2, {});
+        borv::setPortDevice(2, {});
     }
 };
 

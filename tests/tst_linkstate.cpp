@@ -4,6 +4,7 @@
 // emulated sign.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "otherprogram.h"
 #include "signfoldertest.h"
@@ -60,7 +61,7 @@ private slots:
                 [this](const QString& t) { statusTexts << t; });
         startSign();
         QVERIFY(lockDir.isValid());
-        ComPort::setLockDirectories({QFile::encodeName(lockDir.path())});
+        ComPort::setLockDirectories({QFile::encodeName(lockDir.path()).toStdString()});
         borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
@@ -256,10 +257,10 @@ private slots:
         QCOMPARE(statusBar.currentMessage(), QString("COM1 Borvane non détecté : vérifiez la connexion"));
         other.end();
         // Once it has gone, the port opens again when the user picks it (here as COM2).
-        ComPort::setPortDevice(2, sign().stableLink());
+        borv::setPortDevice(2, sign().stableLink());
         choose(editor->cmbCOM, 1);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM2"));
-        ComPort::setPortDevice(2, {});
+        borv::setPortDevice(2, {});
     }
 };
 

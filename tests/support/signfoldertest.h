@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the editor and the window set up alike: a temporary working folder made the
 // current one, the emulated sign on COM1 in its settings file there, and scripted dialogs for each
-// test function. A test class derives from it, calls startSign() from initTestCase and startTest()
-// from init, and drops the dialogs in cleanup after its widgets.
+// test function. startSign() goes in initTestCase, startTest() in init; cleanup drops the dialogs
+// after its widgets. A test class derives from SignFolderTest, a helper of its own from SignFolder.
 
 #include "scripteddialogs.h"
 #include "testsign.h"
@@ -15,8 +15,7 @@
 
 #include <memory>
 
-template <class TestDialogs = ScriptedDialogs> class SignFolderTest : public QObject {
-protected:
+template <class TestDialogs = ScriptedDialogs> struct SignFolder {
     void startSign() {
         QVERIFY(workDir.isValid());
         QVERIFY(QDir::setCurrent(workDir.path()));
@@ -35,3 +34,6 @@ protected:
     std::unique_ptr<TestSign> testSign;
     std::unique_ptr<TestDialogs> dialogs;
 };
+
+template <class TestDialogs = ScriptedDialogs>
+class SignFolderTest : public QObject, protected SignFolder<TestDialogs> {};
