@@ -60,21 +60,21 @@ int protocolPauseMs(const QByteArray& frame, bool* secondZ) {
 
 // A full list for the type, as the editor would build it.
 QByteArray fullList(int type) {
-    MessageRows rows;
-    for (int i = 0; i < maxMessages(type); ++i) {
-        MessageRow r;
-        r.item = itemNumberText(i);
+    borv::MessageRows rows;
+    for (int i = 0; i < borv::maxMessages(type); ++i) {
+        borv::MessageRow r;
+        r.item = borv::itemNumberText(i);
         r.text = QStringLiteral("Message %1 : ouvert de 9h a 19h").arg(i);
-        r.mode = QString(QChar(kModeLetters[i % kModeCount]));
+        r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
         r.speed = QStringLiteral("3");
         r.passes = QStringLiteral("1");
         r.duration = QStringLiteral("15");
         r.font = QStringLiteral("1");
         rows << r;
     }
-    EepromImage image{};
-    buildImage(rows, image);
-    return imageFileBytes(image, type);
+    borv::EepromImage image{};
+    borv::buildImage(rows, image);
+    return borv::imageFileBytes(image, type);
 }
 
 struct Run {
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < repeat; ++round) {
         for (const int type : {0, 2}) {
             const QString typeName = QLatin1String(typeNames[type]);
-            const quint32 capacity = eepromCapacity(type);
+            const quint32 capacity = borv::eepromCapacity(type);
             const QByteArray list = fullList(type);
             QFile file(bench.dir.filePath(QStringLiteral("list.bin")));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(list) != list.size())

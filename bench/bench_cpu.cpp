@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
         window.showNormal();
         bare.stop();
         simu->timer()->start();
-        setMessage("Erreur Texte Vide", 'D', 3, 15, 3, 1);
-        animationState().text = startupTextBuffer();
+        borv::setMessage("Erreur Texte Vide", 'D', 3, 15, 3, 1);
+        borv::animationState().text = borv::startupTextBuffer();
         c.setUp(window);
         runFor(1.0); // settle: the first pictures, the window's own repaints
 

@@ -44,11 +44,11 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-EepromImage pattern() {
-    EepromImage image{};
+borv::EepromImage pattern() {
+    borv::EepromImage image{};
     for (int i = 0; i < 8192; ++i)
         image[i] = quint8((i * 13 + i / 128) & 0xFF);
-    image[kHeaderCountOffset] = 63;
+    image[borv::kHeaderCountOffset] = 63;
     return image;
 }
 
@@ -62,19 +62,19 @@ struct Measure {
 
 Measure transferOnce(signsim::SignEmulator& sign, const QByteArray& name, bool write) {
     Measure m;
-    ComPort port;
+    borv::ComPort port;
     if (port.openPort(name.constData(), 115200, true, 150) != 1) {
         std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(borv::openErrorText(port)));
         return m;
     }
-    SignLink link(&port);
-    SignTransfer transfer(link, 0);
-    const EepromImage image = pattern();
-    EepromImage back{};
+    borv::SignLink link(&port);
+    borv::SignTransfer transfer(link, 0);
+    const borv::EepromImage image = pattern();
+    borv::EepromImage back{};
     sign.clearFrames();
     pausedMs = 0;
     const auto start = Clock::now();
-    const SignTransfer::Result r = write ? transfer.upload(image) : transfer.download(back);
+    const borv::SignTransfer::Result r = write ? transfer.upload(image) : transfer.download(back);
     m.elapsedMs = msSince(start);
     qint64 sent = 0, received = 0;
     for (const QByteArray& f : sign.frames())
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     std::printf("\n2. borvctl write of a 24C64, one sign against four at once (process start to exit)\n");
     QTemporaryDir dir;
     {
-        const EepromImage image = pattern();
+        const borv::EepromImage image = pattern();
         QFile list(dir.filePath("list.bin"));
         if (!list.open(QIODevice::WriteOnly) || list.write(reinterpret_cast<const char*>(image.data()), 8192) != 8192)
             return 1;

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* Sample = "Bienvenue - ouvert du lundi au samedi de 9h a 19h";
 
 struct Simulator {
-    AnimationState state;
+    borv::AnimationState state;
     QLabel label;
     SimuBorvane simu{&label, state};
     Simulator() { simu.timer()->stop(); }
@@ -22,7 +22,7 @@ struct Simulator {
 // Mode F after its start: nothing moves, nothing is composed.
 void BM_TickStill(benchmark::State& bench) {
     Simulator s;
-    setMessage(s.state, Sample, 'F', 3, 15, 3, 0);
+    borv::setMessage(s.state, Sample, 'F', 3, 15, 3, 0);
     s.simu.updateCaption();
     for (auto _ : bench)
         s.simu.updateCaption();
@@ -32,7 +32,7 @@ BENCHMARK(BM_TickStill);
 // Mode D at speed 255 between two steps: the tick only counts towards the next step.
 void BM_TickWaitingForStep(benchmark::State& bench) {
     Simulator s;
-    setMessage(s.state, Sample, 'D', 255, 15, 255, 0);
+    borv::setMessage(s.state, Sample, 'D', 255, 15, 255, 0);
     s.simu.updateCaption();
     for (auto _ : bench) {
         s.state.stepTicks = 0;
@@ -44,7 +44,7 @@ BENCHMARK(BM_TickWaitingForStep);
 // Mode P: the clock is read at every tick, the picture changes once a second.
 void BM_TickClock(benchmark::State& bench) {
     Simulator s;
-    setMessage(s.state, Sample, 'P', 3, 15, 3, 0);
+    borv::setMessage(s.state, Sample, 'P', 3, 15, 3, 0);
     s.simu.updateCaption();
     for (auto _ : bench)
         s.simu.updateCaption();
@@ -55,7 +55,7 @@ BENCHMARK(BM_TickClock);
 // draws the line, composes the picture and hands the label a new pixmap.
 void BM_TickScrolling(benchmark::State& bench) {
     Simulator s;
-    setMessage(s.state, Sample, 'D', 3, 15, 3, static_cast<int>(bench.range(0)));
+    borv::setMessage(s.state, Sample, 'D', 3, 15, 3, static_cast<int>(bench.range(0)));
     for (int i = 0; i < 120; ++i)
         s.simu.updateCaption(); // text well inside the display
     for (auto _ : bench)
@@ -65,10 +65,10 @@ BENCHMARK(BM_TickScrolling)->Arg(0)->Arg(3)->ArgName("font");
 
 // The parts of a changed tick.
 void BM_DrawTextLine(benchmark::State& bench) {
-    LedFrame frame;
+    borv::LedFrame frame;
     std::int8_t start = 0;
     for (auto _ : bench) {
-        drawTextLine(frame, Sample, start, 0, 0);
+        borv::drawTextLine(frame, Sample, start, 0, 0);
         start = static_cast<std::int8_t>(start == -6 ? 0 : start - 1);
         benchmark::DoNotOptimize(frame.bits);
     }
@@ -76,8 +76,8 @@ void BM_DrawTextLine(benchmark::State& bench) {
 BENCHMARK(BM_DrawTextLine);
 
 void BM_ComposePicture(benchmark::State& bench) {
-    LedFrame frame;
-    drawTextLine(frame, Sample, 0, 0, 0);
+    borv::LedFrame frame;
+    borv::drawTextLine(frame, Sample, 0, 0, 0);
     QImage picture;
     for (auto _ : bench) {
         SimuBorvane::composePicture(frame, 0, 0, picture);
@@ -87,8 +87,8 @@ void BM_ComposePicture(benchmark::State& bench) {
 BENCHMARK(BM_ComposePicture);
 
 void BM_PictureToLabel(benchmark::State& bench) {
-    LedFrame frame;
-    drawTextLine(frame, Sample, 0, 0, 0);
+    borv::LedFrame frame;
+    borv::drawTextLine(frame, Sample, 0, 0, 0);
     const QImage picture = SimuBorvane::composePicture(frame, 0, 0);
     QLabel label;
     for (auto _ : bench)

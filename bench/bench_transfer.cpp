@@ -132,7 +132,7 @@ struct EditorWindow {
 
     // As many rows as the EEPROM type holds, so that building and parsing the image do their most.
     void fillList() {
-        const int rows = maxMessages(editor->cmbEEprom->currentIndex());
+        const int rows = borv::maxMessages(editor->cmbEEprom->currentIndex());
         for (int i = 0; i < rows; ++i) {
             editor->lineText->setPlainText(QStringLiteral("Message %1 : ouvert de 9h a 19h").arg(i));
             editor->cmbMode->setCurrentIndex(i % editor->cmbMode->count());
@@ -300,14 +300,14 @@ std::vector<Run> transfers(const QByteArray& device, signsim::SignEmulator& sign
             BorvQtDialog* editor = w.editor;
             w.fillList();
             const QString typeName = editor->cmbEEprom->currentText();
-            const quint32 capacity = eepromCapacity(type);
+            const quint32 capacity = borv::eepromCapacity(type);
             const int blocks = int(capacity / 32);
-            const MessageRows written = editor->rows();
+            const borv::MessageRows written = editor->rows();
             dialogs.texts.clear();
 
             Run up = measure(typeName + " write", blocks, sign, [&] { editor->upLoadEEclick(); });
-            EepromImage expected{};
-            buildImage(written, expected);
+            borv::EepromImage expected{};
+            borv::buildImage(written, expected);
             up.ok = dialogs.texts.isEmpty() &&
                     sign.eeprom().left(int(capacity)) ==
                         QByteArray(reinterpret_cast<const char*>(expected.data()), int(capacity));
@@ -462,10 +462,10 @@ Exchange rawExchange(signsim::SignEmulator& sign, const QByteArray& frame, int r
 
 // The same exchanges through ComPort and SignLink, with the pauses taken out.
 std::pair<Stats, Stats> linkExchanges(signsim::SignEmulator& sign, int rounds) {
-    ComPort port;
+    borv::ComPort port;
     if (port.openPort(sign.devicePath().constData(), 115200, true, 150) != 1) return {};
     pauses.sleep = false;
-    SignLink link(&port);
+    borv::SignLink link(&port);
     unsigned char data[32];
     for (int i = 0; i < 32; ++i)
         data[i] = static_cast<unsigned char>(i * 7);

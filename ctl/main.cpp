@@ -155,8 +155,8 @@ struct Settings {
 
 // The sign on the first port where one answers.
 struct Sign {
-    ComPort port;
-    std::unique_ptr<SignLink> link;
+    borv::ComPort port;
+    std::unique_ptr<borv::SignLink> link;
     QByteArray device;
     int temperatureRaw = 0; // the answer that found it
 };
@@ -175,7 +175,7 @@ int findSign(const Settings& settings, Sign& sign) {
             continue;
         }
         anyOpened = true;
-        sign.link = std::make_unique<SignLink>(&sign.port);
+        sign.link = std::make_unique<borv::SignLink>(&sign.port);
         for (int i = 0; i < kProbeTries; ++i) {
             if (sign.link->readTemperature(sign.temperatureRaw)) {
                 sign.device = device;
@@ -205,11 +205,12 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
     Settings s;
     s.quiet = quiet;
     QString problem;
-    const LinkSettings file = readSettingsFile(settingsFilePath(), &problem).value_or(LinkSettings{});
+    const borv::LinkSettings file =
+        borv::readSettingsFile(borv::settingsFilePath(), &problem).value_or(borv::LinkSettings{});
     if (!problem.isEmpty()) std::fprintf(stderr, "borvctl: %s\n", qPrintable(problem));
-    applyPortDevices(file);
+    borv::applyPortDevices(file);
     s.ports = ports;
-    if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(settingsPortName(file));
+    if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(borv::settingsPortName(file));
     if (file.eepromType && *file.eepromType >= 0 && *file.eepromType < 3) s.type = *file.eepromType;
     if (!type.isEmpty()) {
         s.type = -1;
@@ -229,12 +230,12 @@ int typeOfFile(const Settings& settings, int textType) {
 }
 
 // A list whose header counts more messages than the type holds would have records cut off.
-bool fitsType(const QString& path, const EepromImage& image, int type) {
-    const int count = image[kHeaderCountOffset];
-    if (count <= maxMessages(type)) return true;
+bool fitsType(const QString& path, const borv::EepromImage& image, int type) {
+    const int count = image[borv::kHeaderCountOffset];
+    if (count <= borv::maxMessages(type)) return true;
     fail(QStringLiteral("%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)")
              .arg(QDir::toNativeSeparators(path), messagesText(count), QLatin1String(kTypeNames[type]))
-             .arg(maxMessages(type)));
+             .arg(borv::maxMessages(type)));
     return false;
 }
 
@@ -293,7 +294,7 @@ int info(Sign& sign) {
 
 int setClock(Sign& sign) {
     const QDateTime now = borv::localNow();
-    if (!sign.link->setClock(SignTransfer::kTries)) {
+    if (!sign.link->setClock(borv::SignTransfer::kTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé l'heure"));
         return ExitTransfer;
     }
@@ -305,7 +306,7 @@ int setClock(Sign& sign) {
 }
 
 int restart(Sign& sign) {
-    if (!sign.link->restartScript(SignTransfer::kTries)) {
+    if (!sign.link->restartScript(borv::SignTransfer::kTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé la relance de sa liste"));
         return ExitTransfer;
     }
@@ -330,50 +331,50 @@ int testMessage(Sign& sign, const TestMessage& m) {
     return ExitOk;
 }
 
-QString passName(SignTransfer::Pass pass) {
+QString passName(borv::SignTransfer::Pass pass) {
     switch (pass) {
-    case SignTransfer::Pass::Write:
+    case borv::SignTransfer::Pass::Write:
         return QStringLiteral("Écriture");
-    case SignTransfer::Pass::Verify:
+    case borv::SignTransfer::Pass::Verify:
         return QStringLiteral("Vérification");
-    case SignTransfer::Pass::Read:
+    case borv::SignTransfer::Pass::Read:
         break;
     }
     return QStringLiteral("Lecture");
 }
 
-void showProgress(SignTransfer& transfer, ProgressLine& progress) {
-    transfer.onStep([&progress](SignTransfer::Pass pass, int percent, const QByteArray&) {
+void showProgress(borv::SignTransfer& transfer, ProgressLine& progress) {
+    transfer.onStep([&progress](borv::SignTransfer::Pass pass, int percent, const QByteArray&) {
         if (percent == 0) progress.start(passName(pass));
         progress.step(percent);
     });
     transfer.onBlock(
-        [&progress](SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
+        [&progress](borv::SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
 }
 
 int readSign(Sign& sign, const Settings& settings, const QString& path, PlaylistOutput& output) {
-    SignTransfer transfer(*sign.link, settings.type);
+    borv::SignTransfer transfer(*sign.link, settings.type);
     ProgressLine progress(settings.quiet);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
-    EepromImage image{};
-    SignTransfer::Result result;
+    borv::EepromImage image{};
+    borv::SignTransfer::Result result;
     {
         InterruptGuard guard;
         result = transfer.download(image);
     }
     progress.end();
     switch (result.status) {
-    case SignTransfer::Status::Done:
+    case borv::SignTransfer::Status::Done:
         break;
-    case SignTransfer::Status::Cancelled:
+    case borv::SignTransfer::Status::Cancelled:
         fail(QStringLiteral("lecture interrompue : aucun fichier écrit"));
         return ExitInterrupted;
     default:
         fail(QStringLiteral("la lecture a échoué au bloc %1 après %2 essais : aucun fichier écrit ; "
                             "vérifiez la connexion et recommencez")
                  .arg(hex4(result.address))
-                 .arg(SignTransfer::kTries));
+                 .arg(borv::SignTransfer::kTries));
         return ExitTransfer;
     }
     if (QString error; !output.save(image, settings.type, &error)) {
@@ -382,26 +383,26 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
     }
     const QString text = QStringLiteral("EEPROM %1 lue dans %2 (%3)")
                              .arg(QLatin1String(kTypeNames[settings.type]), QDir::toNativeSeparators(path),
-                                  messagesText(image[kHeaderCountOffset]));
+                                  messagesText(image[borv::kHeaderCountOffset]));
     progress.note(text);
     done(text);
     return ExitOk;
 }
 
-int writeSign(Sign& sign, const Settings& settings, const QString& path, const EepromImage& image,
+int writeSign(Sign& sign, const Settings& settings, const QString& path, const borv::EepromImage& image,
               bool verify) {
-    SignTransfer transfer(*sign.link, settings.type);
+    borv::SignTransfer transfer(*sign.link, settings.type);
     ProgressLine progress(settings.quiet);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
     transfer.setVerify(verify);
     bool verifying = false;
-    SignTransfer::Result result;
+    borv::SignTransfer::Result result;
     {
         InterruptGuard guard;
-        result = transfer.upload(image, [&](SignTransfer::Phase phase) {
-            if (phase == SignTransfer::Phase::Verifying) verifying = true;
-            if (phase == SignTransfer::Phase::Finishing)
+        result = transfer.upload(image, [&](borv::SignTransfer::Phase phase) {
+            if (phase == borv::SignTransfer::Phase::Verifying) verifying = true;
+            if (phase == borv::SignTransfer::Phase::Finishing)
                 progress.note(
                     QStringLiteral("Fin de l'écriture : l'enseigne redémarre et reçoit l'heure ..."));
         });
@@ -409,17 +410,17 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
     progress.end();
     const QString again = QStringLiteral("borvctl write %1").arg(QDir::toNativeSeparators(path));
     switch (result.status) {
-    case SignTransfer::Status::Done: {
+    case borv::SignTransfer::Status::Done: {
         const QString text =
             QStringLiteral("%1 écrit dans l'EEPROM %2 (%3)%4")
                 .arg(QDir::toNativeSeparators(path), QLatin1String(kTypeNames[settings.type]),
-                     messagesText(image[kHeaderCountOffset]),
+                     messagesText(image[borv::kHeaderCountOffset]),
                      verify ? QStringLiteral(", vérifié") : QString());
         progress.note(text);
         done(text);
         return ExitOk;
     }
-    case SignTransfer::Status::Cancelled:
+    case borv::SignTransfer::Status::Cancelled:
         if (verifying)
             fail(QStringLiteral("vérification interrompue : les blocs sont écrits mais l'enseigne n'a été ni "
                                 "vérifiée ni redémarrée ; pour la remettre en état, relancez « %1 »")
@@ -429,30 +430,30 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
                      "écriture interrompue après %1 blocs sur %2 (adresses 0x0000 à %3) : la "
                      "liste de l'enseigne est incomplète ; pour la remettre en état, relancez « %4 » "
                      "jusqu'au bout")
-                     .arg(result.address / SignTransfer::kBlockSize)
+                     .arg(result.address / borv::SignTransfer::kBlockSize)
                      .arg(transfer.blockCount())
                      .arg(result.address == 0 ? QStringLiteral("-") : hex4(result.address - 1), again));
         return ExitInterrupted;
-    case SignTransfer::Status::Different:
+    case borv::SignTransfer::Status::Different:
         fail(QStringLiteral("vérification : l'octet %1 diffère (écrit %2, relu %3) ; l'enseigne n'a pas "
                             "été redémarrée ; relancez « %4 »")
                  .arg(hex4(result.address), QString::asprintf("0x%02X", result.expected),
                       QString::asprintf("0x%02X", result.found), again));
         return ExitDifferent;
-    case SignTransfer::Status::BlockFailed:
+    case borv::SignTransfer::Status::BlockFailed:
         break;
     }
     fail(QStringLiteral("l'écriture a échoué au bloc %1 après %2 essais : les blocs d'avant sont dans "
                         "l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez « %3 »")
              .arg(hex4(result.address))
-             .arg(SignTransfer::kTries)
+             .arg(borv::SignTransfer::kTries)
              .arg(again));
     return ExitTransfer;
 }
 
 int convert(const Settings& settings, const QString& in, const QString& out) {
     QString error;
-    EepromImage image{};
+    borv::EepromImage image{};
     int textType = -1;
     if (!loadPlaylistFile(in, image, &error, &textType)) {
         fail(error);
@@ -474,7 +475,7 @@ int convert(const Settings& settings, const QString& in, const QString& out) {
 struct Job {
     QString command;
     QString file; // read, write
-    const EepromImage& image;
+    const borv::EepromImage& image;
     TestMessage message;
     bool verify = false;
 };
@@ -622,7 +623,7 @@ int fontCode(const QString& text) {
     const int byName = borv::fontFromName(text.toLower());
     if (byName >= 0) return byName;
     int code = 0;
-    return parseByte(text, 0, kFontCount - 1, &code) ? code : -1;
+    return parseByte(text, 0, borv::kFontCount - 1, &code) ? code : -1;
 }
 
 } // namespace
@@ -714,9 +715,9 @@ int main(int argc, char** argv) {
     TestMessage message;
     if (name == QLatin1String("test")) {
         const QString modeText = parser.value(mode);
-        if (modeText.size() != 1 || !QByteArray(kModeLetters).contains(modeText.at(0).toLatin1()))
+        if (modeText.size() != 1 || !QByteArray(borv::kModeLetters).contains(modeText.at(0).toLatin1()))
             return usage(
-                QStringLiteral("mode inconnu « %1 » (une lettre de %2)").arg(modeText, kModeLetters));
+                QStringLiteral("mode inconnu « %1 » (une lettre de %2)").arg(modeText, borv::kModeLetters));
         message.mode = modeText.at(0).toLatin1();
         int value = 0;
         if (!parseByte(parser.value(speed), 0, 255, &value))
@@ -742,7 +743,7 @@ int main(int argc, char** argv) {
     }
 
     // Everything that can be refused is refused before the port is touched.
-    EepromImage image{};
+    borv::EepromImage image{};
     Settings run = settings;
     if (name == QLatin1String("write")) {
         int textType = -1;

@@ -37,7 +37,7 @@ QString writeProblem(const QString& path, const QFileDevice& file) {
 }
 
 bool checkBinSize(const QString& path, qint64 size, QString* error) {
-    if (isLoadableImageSize(size)) return true;
+    if (borv::isLoadableImageSize(size)) return true;
     *error = QStringLiteral("%1 : mauvais format (%2 octets ; une image .bin fait au plus 65536 octets, "
                             "par blocs de 128)")
                  .arg(shown(path))
@@ -54,7 +54,7 @@ PlaylistFormat playlistFormat(const QString& path) {
     return PlaylistFormat::Unknown;
 }
 
-bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error, int* fileType) {
+bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* error, int* fileType) {
     const PlaylistFormat format = playlistFormat(path);
     if (const QString problem = formatProblem(path, format); !problem.isEmpty()) {
         *error = problem;
@@ -78,14 +78,14 @@ bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error, i
     }
     if (format == PlaylistFormat::Bin && !checkBinSize(path, file.size(), error)) return false;
     // Never more than an image and one byte, whatever the file claims to be.
-    const QByteArray bytes = file.read(kEepromImageSize + 1);
+    const QByteArray bytes = file.read(borv::kEepromImageSize + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = readProblem(path, file);
         return false;
     }
     // A file that changed size while it was read.
     if (!checkBinSize(path, bytes.size(), error)) return false;
-    image = imageFromBytes(bytes);
+    image = borv::imageFromBytes(bytes);
     return true;
 }
 
@@ -103,10 +103,10 @@ bool PlaylistOutput::open(QString* error) {
     return true;
 }
 
-bool PlaylistOutput::save(const EepromImage& image, int eepromType, QString* error, bool exact) {
+bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QString* error, bool exact) {
     QByteArray bytes;
     if (format == PlaylistFormat::Bin) {
-        bytes = imageFileBytes(image, eepromType);
+        bytes = borv::imageFileBytes(image, eepromType);
     } else {
         const borv::PlaylistResult playlist = borv::playlistFromImage(image, eepromType, exact);
         const borv::BytesResult json =

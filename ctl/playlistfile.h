@@ -13,7 +13,7 @@ PlaylistFormat playlistFormat(const QString& path);
 
 // The image a file holds, zeros after its bytes. False with a message naming the file and why. A text
 // playlist names its EEPROM type: it goes to fileType (-1 for a binary image).
-bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error, int* fileType = nullptr);
+bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* error, int* fileType = nullptr);
 
 // A playlist file being written: opened before the work that fills it (a transfer may take
 // seconds; a file that cannot be written should say so first), committed whole by save(), and
@@ -25,7 +25,7 @@ public:
     // The image as a file for the EEPROM type (a .bin holds the type's capacity in kilobytes). A text
     // playlist must give back the image's bytes exactly when `exact`; otherwise only its messages
     // (a sign's EEPROM keeps old bytes past its last record).
-    bool save(const EepromImage& image, int eepromType, QString* error, bool exact = false);
+    bool save(const borv::EepromImage& image, int eepromType, QString* error, bool exact = false);
 
 private:
     QString path;

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr const char* kModeNames[kModeCount] = {
+constexpr const char* kModeNames[borv::kModeCount] = {
     "Defilement D->G", "Defilement G->D", "Chute H->B", "Monte B->H", "Fixe", "Clignotant", "Date",
     "Horloge",         "Horloge T°C",     "Volet Bas"};
-constexpr const char* kFontNames[kFontCount] = {"Font 5x7", "Font 8x8", "Font 8x8 Arabe", "Font 16x8"};
+constexpr const char* kFontNames[borv::kFontCount] = {"Font 5x7", "Font 8x8", "Font 8x8 Arabe", "Font 16x8"};
 constexpr const char* kComNames[] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr const char* kRateNames[] = {"9600", "19200", "38400", "57600", "115200"};
 constexpr const char* kEepromNames[] = {"24C64", "24C128", "24C256"};
@@ -34,7 +34,7 @@ constexpr const char* kEepromNames[] = {"24C64", "24C128", "24C256"};
 struct ModeFields {
     bool speed, passes, duration;
 };
-constexpr ModeFields kModeFields[kModeCount] = {
+constexpr ModeFields kModeFields[borv::kModeCount] = {
     {true, true, false},  {true, true, false}, {true, true, true},  {true, true, true},
     {false, false, true}, {true, false, true}, {true, true, false}, {false, false, true},
     {false, false, true}, {true, false, true},
@@ -42,15 +42,15 @@ constexpr ModeFields kModeFields[kModeCount] = {
 
 // The list may show a text shortened: the row's tool tip holds it whole.
 void setRowText(QTreeWidgetItem* item, const QString& text) {
-    item->setText(MessageRow::Text, text);
-    for (int c = 0; c < MessageRow::ColumnCount; ++c)
+    item->setText(borv::MessageRow::Text, text);
+    for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
         item->setToolTip(c, text);
 }
 
-QTreeWidgetItem* newItem(const MessageRow& row) {
+QTreeWidgetItem* newItem(const borv::MessageRow& row) {
     auto* item = new QTreeWidgetItem();
     item->setFlags(MessageListView::kRowFlags);
-    for (int c = 0; c < MessageRow::ColumnCount; ++c)
+    for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
         item->setText(c, row.column(c));
     setRowText(item, row.text);
     return item;
@@ -118,7 +118,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     // The link: settings, port, protocol, and the timer that keeps the temperature fresh.
     loadSettings();
     openComPort(false);
-    link = new SignLink(&comPort);
+    link = new borv::SignLink(&comPort);
     tempTimer = new QTimer(this);
     connect(tempTimer, &QTimer::timeout, this, &BorvQtDialog::updateCaption);
     tempTimer->start(25000);
@@ -154,24 +154,24 @@ void BorvQtDialog::reject() {
     if (isWindow()) BorvQtDialogBase::reject();
 }
 
-MessageRows BorvQtDialog::rows() const {
-    MessageRows result;
+borv::MessageRows BorvQtDialog::rows() const {
+    borv::MessageRows result;
     const int count = ListView->topLevelItemCount();
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* item = ListView->topLevelItem(i);
-        MessageRow row;
-        for (int c = 0; c < MessageRow::ColumnCount; ++c)
+        borv::MessageRow row;
+        for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
             row.setColumn(c, item->text(c));
         result << row;
     }
     return result;
 }
 
-void BorvQtDialog::setRows(const MessageRows& newRows) {
+void BorvQtDialog::setRows(const borv::MessageRows& newRows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(newRows.size());
-    for (const MessageRow& row : newRows)
+    for (const borv::MessageRow& row : newRows)
         items << newItem(row);
     ListView->addTopLevelItems(items);
 }
@@ -188,21 +188,21 @@ int BorvQtDialog::currentEepromType() const {
 
 char BorvQtDialog::currentModeLetter() const {
     const int mode = cmbMode->currentIndex();
-    return mode >= 0 && mode < kModeCount ? kModeLetters[mode] : '\0';
+    return mode >= 0 && mode < borv::kModeCount ? borv::kModeLetters[mode] : '\0';
 }
 
 void BorvQtDialog::writeFieldsToItem(QTreeWidgetItem* item) const {
     const char mode = currentModeLetter();
-    item->setText(MessageRow::Mode, mode ? QString(QChar(mode)) : QString());
-    item->setText(MessageRow::Speed, QString::number(spinSpeed->value()));
-    item->setText(MessageRow::Passes, QString::number(spinPassages->value()));
-    item->setText(MessageRow::Duration, QString::number(spinDuree->value()));
-    item->setText(MessageRow::Font, QString::number(cmbFont->currentIndex()));
+    item->setText(borv::MessageRow::Mode, mode ? QString(QChar(mode)) : QString());
+    item->setText(borv::MessageRow::Speed, QString::number(spinSpeed->value()));
+    item->setText(borv::MessageRow::Passes, QString::number(spinPassages->value()));
+    item->setText(borv::MessageRow::Duration, QString::number(spinDuree->value()));
+    item->setText(borv::MessageRow::Font, QString::number(cmbFont->currentIndex()));
 }
 
 void BorvQtDialog::addClick() {
     const int count = ListView->topLevelItemCount();
-    if (count >= maxMessages(currentEepromType())) {
+    if (count >= borv::maxMessages(currentEepromType())) {
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
         return;
     }
@@ -212,7 +212,7 @@ void BorvQtDialog::addClick() {
 
     auto* item = new QTreeWidgetItem();
     item->setFlags(MessageListView::kRowFlags);
-    item->setText(MessageRow::Item, itemNumberText(count));
+    item->setText(borv::MessageRow::Item, borv::itemNumberText(count));
     setRowText(item, text);
     writeFieldsToItem(item);
     ListView->addTopLevelItem(item);
@@ -305,7 +305,7 @@ void BorvQtDialog::moveClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item || ListView->topLevelItemCount() < 2) return;
     const ListEdit edit(this, tr("Déplacer"));
-    const int from = item->text(MessageRow::Item).trimmed().toInt();
+    const int from = item->text(borv::MessageRow::Item).trimmed().toInt();
     const int to = spinMove->value();
     for (int step = from; step > to; --step)
         upClick();
@@ -316,7 +316,7 @@ void BorvQtDialog::moveClick() {
 void BorvQtDialog::renumberRows() {
     const int count = ListView->topLevelItemCount();
     for (int i = 0; i < count; ++i)
-        ListView->topLevelItem(i)->setText(MessageRow::Item, itemNumberText(i));
+        ListView->topLevelItem(i)->setText(borv::MessageRow::Item, borv::itemNumberText(i));
     // The toolkit would lower the minimum to meet a maximum below it; the range stays 0..0 instead.
     const int maximum = qMax(count - 1, spinMove->minimum());
     spinMove->setMaximum(maximum);
@@ -326,20 +326,20 @@ void BorvQtDialog::renumberRows() {
 void BorvQtDialog::itemChanged(QTreeWidgetItem* item) {
     // The list reports no row when it is emptied; the fields keep what they show.
     if (!item) return;
-    lineText->setPlainText(item->text(MessageRow::Text));
-    const QString mode = item->text(MessageRow::Mode);
+    lineText->setPlainText(item->text(borv::MessageRow::Text));
+    const QString mode = item->text(borv::MessageRow::Mode);
     setItemModeToCombo(mode.isEmpty() ? '\0' : char(mode.at(0).unicode() & 0xFF));
-    spinSpeed->setValue(item->text(MessageRow::Speed).toInt());
-    spinPassages->setValue(item->text(MessageRow::Passes).toInt());
-    spinDuree->setValue(item->text(MessageRow::Duration).toInt());
-    const int font = item->text(MessageRow::Font).toInt();
+    spinSpeed->setValue(item->text(borv::MessageRow::Speed).toInt());
+    spinPassages->setValue(item->text(borv::MessageRow::Passes).toInt());
+    spinDuree->setValue(item->text(borv::MessageRow::Duration).toInt());
+    const int font = item->text(borv::MessageRow::Font).toInt();
     if (font >= 0 && font < cmbFont->count()) cmbFont->setCurrentIndex(font);
     textChanged();
 }
 
 void BorvQtDialog::setItemModeToCombo(char mode) {
-    for (int i = 0; i < kModeCount; ++i) {
-        if (kModeLetters[i] == mode) {
+    for (int i = 0; i < borv::kModeCount; ++i) {
+        if (borv::kModeLetters[i] == mode) {
             cmbMode->setCurrentIndex(i);
             modeActivated(i);
             return;
@@ -348,7 +348,7 @@ void BorvQtDialog::setItemModeToCombo(char mode) {
 }
 
 void BorvQtDialog::modeActivated(int index) {
-    if (index < 0 || index >= kModeCount) return;
+    if (index < 0 || index >= borv::kModeCount) return;
     spinSpeed->setEnabled(kModeFields[index].speed);
     spinPassages->setEnabled(kModeFields[index].passes);
     spinDuree->setEnabled(kModeFields[index].duration);
@@ -364,23 +364,23 @@ BorvQtDialog::ListEdit::ListEdit(BorvQtDialog* editor, const QString& name) : ed
 
 BorvQtDialog::ListEdit::~ListEdit() {
     if (--editor->editDepth > 0) return;
-    PlaylistState after = editor->listState();
+    borv::PlaylistState after = editor->listState();
     editor->recordingEdit = true;
     if (after.rows != editor->editStart.rows)
-        editor->history->push(
-            new PlaylistChange(editor->editName, std::move(editor->editStart), std::move(after),
-                               [e = editor](const PlaylistState& state) { e->applyListState(state); }));
+        editor->history->push(new borv::PlaylistChange(
+            editor->editName, std::move(editor->editStart), std::move(after),
+            [e = editor](const borv::PlaylistState& state) { e->applyListState(state); }));
     // Clearing and loading leave the list as saved: undo comes back to "saved" here.
     if (!editor->modified) editor->history->setClean();
     editor->recordingEdit = false;
     editor->scheduleRecoveryCopy();
 }
 
-PlaylistState BorvQtDialog::listState() const {
+borv::PlaylistState BorvQtDialog::listState() const {
     return {rows(), ListView->indexOfTopLevelItem(chosenItem())};
 }
 
-void BorvQtDialog::applyListState(const PlaylistState& state) {
+void BorvQtDialog::applyListState(const borv::PlaylistState& state) {
     {
         const QSignalBlocker quiet(ListView);
         ListView->clear();

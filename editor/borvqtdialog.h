@@ -24,10 +24,10 @@ class QStatusBar;
 class QTimer;
 class QUndoStack;
 class ScriptPreview;
-class SignLink;
 class SimuBorvane;
 namespace borv {
 class RecoveryCopy;
+class SignLink;
 }
 
 class BorvQtDialog : public BorvQtDialogBase {
@@ -64,7 +64,7 @@ public:
     int scriptPreviewRow() const;
 
     // The list's rows as values, first to last.
-    MessageRows rows() const;
+    borv::MessageRows rows() const;
 
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
@@ -131,9 +131,9 @@ protected:
         BorvQtDialog* editor;
     };
 
-    PlaylistState listState() const;
+    borv::PlaylistState listState() const;
     // Puts the list back as it was; the edit fields keep what they show.
-    void applyListState(const PlaylistState& state);
+    void applyListState(const borv::PlaylistState& state);
     // After a successful save: this list is the saved one, and needs no recovery copy.
     void listSaved();
     void scheduleRecoveryCopy();
@@ -144,13 +144,13 @@ protected:
     // The image buffer from the rows.
     void buildImage();
     // Replaces the rows with the messages of an image, after the clearing question.
-    void parseImage(const EepromImage& source);
+    void parseImage(const borv::EepromImage& source);
     // Reads an image file into the rows, or says why it cannot.
     void readBinFile(const QString& name);
 
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.
-    void setRows(const MessageRows& rows);
+    void setRows(const borv::MessageRows& rows);
     // The text of lineText without its line breaks.
     QString editedText() const;
     // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
@@ -172,7 +172,7 @@ protected:
     void openComPort(bool userChoice);
     void restartTempTimer();
     // A transfer of the current EEPROM type over the link, its progress on the bar.
-    SignTransfer makeTransfer();
+    borv::SignTransfer makeTransfer();
     void showStatus(const QString& text, int ms);
     // Writes the settings at once, and says in the status bar when that failed.
     void storeSettings();
@@ -183,7 +183,7 @@ protected:
     QUndoStack* history = nullptr;
     int editDepth = 0;
     QString editName;
-    PlaylistState editStart;
+    borv::PlaylistState editStart;
     bool recordingEdit = false;
     QTimer* recoveryTimer = nullptr;
     std::unique_ptr<borv::RecoveryCopy> recovery;
@@ -192,14 +192,14 @@ protected:
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time
     int tickCount = 0;
-    ComPort comPort;
+    borv::ComPort comPort;
     int comPortNumber = 1;
-    SignLink* link = nullptr;                         // owned
-    LinkSettings linkSettings;  // as read; written back with the current choices
+    borv::SignLink* link = nullptr;  // owned
+    borv::LinkSettings linkSettings; // as read; written back with the current choices
     QString settingsUnreadable; // why the settings file could not be read; it is then left alone
     bool verifyAfterWrite = false; // off until the user asks
 
-    EepromImage image{};
+    borv::EepromImage image{};
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
     SimuBorvane* simulator = nullptr; // owned; it has no parent

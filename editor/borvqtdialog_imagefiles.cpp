@@ -23,12 +23,12 @@ void BorvQtDialog::Pic2Accent(QString& text, unsigned char font) {
 }
 
 void BorvQtDialog::buildImage() {
-    ::buildImage(rows(), image);
+    borv::buildImage(rows(), image);
 }
 
-void BorvQtDialog::parseImage(const EepromImage& source) {
+void BorvQtDialog::parseImage(const borv::EepromImage& source) {
     // Read before the question: a save offered there rebuilds the buffer from the old rows.
-    const MessageRows messages = ::parseImage(source);
+    const borv::MessageRows messages = borv::parseImage(source);
     delAllClick();
     if (modified) return;
     setRows(messages);
@@ -61,20 +61,20 @@ void BorvQtDialog::readBinFile(const QString& name) {
         Dialogs::fileError(this, tr("Fichier Introuvable !"));
         return;
     }
-    if (!isLoadableImageSize(file.size())) {
+    if (!borv::isLoadableImageSize(file.size())) {
         Dialogs::fileError(this, tr("Mauvais Format"));
         return;
     }
     // One byte more than an image can hold tells a file that grew while it was read.
-    const QByteArray bytes = file.read(kEepromImageSize + 1);
+    const QByteArray bytes = file.read(borv::kEepromImageSize + 1);
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     if (readFailed) {
         Dialogs::fileError(this, tr("Fichier Introuvable !"));
-    } else if (!isLoadableImageSize(bytes.size())) {
+    } else if (!borv::isLoadableImageSize(bytes.size())) {
         Dialogs::fileError(this, tr("Mauvais Format"));
     } else {
-        image = imageFromBytes(bytes);
+        image = borv::imageFromBytes(bytes);
         parseImage(image);
         showStatus(tr("Binaire : %1 chargé").arg(name), 5000);
         modified = 0;
@@ -107,7 +107,7 @@ void BorvQtDialog::saveBinClick() {
     bool saved = !(info.exists() && !info.isFile()) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (saved) {
         buildImage();
-        const QByteArray bytes = imageFileBytes(image, currentEepromType());
+        const QByteArray bytes = borv::imageFileBytes(image, currentEepromType());
         qint64 written = 0;
         while (saved && written < bytes.size()) {
             const qint64 n = out.write(bytes.constData() + written, bytes.size() - written);
@@ -127,7 +127,7 @@ void BorvQtDialog::saveBinClick() {
 }
 
 bool BorvQtDialog::refuseOverfullList() {
-    const QString refusal = overfullListText(ListView->topLevelItemCount(), currentEepromType());
+    const QString refusal = borv::overfullListText(ListView->topLevelItemCount(), currentEepromType());
     if (refusal.isEmpty()) return false;
     Dialogs::critical(this, refusal);
     return true;

@@ -20,13 +20,13 @@ void BorvQtDialog::textChanged() {
 
     const int font = cmbFont->currentIndex();
     QString processed = typed;
-    if (font == kArabicFont) borv::shapeArabic(processed);
+    if (font == borv::kArabicFont) borv::shapeArabic(processed);
     processed.remove(QChar('\n'));
     lineTextAr->setPlainText(processed);
 
     const QByteArray codes = editedSignCodes();
-    setMessage(codes.constData(), currentModeLetter(), spinSpeed->value(), spinDuree->value(),
-               spinSpeed->value(), font);
+    borv::setMessage(codes.constData(), currentModeLetter(), spinSpeed->value(), spinDuree->value(),
+                     spinSpeed->value(), font);
 }
 
 QByteArray BorvQtDialog::editedSignCodes() {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace borv {
+
 namespace {
 
 constexpr int kFileBlockSize = 1024;
@@ -118,3 +120,5 @@ QString overfullListText(qsizetype rows, int type) {
         .arg(name)
         .arg(qMax(maximum, 0));
 }
+
+} // namespace borv

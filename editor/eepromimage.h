@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace borv {
+
 inline constexpr int kEepromImageSize = 65536;
 inline constexpr int kEepromBlockSize = 128;
 
@@ -97,3 +99,5 @@ EepromImage imageFromBytes(QByteArrayView bytes);
 
 // The bytes a file of this type holds.
 QByteArray imageFileBytes(const EepromImage& image, int type);
+
+} // namespace borv

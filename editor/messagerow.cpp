@@ -1,5 +1,7 @@
 #include "editor/messagerow.h"
 
+namespace borv {
+
 QString MessageRow::column(int c) const {
     switch (c) {
     case Item:
@@ -52,3 +54,5 @@ void MessageRow::setColumn(int c, const QString& value) {
 QString itemNumberText(int position) {
     return QString::asprintf("%3d", position);
 }
+
+} // namespace borv

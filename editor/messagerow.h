@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace borv {
+
 struct MessageRow {
     enum Column { Item = 0, Text, Mode, Speed, Passes, Duration, Font, ColumnCount };
 
@@ -33,3 +35,5 @@ inline constexpr int kArabicFont = 2;
 
 // "%3d" of the item column.
 QString itemNumberText(int position);
+
+} // namespace borv

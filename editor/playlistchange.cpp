@@ -1,5 +1,7 @@
 #include "editor/playlistchange.h"
 
+namespace borv {
+
 PlaylistChange::PlaylistChange(const QString& name, PlaylistState before, PlaylistState after, Apply apply)
     : QUndoCommand(name), from(std::move(before)), to(std::move(after)), apply(std::move(apply)) {}
 
@@ -13,3 +15,5 @@ void PlaylistChange::redo() {
     apply(to);
     done = true;
 }
+
+} // namespace borv

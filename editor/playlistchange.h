@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace borv {
+
 struct PlaylistState {
     MessageRows rows;
     int current = -1; // the current row, -1 for none
@@ -33,3 +35,5 @@ private:
     Apply apply;
     bool done = true;
 };
+
+} // namespace borv

@@ -50,7 +50,7 @@ QByteArray recoveryBytes(const MessageRows& rows, int eepromType) {
     const BytesResult json = playlistToJson(rows, eepromType);
     if (json.ok()) return json.bytes;
     auto image = std::make_unique<EepromImage>();
-    ::buildImage(rows, *image);
+    borv::buildImage(rows, *image);
     const qsizetype records = qMin<qsizetype>(rows.size(), kImageRecordSlots);
     QByteArray bytes(1, char(quint8(eepromType)));
     bytes.append(reinterpret_cast<const char*>(image->data()), (records + 1) * kEepromBlockSize);
@@ -71,7 +71,7 @@ RecoveredList readRecoveryBytes(QByteArrayView bytes) {
         imageBytes > kEepromImageSize || quint8(bytes[0]) >= int(kEepromTypeNames.size()))
         return {{}, 0, tr("ce n'est pas une copie de secours de BorvQt")};
     list.eepromType = quint8(bytes[0]);
-    list.rows = ::parseImage(bytes.sliced(1));
+    list.rows = borv::parseImage(bytes.sliced(1));
     return list;
 }
 

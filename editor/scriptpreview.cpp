@@ -36,10 +36,10 @@ ScriptPreview::~ScriptPreview() {
     if (playing && simulator) simulator->setTickDriver({});
 }
 
-bool ScriptPreview::start(const MessageRows& rows, SimuBorvane* simu, QStatusBar* bar) {
+bool ScriptPreview::start(const borv::MessageRows& rows, SimuBorvane* simu, QStatusBar* bar) {
     if (playing) stop();
     if (!simu || !list) return false;
-    playlist = PlaylistPreview(previewMessages(rows));
+    playlist = borv::PlaylistPreview(borv::previewMessages(rows));
     if (!playlist.start(simu->animation())) {
         if (bar) bar->showMessage(tr("Aperçu : la liste est vide"), 3000);
         return false;
@@ -47,7 +47,7 @@ bool ScriptPreview::start(const MessageRows& rows, SimuBorvane* simu, QStatusBar
     simulator = simu;
     statusBar = bar;
     playing = true;
-    simulator->setTickDriver([this](AnimationState& state) {
+    simulator->setTickDriver([this](borv::AnimationState& state) {
         if (playlist.tick(state)) showPlaying();
     });
 

@@ -25,7 +25,7 @@ public:
 
     // Plays the rows from the first at the simulator's next tick. False, and nothing changes, with
     // no row or no simulator; the status bar (if any) then says why.
-    bool start(const MessageRows& rows, SimuBorvane* simulator, QStatusBar* bar);
+    bool start(const borv::MessageRows& rows, SimuBorvane* simulator, QStatusBar* bar);
     // Hands the simulator back to the engine's own tick; the record keeps the last message until
     // the caller gives it another.
     void stop();
@@ -33,7 +33,7 @@ public:
     bool isPlaying() const { return playing; }
     // The row playing, -1 when not playing.
     int playingRow() const { return isPlaying() ? playlist.current() : -1; }
-    const PlaylistPreview& state() const { return playlist; }
+    const borv::PlaylistPreview& state() const { return playlist; }
 
 signals:
     // The list's rows changed while playing (added, removed, moved, rewritten or cleared).
@@ -49,6 +49,6 @@ private:
     PlayingRowDelegate* highlight;                  // a child of the list
     QAbstractItemDelegate* listDelegate = nullptr; // the list's own, put back by stop()
     bool playing = false;
-    PlaylistPreview playlist;
+    borv::PlaylistPreview playlist;
     QList<QMetaObject::Connection> watching;
 };

@@ -416,7 +416,7 @@ PlaylistResult playlistFromImageBytes(QByteArrayView bytes, int type, bool exact
                           .arg(count)
                           .arg(eepromTypeName(type))
                           .arg(maxMessages(type)));
-    const MessageRows rows = ::parseImage(bytes);
+    const MessageRows rows = borv::parseImage(bytes);
     Playlist playlist;
     playlist.eepromType = type;
     for (int k = 0; k < rows.size(); ++k) {
@@ -582,7 +582,7 @@ PlaylistResult playlistFromRows(const MessageRows& rows, int eepromType) {
 }
 
 void buildImage(const Playlist& playlist, EepromImage& image) {
-    ::buildImage(playlist.rows(), image);
+    borv::buildImage(playlist.rows(), image);
     const qsizetype written = std::min<qsizetype>(playlist.messages.size(), kImageRecordSlots);
     for (qsizetype k = 0; k < written; ++k) {
         const auto& codes = playlist.messages.at(k).codes;
@@ -596,7 +596,7 @@ void buildImage(const Playlist& playlist, EepromImage& image) {
 QByteArray imageFileBytes(const Playlist& playlist) {
     auto image = std::make_unique<EepromImage>();
     buildImage(playlist, *image);
-    return ::imageFileBytes(*image, playlist.eepromType);
+    return borv::imageFileBytes(*image, playlist.eepromType);
 }
 
 PlaylistResult playlistFromImageFile(QByteArrayView fileBytes) {

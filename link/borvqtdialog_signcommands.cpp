@@ -52,7 +52,8 @@ void BorvQtDialog::restartTempTimer() {
 
 void BorvQtDialog::loadSettings() {
     QString problem;
-    if (const std::optional<LinkSettings> settings = readSettingsFile(settingsFilePath(), &problem)) {
+    if (const std::optional<borv::LinkSettings> settings =
+            borv::readSettingsFile(borv::settingsFilePath(), &problem)) {
         linkSettings = *settings;
         if (settings->comPort) comPortNumber = *settings->comPort;
         if (settings->verify) verifyAfterWrite = *settings->verify;
@@ -67,9 +68,9 @@ void BorvQtDialog::loadSettings() {
     }
 
     // Which device each entry opens, with or without a settings file.
-    applyPortDevices(linkSettings);
+    borv::applyPortDevices(linkSettings);
     QStringList tips;
-    for (int n = 1; n <= kMappedPorts; ++n) {
+    for (int n = 1; n <= borv::kMappedPorts; ++n) {
         const QString device = QString::fromLocal8Bit(borv::portDevice(portName(n)));
         cmbCOM->setItemData(n - 1, device, Qt::ToolTipRole);
         tips << QStringLiteral("COM%1 : %2").arg(n).arg(device);
@@ -91,7 +92,7 @@ bool BorvQtDialog::saveSettings(QString* problem) {
     linkSettings.comPort = comPortNumber;
     linkSettings.baudRate = cmbDebit->currentIndex();
     linkSettings.eepromType = cmbEEprom->currentIndex();
-    return writeSettingsFile(settingsFilePath(), linkSettings, problem);
+    return borv::writeSettingsFile(borv::settingsFilePath(), linkSettings, problem);
 }
 
 void BorvQtDialog::storeSettings() {
@@ -103,8 +104,8 @@ void BorvQtDialog::storeSettings() {
 void BorvQtDialog::openComPort(bool userChoice) {
     // A hang-up shows at once; the port reopened by the next command looks for the sign again
     // (once: a line that drops again during the search does not start another).
-    comPort.setLineWatcher([this, searching = false](ComPort::LineEvent event) mutable {
-        if (event == ComPort::LineEvent::HungUp) {
+    comPort.setLineWatcher([this, searching = false](borv::ComPort::LineEvent event) mutable {
+        if (event == borv::ComPort::LineEvent::HungUp) {
             showStatus(tr("COM%1 Borvane perdu : vérifiez la connexion").arg(comPortNumber), 0);
         } else if (!searching) {
             searching = true;

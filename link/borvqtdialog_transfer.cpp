@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-using Pass = SignTransfer::Pass;
+using Pass = borv::SignTransfer::Pass;
 
 // The transfer holds the event loop: the bar must show each step at once, which setValue()
 // does itself by repainting whenever what it shows changes.
@@ -23,8 +23,8 @@ static void showProgress(QProgressBar* bar, int value) {
     bar->setValue(value);
 }
 
-SignTransfer BorvQtDialog::makeTransfer() {
-    SignTransfer transfer(*link, currentEepromType());
+borv::SignTransfer BorvQtDialog::makeTransfer() {
+    borv::SignTransfer transfer(*link, currentEepromType());
     transfer.onStep([this](Pass, int percent, const QByteArray&) { showProgress(barTransf, percent); });
     return transfer;
 }
@@ -39,12 +39,12 @@ void BorvQtDialog::upLoadEEclick() {
     const InputGuard busy(this);
     if (refuseOverfullList()) return;
     tempTimer->stop();
-    SignTransfer transfer = makeTransfer();
+    borv::SignTransfer transfer = makeTransfer();
     transfer.showStart(Pass::Write);
     buildImage();
     showProgress(barTransf, 0);
 
-    SignTransfer::Result written = transfer.writeBlocks(image);
+    borv::SignTransfer::Result written = transfer.writeBlocks(image);
     if (written.ok() && verifyAfterWrite) {
         showStatus(tr("Vérification de l'écriture ..."), 0);
         written = transfer.verifyBlocks(image);
@@ -57,7 +57,7 @@ void BorvQtDialog::upLoadEEclick() {
     } else {
         transfer.showError(Pass::Write);
         showStatus(tr("UpLoadEE echec"), 3000);
-        if (written.status == SignTransfer::Status::Different)
+        if (written.status == borv::SignTransfer::Status::Different)
             Dialogs::critical(this, tr("La vérification a trouvé une différence\nà l'adresse %1 "
                                        "(écrit %2, relu %3).\nVeuillez réessayer !")
                                         .arg(QString::asprintf("0x%04X", written.address),
@@ -73,7 +73,7 @@ void BorvQtDialog::loadEEclick() {
     const ListEdit edit(this, tr("Charger EEPROM"));
     const InputGuard busy(this);
     tempTimer->stop();
-    SignTransfer transfer = makeTransfer();
+    borv::SignTransfer transfer = makeTransfer();
     transfer.showStart(Pass::Read);
     showProgress(barTransf, 0);
 
@@ -83,25 +83,25 @@ void BorvQtDialog::loadEEclick() {
         showStatus(tr("LoadEE echec"), 3000);
         transfer.showError(Pass::Read);
         Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
-    } else if (const HeaderCountCheck header =
-                   checkHeaderCount(image[kHeaderCountOffset], currentEepromType());
-               header.verdict != HeaderCount::Fits) {
+    } else if (const borv::HeaderCountCheck header =
+                   borv::checkHeaderCount(image[borv::kHeaderCountOffset], currentEepromType());
+               header.verdict != borv::HeaderCount::Fits) {
         // The records the header counts beyond the type were not read: a list of them would be made up.
         showStatus(tr("LoadEE : aucune liste lue"), 5000);
         transfer.showEnd(Pass::Read);
-        if (header.verdict == HeaderCount::LargerType)
+        if (header.verdict == borv::HeaderCount::LargerType)
             Dialogs::inform(this,
                             tr("Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
                                "Choisissez le type %4, puis relancez la lecture.\n"
                                "La liste n'a pas été modifiée.")
-                                .arg(image[kHeaderCountOffset])
+                                .arg(image[borv::kHeaderCountOffset])
                                 .arg(cmbEEprom->currentText())
-                                .arg(maxMessages(currentEepromType()))
+                                .arg(borv::maxMessages(currentEepromType()))
                                 .arg(cmbEEprom->itemText(header.type)));
         else
             Dialogs::inform(this, tr("Le Borvane ne contient aucune liste de messages (EEPROM vierge ou "
                                      "illisible).\nLa liste n'a pas été modifiée."));
-        link->restartScript(SignTransfer::kTries);
+        link->restartScript(borv::SignTransfer::kTries);
     } else {
         showProgress(barTransf, 100);
         showStatus(tr("LoadEE succès"), 5000);
@@ -114,7 +114,7 @@ void BorvQtDialog::loadEEclick() {
 }
 
 void BorvQtDialog::cmbEEPROM(int) {
-    const int maximum = maxMessages(currentEepromType());
+    const int maximum = borv::maxMessages(currentEepromType());
     LCDmessage->display(maximum);
     showStatus(tr("EEPROM type %1").arg(cmbEEprom->currentText()), 3000);
     if (ListView->topLevelItemCount() > maximum)

@@ -9,6 +9,8 @@
 #include "link/netport.h"
 #endif
 
+namespace borv {
+
 namespace {
 
 // COM1 .. COM4 open the platform's first four serial ports.
@@ -311,3 +313,5 @@ std::vector<std::string> ComPort::lockDirectories() {
     std::lock_guard lock(mappingMutex());
     return lockFolders().empty() ? std::vector<std::string>{"/run/lock", "/var/lock"} : lockFolders();
 }
+
+} // namespace borv

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace borv {
+
 class ComPort {
 public:
     // Why the last openPort failed.
@@ -166,3 +168,5 @@ private:
     std::string lockFile; // what sysOpen took, released by sysClose: our UUCP lock file (POSIX), the held
                           // port (Win32)
 };
+
+} // namespace borv

@@ -28,6 +28,8 @@
 #include <linux/serial.h>
 #endif
 
+namespace borv {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -453,3 +455,5 @@ void ComPort::sysClose() {
     releaseLock(lockFile);
     lockFile.clear();
 }
+
+} // namespace borv

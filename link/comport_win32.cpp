@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 
+namespace borv {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -210,3 +212,5 @@ void ComPort::sysClose() {
     heldDevices().erase(lockFile);
     lockFile.clear();
 }
+
+} // namespace borv

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-class ComPort;
-
 namespace borv {
+
+class ComPort;
 
 // ComPort::deviceForName and ComPort::setPortDevice.
 QByteArray portDevice(const QByteArray& name);

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace borv {
+
 namespace {
 
 using Clock = NetPort::Clock;
@@ -593,3 +595,5 @@ void NetPort::purge() {
     }
     waitingForPurge = false;
 }
+
+} // namespace borv

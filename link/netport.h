@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace borv {
+
 class NetPort {
 public:
     using Clock = std::chrono::steady_clock;
@@ -121,3 +123,5 @@ private:
     bool waitingForPurge = false;
     bool purgeAckMissing = false; // a server that never confirms is not waited for again
 };
+
+} // namespace borv

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+namespace borv {
+
 namespace {
 
 QString tr(const char* text) {
@@ -249,3 +251,5 @@ void applyPortDevices(const LinkSettings& settings) {
     for (int n = 1; n <= kMappedPorts; ++n)
         borv::setPortDevice(n, settings.devices[n - 1]);
 }
+
+} // namespace borv

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace borv {
+
 inline constexpr char kSettingsFileName[] = "borvQt.ini";
 inline constexpr int kMappedPorts = 4;
 inline constexpr int kBaudRateEntries = 5; // the link always runs at the last one, 115200
@@ -60,3 +62,5 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
 QByteArray settingsPortName(const LinkSettings& settings);
 // Points COM1 .. COM4 at the devices of the settings, the others back at the defaults.
 void applyPortDevices(const LinkSettings& settings);
+
+} // namespace borv

@@ -5,6 +5,8 @@
 
 #include <charconv>
 
+namespace borv {
+
 namespace signreply {
 
 namespace {
@@ -369,3 +371,5 @@ bool SignLink::showText(const char* text) {
 bool SignLink::showText(const char* text, int tries) {
     return playMessage(text, 'F', 1, 1, 1, 1, tries);
 }
+
+} // namespace borv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace borv {
+
 class ComPort;
 
 // Reply readings, pure functions over a reply buffer (bounds given, nothing read past them).
@@ -87,3 +89,5 @@ private:
 
     ComPort* port;
 };
+
+} // namespace borv

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <QString>
 
+namespace borv {
+
 namespace {
 
 const char* arrow(SignTransfer::Pass pass) {
@@ -120,3 +122,5 @@ SignTransfer::Result SignTransfer::download(EepromImage& image, const PhaseFn& p
     }
     return result;
 }
+
+} // namespace borv

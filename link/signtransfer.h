@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace borv {
+
 class SignLink;
 
 class SignTransfer {
@@ -94,3 +96,5 @@ private:
     const std::atomic<bool>* cancel = nullptr;
     bool verify = false;
 };
+
+} // namespace borv

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <QTime>
 
+namespace borv {
+
 namespace {
 
 constinit AnimationState programAnimation;
@@ -242,3 +244,5 @@ void animationTick(AnimationState& s) {
     if (s.previousMode != s.mode) startMode(s);
     runMode(s);
 }
+
+} // namespace borv

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace borv {
+
 // The credit line the simulator plays until the editor's first message.
 inline constexpr std::string_view StartupText = "BorvQt v" BORV_VERSION_TEXT " - Borvane Didaduze";
 
@@ -60,3 +62,5 @@ void setMessage(const char* text, char mode, int blinkSpeed, int duration, int s
 // One 25 ms tick: counters, the clock, the mode start when due and the mode's step. Leaves the
 // frame's changed flag set when the picture must be shown again.
 void animationTick(AnimationState& state);
+
+} // namespace borv

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <string_view>
 
+namespace borv {
+
 namespace {
 
 constexpr std::string_view DayNames[] = {"Dimanche", "Lundi",    "Mardi", "Mercredi",
@@ -74,3 +76,5 @@ void dateText(AnimationState& state, std::uint8_t position) {
     // The full year: the same as "20" and two digits within 2000..2099, still right outside it.
     out.number(today.year());
 }
+
+} // namespace borv

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace borv {
+
 namespace {
 
 // Each glyph drawn as 7 rows of 5 dots ('#' lit), eight codes side by side, one space between them.
@@ -138,3 +140,5 @@ static_assert(std::size(Picture) == 13 * GlyphRows);
 } // namespace
 
 constexpr std::array<std::uint8_t, 97 * 5> Font5x7 = columnBytes();
+
+} // namespace borv

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace borv {
+
 extern const std::array<std::uint8_t, 97 * 5> Font5x7;
 
 // The code whose glyph shows a sign code: 0x20..0x80 stand, the degree sign 0xB0 borrows the "°C"
@@ -14,3 +16,5 @@ constexpr std::uint8_t font5x7Code(std::uint8_t code) {
     if (code >= 0x20 && code <= 0x80) return code;
     return code == 0xB0 ? 0x7F : '?';
 }
+
+} // namespace borv

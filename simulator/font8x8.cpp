@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace borv {
+
 namespace {
 
 // One glyph as a picture: 8 rows of 8 cells, top row first, '#' a lit dot and '.' a dark one.
@@ -1983,3 +1985,5 @@ consteval std::array<std::uint8_t, 2048> buildFont() {
 } // namespace
 
 constinit const std::array<std::uint8_t, 2048> Font8x8 = buildFont();
+
+} // namespace borv

@@ -5,4 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace borv {
+
 extern const std::array<std::uint8_t, 2048> Font8x8;
+
+} // namespace borv

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace borv {
+
 void setColumn(LedFrame& frame, std::uint8_t column, std::uint8_t bits) {
     if (column >= LedFrame::Columns) return;
     const int byte = column / 8;
@@ -75,3 +77,5 @@ LedFrame shownFrame(const LedFrame& frame, std::int8_t rowShift, std::int8_t shu
     }
     return shown;
 }
+
+} // namespace borv

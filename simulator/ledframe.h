@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace borv {
+
 struct LedFrame {
     static constexpr int Rows = 8;
     static constexpr int Columns = 96;
@@ -42,3 +44,5 @@ void drawTextLine(LedFrame& frame, const char* text, std::int8_t startColumn, st
 // The frame as the display shows it: shown row i is source row i + rowShift (dark outside the
 // frame), and while shutterRows is below 50 its first shutterRows rows are dark.
 LedFrame shownFrame(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows);
+
+} // namespace borv

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+namespace borv {
+
 namespace {
 
 bool scrollsLeft(char mode) {
@@ -106,3 +108,5 @@ bool PlaylistPreview::isOver(const AnimationState& s) {
     ++passes;
     return passes >= std::max<int>(1, m.passes);
 }
+
+} // namespace borv

@@ -19,6 +19,8 @@
 #include <QByteArray>
 #include <QList>
 
+namespace borv {
+
 // One message as the sign gets it: the bytes of its EEPROM record.
 struct PreviewMessage {
     QByteArray text; // sign codes, at most 84, no zero
@@ -66,3 +68,5 @@ private:
     // ends after that, so one exit counts once and a mode's first tick cannot end a pass.
     bool textOnTheWay = false;
 };
+
+} // namespace borv

@@ -16,7 +16,7 @@ constexpr QRgb GridColour = qRgba(0, 0, 0, 255);
 
 } // namespace
 
-SimuBorvane::SimuBorvane(QLabel* label, AnimationState& animation)
+SimuBorvane::SimuBorvane(QLabel* label, borv::AnimationState& animation)
     : QWidget(nullptr), target(label), state(animation), animationTimer(new QTimer(this)) {
     if (target) {
         QPalette palette = target->palette();
@@ -33,7 +33,7 @@ SimuBorvane::SimuBorvane(QLabel* label, AnimationState& animation)
             target->setPixmap(QPixmap::fromImage(composed));
         }
     }
-    state.text = startupTextBuffer();
+    state.text = borv::startupTextBuffer();
     connect(animationTimer, &QTimer::timeout, this, &SimuBorvane::timerTicks);
     animationTimer->setSingleShot(false);
     animationTimer->start(TickMs);
@@ -82,7 +82,7 @@ void SimuBorvane::updateCaption() {
     if (tickDriver)
         tickDriver(state);
     else
-        animationTick(state);
+        borv::animationTick(state);
     renderFrame(state.rowShift, state.shutterRows);
 }
 
@@ -101,7 +101,7 @@ void SimuBorvane::renderFrame(std::int8_t rowShift, std::int8_t shutterRows) {
     state.frame.changed = false;
     // The engine marks steps that leave the dots as they were (a blank scroll step, the lit phase
     // of a blink); the label needs nothing new for those.
-    const LedFrame shown = shownFrame(state.frame, rowShift, shutterRows);
+    const borv::LedFrame shown = shownFrame(state.frame, rowShift, shutterRows);
     if (labelShown && shown.bits == onLabel.bits) return;
     onLabel = shown;
     labelShown = true;
@@ -109,29 +109,30 @@ void SimuBorvane::renderFrame(std::int8_t rowShift, std::int8_t shutterRows) {
     if (target) target->setPixmap(QPixmap::fromImage(composed));
 }
 
-QImage SimuBorvane::composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows) {
+QImage SimuBorvane::composePicture(const borv::LedFrame& frame, std::int8_t rowShift,
+                                   std::int8_t shutterRows) {
     QImage picture;
     composePicture(frame, rowShift, shutterRows, picture);
     return picture;
 }
 
-void SimuBorvane::composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
+void SimuBorvane::composePicture(const borv::LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
                                  QImage& into) {
-    paint(shownFrame(frame, rowShift, shutterRows), into);
+    paint(borv::shownFrame(frame, rowShift, shutterRows), into);
 }
 
-void SimuBorvane::paint(const LedFrame& shown, QImage& into) {
+void SimuBorvane::paint(const borv::LedFrame& shown, QImage& into) {
     // A fresh image each time: the label's pixmap shares the last one, and writing into that would
     // first copy it whole.
     QImage picture(PictureWidth, PictureHeight, QImage::Format_RGB32);
     // Each dot row: one grid line, then three identical pixel rows of grid pixel + 3 dot pixels.
-    for (int row = 0; row < LedFrame::Rows; ++row) {
+    for (int row = 0; row < borv::LedFrame::Rows; ++row) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row * PixelsPerDot));
         std::fill(line, line + PictureWidth, GridColour);
         auto* dots = reinterpret_cast<QRgb*>(picture.scanLine(row * PixelsPerDot + 1));
         QRgb* block = dots;
-        const std::uint8_t* bits = shown.bits.data() + LedFrame::BytesPerRow * row;
-        for (int byte = 0; byte < LedFrame::BytesPerRow; ++byte)
+        const std::uint8_t* bits = shown.bits.data() + borv::LedFrame::BytesPerRow * row;
+        for (int byte = 0; byte < borv::LedFrame::BytesPerRow; ++byte)
             for (int mask = 0x80; mask; mask >>= 1, block += PixelsPerDot) {
                 const QRgb colour = bits[byte] & mask ? LitColour : DarkColour;
                 block[0] = GridColour;

@@ -17,8 +17,8 @@ class SimuBorvane : public QWidget {
 
 public:
     static constexpr int PixelsPerDot = 4;
-    static constexpr int PictureWidth = LedFrame::Columns * PixelsPerDot; // 384
-    static constexpr int PictureHeight = LedFrame::Rows * PixelsPerDot;   // 32
+    static constexpr int PictureWidth = borv::LedFrame::Columns * PixelsPerDot; // 384
+    static constexpr int PictureHeight = borv::LedFrame::Rows * PixelsPerDot;   // 32
     static constexpr int TickMs = 25;
     // While no picture is seen, the timer wakes this many times less often and runs as many ticks
     // at once: the engine keeps its pace (a playlist its timing) at a tenth of the wake-ups.
@@ -26,7 +26,7 @@ public:
 
     // label is not owned and may be null (no picture is handed out then). state defaults to the
     // program-wide record; its text becomes the start-up credit line.
-    explicit SimuBorvane(QLabel* label, AnimationState& state = animationState());
+    explicit SimuBorvane(QLabel* label, borv::AnimationState& state = borv::animationState());
 
     // Shows the frame when its changed flag is set, and clears the flag. Nothing is composed when
     // the flag is clear or when the shown dots are the same as on the label already.
@@ -36,11 +36,11 @@ public:
     const QImage& picture() const { return composed; }
     QTimer* timer() const { return animationTimer; }
     // The record this simulator plays.
-    AnimationState& animation() const { return state; }
+    borv::AnimationState& animation() const { return state; }
 
     // What a tick runs on the record before the frame is rendered; empty for the engine's own tick
     // (the live preview). The playlist preview drives the record through it.
-    using TickDriver = std::function<void(AnimationState&)>;
+    using TickDriver = std::function<void(borv::AnimationState&)>;
     void setTickDriver(TickDriver driver) { tickDriver = std::move(driver); }
     bool hasTickDriver() const { return bool(tickDriver); }
 
@@ -50,8 +50,8 @@ public:
     bool pictureIsSeen() const;
 
     // The picture of a frame: red lit dots, black dark dots, a black line above and left of each dot.
-    static QImage composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows);
-    static void composePicture(const LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
+    static QImage composePicture(const borv::LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows);
+    static void composePicture(const borv::LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
                                QImage& into);
 
 public slots:
@@ -62,7 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void paint(const LedFrame& shown, QImage& into);
+    static void paint(const borv::LedFrame& shown, QImage& into);
     void timerTicks();
     // The timer's pace for whether the picture is seen; seen again, the picture is shown at once.
     void adjustPace();
@@ -72,10 +72,10 @@ private:
     int ticksPerWake = 1;
 
     QLabel* target;
-    AnimationState& state;
+    borv::AnimationState& state;
     QTimer* animationTimer;
     TickDriver tickDriver;
     QImage composed;
-    LedFrame onLabel;        // the dots as last handed to the label
+    borv::LedFrame onLabel;  // the dots as last handed to the label
     bool labelShown = false; // onLabel holds something
 };

@@ -12,30 +12,31 @@
 
 namespace {
 
-LedFrame drawn(const char* text, int startColumn, int firstIndex, int font) {
-    LedFrame frame;
-    drawTextLine(frame, text, std::int8_t(startColumn), std::int8_t(firstIndex), std::uint8_t(font));
+borv::LedFrame drawn(const char* text, int startColumn, int firstIndex, int font) {
+    borv::LedFrame frame;
+    borv::drawTextLine(frame, text, std::int8_t(startColumn), std::int8_t(firstIndex), std::uint8_t(font));
     return frame;
 }
 
 // A run long enough to reach column 95 from any start column: two lines' worth of characters.
-LedFrame drawnToTheRightEdge(const char* text, int startColumn, int firstIndex, int font) {
-    LedFrame frame = drawn(text, startColumn, firstIndex, font);
-    const int count = fontCharactersPerLine(std::uint8_t(font));
-    drawTextLine(frame, text, std::int8_t(startColumn + count * fontColumnsPerCharacter(std::uint8_t(font))),
-                 std::int8_t(firstIndex + count), std::uint8_t(font));
+borv::LedFrame drawnToTheRightEdge(const char* text, int startColumn, int firstIndex, int font) {
+    borv::LedFrame frame = drawn(text, startColumn, firstIndex, font);
+    const int count = borv::fontCharactersPerLine(std::uint8_t(font));
+    borv::drawTextLine(frame, text,
+                       std::int8_t(startColumn + count * borv::fontColumnsPerCharacter(std::uint8_t(font))),
+                       std::int8_t(firstIndex + count), std::uint8_t(font));
     return frame;
 }
 
 // True when every column of after is the column left of it in before: one step right.
-bool movedRightByOne(const LedFrame& before, const LedFrame& after) {
+bool movedRightByOne(const borv::LedFrame& before, const borv::LedFrame& after) {
     for (int row = 0; row < 8; ++row)
         for (int column = 1; column < 96; ++column)
             if (after.dot(row, column) != before.dot(row, column - 1)) return false;
     return true;
 }
 
-bool movedLeftByOne(const LedFrame& before, const LedFrame& after) {
+bool movedLeftByOne(const borv::LedFrame& before, const borv::LedFrame& after) {
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 95; ++column)
             if (after.dot(row, column) != before.dot(row, column + 1)) return false;
@@ -43,15 +44,15 @@ bool movedLeftByOne(const LedFrame& before, const LedFrame& after) {
 }
 
 // "A" of the 5 x 7 font with its left column at x; the rest of the display dark.
-LedFrame letterA(int x) {
+borv::LedFrame letterA(int x) {
     constexpr std::uint8_t A[] = {0x7E, 0x11, 0x11, 0x11, 0x7E};
-    LedFrame frame;
+    borv::LedFrame frame;
     for (int j = 0; j < 5; ++j)
-        if (x + j >= 0 && x + j < 96) setColumn(frame, std::uint8_t(x + j), A[j]);
+        if (x + j >= 0 && x + j < 96) borv::setColumn(frame, std::uint8_t(x + j), A[j]);
     return frame;
 }
 
-QByteArray textOf(const AnimationState& s) {
+QByteArray textOf(const borv::AnimationState& s) {
     return QByteArray(s.text.data());
 }
 
@@ -60,19 +61,19 @@ QByteArray textOf(const AnimationState& s) {
 class TestAnimation : public QObject {
     Q_OBJECT
 
-    AnimationState s;
+    borv::AnimationState s;
     QDateTime now{QDate(2004, 2, 29), QTime(12, 34, 56)};
 
     // What the editor hands over: speed as blink speed and speed, the editor's font code.
     void play(const char* text, char mode, int speed = 3, int fontChoice = 0, int duration = 15) {
-        setMessage(s, text, mode, speed, duration, speed, fontChoice);
+        borv::setMessage(s, text, mode, speed, duration, speed, fontChoice);
     }
 
 private slots:
     void programWideRecordStartsAsTheSignDoes() {
-        AnimationState& record = animationState();
-        QCOMPARE(&record, &animationState());
-        QCOMPARE(textOf(record), QByteArray(StartupText.data(), qsizetype(StartupText.size())));
+        borv::AnimationState& record = borv::animationState();
+        QCOMPARE(&record, &borv::animationState());
+        QCOMPARE(textOf(record), QByteArray(borv::StartupText.data(), qsizetype(borv::StartupText.size())));
         QCOMPARE(record.mode, std::uint8_t('D'));
         QCOMPARE(record.previousMode, std::uint8_t(240));
         QCOMPARE(record.font, std::uint8_t(2));
@@ -87,18 +88,18 @@ private slots:
         QCOMPARE(record.holdCount, std::uint8_t(0));
         QCOMPARE(record.lastShown, std::uint8_t(0));
         QCOMPARE(record.cycleCounter, std::uint8_t(0));
-        QCOMPARE(picture(record.frame), picture(LedFrame{}));
+        QCOMPARE(picture(record.frame), picture(borv::LedFrame{}));
         // The program-wide setMessage writes that record.
-        setMessage("Erreur Texte Vide", 'D', 3, 15, 3, 1);
+        borv::setMessage("Erreur Texte Vide", 'D', 3, 15, 3, 1);
         QCOMPARE(textOf(record), QByteArray("Erreur Texte Vide"));
         QCOMPARE(record.font, std::uint8_t(1));
         QCOMPARE(record.speedTicks, std::uint8_t(1));
         QCOMPARE(record.previousMode, std::uint8_t(255));
-        record = AnimationState{};
+        record = borv::AnimationState{};
     }
 
     void init() {
-        s = AnimationState{};
+        s = borv::AnimationState{};
         now = QDateTime(QDate(2004, 2, 29), QTime(12, 34, 56));
         borv::setClockSource([this] { return now; });
     }
@@ -123,7 +124,7 @@ private slots:
         QFETCH(int, speedTicks);
         QFETCH(int, number);
         QFETCH(int, stored);
-        setMessage(s, "X", 'F', number, number, speed, 0);
+        borv::setMessage(s, "X", 'F', number, number, speed, 0);
         QCOMPARE(int(s.speedTicks), speedTicks);
         QCOMPARE(int(s.blinkSpeed), stored);
         QCOMPARE(int(s.duration), stored);
@@ -146,8 +147,8 @@ private slots:
 
     void setMessageTouchesNothingElse() {
         for (int i = 0; i < 10; ++i)
-            animationTick(s);
-        const AnimationState before = s;
+            borv::animationTick(s);
+        const borv::AnimationState before = s;
         play("NEW", 'H', 9, 3, 4);
         QCOMPARE(s.mode, std::uint8_t('H'));
         QCOMPARE(s.previousMode, std::uint8_t(255));
@@ -163,9 +164,9 @@ private slots:
 
     void setMessageWithoutTextKeepsTheTextAndRestarts() {
         play("HELLO", 'F');
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(s.previousMode, std::uint8_t('F'));
-        setMessage(s, nullptr, 'F', 3, 15, 3, 0);
+        borv::setMessage(s, nullptr, 'F', 3, 15, 3, 0);
         QCOMPARE(textOf(s), QByteArray("HELLO"));
         QCOMPARE(s.previousMode, std::uint8_t(255));
         animationTick(s);
@@ -183,7 +184,7 @@ private slots:
     void cycleCounterRunsThroughFifteenValues() {
         std::vector<int> seen;
         for (int i = 0; i < 31; ++i) {
-            animationTick(s);
+            borv::animationTick(s);
             seen.push_back(s.cycleCounter);
         }
         for (int i = 0; i < 31; ++i)
@@ -207,7 +208,7 @@ private slots:
         QFETCH(int, every);
         play("ABCDEFGHIJ", mode, speed);
         // The entry or mode start happens in the first tick, before its step gate.
-        animationTick(s);
+        borv::animationTick(s);
         const auto position = [this] {
             return std::tuple(s.startColumn, s.firstIndex, s.rowShift, s.shutterRows);
         };
@@ -227,15 +228,15 @@ private slots:
     void scrollRightToLeftOneCharacter() {
         s.frame.bits.fill(0xFF);
         play("A", 'D', 3, 0);
-        std::vector<LedFrame> steps;
+        std::vector<borv::LedFrame> steps;
         for (int i = 0; i < 260; ++i) {
             s.frame.changed = false;
-            animationTick(s);
+            borv::animationTick(s);
             QVERIFY(s.frame.changed);
             steps.push_back(s.frame);
         }
         // The entry clears the frame: the first step draws at 98, off the display.
-        QCOMPARE(picture(steps[0]), picture(LedFrame{}));
+        QCOMPARE(picture(steps[0]), picture(borv::LedFrame{}));
         // Step n (counted from 1) shows the letter at column 99 - n...
         for (int n = 1; n <= 103; ++n)
             QCOMPARE(picture(steps[n - 1]), picture(letterA(99 - n)));
@@ -243,11 +244,11 @@ private slots:
         QCOMPARE(picture(steps[103 - 1]), picture(letterA(-4))); // its last lit column at column 0
         // ...then 24 dark steps, and the next pass comes in again.
         for (int n = 104; n < 128; ++n)
-            QCOMPARE(picture(steps[n - 1]), picture(LedFrame{}));
+            QCOMPARE(picture(steps[n - 1]), picture(borv::LedFrame{}));
         for (int n = 128; n <= 227; ++n)
             QCOMPARE(picture(steps[n - 1]), picture(letterA(95 - (n - 128))));
         for (int n = 228; n < 252; ++n)
-            QCOMPARE(picture(steps[n - 1]), picture(LedFrame{}));
+            QCOMPARE(picture(steps[n - 1]), picture(borv::LedFrame{}));
         QCOMPARE(picture(steps[252 - 1]), picture(letterA(95)));
     }
 
@@ -255,9 +256,9 @@ private slots:
         play("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 'D', 3, 0);
         // Unrolled: one column left each step, across the character boundary.
         // Up to the last step before the next pass: the text's 26 characters and 3 blanks have left.
-        LedFrame before;
+        borv::LedFrame before;
         for (int n = 1; n <= 99 + 6 * 29 - 1; ++n) {
-            animationTick(s);
+            borv::animationTick(s);
             QVERIFY(movedLeftByOne(before, s.frame));
             before = s.frame;
             const int x = 99 - n;
@@ -284,7 +285,7 @@ private slots:
         const int font = choice == 3 ? 2 : choice == 0 ? 0 : 1;
         s.frame.bits.fill(0xFF);
         play(text, 'G', 3, choice);
-        animationTick(s);
+        borv::animationTick(s);
         // Last character first, one column right of the start column.
         QCOMPARE(int(s.firstIndex), 1);
         QCOMPARE(int(s.startColumn), -width);
@@ -294,7 +295,7 @@ private slots:
         int passes = 0;
         for (int n = 2; n <= 3 * period + 1; ++n) {
             const int before = s.firstIndex;
-            const LedFrame previous = s.frame;
+            const borv::LedFrame previous = s.frame;
             animationTick(s);
             QVERIFY(s.startColumn >= -(width + 1) && s.startColumn <= -2);
             QVERIFY(s.firstIndex > limit);
@@ -304,7 +305,7 @@ private slots:
                 QCOMPARE(int(s.startColumn), -(width + 1));
                 QCOMPARE(before, limit + 1);
                 QCOMPARE(n % period, 0); // the start tick already made the first step
-                QCOMPARE(picture(s.frame), picture(LedFrame{}));
+                QCOMPARE(picture(s.frame), picture(borv::LedFrame{}));
             } else {
                 // No column stays behind, the right edge included.
                 QVERIFY(movedRightByOne(previous, s.frame));
@@ -317,13 +318,13 @@ private slots:
 
     void scrollLeftToRightEntersAtTheLeftEdge() {
         play("AB", 'G', 3, 0);
-        animationTick(s); // B at -6: nothing shows
-        QCOMPARE(picture(s.frame), picture(LedFrame{}));
+        borv::animationTick(s); // B at -6: nothing shows
+        QCOMPARE(picture(s.frame), picture(borv::LedFrame{}));
         animationTick(s);
-        QCOMPARE(picture(s.frame), picture(LedFrame{})); // B's blank column at 0
+        QCOMPARE(picture(s.frame), picture(borv::LedFrame{})); // B's blank column at 0
         animationTick(s);
-        LedFrame lastColumnOfB;
-        setColumn(lastColumnOfB, 0, 0x36);
+        borv::LedFrame lastColumnOfB;
+        borv::setColumn(lastColumnOfB, 0, 0x36);
         QCOMPARE(picture(s.frame), picture(lastColumnOfB));
     }
 
@@ -350,11 +351,11 @@ private slots:
         QCOMPARE(int(pass.size()), duration + 17);
 
         play("HELLO", mode, 3, 0, duration);
-        const LedFrame firstLine = drawn("HELLO", 0, 0, 0);
+        const borv::LedFrame firstLine = drawn("HELLO", 0, 0, 0);
         int previous = -8 * sign;
         for (int n = 0; n < 3 * int(pass.size()); ++n) {
             s.frame.changed = false;
-            animationTick(s);
+            borv::animationTick(s);
             QCOMPARE(int(s.rowShift), pass[n % pass.size()]);
             QCOMPARE(picture(s.frame), picture(firstLine));
             if (n > 0) QCOMPARE(s.frame.changed, s.rowShift != previous);
@@ -366,11 +367,11 @@ private slots:
         play("HELLO", 'H', 3, 0, 1);
         int inPlace = 0;
         for (int n = 0; n < 18; ++n) {
-            animationTick(s);
+            borv::animationTick(s);
             inPlace += s.rowShift == 0;
         }
         QCOMPARE(inPlace, 2);
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(int(s.rowShift), -7); // the 19th step begins the second pass
     }
 
@@ -392,15 +393,15 @@ private slots:
     void blink() {
         QFETCH(int, blinkSpeed);
         QFETCH(QList<int>, darkCounters);
-        setMessage(s, "HELLO", 'C', blinkSpeed, 15, 3, 0);
-        const LedFrame firstLine = drawn("HELLO", 0, 0, 0);
+        borv::setMessage(s, "HELLO", 'C', blinkSpeed, 15, 3, 0);
+        const borv::LedFrame firstLine = drawn("HELLO", 0, 0, 0);
         // The first cycle starts lit; from the second on every cycle is alike.
         for (int i = 0; i < 15; ++i)
-            animationTick(s);
+            borv::animationTick(s);
         for (int cycle = 0; cycle < 3; ++cycle) {
             QList<int> dark;
             for (int i = 0; i < 15; ++i) {
-                animationTick(s);
+                borv::animationTick(s);
                 QVERIFY(s.rowShift == 0 || s.rowShift == -8);
                 if (s.rowShift == -8) dark.append(s.cycleCounter);
                 QCOMPARE(picture(s.frame), picture(firstLine));
@@ -425,11 +426,11 @@ private slots:
         for (int tick = 1; tick <= 12 * every; ++tick) {
             s.frame.changed = false;
             const int before = s.shutterRows;
-            animationTick(s);
+            borv::animationTick(s);
             shutter.push_back(s.shutterRows);
             QCOMPARE(int(s.rowShift), 0);
             if (tick > 1) QCOMPARE(s.frame.changed, s.shutterRows != before);
-            const LedFrame shown = shownFrame(s.frame, s.rowShift, s.shutterRows);
+            const borv::LedFrame shown = shownFrame(s.frame, s.rowShift, s.shutterRows);
             for (int row = 0; row < 8; ++row)
                 for (int column = 0; column < 96; ++column)
                     QCOMPARE(shown.dot(row, column), row >= s.shutterRows && s.frame.dot(row, column));
@@ -442,7 +443,7 @@ private slots:
 
     void modeStartResetsShutterAndShift() {
         play("HELLO", 'b', 255, 0);
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(int(s.shutterRows), 8);
         play("HELLO", 'F', 3, 0);
         animationTick(s);
@@ -466,7 +467,7 @@ private slots:
         s.frame.bits.fill(0xFF);
         s.rowShift = -8;
         play("HELLO WORLD 1234567", mode, 3, 0);
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(picture(s.frame), picture(drawn("HELLO WORLD 1234567", 0, 0, 0)));
         QCOMPARE(int(s.rowShift), 0);
         for (int i = 0; i < 100; ++i) {
@@ -486,7 +487,7 @@ private slots:
         QFETCH(int, choice);
         const int font = choice == 3 ? 2 : 0;
         play("never shown", 'P', 3, choice);
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(textOf(s), QByteArray("12:34.56"));
         QCOMPARE(int(s.lastShown), 56);
         QCOMPARE(picture(s.frame), picture(drawn("12:34.56", 0, 0, font)));
@@ -520,7 +521,7 @@ private slots:
         QFETCH(QByteArray, temperature);
         const int font = choice == 3 ? 2 : choice;
         play("never shown", 'p', 3, choice);
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(textOf(s), "12:34" + temperature);
         QCOMPARE(int(s.lastShown), 34);
         QCOMPARE(picture(s.frame), picture(drawn(("12:34" + temperature).constData(), 0, 0, font)));
@@ -539,10 +540,10 @@ private slots:
 
     void dateScrollsTheDateOfTheMessage() {
         play("never shown", 'W', 3, 0);
-        animationTick(s);
+        borv::animationTick(s);
         QCOMPARE(textOf(s), QByteArray("Dimanche 29 Fevrier 2004"));
         QCOMPARE(s.mode, std::uint8_t('D'));
-        QCOMPARE(picture(s.frame), picture(LedFrame{}));
+        QCOMPARE(picture(s.frame), picture(borv::LedFrame{}));
         animationTick(s); // the scroll's entry and first step
         QCOMPARE(s.previousMode, std::uint8_t('D'));
         QCOMPARE(int(s.startColumn), 98);
@@ -582,10 +583,10 @@ private slots:
         QFETCH(QByteArray, text);
         now = QDateTime(date, QTime(23, 59, 59));
         s.text.fill('#');
-        ::dateText(s, 0);
+        borv::dateText(s, 0);
         QCOMPARE(textOf(s), text);
         s.text.fill('#');
-        ::dateText(s, 3);
+        borv::dateText(s, 3);
         QCOMPARE(textOf(s), "###" + text);
     }
 
@@ -601,12 +602,12 @@ private slots:
         QFETCH(QByteArray, text);
         now.setTime(time);
         s.text.fill('#');
-        ::clockText(s, 0);
+        borv::clockText(s, 0);
         QCOMPARE(textOf(s), text);
         QCOMPARE(int(s.hour), time.hour());
         QCOMPARE(int(s.minute), time.minute());
         QCOMPARE(int(s.second), time.second());
-        ::clockText(s, 2);
+        borv::clockText(s, 2);
         QCOMPARE(textOf(s), text.left(2) + text);
     }
 
@@ -625,18 +626,18 @@ private slots:
         QFETCH(int, font);
         QFETCH(QByteArray, text);
         s.font = std::uint8_t(font);
-        ::clockText(s, 0);
-        ::temperatureText(s, 5);
+        borv::clockText(s, 0);
+        borv::temperatureText(s, 5);
         QCOMPARE(textOf(s), text);
         QCOMPARE(text.size(), font == 0 ? 11 : 12);
     }
 
     void textsStopAtTheBufferEnd() {
         s.text.fill('#');
-        ::clockText(s, 80);
+        borv::clockText(s, 80);
         QCOMPARE(textOf(s).mid(80), QByteArray("12:3"));
-        ::dateText(s, 255);
-        ::temperatureText(s, 84);
+        borv::dateText(s, 255);
+        borv::temperatureText(s, 84);
         QCOMPARE(s.text[84], '\0');
         QCOMPARE(textOf(s).size(), 84);
     }

@@ -25,21 +25,21 @@ namespace {
 
 // A playlist of `messages` rows, as the editor saves it for the type.
 QByteArray imageFile(int messages, int type) {
-    MessageRows rows;
+    borv::MessageRows rows;
     for (int i = 0; i < messages; ++i) {
-        MessageRow r;
-        r.item = itemNumberText(i);
+        borv::MessageRow r;
+        r.item = borv::itemNumberText(i);
         r.text = QStringLiteral("Message %1 : Café 5 €").arg(i);
-        r.mode = QString(QChar(kModeLetters[i % kModeCount]));
+        r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
         r.speed = QStringLiteral("3");
         r.passes = QStringLiteral("1");
         r.duration = QStringLiteral("15");
         r.font = QString::number(i % 2);
         rows << r;
     }
-    EepromImage image{};
-    buildImage(rows, image);
-    return imageFileBytes(image, type);
+    borv::EepromImage image{};
+    borv::buildImage(rows, image);
+    return borv::imageFileBytes(image, type);
 }
 
 } // namespace
@@ -162,7 +162,7 @@ private slots:
     void portCannotBeOpened() {
         QFETCH(QString, device);
         QFETCH(QString, reason);
-        ComPort holder;
+        borv::ComPort holder;
         const QByteArray slave = sign.devicePath();
         struct stat before {};
         QCOMPARE(::stat(slave.constData(), &before), 0);

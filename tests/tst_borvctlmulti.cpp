@@ -25,7 +25,7 @@ QByteArray patternImage() {
     QByteArray bytes(8192, 0);
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 7 + i / 256) & 0xFF);
-    bytes[kHeaderCountOffset] = 3;
+    bytes[borv::kHeaderCountOffset] = 3;
     return bytes;
 }
 

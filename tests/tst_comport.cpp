@@ -41,7 +41,7 @@ int waitChild(pid_t pid, int timeoutMs) {
 int openInChild(const QByteArray& path) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ComPort other;
+        borv::ComPort other;
         _exit(other.openPort(path.constData(), 115200, true, 150) == 1 ? 0 : 1);
     }
     return waitChild(pid, 5000);
@@ -78,7 +78,7 @@ private slots:
 };
 
 void TstComPort::noPort() {
-    ComPort port;
+    borv::ComPort port;
     QVERIFY(!port.isOpen());
     QCOMPARE(port.errorCount(), 0);
     QElapsedTimer t;
@@ -106,7 +106,7 @@ void TstComPort::openFails_data() {
 
 void TstComPort::openFails() {
     QFETCH(QByteArray, name);
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
     QVERIFY(!port.isOpen());
     QElapsedTimer t;
@@ -130,7 +130,7 @@ void TstComPort::lineSettings() {
     ::cfsetispeed(&t, B9600);
     QCOMPARE(::tcsetattr(pty->masterFd(), TCSANOW, &t), 0);
 
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     QVERIFY(port.isOpen());
     QCOMPARE(::tcgetattr(pty->masterFd(), &t), 0);
@@ -178,7 +178,7 @@ void TstComPort::opensMappedComName() {
     auto pty = makePty();
     borv::setPortDevice(7, pty->slavePath());
     QCOMPARE(borv::portDevice("COM7"), pty->slavePath());
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort("COM7", 115200, true, 150), 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
@@ -204,7 +204,7 @@ void TstComPort::readTimeout() {
     QFETCH(int, lowMs);
     QFETCH(int, highMs);
     auto pty = makePty();
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, constant), 1);
     QElapsedTimer t;
     t.start();
@@ -216,7 +216,7 @@ void TstComPort::readTimeout() {
 
 void TstComPort::readsAndPurge() {
     auto pty = makePty();
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     QCOMPARE(pty->write(QByteArray("A\0B", 3)), 3);
     QCOMPARE(port.readByte(), 'A');
@@ -263,7 +263,7 @@ void TstComPort::writeBytes() {
     QFETCH(int, length);
     QFETCH(QByteArray, sent);
     auto pty = makePty();
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.constData());
     QCOMPARE(port.writeBytes(bytes, static_cast<quint8>(length)), sent.size());
@@ -273,8 +273,8 @@ void TstComPort::writeBytes() {
 void TstComPort::exclusiveInProcess() {
     auto pty = makePty();
     const QByteArray path = pty->slavePath();
-    ComPort first;
-    ComPort second;
+    borv::ComPort first;
+    borv::ComPort second;
     QCOMPARE(first.openPort(path.constData(), 115200, true, 150), 1);
     QCOMPARE(second.openPort(path.constData(), 115200, true, 150), -1);
     QVERIFY(!second.isOpen());
@@ -289,7 +289,7 @@ void TstComPort::exclusiveAcrossProcesses() {
     auto pty = makePty();
     const QByteArray path = pty->slavePath();
     {
-        ComPort holder;
+        borv::ComPort holder;
         QCOMPARE(holder.openPort(path.constData(), 115200, true, 150), 1);
         QCOMPARE(openInChild(path), 1);
     }
@@ -298,7 +298,7 @@ void TstComPort::exclusiveAcrossProcesses() {
 
 void TstComPort::hangUpFailsAtOnce() {
     auto pty = makePty();
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     pty->close();
     const double cpuBefore = cpuSeconds();
@@ -318,7 +318,7 @@ void TstComPort::hangUpFailsAtOnce() {
 void TstComPort::stuckDeviceBoundsWrites() {
     // The master never reads: the line fills up and then takes nothing more.
     auto pty = makePty();
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     const QByteArray chunk(16, 'q');
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());

@@ -165,7 +165,7 @@ private slots:
         // The disabled fields' values are still stored with the row.
         click(editor->btnAdd);
         const QTreeWidgetItem* row = editor->ListView->topLevelItem(0);
-        QCOMPARE(row->text(2), QString(QChar(kModeLetters[mode])));
+        QCOMPARE(row->text(2), QString(QChar(borv::kModeLetters[mode])));
         QCOMPARE(row->text(3), QString("3"));
         QCOMPARE(row->text(4), QString("1"));
         QCOMPARE(row->text(5), QString("15"));

@@ -7,45 +7,45 @@
 
 namespace {
 
-MessageRow row(const QString& text, const QString& mode = "D", const QString& speed = "3",
-               const QString& passes = "1", const QString& duration = "15", const QString& font = "1") {
-    return MessageRow{QString(), text, mode, speed, passes, duration, font};
+borv::MessageRow row(const QString& text, const QString& mode = "D", const QString& speed = "3",
+                     const QString& passes = "1", const QString& duration = "15", const QString& font = "1") {
+    return borv::MessageRow{QString(), text, mode, speed, passes, duration, font};
 }
 
 // Rows as the list holds them, numbered in order.
-MessageRows numbered(MessageRows rows) {
+borv::MessageRows numbered(borv::MessageRows rows) {
     for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i].item = itemNumberText(int(i));
+        rows[i].item = borv::itemNumberText(int(i));
     return rows;
 }
 
 // A zero image with the header of a list of `count` messages.
 QByteArray header(int count) {
-    QByteArray bytes(kEepromImageSize, '\0');
+    QByteArray bytes(borv::kEepromImageSize, '\0');
     bytes[2] = char(count);
     bytes.replace(3, 7, "PROGBRV");
     return bytes;
 }
 
 void putRecord(QByteArray& bytes, int k, const QByteArray& fields, const QByteArray& text) {
-    bytes.replace((k + 1) * kEepromBlockSize, fields.size(), fields);
-    bytes.replace((k + 1) * kEepromBlockSize + 7, text.size(), text);
+    bytes.replace((k + 1) * borv::kEepromBlockSize, fields.size(), fields);
+    bytes.replace((k + 1) * borv::kEepromBlockSize + 7, text.size(), text);
 }
 
-QByteArray bytesOf(const EepromImage& image) {
+QByteArray bytesOf(const borv::EepromImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.data()), image.size());
 }
 
-std::unique_ptr<EepromImage> built(const MessageRows& rows) {
-    auto image = std::make_unique<EepromImage>();
+std::unique_ptr<borv::EepromImage> built(const borv::MessageRows& rows) {
+    auto image = std::make_unique<borv::EepromImage>();
     image->fill(0xEE); // building must clear what was there
-    buildImage(rows, *image);
+    borv::buildImage(rows, *image);
     return image;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(MessageRows)
+Q_DECLARE_METATYPE(borv::MessageRows)
 
 class TestEepromImage : public QObject {
     Q_OBJECT
@@ -67,10 +67,10 @@ private slots:
 };
 
 void TestEepromImage::build_data() {
-    QTest::addColumn<MessageRows>("rows");
+    QTest::addColumn<borv::MessageRows>("rows");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("empty list: header alone") << MessageRows{} << header(0);
+    QTest::newRow("empty list: header alone") << borv::MessageRows{} << header(0);
 
     QByteArray two = header(2);
     putRecord(two, 0,
@@ -84,7 +84,8 @@ void TestEepromImage::build_data() {
                          7),
               "\xE9t\xE9 5\x80");
     QTest::newRow("two messages, speed 200, euro")
-        << MessageRows{row("Hello"), row(QString::fromUtf8("été 5€"), "F", "200", "255", "1", "0")} << two;
+        << borv::MessageRows{row("Hello"), row(QString::fromUtf8("été 5€"), "F", "200", "255", "1", "0")}
+        << two;
 
     QByteArray full = header(1);
     putRecord(full, 0,
@@ -93,7 +94,7 @@ void TestEepromImage::build_data() {
                          7),
               QByteArray(84, 'x'));
     QTest::newRow("84 codes at offsets 7 to 90")
-        << MessageRows{row(QString(84, 'x'), "b", "0", "1", "1", "3")} << full;
+        << borv::MessageRows{row(QString(84, 'x'), "b", "0", "1", "1", "3")} << full;
 
     QByteArray cut = header(2);
     putRecord(cut, 0,
@@ -107,7 +108,7 @@ void TestEepromImage::build_data() {
                          7),
               "z");
     QTest::newRow("longer text cut to 121, no zero after it")
-        << MessageRows{row(QString(130, 'y')), row("z")} << cut;
+        << borv::MessageRows{row(QString(130, 'y')), row("z")} << cut;
 
     QByteArray arabic = header(1);
     putRecord(arabic, 0,
@@ -115,17 +116,18 @@ void TestEepromImage::build_data() {
                          "D\x03\x01\x0F\x02",
                          7),
               "\xB1\xBC\xA2");
-    QTest::newRow("font 2 shaped") << MessageRows{row(QString::fromUtf8("سلام"), "D", "3", "1", "15", "2")}
+    QTest::newRow("font 2 shaped") << borv::MessageRows{row(QString::fromUtf8("سلام"), "D", "3", "1", "15",
+                                                            "2")}
                                    << arabic;
 
     QByteArray unconvertible = header(1);
     putRecord(unconvertible, 0, QByteArray("\x00\x00\x00\x03\x01\x0F\x01", 7), "a?b ?");
     QTest::newRow("empty mode, unconvertible and controls")
-        << MessageRows{row(QString::fromUtf8("a中b\t") + QChar(0), "")} << unconvertible;
+        << borv::MessageRows{row(QString::fromUtf8("a中b\t") + QChar(0), "")} << unconvertible;
 }
 
 void TestEepromImage::build() {
-    QFETCH(MessageRows, rows);
+    QFETCH(borv::MessageRows, rows);
     QFETCH(QByteArray, expected);
     const auto image = built(numbered(rows));
     const QByteArray actual = bytesOf(*image);
@@ -156,45 +158,45 @@ void TestEepromImage::numericColumns() {
     QFETCH(int, byte);
     const auto image = built(numbered({row("t", "D", column, column, column, column)}));
     for (int offset = 3; offset <= 5; ++offset)
-        QCOMPARE(int((*image)[kEepromBlockSize + offset]), byte);
+        QCOMPARE(int((*image)[borv::kEepromBlockSize + offset]), byte);
 }
 
 void TestEepromImage::parseGivesRowsBack_data() {
-    QTest::addColumn<MessageRows>("rows");
-    QTest::newRow("empty") << MessageRows{};
-    QTest::newRow("ascii texts, every mode") << MessageRows{row("Bonjour"),
-                                                            row("", "G", "0", "255", "255", "0"),
-                                                            row("x", "B", "255", "1", "1", "3"),
-                                                            row("Hi!", "H"),
-                                                            row("Fixe", "F"),
-                                                            row("C", "C"),
-                                                            row("W", "W"),
-                                                            row("P", "P"),
-                                                            row("p", "p"),
-                                                            row("b", "b")};
+    QTest::addColumn<borv::MessageRows>("rows");
+    QTest::newRow("empty") << borv::MessageRows{};
+    QTest::newRow("ascii texts, every mode") << borv::MessageRows{row("Bonjour"),
+                                                                  row("", "G", "0", "255", "255", "0"),
+                                                                  row("x", "B", "255", "1", "1", "3"),
+                                                                  row("Hi!", "H"),
+                                                                  row("Fixe", "F"),
+                                                                  row("C", "C"),
+                                                                  row("W", "W"),
+                                                                  row("P", "P"),
+                                                                  row("p", "p"),
+                                                                  row("b", "b")};
     QTest::newRow("latin-1, euro, speed 200")
-        << MessageRows{row(QString::fromUtf8("Crème à 3€"), "D", "200", "7", "30", "0")};
+        << borv::MessageRows{row(QString::fromUtf8("Crème à 3€"), "D", "200", "7", "30", "0")};
     QTest::newRow("arabic in typed order")
-        << MessageRows{row(QString::fromUtf8("مرحبا بكم"), "D", "3", "1", "15", "2"),
-                       row(QString::fromUtf8("سلام"), "G", "9", "2", "15", "2")};
-    MessageRows many;
+        << borv::MessageRows{row(QString::fromUtf8("مرحبا بكم"), "D", "3", "1", "15", "2"),
+                             row(QString::fromUtf8("سلام"), "G", "9", "2", "15", "2")};
+    borv::MessageRows many;
     for (int i = 0; i < 254; ++i)
         many.append(row(QString("Message %1").arg(i), "D", QString::number(i)));
     QTest::newRow("254 messages") << many;
 }
 
 void TestEepromImage::parseGivesRowsBack() {
-    QFETCH(MessageRows, rows);
+    QFETCH(borv::MessageRows, rows);
     rows = numbered(rows);
     const auto image = built(rows);
-    QCOMPARE(parseImage(*image), rows);
+    QCOMPARE(borv::parseImage(*image), rows);
 }
 
 void TestEepromImage::parse_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<MessageRows>("rows");
+    QTest::addColumn<borv::MessageRows>("rows");
 
-    QTest::newRow("count 0") << header(0) << MessageRows{};
+    QTest::newRow("count 0") << header(0) << borv::MessageRows{};
 
     QByteArray missing = header(3);
     putRecord(missing, 0,
@@ -203,7 +205,8 @@ void TestEepromImage::parse_data() {
                          7),
               "A");
     QTest::newRow("count larger than the records present")
-        << missing << MessageRows{row("A"), row("", "", "0", "0", "0", "0"), row("", "", "0", "0", "0", "0")};
+        << missing
+        << borv::MessageRows{row("A"), row("", "", "0", "0", "0", "0"), row("", "", "0", "0", "0", "0")};
 
     QByteArray unsignedBytes = header(1);
     putRecord(unsignedBytes, 0,
@@ -212,7 +215,7 @@ void TestEepromImage::parse_data() {
                          7),
               "\x80");
     QTest::newRow("unsigned bytes") << unsignedBytes
-                                    << MessageRows{
+                                    << borv::MessageRows{
                                            row(QString::fromUtf8("€"), "p", "200", "255", "128", "2")};
 
     QByteArray longText = header(1);
@@ -221,7 +224,7 @@ void TestEepromImage::parse_data() {
                          "D\x03\x01\x0F\x01",
                          7),
               QByteArray(121, 'q'));
-    QTest::newRow("text read as its first 84 codes") << longText << MessageRows{row(QString(84, 'q'))};
+    QTest::newRow("text read as its first 84 codes") << longText << borv::MessageRows{row(QString(84, 'q'))};
 
     QByteArray ligatures = header(1);
     putRecord(ligatures, 0,
@@ -232,7 +235,7 @@ void TestEepromImage::parse_data() {
     QString expanded;
     for (int i = 0; i < 84; ++i)
         expanded += QString::fromUtf8("ال");
-    QTest::newRow("84 ligature codes give 168 characters") << ligatures << MessageRows{row(expanded)};
+    QTest::newRow("84 ligature codes give 168 characters") << ligatures << borv::MessageRows{row(expanded)};
 
     QByteArray ignored = header(1);
     ignored.replace(3, 7, "XXXXXXX");
@@ -242,17 +245,17 @@ void TestEepromImage::parse_data() {
                          "D\x03\x01\x0F\x01",
                          7),
               "ok");
-    QTest::newRow("name, addresses and numbers not examined") << ignored << MessageRows{row("ok")};
+    QTest::newRow("name, addresses and numbers not examined") << ignored << borv::MessageRows{row("ok")};
 
     QByteArray all = header(255);
-    QTest::newRow("count 255") << all << MessageRows(255, row("", "", "0", "0", "0", "0"));
+    QTest::newRow("count 255") << all << borv::MessageRows(255, row("", "", "0", "0", "0", "0"));
 }
 
 void TestEepromImage::parse() {
     QFETCH(QByteArray, bytes);
-    QFETCH(MessageRows, rows);
-    const auto image = std::make_unique<EepromImage>(imageFromBytes(bytes));
-    QCOMPARE(parseImage(*image), numbered(rows));
+    QFETCH(borv::MessageRows, rows);
+    const auto image = std::make_unique<borv::EepromImage>(borv::imageFromBytes(bytes));
+    QCOMPARE(borv::parseImage(*image), numbered(rows));
 }
 
 // Fewer bytes than the count asks for read as zeros, never past the end.
@@ -263,46 +266,47 @@ void TestEepromImage::parseTruncatedBytes() {
                          "D\x03\x01\x0F\x01",
                          7),
               "Hello");
-    bytes.truncate(kEepromBlockSize + 9); // cut inside the first text
-    const MessageRows rows = parseImage(QByteArrayView(bytes));
+    bytes.truncate(borv::kEepromBlockSize + 9); // cut inside the first text
+    const borv::MessageRows rows = borv::parseImage(QByteArrayView(bytes));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0), numbered({row("He")}).at(0));
     QCOMPARE(rows.at(3).text, QString());
-    QCOMPARE(parseImage(QByteArrayView()), MessageRows{});
-    QCOMPARE(parseImage(QByteArrayView("\x00\x00\x05", 3)).size(), 5);
+    QCOMPARE(borv::parseImage(QByteArrayView()), borv::MessageRows{});
+    QCOMPARE(borv::parseImage(QByteArrayView("\x00\x00\x05", 3)).size(), 5);
 }
 
 // Rows past the buffer's 511 record slots are not written; the count keeps its low 8 bits.
 void TestEepromImage::moreRowsThanTheBufferHolds() {
-    MessageRows rows;
+    borv::MessageRows rows;
     for (int i = 0; i < 600; ++i)
         rows.append(row(QString(130, 'm')));
     const auto image = built(numbered(rows));
     QCOMPARE(int((*image)[2]), 600 % 256);
-    const qsizetype last = qsizetype(kImageRecordSlots) * kEepromBlockSize;
-    QCOMPARE(int((*image)[last]), (kImageRecordSlots - 1) % 256);
-    QCOMPARE(int((*image)[kEepromImageSize - 1]), int('m'));
+    const qsizetype last = qsizetype(borv::kImageRecordSlots) * borv::kEepromBlockSize;
+    QCOMPARE(int((*image)[last]), (borv::kImageRecordSlots - 1) % 256);
+    QCOMPARE(int((*image)[borv::kEepromImageSize - 1]), int('m'));
 }
 
 void TestEepromImage::randomBytesNeverCrash() {
     QRandomGenerator random(20261220);
-    QByteArray bytes(kEepromImageSize, '\0');
+    QByteArray bytes(borv::kEepromImageSize, '\0');
     for (int round = 0; round < 3000; ++round) {
         // Only the first 256 blocks can be read; fill them, with fonts and zeros biased to hit every path.
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), 256 * kEepromBlockSize / 4);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), 256 * borv::kEepromBlockSize / 4);
         for (int block = 1; block < 256; ++block) {
-            const qsizetype at = qsizetype(block) * kEepromBlockSize;
+            const qsizetype at = qsizetype(block) * borv::kEepromBlockSize;
             if (round % 2) bytes[at + 6] = char(2);
             if (round % 3 == 0) bytes[at + 7 + random.bounded(121)] = '\0';
         }
-        const qsizetype length = round % 5 == 0 ? random.bounded(kEepromImageSize + 1) : kEepromImageSize;
+        const qsizetype length =
+            round % 5 == 0 ? random.bounded(borv::kEepromImageSize + 1) : borv::kEepromImageSize;
         const QByteArrayView view(bytes.constData(), length);
-        const MessageRows rows = parseImage(view);
+        const borv::MessageRows rows = borv::parseImage(view);
         QCOMPARE(rows.size(), length > 2 ? qsizetype(quint8(bytes[2])) : 0);
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            const MessageRow& r = rows.at(i);
-            QCOMPARE(r.item, itemNumberText(int(i)));
-            QVERIFY(r.text.size() <= 2 * kRecordTextReadLimit);
+            const borv::MessageRow& r = rows.at(i);
+            QCOMPARE(r.item, borv::itemNumberText(int(i)));
+            QVERIFY(r.text.size() <= 2 * borv::kRecordTextReadLimit);
             QVERIFY(r.mode.size() <= 1);
             for (const QString* number : {&r.speed, &r.passes, &r.duration, &r.font}) {
                 bool ok = false;
@@ -316,24 +320,24 @@ void TestEepromImage::randomBytesNeverCrash() {
 }
 
 void TestEepromImage::fileSizes() {
-    QCOMPARE(imageFileSize(0), 8192);
-    QCOMPARE(imageFileSize(1), 16384);
-    QCOMPARE(imageFileSize(2), 32768);
-    QCOMPARE(imageFileSize(3), 0);
-    QCOMPARE(imageFileSize(-1), 0);
-    QVERIFY(isLoadableImageSize(0));
-    QVERIFY(isLoadableImageSize(128));
-    QVERIFY(isLoadableImageSize(65536));
-    QVERIFY(!isLoadableImageSize(129));
-    QVERIFY(!isLoadableImageSize(65664));
-    QVERIFY(!isLoadableImageSize(-128));
+    QCOMPARE(borv::imageFileSize(0), 8192);
+    QCOMPARE(borv::imageFileSize(1), 16384);
+    QCOMPARE(borv::imageFileSize(2), 32768);
+    QCOMPARE(borv::imageFileSize(3), 0);
+    QCOMPARE(borv::imageFileSize(-1), 0);
+    QVERIFY(borv::isLoadableImageSize(0));
+    QVERIFY(borv::isLoadableImageSize(128));
+    QVERIFY(borv::isLoadableImageSize(65536));
+    QVERIFY(!borv::isLoadableImageSize(129));
+    QVERIFY(!borv::isLoadableImageSize(65664));
+    QVERIFY(!borv::isLoadableImageSize(-128));
 
     const auto image = built(numbered({row("a")}));
-    const QByteArray file = imageFileBytes(*image, 2);
+    const QByteArray file = borv::imageFileBytes(*image, 2);
     QCOMPARE(file.size(), 32768);
     QCOMPARE(file.right(128), QByteArray(128, '\0'));
-    QCOMPARE(imageFromBytes(file), *image);
-    QCOMPARE(imageFromBytes(QByteArray(70000, '\x01'))[65535], quint8(1));
+    QCOMPARE(borv::imageFromBytes(file), *image);
+    QCOMPARE(borv::imageFromBytes(QByteArray(70000, '\x01'))[65535], quint8(1));
 }
 
 // A list fits up to the type's maximum; one row more is refused with both numbers named.
@@ -363,7 +367,7 @@ void TestEepromImage::overfullList() {
     QFETCH(int, rows);
     QFETCH(int, type);
     QFETCH(QString, text);
-    QCOMPARE(overfullListText(rows, type), text);
+    QCOMPARE(borv::overfullListText(rows, type), text);
 }
 
 QTEST_GUILESS_MAIN(TestEepromImage)

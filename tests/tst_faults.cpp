@@ -119,11 +119,11 @@ int blockFrameNumber(int base, int block) {
     return base + 4 + 4 * (block / 32 + 1) + block;
 }
 
-QString describe(const MessageRows& rows) {
+QString describe(const borv::MessageRows& rows) {
     QStringList lines;
-    for (const MessageRow& r : rows) {
+    for (const borv::MessageRow& r : rows) {
         QStringList columns;
-        for (int c = 0; c < MessageRow::ColumnCount; ++c)
+        for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
             columns << r.column(c);
         lines << columns.join(" | ");
     }
@@ -357,14 +357,14 @@ private slots:
         QFETCH(int, failedTries);
 
         choose(editor->cmbEEprom, k24C256);
-        const int capacity = int(eepromCapacity(k24C256));
+        const int capacity = int(borv::eepromCapacity(k24C256));
         // What the sign holds before: a list for a read, a pattern a write must replace.
         add("Le Café de la Gare", 0, 1, 3, 2, 30);
         add(QString::fromUtf8("مرحبا بكم"), 5, 2, 200, 1, 255);
         add("Prix : 5 € l'unité", 7, 3, 0, 255, 1);
-        const MessageRows signRows = editor->rows();
-        EepromImage signImage{};
-        ::buildImage(signRows, signImage);
+        const borv::MessageRows signRows = editor->rows();
+        borv::EepromImage signImage{};
+        borv::buildImage(signRows, signImage);
         sign().setEeprom(0, write ? QByteArray(capacity, char(0x5A))
                                   : QByteArray(reinterpret_cast<const char*>(signImage.data()), capacity));
         const QByteArray signBefore = sign().eeprom();
@@ -375,9 +375,9 @@ private slots:
             add("à garder", 2, 3);
         }
         editor->modified = 0; // saved: a change of the flag shows
-        const MessageRows before = editor->rows();
-        EepromImage written{};
-        ::buildImage(before, written);
+        const borv::MessageRows before = editor->rows();
+        borv::EepromImage written{};
+        borv::buildImage(before, written);
 
         // The replies the faults start from, as the sign would send them.
         const int address = block * kBlock;
@@ -586,9 +586,9 @@ private slots:
         QFETCH(QByteArray, ahead);
         QFETCH(int, letterAt);
         add("message", 0, 1);
-        const MessageRows rows = editor->rows();
-        EepromImage image{};
-        ::buildImage(rows, image);
+        const borv::MessageRows rows = editor->rows();
+        borv::EepromImage image{};
+        borv::buildImage(rows, image);
         sign().setEeprom(0, QByteArray(reinterpret_cast<const char*>(image.data()), 8192));
         // Block 200 lies past the messages, so the list cannot show the damage; the image does.
         const int block = 200;
@@ -601,8 +601,8 @@ private slots:
             sum += quint8(c);
         QByteArray reply = ahead + "ok" + data.toHex().toUpper() + hex2(quint8(sum)) + "   ";
         if (letterAt >= 0) reply[letterAt] = 'K';
-        QVERIFY(signreply::checkReply(reinterpret_cast<const unsigned char*>(reply.constData()), 71, 66,
-                                      quint8(sum)));
+        QVERIFY(borv::signreply::checkReply(reinterpret_cast<const unsigned char*>(reply.constData()), 71, 66,
+                                            quint8(sum)));
         const QByteArray previous = blockFramePrefix(false, block - 1);
         setHook([this, previous, reply](const QByteArray& f) {
             if (f.startsWith(previous)) sign().setNextReply(reply);
@@ -671,7 +671,7 @@ private slots:
                 add(words.join(' '), random.bounded(10), font, random.bounded(256), 1 + random.bounded(255),
                     1 + random.bounded(255));
             }
-            const MessageRows written = editor->rows();
+            const borv::MessageRows written = editor->rows();
             QVERIFY2(written.size() == count, qPrintable(where));
             dialogs->boxes.clear();
             statusTexts.clear();
@@ -688,7 +688,7 @@ private slots:
             // Only the question before clearing was asked.
             QVERIFY2(dialogs->boxes.size() == 1 && dialogs->answers.isEmpty(),
                      qPrintable(where + ": unexpected boxes"));
-            const MessageRows read = editor->rows();
+            const borv::MessageRows read = editor->rows();
             if (read != written)
                 QFAIL(qPrintable(where + "\nwritten:\n" + describe(written) + "\nread:\n" + describe(read)));
             QVERIFY2(editor->modified == 1, qPrintable(where));
@@ -703,11 +703,11 @@ private slots:
         const QByteArray device = sign().devicePath();
         const int before = openDescriptors();
         {
-            ComPort port;
+            borv::ComPort port;
             for (int i = 0; i < 1000; ++i) {
                 QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
                 if (i % 250 == 0) {
-                    SignLink link(&port);
+                    borv::SignLink link(&port);
                     int raw = 0;
                     QVERIFY(link.readTemperature(raw));
                     QCOMPARE(raw, 610);

@@ -10,7 +10,7 @@
 namespace {
 
 std::span<const std::uint8_t, 8> glyph(int code) {
-    return std::span<const std::uint8_t, 8>(Font8x8.data() + 8 * code, 8);
+    return std::span<const std::uint8_t, 8>(borv::Font8x8.data() + 8 * code, 8);
 }
 
 const char* hex(int code) {

@@ -39,7 +39,7 @@ class ImageFilesTest : public SignFolderTest<> {
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
-    MessageRows listRows() const { return editor->rows(); }
+    borv::MessageRows listRows() const { return editor->rows(); }
 
     void save(const QString& name) {
         dialogs->fileNames << name;
@@ -74,7 +74,7 @@ private slots:
         add(QString::fromUtf8("سلام عليكم"), 5, 15, 2);
         add("Horloge", 7, 0, 3);
         add("", 9, 80, 0);
-        const MessageRows before = listRows();
+        const borv::MessageRows before = listRows();
 
         save(path("playlist"));
         QCOMPARE(editor->modified, 0);
@@ -446,13 +446,13 @@ private slots:
     // An image parsed over unsaved rows asks first; saving there rebuilds the editor's buffer
     // from the old rows, yet the rows that come in are those of the image handed over.
     void parseAfterSavingKeepsTheHandedImage() {
-        MessageRow incoming{itemNumberText(0), "from the sign", "F", "0", "1", "45", "1"};
-        ::buildImage({incoming}, editor->image);
+        borv::MessageRow incoming{borv::itemNumberText(0), "from the sign", "F", "0", "1", "45", "1"};
+        borv::buildImage({incoming}, editor->image);
         add("unsaved row");
         dialogs->answers << 0; // "Sauvegarder"
         dialogs->fileNames << path("unsaved");
         editor->parseImage(editor->image);
-        QCOMPARE(editor->rows(), MessageRows({incoming}));
+        QCOMPARE(editor->rows(), borv::MessageRows({incoming}));
         QCOMPARE(readAll(path("unsaved.bin")).mid(128 + 7, 11), QByteArray("unsaved row"));
 
         // Keeping the list uses nothing of the image.

@@ -53,15 +53,15 @@ std::uint8_t referenceColumn5x7(std::uint8_t code, int j) {
     return table.value(5 * (code - 0x20) + j);
 }
 
-std::uint8_t columnOf(const LedFrame& frame, int column) {
+std::uint8_t columnOf(const borv::LedFrame& frame, int column) {
     std::uint8_t bits = 0;
-    for (int row = 0; row < LedFrame::Rows; ++row)
+    for (int row = 0; row < borv::LedFrame::Rows; ++row)
         if (frame.dot(row, column)) bits |= std::uint8_t(1u << row);
     return bits;
 }
 
-LedFrame allLit() {
-    LedFrame frame;
+borv::LedFrame allLit() {
+    borv::LedFrame frame;
     frame.bits.fill(0xFF);
     return frame;
 }
@@ -69,8 +69,8 @@ LedFrame allLit() {
 using Columns = std::array<std::optional<std::uint8_t>, 96>;
 
 // base with the given columns replaced.
-LedFrame fromColumns(const Columns& columns, const LedFrame& base) {
-    LedFrame frame = base;
+borv::LedFrame fromColumns(const Columns& columns, const borv::LedFrame& base) {
+    borv::LedFrame frame = base;
     for (int x = 0; x < 96; ++x) {
         if (!columns[x]) continue;
         for (int row = 0; row < 8; ++row) {
@@ -84,7 +84,8 @@ LedFrame fromColumns(const Columns& columns, const LedFrame& base) {
 
 // The expected run, worked out column by column: which character and which of its columns lands on
 // each display column; columns no character covers keep what the frame held.
-LedFrame expectedRun(const QByteArray& text, int start, int first, int font, const LedFrame& base) {
+borv::LedFrame expectedRun(const QByteArray& text, int start, int first, int font,
+                           const borv::LedFrame& base) {
     const int width = font == 0 ? 6 : font == 1 ? 8 : 16;
     const int count = font == 0 ? 17 : font == 1 ? 13 : 7;
     Columns columns{};
@@ -99,7 +100,7 @@ LedFrame expectedRun(const QByteArray& text, int start, int first, int font, con
             if (code < 0x20 || code > 0x80) shown = code == 0xB0 ? 0x7F : 0x3F;
             columns[x] = j < 5 ? referenceColumn5x7(shown, j) : 0;
         } else {
-            columns[x] = Font8x8[8 * code + (font == 1 ? j : j / 2)];
+            columns[x] = borv::Font8x8[8 * code + (font == 1 ? j : j / 2)];
         }
     }
     return fromColumns(columns, base);
@@ -115,17 +116,17 @@ private slots:
         const auto reference = referenceFont5x7();
         QCOMPARE(reference.size(), 485);
         for (int i = 0; i < 485; ++i) {
-            if (Font5x7[i] != reference[i])
+            if (borv::Font5x7[i] != reference[i])
                 QFAIL(qPrintable(QStringLiteral("code 0x%1 column %2: 0x%3, expected 0x%4")
                                      .arg(0x20 + i / 5, 2, 16)
                                      .arg(i % 5)
-                                     .arg(Font5x7[i], 2, 16, QChar('0'))
+                                     .arg(borv::Font5x7[i], 2, 16, QChar('0'))
                                      .arg(reference[i], 2, 16, QChar('0'))));
         }
     }
 
     void font5x7LeavesTheBottomRowDark() {
-        for (std::uint8_t byte : Font5x7)
+        for (std::uint8_t byte : borv::Font5x7)
             QVERIFY((byte & 0x80) == 0);
     }
 
@@ -149,10 +150,10 @@ private slots:
     void font5x7Code() {
         QFETCH(int, code);
         QFETCH(int, glyph);
-        QCOMPARE(int(::font5x7Code(std::uint8_t(code))), glyph);
-        LedFrame frame;
+        QCOMPARE(int(borv::font5x7Code(std::uint8_t(code))), glyph);
+        borv::LedFrame frame;
         const char text[] = {char(code), 0};
-        ::drawTextLine(frame, code ? text : "\x20", 0, 0, 0);
+        borv::drawTextLine(frame, code ? text : "\x20", 0, 0, 0);
         if (code == 0) return; // a zero ends the text: nothing to draw
         for (int j = 0; j < 5; ++j)
             QCOMPARE(columnOf(frame, j), referenceColumn5x7(std::uint8_t(glyph), j));
@@ -160,8 +161,8 @@ private slots:
     }
 
     void bitLayout() {
-        LedFrame frame;
-        ::setColumn(frame, 9, 0x04); // row 2
+        borv::LedFrame frame;
+        borv::setColumn(frame, 9, 0x04); // row 2
         QCOMPARE(int(frame.bits[12 * 2 + 1]), 0x40);
         for (int i = 0; i < 96; ++i)
             if (i != 25) QCOMPARE(int(frame.bits[i]), 0);
@@ -183,9 +184,9 @@ private slots:
     void setColumn() {
         QFETCH(int, column);
         QFETCH(bool, inside);
-        for (const LedFrame& base : {LedFrame{}, allLit()}) {
-            LedFrame frame = base;
-            ::setColumn(frame, std::uint8_t(column), 0xA5);
+        for (const borv::LedFrame& base : {borv::LedFrame{}, allLit()}) {
+            borv::LedFrame frame = base;
+            borv::setColumn(frame, std::uint8_t(column), 0xA5);
             Columns expected{};
             if (inside) expected[column] = 0xA5;
             QCOMPARE(picture(frame), picture(fromColumns(expected, base)));
@@ -193,9 +194,9 @@ private slots:
     }
 
     void clearFrameSwitchesAllOff() {
-        LedFrame frame = allLit();
-        clearFrame(frame);
-        QCOMPARE(picture(frame), picture(LedFrame{}));
+        borv::LedFrame frame = allLit();
+        borv::clearFrame(frame);
+        QCOMPARE(picture(frame), picture(borv::LedFrame{}));
         QVERIFY(frame.changed);
     }
 
@@ -229,10 +230,10 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, first);
         QFETCH(int, font);
-        for (const LedFrame& base : {LedFrame{}, allLit()}) {
-            LedFrame frame = base;
-            ::drawTextLine(frame, text.constData(), std::int8_t(start), std::int8_t(first),
-                           std::uint8_t(font));
+        for (const borv::LedFrame& base : {borv::LedFrame{}, allLit()}) {
+            borv::LedFrame frame = base;
+            borv::drawTextLine(frame, text.constData(), std::int8_t(start), std::int8_t(first),
+                               std::uint8_t(font));
             QCOMPARE(picture(frame), picture(expectedRun(text, start, first, font, base)));
             QVERIFY(frame.changed);
         }
@@ -240,8 +241,8 @@ private slots:
 
     // The column arithmetic spelled out once, independent of the helper above.
     void font5x7RunFromMinusOne() {
-        LedFrame frame;
-        ::drawTextLine(frame, "AAAAAAAAAAAAAAAAB", -1, 0, 0);
+        borv::LedFrame frame;
+        borv::drawTextLine(frame, "AAAAAAAAAAAAAAAAB", -1, 0, 0);
         const std::uint8_t a[] = {0x7E, 0x11, 0x11, 0x11, 0x7E};
         for (int x = 0; x < 4; ++x)
             QCOMPARE(columnOf(frame, x), a[x + 1]);
@@ -253,27 +254,27 @@ private slots:
     }
 
     void font5x7RunFromZeroShowsSixteen() {
-        LedFrame frame = allLit();
-        ::drawTextLine(frame, "................Q", 0, 0, 0);
+        borv::LedFrame frame = allLit();
+        borv::drawTextLine(frame, "................Q", 0, 0, 0);
         QCOMPARE(columnOf(frame, 91), std::uint8_t(0x60)); // the 16th character, a full stop
         for (int x = 0; x < 96; ++x)
             if (x % 6 != 1 && x % 6 != 2) QCOMPARE(columnOf(frame, x), std::uint8_t(0));
     }
 
     void drawingNothingStillMarksTheFrame() {
-        LedFrame frame;
-        ::drawTextLine(frame, "A", 99, 0, 0);
+        borv::LedFrame frame;
+        borv::drawTextLine(frame, "A", 99, 0, 0);
         QVERIFY(frame.changed);
-        QCOMPARE(picture(frame), picture(LedFrame{}));
+        QCOMPARE(picture(frame), picture(borv::LedFrame{}));
     }
 
     void font16x8DrawsEveryColumnTwice() {
-        LedFrame wide = allLit();
-        ::drawTextLine(wide, "\x41\x42\x30\x61\x80\xB0", 0, 0, 2);
+        borv::LedFrame wide = allLit();
+        borv::drawTextLine(wide, "\x41\x42\x30\x61\x80\xB0", 0, 0, 2);
         for (int x = 0; x < 96; x += 2)
             QCOMPARE(columnOf(wide, x), columnOf(wide, x + 1));
-        LedFrame other = allLit();
-        ::drawTextLine(other, "\x41\x42\x30\x61\x80\xB0", 0, 0, 9);
+        borv::LedFrame other = allLit();
+        borv::drawTextLine(other, "\x41\x42\x30\x61\x80\xB0", 0, 0, 9);
         QCOMPARE(picture(other), picture(wide));
     }
 
@@ -289,10 +290,10 @@ private slots:
     void shownFrame() {
         QFETCH(int, rowShift);
         QFETCH(int, shutterRows);
-        LedFrame frame;
+        borv::LedFrame frame;
         for (int i = 0; i < 96; ++i)
             frame.bits[i] = std::uint8_t(37 * i + 11); // rows tell apart
-        const LedFrame shown = ::shownFrame(frame, std::int8_t(rowShift), std::int8_t(shutterRows));
+        const borv::LedFrame shown = borv::shownFrame(frame, std::int8_t(rowShift), std::int8_t(shutterRows));
         for (int row = 0; row < 8; ++row) {
             const int source = row + rowShift;
             const bool dark = (shutterRows < 50 && row < shutterRows) || source < 0 || source > 7;

@@ -218,7 +218,7 @@ private slots:
         add("Café 5 €", 0, 1);
         add(QString::fromUtf8("مرحبا بكم"), 5, 2);
         add("Horloge", 7, 3);
-        const MessageRows written = editor->rows();
+        const borv::MessageRows written = editor->rows();
         sign().clearFrames();
         editor->barTransf->setValue(50);
         barValues.clear();
@@ -226,7 +226,7 @@ private slots:
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
         QCOMPARE(statusBar.currentMessage(), QString("UpLoadEE succès : Veuillez patienter 5 secondes"));
         QVERIFY(dialogs->boxes.isEmpty());
-        const quint32 capacity = eepromCapacity(type);
+        const quint32 capacity = borv::eepromCapacity(type);
         QCOMPARE(sign().eeprom().left(capacity),
                  QByteArray(reinterpret_cast<const char*>(editor->image.data()), capacity));
         settle();
@@ -293,7 +293,7 @@ private slots:
 
     void failedReadLeavesTheList() {
         add("kept");
-        const MessageRows before = editor->rows();
+        const borv::MessageRows before = editor->rows();
         settle();
         sign().setStopAfter(sign().frameCount() + 20);
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
@@ -329,7 +329,7 @@ private slots:
     }
     void settingsFileLines() {
         QFETCH(QByteArray, content);
-        const LinkSettings s = parseSettings(content);
+        const borv::LinkSettings s = borv::parseSettings(content);
         QFETCH(int, port);
         QFETCH(int, rate);
         QFETCH(int, type);
@@ -373,7 +373,7 @@ private slots:
         QFETCH(QByteArray, device);
         QFETCH(QString, reason);
         editor.reset();
-        ComPort holder;
+        borv::ComPort holder;
         if (device == "held") {
             QCOMPARE(holder.openPort(sign().devicePath().constData(), 115200, true, 150), 1);
             testSign->writeSettings("COMPort=1\nBaudRate=4\nEEprom=0\n");

@@ -26,10 +26,11 @@ namespace {
 constexpr char kLost[] = "COM1 Borvane perdu : vérifiez la connexion";
 constexpr char kFound[] = "Borvane Détecté sur COM1";
 
-MessageRows numberedRows(int count) {
-    MessageRows rows;
+borv::MessageRows numberedRows(int count) {
+    borv::MessageRows rows;
     for (int i = 0; i < count; ++i)
-        rows << MessageRow{itemNumberText(i), QStringLiteral("message %1").arg(i), "D", "3", "1", "15", "1"};
+        rows << borv::MessageRow{
+            borv::itemNumberText(i), QStringLiteral("message %1").arg(i), "D", "3", "1", "15", "1"};
     return rows;
 }
 
@@ -61,7 +62,7 @@ private slots:
                 [this](const QString& t) { statusTexts << t; });
         startSign();
         QVERIFY(lockDir.isValid());
-        ComPort::setLockDirectories({QFile::encodeName(lockDir.path()).toStdString()});
+        borv::ComPort::setLockDirectories({QFile::encodeName(lockDir.path()).toStdString()});
         borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
@@ -69,7 +70,7 @@ private slots:
     void cleanupTestCase() {
         borv::setPauseFunction({});
         borv::setClockSource({});
-        ComPort::setLockDirectories({});
+        borv::ComPort::setLockDirectories({});
     }
 
     void init() {
@@ -94,8 +95,8 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("verdict");
         QTest::addColumn<int>("toChoose");
-        const int fits = int(HeaderCount::Fits), larger = int(HeaderCount::LargerType),
-                  none = int(HeaderCount::NoPlaylist);
+        const int fits = int(borv::HeaderCount::Fits), larger = int(borv::HeaderCount::LargerType),
+                  none = int(borv::HeaderCount::NoPlaylist);
         QTest::newRow("0 on 24C64") << 0 << 0 << fits << 0;
         QTest::newRow("63 on 24C64") << 63 << 0 << fits << 0;
         QTest::newRow("64 on 24C64") << 64 << 0 << larger << 1;
@@ -112,7 +113,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, verdict);
         QFETCH(int, toChoose);
-        const HeaderCountCheck check = checkHeaderCount(count, type);
+        const borv::HeaderCountCheck check = borv::checkHeaderCount(count, type);
         QCOMPARE(int(check.verdict), verdict);
         QCOMPARE(check.type, toChoose);
     }
@@ -142,17 +143,17 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, modified);
         QFETCH(QString, text);
-        const MessageRows signRows = numberedRows(qMax(messages, 0));
+        const borv::MessageRows signRows = numberedRows(qMax(messages, 0));
         if (messages >= 0) {
-            EepromImage image{};
-            ::buildImage(signRows, image);
+            borv::EepromImage image{};
+            borv::buildImage(signRows, image);
             sign().setEeprom(0, QByteArray(reinterpret_cast<const char*>(image.data()), 32640));
         }
         choose(editor->cmbEEprom, type);
         add("liste locale");
         add("à garder");
         editor->modified = modified ? 1 : 0;
-        const MessageRows before = editor->rows();
+        const borv::MessageRows before = editor->rows();
         dialogs->boxes.clear();
         statusTexts.clear();
         sign().clearFrames();
@@ -171,7 +172,7 @@ private slots:
 
         // With the type the box names, the same sign gives its list.
         if (messages < 0) return;
-        choose(editor->cmbEEprom, checkHeaderCount(messages, type).type);
+        choose(editor->cmbEEprom, borv::checkHeaderCount(messages, type).type);
         dialogs->boxes.clear();
         if (modified) dialogs->answers << 2; // clear the list without saving
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = NetPort::Clock;
+using Clock = borv::NetPort::Clock;
 
 constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240,
                         NOP = 241;
@@ -40,7 +40,7 @@ QByteArray escaped(const QByteArray& data) {
     return out;
 }
 
-QByteArray readAll(NetPort& port, int count, int timeoutMs = 2000) {
+QByteArray readAll(borv::NetPort& port, int count, int timeoutMs = 2000) {
     QByteArray out;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     unsigned char b = 0;
@@ -207,15 +207,15 @@ void TstNetPort::parseName_data() {
 void TstNetPort::parseName() {
     QFETCH(QByteArray, name);
     QFETCH(bool, valid);
-    const auto a = NetPort::parseName(name.toStdString());
+    const auto a = borv::NetPort::parseName(name.toStdString());
     QCOMPARE(a.has_value(), valid);
-    QCOMPARE(NetPort::isNetworkName(name.toStdString()),
+    QCOMPARE(borv::NetPort::isNetworkName(name.toStdString()),
              name.startsWith("tcp://") || name.startsWith("rfc2217://"));
     if (!valid) return;
     QFETCH(bool, telnet);
     QFETCH(QByteArray, host);
     QFETCH(int, port);
-    QCOMPARE(a->kind == NetPort::Kind::Rfc2217, telnet);
+    QCOMPARE(a->kind == borv::NetPort::Kind::Rfc2217, telnet);
     QCOMPARE(QByteArray::fromStdString(a->host), host);
     QCOMPARE(int(a->port), port);
 }
@@ -227,7 +227,7 @@ void TstNetPort::rawBytesAsOnTheWire() {
         if (SocketPeer::readSome(fd, 1, 3000) == "?") SocketPeer::sendBytes(fd, allByteValues());
         got = SocketPeer::readSome(fd, 256, 3000);
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY2(port.open(peer.name("tcp").toStdString(), 115200, true), port.errorText().c_str());
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("?"), 1, Clock::now() + 1s), 1);
     QCOMPARE(readAll(port, 256), allByteValues());
@@ -244,7 +244,7 @@ void TstNetPort::readGivesUpAtDeadline() {
         if (SocketPeer::readSome(fd, 2, 3000) == "go") SocketPeer::sendBytes(fd, "x");
         SocketPeer::readSome(fd, 1, 3000);
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(port.open(peer.name("tcp").toStdString(), 115200, true));
     unsigned char b = 0;
     QVERIFY(!port.readOne(&b, Clock::now() + 30ms));
@@ -273,7 +273,7 @@ void TstNetPort::dropFailsLikeHangUpAndReopens() {
             second = SocketPeer::readSome(fd, 2, 3000);
         },
         2);
-    NetPort port;
+    borv::NetPort port;
     const auto go = [&] {
         return port.write(reinterpret_cast<const unsigned char*>("go"), 2, Clock::now() + 1s);
     };
@@ -305,7 +305,7 @@ void TstNetPort::rawOpenDropsWhatCameFirst() {
         SocketPeer::sendBytes(fd, "old reply");
         if (SocketPeer::readSome(fd, 2, 3000) == "c\n") SocketPeer::sendBytes(fd, "reply");
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(port.open(peer.name("tcp").toStdString(), 115200, true));
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("c\n"), 2, Clock::now() + 1s), 2);
     QCOMPARE(readAll(port, 5), QByteArray("reply"));
@@ -323,7 +323,7 @@ void TstNetPort::serverThatClosesAtOnceSaysWhy() {
     QFETCH(QByteArray, scheme);
     SocketPeer peer;
     peer.serve([&](int fd) { SocketPeer::sendBytes(fd, "Port's device already in use\r\n"); });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(!port.open(peer.name(scheme).toStdString(), 115200, true));
     QVERIFY(!port.isOpen());
     const QString text = QString::fromStdString(port.errorText());
@@ -349,7 +349,7 @@ void TstNetPort::openFailures_data() {
 void TstNetPort::openFailures() {
     QFETCH(QByteArray, name);
     QFETCH(QString, reason);
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(!port.open(name.toStdString(), 115200, true));
     QVERIFY(!port.isOpen());
     const QString text = QString::fromStdString(port.errorText());
@@ -359,11 +359,11 @@ void TstNetPort::openFailures() {
 void TstNetPort::connectTimeOut() {
     // A listener that accepts nothing with a full queue: the handshake never completes.
     SocketPeer peer(0);
-    NetPort first;
+    borv::NetPort first;
     first.setConnectTimeout(300ms);
     const QByteArray name = peer.name("tcp");
     first.open(name.toStdString(), 115200, true); // takes the only place in the queue
-    NetPort port;
+    borv::NetPort port;
     port.setConnectTimeout(300ms);
     QVERIFY(!port.open(name.toStdString(), 115200, true));
     const QString text = QString::fromStdString(port.errorText());
@@ -373,7 +373,7 @@ void TstNetPort::connectTimeOut() {
     // A server that speaks no Telnet: the RFC 2217 open says so instead of hanging.
     SocketPeer quiet;
     quiet.serve([](int fd) { SocketPeer::readSome(fd, 1 << 20, 1000); });
-    NetPort telnet;
+    borv::NetPort telnet;
     telnet.setConnectTimeout(300ms);
     QVERIFY(!telnet.open(quiet.name("rfc2217").toStdString(), 115200, true));
     QVERIFY2(QString::fromStdString(telnet.errorText()).contains("tcp://"), telnet.errorText().c_str());
@@ -409,7 +409,7 @@ void TstNetPort::telnetSetsTheLine() {
         server.greet();
         server.pump(3000, [&] { return done.load(); });
     });
-    NetPort port;
+    borv::NetPort port;
     const bool opened = port.open(peer.name("rfc2217").toStdString(), rate, dtrOn);
     done = true;
     peer.stop();
@@ -450,7 +450,7 @@ void TstNetPort::telnetEscapesBothWays() {
                                       bytes({IAC, WILL, 99}) + e.mid(201));
         server.pump(3000, [&] { return done.load() || server.data.size() >= 256; });
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY2(port.open(peer.name("rfc2217").toStdString(), 115200, true), port.errorText().c_str());
     QCOMPARE(readAll(port, 256), all);
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>(all.constData()), 256, Clock::now() + 1s),
@@ -471,7 +471,7 @@ void TstNetPort::telnetAnswersOptionsOnce() {
         SocketPeer::sendBytes(fd, bytes({IAC, DO, 24, IAC, WILL, 24, IAC, WILL, 1, IAC, DO, 1}) + "z");
         server.pump(300);
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(port.open(peer.name("rfc2217").toStdString(), 115200, true));
     QCOMPARE(readAll(port, 1), QByteArray("z"));
     peer.stop();
@@ -497,7 +497,7 @@ void TstNetPort::purgeDropsWhatCameBeforeTheConfirmation() {
         SocketPeer::sendBytes(fd, "old bytes");
         server.pump(3000, [&] { return done.load(); });
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(port.open(peer.name("rfc2217").toStdString(), 115200, true));
     QCOMPARE(readAll(port, 1), QByteArray("o"));
     port.purge();
@@ -523,7 +523,7 @@ void TstNetPort::purgeWithoutConfirmationKeepsLaterData() {
         SocketPeer::sendBytes(fd, "re" + bytes({IAC, SB, COM_PORT, 112, 3, IAC, SE}) + "ply");
         server.pump(3000, [&] { return step.load() == 2; });
     });
-    NetPort port;
+    borv::NetPort port;
     QVERIFY(port.open(peer.name("rfc2217").toStdString(), 115200, true));
     port.purge();
     step = 1;

@@ -10,9 +10,9 @@
 
 namespace {
 
-MessageRow row(const QString& text, char mode, int speed, int passes, int duration, int font) {
-    MessageRow r;
-    r.item = itemNumberText(0);
+borv::MessageRow row(const QString& text, char mode, int speed, int passes, int duration, int font) {
+    borv::MessageRow r;
+    r.item = borv::itemNumberText(0);
     r.text = text;
     r.mode = QString(QChar(mode));
     r.speed = QString::number(speed);
@@ -22,8 +22,8 @@ MessageRow row(const QString& text, char mode, int speed, int passes, int durati
     return r;
 }
 
-bool dark(const AnimationState& s) {
-    return shownFrame(s.frame, s.rowShift, s.shutterRows).bits == LedFrame{}.bits;
+bool dark(const borv::AnimationState& s) {
+    return borv::shownFrame(s.frame, s.rowShift, s.shutterRows).bits == borv::LedFrame{}.bits;
 }
 
 // What one message did from its start to the tick on which the next one was handed over.
@@ -35,7 +35,7 @@ struct Run {
 };
 
 // Plays the current message to its end (at most limit ticks).
-Run playOne(PlaylistPreview& preview, AnimationState& s, int limit = 100000) {
+Run playOne(borv::PlaylistPreview& preview, borv::AnimationState& s, int limit = 100000) {
     Run run;
     bool wasDark = true;
     while (run.ticks < limit) {
@@ -58,18 +58,18 @@ Run playOne(PlaylistPreview& preview, AnimationState& s, int limit = 100000) {
 class TestPlaylistPreview : public QObject {
     Q_OBJECT
 
-    AnimationState s;
+    borv::AnimationState s;
 
 private slots:
     void init() {
-        s = AnimationState{};
+        s = borv::AnimationState{};
         borv::setClockSource([] { return QDateTime(QDate(2004, 2, 29), QTime(12, 34, 56)); });
     }
     void cleanup() { borv::setClockSource({}); }
 
     void playsTheRowsInOrderThenFromTheFirstAgain() {
-        PlaylistPreview preview(
-            previewMessages({row("Un", 'F', 0, 1, 15, 1), row("Deux", 'F', 0, 1, 30, 1), row("Trois", 'F', 0, 1, 1, 0)}));
+        borv::PlaylistPreview preview(borv::previewMessages(
+            {row("Un", 'F', 0, 1, 15, 1), row("Deux", 'F', 0, 1, 30, 1), row("Trois", 'F', 0, 1, 1, 0)}));
         QCOMPARE(preview.current(), -1);
         QVERIFY(preview.start(s));
         QCOMPARE(preview.count(), 3);
@@ -90,12 +90,13 @@ private slots:
     }
 
     void theDisplayShowsEachMessageAsTheEngineDoes() {
-        PlaylistPreview preview(previewMessages({row("Un", 'F', 0, 1, 1, 1), row("Deux", 'F', 0, 1, 1, 3)}));
+        borv::PlaylistPreview preview(
+            borv::previewMessages({row("Un", 'F', 0, 1, 1, 1), row("Deux", 'F', 0, 1, 1, 3)}));
         QVERIFY(preview.start(s));
-        AnimationState alone;
-        setMessage(alone, "Un", 'F', 0, 1, 0, 1);
+        borv::AnimationState alone;
+        borv::setMessage(alone, "Un", 'F', 0, 1, 0, 1);
         preview.tick(s);
-        animationTick(alone);
+        borv::animationTick(alone);
         QCOMPARE(picture(s.frame), picture(alone.frame));
         playOne(preview, s);
         setMessage(alone, "Deux", 'F', 0, 1, 0, 3);
@@ -123,7 +124,7 @@ private slots:
         QFETCH(char, mode);
         QFETCH(int, duration);
         QFETCH(int, ticks);
-        PlaylistPreview preview(previewMessages({row("Texte", mode, 15, 1, duration, 1)}));
+        borv::PlaylistPreview preview(borv::previewMessages({row("Texte", mode, 15, 1, duration, 1)}));
         QVERIFY(preview.start(s));
         QCOMPARE(playOne(preview, s).ticks, ticks);
         QCOMPARE(preview.current(), 0); // one row: it plays again
@@ -139,12 +140,13 @@ private slots:
     }
     void shutterCountsItsDurationFromTheUncoveredText() {
         QFETCH(int, speed);
-        PlaylistPreview preview(previewMessages({row("Volet", 'b', speed, 1, 20, 1), row("Suite", 'F', 0, 1, 15, 1)}));
+        borv::PlaylistPreview preview(
+            borv::previewMessages({row("Volet", 'b', speed, 1, 20, 1), row("Suite", 'F', 0, 1, 15, 1)}));
         QVERIFY(preview.start(s));
-        AnimationState alone;
-        setMessage(alone, "Volet", 'F', 0, 1, 0, 1);
-        animationTick(alone);
-        const LedFrame whole = alone.frame;
+        borv::AnimationState alone;
+        borv::setMessage(alone, "Volet", 'F', 0, 1, 0, 1);
+        borv::animationTick(alone);
+        const borv::LedFrame whole = alone.frame;
 
         int uncoveredAt = 0, ticks = 0;
         while (preview.current() == 0) {
@@ -154,12 +156,12 @@ private slots:
             if (preview.current() != 0) break;
             if (!uncoveredAt && s.shutterRows == 0) uncoveredAt = ticks;
             if (uncoveredAt)
-                QCOMPARE(picture(shownFrame(s.frame, s.rowShift, s.shutterRows)), picture(whole));
+                QCOMPARE(picture(borv::shownFrame(s.frame, s.rowShift, s.shutterRows)), picture(whole));
         }
         QVERIFY(uncoveredAt > 0);
         // The uncovering takes its 8 steps at the message's speed first.
         QCOMPARE(uncoveredAt, 8 * std::max(1, speed / 3));
-        QCOMPARE(ticks - uncoveredAt + 1, standingTicks(20));
+        QCOMPARE(ticks - uncoveredAt + 1, borv::standingTicks(20));
     }
 
     // A pass ends on the tick on which the text has wholly left the display, not before: the display
@@ -195,7 +197,8 @@ private slots:
         QFETCH(int, passes);
         QFETCH(int, duration);
         QFETCH(int, font);
-        PlaylistPreview preview(previewMessages({row(text, mode, speed, passes, duration, font)}));
+        borv::PlaylistPreview preview(
+            borv::previewMessages({row(text, mode, speed, passes, duration, font)}));
         QVERIFY(preview.start(s));
         for (int round = 0; round < 2; ++round) { // and the same when the message comes round again
             const Run run = playOne(preview, s);
@@ -226,7 +229,7 @@ private slots:
         QFETCH(char, mode);
         QFETCH(int, passes);
         QFETCH(int, ticks);
-        PlaylistPreview preview(previewMessages({row("A", mode, 3, passes, 1, 0)}));
+        borv::PlaylistPreview preview(borv::previewMessages({row("A", mode, 3, passes, 1, 0)}));
         QVERIFY(preview.start(s));
         for (int t = 1; t < ticks; ++t)
             QVERIFY2(!preview.tick(s), qPrintable(QString("over at tick %1").arg(t)));
@@ -235,12 +238,12 @@ private slots:
     }
 
     void messagesAreWhatTheImageGivesTheSign() {
-        MessageRow odd = row("abc", 'D', 0, 2, 7, 0);
+        borv::MessageRow odd = row("abc", 'D', 0, 2, 7, 0);
         odd.speed = "vite";   // not a number: the image holds 0
         odd.duration = "300"; // its low 8 bits
-        const MessageRows rows = {row("Prix 5 €", 'F', 3, 1, 45, 1), row(QString(), 'C', 15, 1, 60, 3), odd,
-                                  row(QStringLiteral("سلام"), 'D', 3, 1, 1, 2)};
-        const QList<PreviewMessage> messages = previewMessages(rows);
+        const borv::MessageRows rows = {row("Prix 5 €", 'F', 3, 1, 45, 1), row(QString(), 'C', 15, 1, 60, 3),
+                                        odd, row(QStringLiteral("سلام"), 'D', 3, 1, 1, 2)};
+        const QList<borv::PreviewMessage> messages = borv::previewMessages(rows);
         QCOMPARE(messages.size(), 4);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(messages[i].text, borv::encodeSignText(rows[i].text, rows[i].font.toInt()));
@@ -258,8 +261,8 @@ private slots:
     }
 
     void anEmptyListDoesNotStart() {
-        PlaylistPreview preview(previewMessages({}));
-        const AnimationState before = s;
+        borv::PlaylistPreview preview(borv::previewMessages({}));
+        const borv::AnimationState before = s;
         QVERIFY(!preview.start(s));
         QVERIFY(!preview.tick(s)); // the engine still ticks
         QCOMPARE(preview.current(), -1);

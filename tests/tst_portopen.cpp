@@ -65,9 +65,9 @@ class TstPortOpen : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(lockDir.isValid());
-        ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+        borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
     }
-    void cleanupTestCase() { ComPort::setLockDirectories({}); }
+    void cleanupTestCase() { borv::ComPort::setLockDirectories({}); }
 
     void reasons_data();
     void reasons();
@@ -88,15 +88,16 @@ void TstPortOpen::reasons_data() {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("text");
     QTest::newRow("missing device") << QByteArray("/dev/borv-no-such-device")
-                                    << int(ComPort::OpenError::NotFound)
+                                    << int(borv::ComPort::OpenError::NotFound)
                                     << "Le périphérique /dev/borv-no-such-device n'existe pas.";
-    QTest::newRow("missing folder") << QByteArray("/nonexistent/ttyX") << int(ComPort::OpenError::NotFound)
+    QTest::newRow("missing folder") << QByteArray("/nonexistent/ttyX")
+                                    << int(borv::ComPort::OpenError::NotFound)
                                     << "Le périphérique /nonexistent/ttyX n'existe pas.";
-    QTest::newRow("not a terminal") << QByteArray("/dev/null") << int(ComPort::OpenError::NotSerial)
+    QTest::newRow("not a terminal") << QByteArray("/dev/null") << int(borv::ComPort::OpenError::NotSerial)
                                     << "/dev/null n'est pas un port série.";
-    QTest::newRow("directory") << QByteArray("/tmp") << int(ComPort::OpenError::NotSerial)
+    QTest::newRow("directory") << QByteArray("/tmp") << int(borv::ComPort::OpenError::NotSerial)
                                << "/tmp n'est pas un port série.";
-    QTest::newRow("empty name") << QByteArray() << int(ComPort::OpenError::NotFound)
+    QTest::newRow("empty name") << QByteArray() << int(borv::ComPort::OpenError::NotFound)
                                 << "Aucun périphérique n'est indiqué.";
 }
 
@@ -104,7 +105,7 @@ void TstPortOpen::reasons() {
     QFETCH(QByteArray, name);
     QFETCH(int, error);
     QFETCH(QString, text);
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
     QCOMPARE(int(port.openError()), error);
     QCOMPARE(borv::openErrorText(port), text);
@@ -114,7 +115,7 @@ void TstPortOpen::reasons() {
     auto pty = Pty::create();
     QVERIFY(pty);
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
-    QCOMPARE(port.openError(), ComPort::OpenError::None);
+    QCOMPARE(port.openError(), borv::ComPort::OpenError::None);
     QVERIFY(borv::openErrorText(port).isEmpty());
 }
 
@@ -128,16 +129,16 @@ void TstPortOpen::lockFileWhileOpen() {
     QCOMPARE(::symlink(pty->slavePath().constData(), byId.constData()), 0);
     const QString lock = lockPathFor(pty->slavePath());
     {
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(byId.constData(), 115200, true, 150), 1);
         QFile f(lock);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), pidLine(::getpid()));
         QCOMPARE(QDir(lockFolder()).entryList(QDir::Files), QStringList{QFileInfo(lock).fileName()});
         // The same device by its own name is the same lock.
-        ComPort second;
+        borv::ComPort second;
         QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
-        QCOMPARE(second.openError(), ComPort::OpenError::InUse);
+        QCOMPARE(second.openError(), borv::ComPort::OpenError::InUse);
         QCOMPARE(
             borv::openErrorText(second),
             QString("Le périphérique %1 est déjà ouvert par ce programme.").arg(QString(pty->slavePath())));
@@ -165,10 +166,10 @@ void TstPortOpen::heldByAnotherProgram() {
     OtherProgram other(device, OtherProgram::How(how), lockFolder());
     QVERIFY(other.started);
 
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(device.constData(), 115200, true, 150), -1);
     QVERIFY(!port.isOpen());
-    QCOMPARE(port.openError(), ComPort::OpenError::InUse);
+    QCOMPARE(port.openError(), borv::ComPort::OpenError::InUse);
     QCOMPARE(qint64(port.holderPid()), qint64(other.pid));
     QCOMPARE(QString::fromStdString(port.holderName()), QString("minicom"));
     QCOMPARE(borv::openErrorText(port),
@@ -220,7 +221,7 @@ void TstPortOpen::staleLocksAreRemoved() {
         const struct timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), old, 0), 0);
     }
-    ComPort port;
+    borv::ComPort port;
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     QFile f(lock);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -235,19 +236,19 @@ void TstPortOpen::lockFolderThatCannotBeWritten_data() {
 
 void TstPortOpen::lockFolderThatCannotBeWritten() {
     QFETCH(QByteArray, folder);
-    ComPort::setLockDirectories({folder.toStdString()});
+    borv::ComPort::setLockDirectories({folder.toStdString()});
     auto pty = Pty::create();
     QVERIFY(pty);
-    ComPort port;
+    borv::ComPort port;
     const int opened = port.openPort(pty->slavePath().constData(), 115200, true, 150);
-    ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+    borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
     QCOMPARE(opened, 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
     // Still exclusive within what the kernel offers.
-    ComPort second;
+    borv::ComPort second;
     QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
-    QCOMPARE(second.openError(), ComPort::OpenError::InUse);
+    QCOMPARE(second.openError(), borv::ComPort::OpenError::InUse);
 }
 
 void TstPortOpen::accessDenied_data() {
@@ -281,9 +282,9 @@ void TstPortOpen::accessDenied() {
     std::vector<gid_t> groups;
     if (member) groups.push_back(g->gr_gid);
     const QString result = asNobody(groups, [&] {
-        ComPort port;
+        borv::ComPort port;
         if (port.openPort(device.constData(), 115200, true, 150) != -1) return QString("opened");
-        if (port.openError() != ComPort::OpenError::AccessDenied) return QString("other error");
+        if (port.openError() != borv::ComPort::OpenError::AccessDenied) return QString("other error");
         return borv::openErrorText(port);
     });
     QCOMPARE(result, text.arg(QString(device)));
@@ -291,13 +292,13 @@ void TstPortOpen::accessDenied() {
 
 // Without a folder of the test's own, locks go where the machine's serial programs look.
 void TstPortOpen::defaultLockFolders() {
-    ComPort::setLockDirectories({});
-    QCOMPARE(ComPort::lockDirectories(), (std::vector<std::string>{"/run/lock", "/var/lock"}));
+    borv::ComPort::setLockDirectories({});
+    QCOMPARE(borv::ComPort::lockDirectories(), (std::vector<std::string>{"/run/lock", "/var/lock"}));
     auto pty = Pty::create();
     QVERIFY(pty);
     bool writable = false;
     QByteArray used;
-    for (const std::string& folder : ComPort::lockDirectories()) {
+    for (const std::string& folder : borv::ComPort::lockDirectories()) {
         if (::access(folder.c_str(), W_OK) == 0) {
             writable = true;
             used = QByteArray::fromStdString(folder);
@@ -305,14 +306,14 @@ void TstPortOpen::defaultLockFolders() {
         }
     }
     {
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
         const QString lock = QFile::decodeName(used) + "/" + QString::fromLatin1(lockName(pty->slavePath()));
         if (writable) QVERIFY(QFile::exists(lock));
         port.closePort();
         QVERIFY(!QFile::exists(lock));
     }
-    ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+    borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
 }
 
 QTEST_GUILESS_MAIN(TstPortOpen)

@@ -18,7 +18,7 @@
 namespace {
 
 QByteArray playedText() {
-    return QByteArray(animationState().text.data());
+    return QByteArray(borv::animationState().text.data());
 }
 
 } // namespace
@@ -34,7 +34,7 @@ private slots:
 
     void init() {
         startTest(); // each test starts from the defaults
-        animationState() = AnimationState{};
+        borv::animationState() = borv::AnimationState{};
         editor = std::make_unique<BorvQtDialog>();
         label = std::make_unique<QLabel>();
         editor->setSimulatorLabel(label.get());
@@ -50,8 +50,8 @@ private slots:
 
     // Before the first edit the simulator scrolls its credit line in the 8 x 8 font from the right.
     void startsWithTheCreditLine() {
-        const AnimationState& s = animationState();
-        QCOMPARE(playedText(), QByteArray(StartupText.data(), StartupText.size()));
+        const borv::AnimationState& s = borv::animationState();
+        QCOMPARE(playedText(), QByteArray(borv::StartupText.data(), borv::StartupText.size()));
         QCOMPARE(s.mode, quint8('D'));
         QCOMPARE(s.font, quint8(1));
         QCOMPARE(s.speedTicks, quint8(1));
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(editor->LCDcaract->intValue(), 8);
         QCOMPARE(playedText(), QByteArray("Prix5 \x80"));
         QCOMPARE(editor->lineTextAr->toPlainText(), QString("Prix5 €"));
-        QCOMPARE(animationState().previousMode, quint8(255));
+        QCOMPARE(borv::animationState().previousMode, quint8(255));
     }
 
     void emptyOrUnshownTextPlaysTheErrorText_data() {
@@ -96,7 +96,7 @@ private slots:
         editor->spinSpeed->setValue(30);
         editor->spinDuree->setValue(60);
         choose(editor->cmbFont, 3);
-        const AnimationState& s = animationState();
+        const borv::AnimationState& s = borv::animationState();
         QCOMPARE(s.mode, quint8('C'));
         QCOMPARE(s.speedTicks, quint8(10));
         QCOMPARE(s.blinkSpeed, quint8(30));
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(s.font, quint8(2));
 
         // The passes never reach the simulator, but changing them restarts the mode.
-        animationTick(animationState());
+        borv::animationTick(borv::animationState());
         QCOMPARE(s.previousMode, quint8('C'));
         editor->spinPassages->setValue(9);
         QCOMPARE(s.previousMode, quint8(255));
@@ -115,7 +115,7 @@ private slots:
         editor->lineText->setPlainText(QString::fromUtf8("بتب"));
         QCOMPARE(editor->lineTextAr->toPlainText(), QString::fromUtf16(u"\uFE90\uFE98\uFE91"));
         QCOMPARE(playedText(), QByteArray("\xA5\xAC\xA6"));
-        QCOMPARE(animationState().font, quint8(1));
+        QCOMPARE(borv::animationState().font, quint8(1));
 
         // Latin text in the Arabic font reads reversed; in other fonts it stays as typed.
         editor->lineText->setPlainText("abc");

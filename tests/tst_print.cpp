@@ -44,17 +44,19 @@ public:
     }
 };
 
-MessageRow makeRow(const QString& text, const QString& mode = "D", const QString& speed = "3",
-                   const QString& passes = "1", const QString& duration = "15", const QString& font = "1") {
+borv::MessageRow makeRow(const QString& text, const QString& mode = "D", const QString& speed = "3",
+                         const QString& passes = "1", const QString& duration = "15",
+                         const QString& font = "1") {
     return {QString(), text, mode, speed, passes, duration, font};
 }
 
-MessageRows numberedRows(int count) {
-    MessageRows rows;
+borv::MessageRows numberedRows(int count) {
+    borv::MessageRows rows;
     for (int i = 0; i < count; ++i)
-        rows << makeRow(QString::asprintf("Ligne-%02d", i), QString(QChar(kModeLetters[i % kModeCount])),
-                        QString::number(i * 5), QString::number(i % 7 + 1), QString::number(i + 10),
-                        QString::number(i % kFontCount));
+        rows << makeRow(QString::asprintf("Ligne-%02d", i),
+                        QString(QChar(borv::kModeLetters[i % borv::kModeCount])), QString::number(i * 5),
+                        QString::number(i % 7 + 1), QString::number(i + 10),
+                        QString::number(i % borv::kFontCount));
     return rows;
 }
 
@@ -247,24 +249,26 @@ private slots:
 
     // The seven cells of one row, whatever its columns hold.
     void rowCells_data() {
-        QTest::addColumn<MessageRow>("row");
+        QTest::addColumn<borv::MessageRow>("row");
         QTest::addColumn<QStringList>("cells");
         // Column 0 is not read: the number is the position.
-        QTest::newRow("plain") << MessageRow{" 17", "Café à 2 €", "p", "200", "3", "15", "2"}
+        QTest::newRow("plain") << borv::MessageRow{" 17", "Café à 2 €", "p", "200", "3", "15", "2"}
                                << QStringList{"  0", "Café à 2 €", "p", "200", "3", "15", "2"};
-        QTest::newRow("not numbers print 0") << MessageRow{"  0", "x", "D", "abc", "", "12abc", "3.5"}
+        QTest::newRow("not numbers print 0") << borv::MessageRow{"  0", "x", "D", "abc", "", "12abc", "3.5"}
                                              << QStringList{"  0", "x", "D", "0", "0", "0", "0"};
-        QTest::newRow("hexadecimal is not decimal") << MessageRow{"  0", "x", "D", "0x1F", "1e3", "+7", "-2"}
-                                                    << QStringList{"  0", "x", "D", "0", "0", "7", "-2"};
-        QTest::newRow("mode: first character") << MessageRow{"  0", "", "Fixe", "0", "1", "1", "0"}
+        QTest::newRow("hexadecimal is not decimal")
+            << borv::MessageRow{"  0", "x", "D", "0x1F", "1e3", "+7", "-2"}
+            << QStringList{"  0", "x", "D", "0", "0", "7", "-2"};
+        QTest::newRow("mode: first character") << borv::MessageRow{"  0", "", "Fixe", "0", "1", "1", "0"}
                                                << QStringList{"  0", "", "F", "0", "1", "1", "0"};
-        QTest::newRow("mode: low 8 bits") << MessageRow{"  0", "", QString(QChar(0x0141)), "0", "1", "1", "0"}
-                                          << QStringList{"  0", "", "A", "0", "1", "1", "0"};
-        QTest::newRow("mode: empty") << MessageRow{"  0", "", "", "0", "1", "1", "0"}
+        QTest::newRow("mode: low 8 bits")
+            << borv::MessageRow{"  0", "", QString(QChar(0x0141)), "0", "1", "1", "0"}
+            << QStringList{"  0", "", "A", "0", "1", "1", "0"};
+        QTest::newRow("mode: empty") << borv::MessageRow{"  0", "", "", "0", "1", "1", "0"}
                                      << QStringList{"  0", "", "", "0", "1", "1", "0"};
     }
     void rowCells() {
-        QFETCH(MessageRow, row);
+        QFETCH(borv::MessageRow, row);
         QFETCH(QStringList, cells);
         const PrintPages pages = borv::layoutPrintPages({row}, 1.6, kToday, kCredit);
         QStringList printed;
@@ -372,7 +376,7 @@ private slots:
                                              return n;
                                          }(),
                                          {38, 39}};
-        const MessageRows rows = numberedRows(40);
+        const borv::MessageRows rows = numberedRows(40);
         for (int p = 0; p < 2; ++p) {
             const QString& text = pages[p];
             QList<int> numbers;
@@ -476,16 +480,19 @@ private slots:
 
     // A cell too long for its column is cut there with an ellipsis, measured on the device printed on.
     void longCellsStopAtTheirColumn_data() {
-        QTest::addColumn<MessageRow>("row");
+        QTest::addColumn<borv::MessageRow>("row");
         QTest::addColumn<int>("cell");
         QTest::addColumn<int>("columnEnd"); // page units: the next column's title, or the rule's end
         const QString longText = QString("W").repeated(84);
-        QTest::newRow("84 wide letters") << MessageRow{"  0", longText, "D", "3", "1", "15", "1"} << 1 << 290;
-        QTest::newRow("ten-digit speed") << MessageRow{"  0", "x", "D", "2147483647", "1", "15", "1"} << 3 << 345;
-        QTest::newRow("ten-digit font") << MessageRow{"  0", "x", "D", "3", "1", "15", "2147483647"} << 6 << 425;
+        QTest::newRow("84 wide letters")
+            << borv::MessageRow{"  0", longText, "D", "3", "1", "15", "1"} << 1 << 290;
+        QTest::newRow("ten-digit speed")
+            << borv::MessageRow{"  0", "x", "D", "2147483647", "1", "15", "1"} << 3 << 345;
+        QTest::newRow("ten-digit font")
+            << borv::MessageRow{"  0", "x", "D", "3", "1", "15", "2147483647"} << 6 << 425;
     }
     void longCellsStopAtTheirColumn() {
-        QFETCH(MessageRow, row);
+        QFETCH(borv::MessageRow, row);
         QFETCH(int, cell);
         QFETCH(int, columnEnd);
         QImage device(8, 8, QImage::Format_RGB32);

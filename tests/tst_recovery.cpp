@@ -28,11 +28,11 @@
 
 namespace {
 
-MessageRows numbered(const QList<QStringList>& columns) {
-    MessageRows rows;
+borv::MessageRows numbered(const QList<QStringList>& columns) {
+    borv::MessageRows rows;
     for (int i = 0; i < columns.size(); ++i)
-        rows << MessageRow{itemNumberText(i), columns[i][0], columns[i][1], columns[i][2],
-                           columns[i][3],     columns[i][4], columns[i][5]};
+        rows << borv::MessageRow{borv::itemNumberText(i), columns[i][0], columns[i][1], columns[i][2],
+                                 columns[i][3],           columns[i][4], columns[i][5]};
     return rows;
 }
 
@@ -121,22 +121,23 @@ private slots:
     // Whatever the list holds comes back: typed texts as typed in the text form, and lists the text
     // form refuses in the binary one.
     void copyKeepsTheList_data() {
-        QTest::addColumn<MessageRows>("rows");
+        QTest::addColumn<borv::MessageRows>("rows");
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("asText");
         QTest::newRow("typed texts") << numbered({{"Œuvre « citée » ✓", "D", "3", "1", "15", "1"},
                                                   {"مرحبا", "F", "0", "1", "45", "2"},
                                                   {"", "P", "0", "1", "15", "3"}})
                                      << 2 << true;
-        MessageRows overfull;
+        borv::MessageRows overfull;
         for (int i = 0; i < 64; ++i)
-            overfull << MessageRow{itemNumberText(i), QString("m%1").arg(i), "D", "3", "1", "15", "1"};
+            overfull << borv::MessageRow{
+                borv::itemNumberText(i), QString("m%1").arg(i), "D", "3", "1", "15", "1"};
         QTest::newRow("more rows than the type") << overfull << 0 << false;
         QTest::newRow("values read from an image")
             << numbered({{"x", "?", "255", "0", "0", "0"}, {"y", "D", "3", "1", "15", "1"}}) << 1 << false;
     }
     void copyKeepsTheList() {
-        QFETCH(MessageRows, rows);
+        QFETCH(borv::MessageRows, rows);
         QFETCH(int, type);
         QFETCH(bool, asText);
         const QByteArray bytes = borv::recoveryBytes(rows, type);
@@ -235,7 +236,7 @@ private slots:
             std::unique_ptr<RUZireWindow> window = borv::startProgram({"borvqt"});
             QVERIFY(window);
             QCOMPARE(questions(), QStringList());
-            QCOMPARE(window->editor->rows(), MessageRows());
+            QCOMPARE(window->editor->rows(), borv::MessageRows());
         }
         QCOMPARE(copies(), QStringList{copy});
 
@@ -265,9 +266,9 @@ private slots:
             QVERIFY(editor->hasUnsavedChanges());
             QCOMPARE(copies(), QStringList{own}); // taken over: the list is never without a copy
             editor->undoStack()->undo();
-            QCOMPARE(editor->rows(), MessageRows());
+            QCOMPARE(editor->rows(), borv::MessageRows());
         } else {
-            QCOMPARE(editor->rows(), MessageRows());
+            QCOMPARE(editor->rows(), borv::MessageRows());
             QVERIFY(!editor->hasUnsavedChanges());
             QCOMPARE(copies(), answer == 1 ? QStringList{copy} : QStringList());
         }

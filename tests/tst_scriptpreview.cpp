@@ -81,7 +81,7 @@ private slots:
     void init() {
         startTest();
         borv::setPauseFunction([](int) {});
-        animationState() = AnimationState{};
+        borv::animationState() = borv::AnimationState{};
         window = std::make_unique<RUZireWindow>();
         window->resize(780, 540);
         window->show();
@@ -137,9 +137,9 @@ private slots:
         QCOMPARE(played(simu), QByteArray("Premier"));
 
         ticks(1);
-        AnimationState alone;
-        setMessage(alone, "Premier", 'F', 3, 15, 3, 1);
-        animationTick(alone);
+        borv::AnimationState alone;
+        borv::setMessage(alone, "Premier", 'F', 3, 15, 3, 1);
+        borv::animationTick(alone);
         QCOMPARE(simu->picture(), SimuBorvane::composePicture(alone.frame, 0, 0));
         QCOMPARE(window->simulatorLabel->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
                  simu->picture());
@@ -187,15 +187,15 @@ private slots:
         QFETCH(QString, how);
         addTwoFixeRows();
         editor->spinSpeed->setValue(6);
-        MessageRow loaded;
-        loaded.item = itemNumberText(0);
+        borv::MessageRow loaded;
+        loaded.item = borv::itemNumberText(0);
         loaded.text = "Du fichier";
         loaded.mode = "F";
         loaded.speed = loaded.passes = "1";
         loaded.duration = "15";
         loaded.font = "1";
-        EepromImage image{};
-        buildImage({loaded}, image);
+        borv::EepromImage image{};
+        borv::buildImage({loaded}, image);
         QFile bin(workDir.filePath("un.bin"));
         QVERIFY(bin.open(QIODevice::WriteOnly));
         bin.write(reinterpret_cast<const char*>(image.data()), 8192);
@@ -262,12 +262,13 @@ private slots:
         QVERIFY(!status().startsWith("Aperçu"));
         QVERIFY(!simu->hasTickDriver());
         // The simulator plays the edit fields again, as the live preview hands them over.
-        AnimationState live;
+        borv::AnimationState live;
         const QByteArray typed = editor->lineText->toPlainText().toLatin1();
-        setMessage(live, typed.isEmpty() ? "Erreur Texte Vide" : typed.constData(),
-                   kModeLetters[editor->cmbMode->currentIndex()], editor->spinSpeed->value(),
-                   editor->spinDuree->value(), editor->spinSpeed->value(), editor->cmbFont->currentIndex());
-        const AnimationState& record = simu->animation();
+        borv::setMessage(live, typed.isEmpty() ? "Erreur Texte Vide" : typed.constData(),
+                         borv::kModeLetters[editor->cmbMode->currentIndex()], editor->spinSpeed->value(),
+                         editor->spinDuree->value(), editor->spinSpeed->value(),
+                         editor->cmbFont->currentIndex());
+        const borv::AnimationState& record = simu->animation();
         QCOMPARE(played(simu), QByteArray(live.text.data()));
         QCOMPARE(record.mode, live.mode);
         QCOMPARE(record.font, live.font);

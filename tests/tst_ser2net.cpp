@@ -28,15 +28,15 @@
 namespace {
 
 // Every byte value, 0xFF (Telnet's escape) included, in the data and the header's count of 3.
-EepromImage patternImage(int salt) {
-    EepromImage image{};
+borv::EepromImage patternImage(int salt) {
+    borv::EepromImage image{};
     for (int i = 0; i < 8192; ++i)
         image[i] = quint8((i * 13 + salt) & 0xFF);
-    image[kHeaderCountOffset] = 3;
+    image[borv::kHeaderCountOffset] = 3;
     return image;
 }
 
-QByteArray firstBytes(const EepromImage& image, int n) {
+QByteArray firstBytes(const borv::EepromImage& image, int n) {
     return QByteArray(reinterpret_cast<const char*>(image.data()), n);
 }
 
@@ -90,16 +90,16 @@ private slots:
     void transfersWriteVerifyRead_data() { kinds(); }
     void transfersWriteVerifyRead() {
         QFETCH(QString, kind);
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
-        SignLink link(&port);
-        SignTransfer transfer(link, 0);
+        borv::SignLink link(&port);
+        borv::SignTransfer transfer(link, 0);
         transfer.setVerify(true);
-        const EepromImage written = patternImage(kind.size());
-        QCOMPARE(transfer.upload(written).status, SignTransfer::Status::Done);
+        const borv::EepromImage written = patternImage(kind.size());
+        QCOMPARE(transfer.upload(written).status, borv::SignTransfer::Status::Done);
         QCOMPARE(sign(kind).eeprom().left(8192), firstBytes(written, 8192));
-        EepromImage back{};
-        QCOMPARE(transfer.download(back).status, SignTransfer::Status::Done);
+        borv::EepromImage back{};
+        QCOMPARE(transfer.download(back).status, borv::SignTransfer::Status::Done);
         QCOMPARE(firstBytes(back, 8192), firstBytes(written, 8192));
     }
 
@@ -107,9 +107,9 @@ private slots:
     void rawBytesArriveUnchanged_data() { kinds(); }
     void rawBytesArriveUnchanged() {
         QFETCH(QString, kind);
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
-        SignLink link(&port);
+        borv::SignLink link(&port);
         QVERIFY(link.playMessage("\xFF\xFF", 'D', 255, 255, 255, 1, 3));
         const signsim::SignMessage m = sign(kind).message();
         QCOMPARE(m.p1, quint8(255));
@@ -123,16 +123,16 @@ private slots:
     void silentSignBehindTheServer() {
         QFETCH(QString, kind);
         sign(kind).setSilent(true);
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
-        SignLink link(&port);
+        borv::SignLink link(&port);
         int raw = 0;
         QVERIFY(!link.readTemperature(raw));
         QVERIFY(port.errorCount() != 0);
         QVERIFY(!port.hasHungUp());
-        SignTransfer transfer(link, 0);
-        const SignTransfer::Result r = transfer.upload(patternImage(0));
-        QCOMPARE(r.status, SignTransfer::Status::BlockFailed);
+        borv::SignTransfer transfer(link, 0);
+        const borv::SignTransfer::Result r = transfer.upload(patternImage(0));
+        QCOMPARE(r.status, borv::SignTransfer::Status::BlockFailed);
         QCOMPARE(r.address, 0u);
     }
 
@@ -141,16 +141,16 @@ private slots:
     void serverStoppedMidTransfer_data() { kinds(); }
     void serverStoppedMidTransfer() {
         QFETCH(QString, kind);
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
-        SignLink link(&port);
+        borv::SignLink link(&port);
         sign(kind).setFrameLogger([this](const QByteArray& frame, const QByteArray&) {
             if (frame.startsWith("W0400")) server.killNow();
         });
-        SignTransfer transfer(link, 0);
-        const SignTransfer::Result r = transfer.upload(patternImage(1));
+        borv::SignTransfer transfer(link, 0);
+        const borv::SignTransfer::Result r = transfer.upload(patternImage(1));
         sign(kind).setFrameLogger({});
-        QCOMPARE(r.status, SignTransfer::Status::BlockFailed);
+        QCOMPARE(r.status, borv::SignTransfer::Status::BlockFailed);
         QCOMPARE(r.address, 0x400u);
         QVERIFY(port.hasHungUp());
 
@@ -165,7 +165,7 @@ private slots:
     void serverNotRunning() {
         QFETCH(QString, kind);
         server.stop();
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), -1);
         QVERIFY(!port.isOpen());
         const QString text = borv::openErrorText(port);
@@ -202,7 +202,7 @@ private slots:
             QTest::mouseClick(editor.btnAdd, Qt::LeftButton);
             editor.lineText->setPlainText("Ouvert");
             QTest::mouseClick(editor.btnAdd, Qt::LeftButton);
-            const MessageRows written = editor.rows();
+            const borv::MessageRows written = editor.rows();
             QTest::mouseClick(editor.BtnTransfEE, Qt::LeftButton);
             QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
             QVERIFY2(dialogs.boxes.isEmpty(), qPrintable(dialogs.texts().join('|')));
@@ -219,7 +219,7 @@ private slots:
     }
 
     void borvctlOnBothAccepters() {
-        const EepromImage image = patternImage(7);
+        const borv::EepromImage image = patternImage(7);
         writeFile("list.bin", firstBytes(image, 8192));
         Run r = run({"--port", server.rawName(), "--port", server.telnetName(), "write", "list.bin"});
         QCOMPARE(r.code, 0);

@@ -323,7 +323,7 @@ private slots:
         QFETCH(QByteArray, com2);
         writeFile(ini(), content);
         QString problem = "?";
-        const std::optional<LinkSettings> s = readSettingsFile(ini(), &problem);
+        const std::optional<borv::LinkSettings> s = borv::readSettingsFile(ini(), &problem);
         QVERIFY(s);
         QVERIFY(problem.isEmpty());
         QCOMPARE(s->comPort.value_or(-1), port);
@@ -332,23 +332,23 @@ private slots:
         QCOMPARE(s->portPath, portPath);
         QCOMPARE(s->devices[1], com2);
         // What is written reads back the same.
-        QVERIFY(writeSettingsFile(ini(), *s));
-        QVERIFY(readSettingsFile(ini()) == settingsWithDefaults(*s));
+        QVERIFY(borv::writeSettingsFile(ini(), *s));
+        QVERIFY(borv::readSettingsFile(ini()) == borv::settingsWithDefaults(*s));
     }
 
     // The extra lines are written only when set, after the three settings.
     void extraLinesOnlyWhenSet() {
-        LinkSettings s;
-        QCOMPARE(formatSettings(s), kDefaults);
+        borv::LinkSettings s;
+        QCOMPARE(borv::formatSettings(s), kDefaults);
         s.verify = false;
         s.portPath = "/dev/ttyACM0";
         s.devices[3] = "/dev/ttyUSB3";
-        QCOMPARE(formatSettings(s), kDefaults + "Verify=0\nPort=/dev/ttyACM0\nCOM4=/dev/ttyUSB3\n");
+        QCOMPARE(borv::formatSettings(s), kDefaults + "Verify=0\nPort=/dev/ttyACM0\nCOM4=/dev/ttyUSB3\n");
         // A name that would not read back the same is not written.
         s.verify = true;
         s.portPath = "/dev/tty\nCOMPort=9";
         s.devices[3] = " /dev/ttyUSB3";
-        QCOMPARE(formatSettings(s), kDefaults + "Verify=1\n");
+        QCOMPARE(borv::formatSettings(s), kDefaults + "Verify=1\n");
     }
 
     // The file is read up to its limit; a line that the limit cuts is not read at all.
@@ -357,15 +357,16 @@ private slots:
         QTest::addColumn<QByteArray>("com2");
         const QByteArray line = "COM2=/dev/ttyUSB2\n";
         QTest::newRow("ends at the limit")
-            << int(kMaxSettingsFileSize - 10 - line.size()) << QByteArray("/dev/ttyUSB2");
-        QTest::newRow("cut by the limit") << int(kMaxSettingsFileSize - 10 - line.size() + 1) << QByteArray();
+            << int(borv::kMaxSettingsFileSize - 10 - line.size()) << QByteArray("/dev/ttyUSB2");
+        QTest::newRow("cut by the limit")
+            << int(borv::kMaxSettingsFileSize - 10 - line.size() + 1) << QByteArray();
     }
     void lineCutByTheSizeLimit() {
         QFETCH(int, padding);
         QFETCH(QByteArray, com2);
         // 10 bytes, the padding, then the device line.
         writeFile(ini(), "COMPort=3\n" + QByteArray(padding, ' ') + "COM2=/dev/ttyUSB2\nCOM3=/dev/ttyUSB3\n");
-        const std::optional<LinkSettings> s = readSettingsFile(ini());
+        const std::optional<borv::LinkSettings> s = borv::readSettingsFile(ini());
         QVERIFY(s);
         QCOMPARE(s->comPort.value_or(-1), 3);
         QCOMPARE(s->devices[1], com2);

@@ -14,7 +14,7 @@
 #include <thread>
 
 using signsim::SignEmulator;
-using Command = std::function<bool(SignLink&)>;
+using Command = std::function<bool(borv::SignLink&)>;
 Q_DECLARE_METATYPE(Command)
 
 namespace {
@@ -42,16 +42,16 @@ void addCommandsWithTries() {
     QTest::addColumn<Command>("command");
     static const QByteArray data = block0To31();
     QTest::newRow("writeBlock") << Command(
-        [](SignLink& l) { return l.writeBlock(0x100, bytesOf(data), 32, 7); });
-    QTest::newRow("readBlock") << Command([](SignLink& l) {
+        [](borv::SignLink& l) { return l.writeBlock(0x100, bytesOf(data), 32, 7); });
+    QTest::newRow("readBlock") << Command([](borv::SignLink& l) {
         unsigned char buf[32];
         return l.readBlock(0, buf, 7);
     });
-    QTest::newRow("restartScript") << Command([](SignLink& l) { return l.restartScript(7); });
-    QTest::newRow("setClock") << Command([](SignLink& l) { return l.setClock(7); });
-    QTest::newRow("showText") << Command([](SignLink& l) { return l.showText("PC=>", 7); });
+    QTest::newRow("restartScript") << Command([](borv::SignLink& l) { return l.restartScript(7); });
+    QTest::newRow("setClock") << Command([](borv::SignLink& l) { return l.setClock(7); });
+    QTest::newRow("showText") << Command([](borv::SignLink& l) { return l.showText("PC=>", 7); });
     QTest::newRow("playMessage D") << Command(
-        [](SignLink& l) { return l.playMessage("Salut", 'D', 3, 15, 3, 0, 7); });
+        [](borv::SignLink& l) { return l.playMessage("Salut", 'D', 3, 15, 3, 0, 7); });
 }
 
 } // namespace
@@ -117,8 +117,8 @@ private slots:
 private:
     QTemporaryDir linkDir;
     std::unique_ptr<SignEmulator> emu;
-    std::unique_ptr<ComPort> port;
-    std::unique_ptr<SignLink> link;
+    std::unique_ptr<borv::ComPort> port;
+    std::unique_ptr<borv::SignLink> link;
     QList<int> pauses;
 };
 
@@ -140,9 +140,9 @@ void TstSignLink::init() {
     QVERIFY(emu->setStableLink(QFile::encodeName(linkDir.filePath("ttyBorvane"))));
     QVERIFY(emu->openPty());
     QVERIFY(emu->start());
-    port = std::make_unique<ComPort>();
+    port = std::make_unique<borv::ComPort>();
     QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 150), 1);
-    link = std::make_unique<SignLink>(port.get());
+    link = std::make_unique<borv::SignLink>(port.get());
     QVERIFY(emu->waitForFrames(1, 2000));
     QCOMPARE(emu->frames(), QList<QByteArray>{"d\n"});
     QCOMPARE(pauses, QList<int>{10});
@@ -181,7 +181,7 @@ void TstSignLink::scanHex() {
     QFETCH(int, length);
     QFETCH(bool, found);
     QFETCH(uint, value);
-    const auto n = signreply::scanHex(bytesOf(text), length);
+    const auto n = borv::signreply::scanHex(bytesOf(text), length);
     QCOMPARE(n.has_value(), found);
     if (found) QCOMPARE(*n, value);
 }
@@ -189,16 +189,19 @@ void TstSignLink::scanHex() {
 void TstSignLink::replyValues() {
     // Characters 3 to 6 only: the check field after them starts with digits here.
     const QByteArray c = "t=026200063";
-    QCOMPARE(signreply::temperatureValue(bytesOf(c), 11), std::optional<int>(0x262));
-    QCOMPARE(signreply::temperatureValue(bytesOf(QByteArray("t= 2a2  63")), 11), std::optional<int>(0x2A2));
-    QCOMPARE(signreply::temperatureValue(bytesOf(QByteArray("t=kkkk  63")), 11), std::nullopt);
-    QCOMPARE(signreply::versionValue(bytesOf(QByteArray("v:1.0500076")), 11), std::optional<float>(1.05f));
-    QCOMPARE(signreply::versionValue(bytesOf(QByteArray("v: 1.2  76")), 11), std::optional<float>(1.2f));
-    QCOMPARE(signreply::versionValue(bytesOf(QByteArray("v:ok!!  76")), 11), std::nullopt);
+    QCOMPARE(borv::signreply::temperatureValue(bytesOf(c), 11), std::optional<int>(0x262));
+    QCOMPARE(borv::signreply::temperatureValue(bytesOf(QByteArray("t= 2a2  63")), 11),
+             std::optional<int>(0x2A2));
+    QCOMPARE(borv::signreply::temperatureValue(bytesOf(QByteArray("t=kkkk  63")), 11), std::nullopt);
+    QCOMPARE(borv::signreply::versionValue(bytesOf(QByteArray("v:1.0500076")), 11),
+             std::optional<float>(1.05f));
+    QCOMPARE(borv::signreply::versionValue(bytesOf(QByteArray("v: 1.2  76")), 11),
+             std::optional<float>(1.2f));
+    QCOMPARE(borv::signreply::versionValue(bytesOf(QByteArray("v:ok!!  76")), 11), std::nullopt);
     // R data digits: upper-case hex, the bytes complete so far.
     const QByteArray r = "ok00FF1A7";
     unsigned char out[32] = {};
-    QCOMPARE(signreply::decodeBlock(bytesOf(r), static_cast<int>(r.size()), out), 3);
+    QCOMPARE(borv::signreply::decodeBlock(bytesOf(r), static_cast<int>(r.size()), out), 3);
     QCOMPARE(out[0], 0x00);
     QCOMPARE(out[1], 0xFF);
     QCOMPARE(out[2], 0x1A);
@@ -456,8 +459,8 @@ void TstSignLink::noPortFailsFast_data() {
 
 void TstSignLink::noPortFailsFast() {
     QFETCH(Command, command);
-    ComPort none;
-    SignLink offline(&none);
+    borv::ComPort none;
+    borv::SignLink offline(&none);
     QCOMPARE(pauses, QList<int>{10}); // the start-up frame's pause, nothing sent
     pauses.clear();
     QElapsedTimer t;
@@ -472,11 +475,11 @@ void TstSignLink::noPortFailsFast() {
 
 void TstSignLink::garbageFails_data() {
     addCommandsWithTries();
-    QTest::newRow("readTemperature") << Command([](SignLink& l) {
+    QTest::newRow("readTemperature") << Command([](borv::SignLink& l) {
         int v = 0;
         return l.readTemperature(v);
     });
-    QTest::newRow("readVersion") << Command([](SignLink& l) {
+    QTest::newRow("readVersion") << Command([](borv::SignLink& l) {
         float v = 0;
         return l.readVersion(v);
     });
@@ -636,12 +639,12 @@ void TstSignLink::lowerCaseDataRoundTrip() {
 void TstSignLink::trickleFailsLikeSilence_data() {
     QTest::addColumn<Command>("command");
     QTest::addColumn<int>("replyLength");
-    QTest::newRow("readBlock") << Command([](SignLink& l) {
+    QTest::newRow("readBlock") << Command([](borv::SignLink& l) {
         unsigned char buf[32];
         return l.readBlock(0, buf);
     }) << 71;
-    QTest::newRow("setClock") << Command([](SignLink& l) { return l.setClock(); }) << 19;
-    QTest::newRow("writeBlock") << Command([](SignLink& l) {
+    QTest::newRow("setClock") << Command([](borv::SignLink& l) { return l.setClock(); }) << 19;
+    QTest::newRow("writeBlock") << Command([](borv::SignLink& l) {
         static const QByteArray data = block0To31();
         return l.writeBlock(0x100, bytesOf(data), 32);
     }) << 9;
@@ -687,11 +690,11 @@ void TstSignLink::trickleFailsLikeSilence() {
 // The adapter is unplugged and plugged back under the same name: the first command fails at
 // once and the watcher hears of it; the next command opens the device again.
 void TstSignLink::reopensAfterHangUp() {
-    QList<ComPort::LineEvent> events;
-    port->setLineWatcher([&](ComPort::LineEvent e) { events << e; });
+    QList<borv::ComPort::LineEvent> events;
+    port->setLineWatcher([&](borv::ComPort::LineEvent e) { events << e; });
     emu->hangUp();
     QVERIFY(!link->restartScript());
-    QCOMPARE(events, QList<ComPort::LineEvent>{ComPort::LineEvent::HungUp});
+    QCOMPARE(events, QList<borv::ComPort::LineEvent>{borv::ComPort::LineEvent::HungUp});
     QVERIFY(port->hasHungUp());
     // Still unplugged: every command tries once and fails at once.
     QElapsedTimer t;
@@ -703,7 +706,8 @@ void TstSignLink::reopensAfterHangUp() {
 
     QVERIFY(emu->openPty());
     QVERIFY(link->restartScript());
-    QCOMPARE(events, (QList<ComPort::LineEvent>{ComPort::LineEvent::HungUp, ComPort::LineEvent::Reopened}));
+    QCOMPARE(events, (QList<borv::ComPort::LineEvent>{borv::ComPort::LineEvent::HungUp,
+                                                      borv::ComPort::LineEvent::Reopened}));
     QVERIFY(!port->hasHungUp());
     QCOMPARE(emu->restartCount(), 1);
     // A port closed on purpose is not reopened.

@@ -25,7 +25,7 @@ const unsigned char* bytesOf(const QByteArray& b) {
 // An emulator serving a pseudo-terminal with a ComPort open on it.
 struct Bench {
     SignEmulator emu;
-    ComPort port;
+    borv::ComPort port;
     bool ready = false;
     Bench() {
         ready = emu.openPty() && emu.start() &&
@@ -33,7 +33,7 @@ struct Bench {
     }
 };
 
-QByteArray readReply(ComPort& port, int n) {
+QByteArray readReply(borv::ComPort& port, int n) {
     QByteArray out;
     for (int i = 0; i < n; ++i) {
         const unsigned char b = port.readByte();
@@ -113,7 +113,7 @@ void TstSignSim::resynchronisesAfterLostBytes() {
 void TstSignSim::repliesVaryButAgree() {
     Bench b;
     QVERIFY(b.ready);
-    SignLink link(&b.port);
+    borv::SignLink link(&b.port);
     QVERIFY(b.emu.waitForFrames(1, 2000));
     b.emu.clearFrames();
     for (int i = 0; i < 16; ++i)
@@ -125,7 +125,7 @@ void TstSignSim::repliesVaryButAgree() {
     bool lower = false, upper = false, padded = false;
     for (const auto& r : replies) {
         QCOMPARE(r.size(), 7);
-        QVERIFY(signreply::checkReply(bytesOf(r), 7, 0, 0xA3));
+        QVERIFY(borv::signreply::checkReply(bytesOf(r), 7, 0, 0xA3));
         lower |= r.contains("a3");
         upper |= r.contains("A3");
         padded |= r.startsWith(' ') || r.startsWith('\t') || r.startsWith('0');
@@ -142,14 +142,14 @@ void TstSignSim::eepromFileSurvivesRestart() {
         Bench b;
         QVERIFY(b.emu.setEepromFile(file));
         QVERIFY(b.ready);
-        SignLink link(&b.port);
+        borv::SignLink link(&b.port);
         QVERIFY(link.writeBlock(32700, bytesOf(data), 32));
     }
     QCOMPARE(QFileInfo(file).size(), SignEmulator::eepromSize);
     Bench b;
     QVERIFY(b.emu.setEepromFile(file));
     QVERIFY(b.ready);
-    SignLink link(&b.port);
+    borv::SignLink link(&b.port);
     unsigned char buf[32] = {};
     QVERIFY(link.readBlock(32700, buf));
     QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
@@ -158,7 +158,7 @@ void TstSignSim::eepromFileSurvivesRestart() {
 void TstSignSim::stopAfterAndSilent() {
     Bench b;
     QVERIFY(b.ready);
-    SignLink link(&b.port);
+    borv::SignLink link(&b.port);
     QVERIFY(b.emu.waitForFrames(1, 2000));
     b.emu.setStopAfter(b.emu.frameCount() + 1);
     QVERIFY(link.restartScript());
@@ -173,7 +173,7 @@ void TstSignSim::stopAfterAndSilent() {
 void TstSignSim::pacedReplies() {
     Bench b;
     QVERIFY(b.ready);
-    SignLink link(&b.port);
+    borv::SignLink link(&b.port);
     b.emu.setPaced(true);
     unsigned char buf[32];
     QElapsedTimer t;
@@ -189,9 +189,9 @@ void TstSignSim::servesAgainAfterReconnect() {
     QVERIFY(emu.openPty());
     QVERIFY(emu.start());
     for (int round = 0; round < 2; ++round) {
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(emu.devicePath().constData(), 115200, true, 150), 1);
-        SignLink link(&port);
+        borv::SignLink link(&port);
         QVERIFY(link.restartScript());
     }
     QCOMPARE(emu.restartCount(), 2);
@@ -204,12 +204,12 @@ void TstSignSim::servesADevice() {
     SignEmulator emu;
     QVERIFY(emu.openDevice(line->slavePath()));
     QVERIFY(emu.start());
-    ComPort intruder;
+    borv::ComPort intruder;
     QCOMPARE(intruder.openPort(line->slavePath().constData(), 115200, true, 150), -1);
     QCOMPARE(line->write("C00\n"), 4);
     const QByteArray reply = line->read(7, 2000);
     QCOMPARE(reply.size(), 7);
-    QVERIFY(signreply::checkReply(bytesOf(reply), 7, 0, 0xA3));
+    QVERIFY(borv::signreply::checkReply(bytesOf(reply), 7, 0, 0xA3));
     QCOMPARE(emu.restartCount(), 1);
 }
 
@@ -230,9 +230,9 @@ void TstSignSim::program() {
     const QByteArray device = f.readAll().trimmed();
     QVERIFY(device.startsWith("/dev/"));
     {
-        ComPort port;
+        borv::ComPort port;
         QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
-        SignLink link(&port);
+        borv::SignLink link(&port);
         int raw = 0;
         float version = 0;
         QVERIFY(link.readTemperature(raw));

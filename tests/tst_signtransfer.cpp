@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QThread>
 
-using Pass = SignTransfer::Pass;
-using Status = SignTransfer::Status;
+using Pass = borv::SignTransfer::Pass;
+using Status = borv::SignTransfer::Status;
 
-Q_DECLARE_METATYPE(SignTransfer::Pass)
+Q_DECLARE_METATYPE(borv::SignTransfer::Pass)
 
 namespace {
 
@@ -39,14 +39,14 @@ QByteArray blockPrefix(char letter, quint32 address) {
 }
 
 // Every byte differs from its neighbours, so that a block in the wrong place shows.
-EepromImage patternImage() {
-    EepromImage image{};
+borv::EepromImage patternImage() {
+    borv::EepromImage image{};
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = quint8(i * 7 + (i >> 8) + 1);
     return image;
 }
 
-QByteArray bytesOf(const EepromImage& image, quint32 length) {
+QByteArray bytesOf(const borv::EepromImage& image, quint32 length) {
     return QByteArray(reinterpret_cast<const char*>(image.data()), length);
 }
 
@@ -61,8 +61,8 @@ class SignTransferTest : public QObject {
     Q_OBJECT
 
     signsim::SignEmulator sign;
-    ComPort port;
-    std::unique_ptr<SignLink> link;
+    borv::ComPort port;
+    std::unique_ptr<borv::SignLink> link;
     QList<int> pauses;
 
     struct Step {
@@ -72,16 +72,16 @@ class SignTransferTest : public QObject {
     };
     QList<Step> steps;
     QList<quint32> blocksDone;
-    QList<SignTransfer::Phase> phases;
+    QList<borv::SignTransfer::Phase> phases;
 
-    SignTransfer makeTransfer(int type) {
-        SignTransfer t(*link, type);
+    borv::SignTransfer makeTransfer(int type) {
+        borv::SignTransfer t(*link, type);
         t.onStep([this](Pass p, int percent, const QByteArray& text) { steps.append({p, percent, text}); });
         t.onBlock([this](Pass, quint32 done, quint32) { blocksDone << done; });
         return t;
     }
-    SignTransfer::PhaseFn recordPhases() {
-        return [this](SignTransfer::Phase p) { phases << p; };
+    borv::SignTransfer::PhaseFn recordPhases() {
+        return [this](borv::SignTransfer::Phase p) { phases << p; };
     }
     QList<int> longPauses() const {
         QList<int> result;
@@ -102,7 +102,7 @@ private slots:
             QThread::msleep(ms >= 100 ? 20 : 0);
         });
         QCOMPARE(port.openPort(sign.devicePath().constData(), 115200, true, 150), 1);
-        link = std::make_unique<SignLink>(&port);
+        link = std::make_unique<borv::SignLink>(&port);
     }
 
     void cleanupTestCase() {
@@ -139,11 +139,11 @@ private slots:
         QFETCH(QList<int>, percents);
         QFETCH(QByteArray, firstText);
         QFETCH(QByteArray, lastText);
-        const EepromImage image = patternImage();
-        SignTransfer transfer = makeTransfer(type);
+        const borv::EepromImage image = patternImage();
+        borv::SignTransfer transfer = makeTransfer(type);
         const quint32 capacity = transfer.capacity();
 
-        const SignTransfer::Result result = transfer.upload(image, recordPhases());
+        const borv::SignTransfer::Result result = transfer.upload(image, recordPhases());
         QVERIFY(result.ok());
         QCOMPARE(sign.eeprom().left(capacity), bytesOf(image, capacity));
         settle();
@@ -173,16 +173,16 @@ private slots:
         QCOMPARE(framesAfterLast(frames, 'W'), writeEnding(frames.last()));
         QVERIFY(frames.last().startsWith('h'));
         QCOMPARE(longPauses(), QList<int>({700, 700, 1100, 1000}));
-        QCOMPARE(phases, QList<SignTransfer::Phase>({SignTransfer::Phase::Finishing}));
+        QCOMPARE(phases, QList<borv::SignTransfer::Phase>({borv::SignTransfer::Phase::Finishing}));
         QCOMPARE(sign.resetCount() > 0, true);
     }
 
     void readFillsTheImageThenRestartsThePlaylist() {
-        const EepromImage pattern = patternImage();
+        const borv::EepromImage pattern = patternImage();
         sign.setEeprom(0, bytesOf(pattern, signsim::SignEmulator::eepromSize));
-        EepromImage image;
+        borv::EepromImage image;
         image.fill(0xAA);
-        SignTransfer transfer = makeTransfer(1);
+        borv::SignTransfer transfer = makeTransfer(1);
 
         QVERIFY(transfer.download(image, recordPhases()).ok());
         QCOMPARE(bytesOf(image, 16384), bytesOf(pattern, 16384));
@@ -202,7 +202,7 @@ private slots:
 
     // The editor lets pending events run between the pause and the restart.
     void afterPauseRunsBeforeTheRestart() {
-        SignTransfer transfer = makeTransfer(0);
+        borv::SignTransfer transfer = makeTransfer(0);
         int pausesThen = -1, framesThen = -1;
         transfer.restartAfterRead([&] {
             pausesThen = int(pauses.size());
@@ -233,9 +233,9 @@ private slots:
         QCOMPARE(sigaction(SIGUSR1, &action, &old), 0);
         const auto restore = qScopeGuard([&] { sigaction(SIGUSR1, &old, nullptr); });
 
-        const EepromImage image = patternImage();
+        const borv::EepromImage image = patternImage();
         if (pass == Pass::Verify) sign.setEeprom(0, bytesOf(image, signsim::SignEmulator::eepromSize));
-        SignTransfer transfer = makeTransfer(0);
+        borv::SignTransfer transfer = makeTransfer(0);
         transfer.setCancelFlag(&signalled);
         transfer.setVerify(pass == Pass::Verify);
         transfer.onBlock([&](Pass p, quint32 done, quint32) {
@@ -243,16 +243,16 @@ private slots:
         });
         if (afterBlocks == 0) std::raise(SIGUSR1);
 
-        EepromImage read{};
-        const SignTransfer::Result result = pass == Pass::Read ? transfer.download(read, recordPhases())
-                                                               : transfer.upload(image, recordPhases());
+        borv::EepromImage read{};
+        const borv::SignTransfer::Result result = pass == Pass::Read ? transfer.download(read, recordPhases())
+                                                                     : transfer.upload(image, recordPhases());
         QCOMPARE(result.status, Status::Cancelled);
         QCOMPARE(result.address, quint32(afterBlocks) * 32);
         settle();
         const QList<QByteArray> frames = sign.frames();
         const char letter = pass == Pass::Write ? 'W' : 'R';
         QCOMPARE(countStartingWith(frames, QByteArray(1, letter)), afterBlocks);
-        QVERIFY(!phases.contains(SignTransfer::Phase::Finishing));
+        QVERIFY(!phases.contains(borv::SignTransfer::Phase::Finishing));
         if (pass == Pass::Read) {
             // At once: nothing more goes to the sign.
             QCOMPARE(framesAfterLast(frames, 'R'), QList<QByteArray>());
@@ -271,7 +271,7 @@ private slots:
     }
     void verifyNamesTheFirstDifference() {
         QFETCH(int, address);
-        const EepromImage image = patternImage();
+        const borv::EepromImage image = patternImage();
         const quint8 changed = quint8(~image[address]);
         // The sign's memory loses a byte after the write, before it is read back (a worn cell); a
         // later byte changed too must not be the one named.
@@ -281,15 +281,15 @@ private slots:
                 if (address + 5 < 8192) sign.setEeprom(address + 5, QByteArray(1, char(~image[address + 5])));
             }
         });
-        SignTransfer transfer = makeTransfer(0);
+        borv::SignTransfer transfer = makeTransfer(0);
         transfer.setVerify(true);
 
-        const SignTransfer::Result result = transfer.upload(image, recordPhases());
+        const borv::SignTransfer::Result result = transfer.upload(image, recordPhases());
         QCOMPARE(result.status, Status::Different);
         QCOMPARE(result.address, quint32(address));
         QCOMPARE(result.expected, image[address]);
         QCOMPARE(result.found, changed);
-        QCOMPARE(phases, QList<SignTransfer::Phase>({SignTransfer::Phase::Verifying}));
+        QCOMPARE(phases, QList<borv::SignTransfer::Phase>({borv::SignTransfer::Phase::Verifying}));
         settle();
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "W"), 256);
@@ -302,12 +302,12 @@ private slots:
     }
 
     void verifiedWriteEndsAsAWrite() {
-        const EepromImage image = patternImage();
-        SignTransfer transfer = makeTransfer(0);
+        const borv::EepromImage image = patternImage();
+        borv::SignTransfer transfer = makeTransfer(0);
         transfer.setVerify(true);
         QVERIFY(transfer.upload(image, recordPhases()).ok());
-        QCOMPARE(phases, QList<SignTransfer::Phase>(
-                             {SignTransfer::Phase::Verifying, SignTransfer::Phase::Finishing}));
+        QCOMPARE(phases, QList<borv::SignTransfer::Phase>(
+                             {borv::SignTransfer::Phase::Verifying, borv::SignTransfer::Phase::Finishing}));
         settle();
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "R"), 256);
@@ -332,22 +332,23 @@ private slots:
             if (!frame.startsWith(before)) return;
             // Next come the progress text (4 frames) at a kilobyte, then the block's tries.
             const int first = sign.frameCount() + (address % 1024 == 0 ? 4 : 0);
-            for (int k = 0; k < SignTransfer::kTries; ++k)
+            for (int k = 0; k < borv::SignTransfer::kTries; ++k)
                 sign.corruptReplyByte(first + k, letter == 'W' ? 0 : 66, 'x');
         });
-        const EepromImage image = patternImage();
+        const borv::EepromImage image = patternImage();
         sign.setEeprom(0, bytesOf(image, signsim::SignEmulator::eepromSize));
-        SignTransfer transfer = makeTransfer(0);
+        borv::SignTransfer transfer = makeTransfer(0);
         transfer.setVerify(pass == Pass::Verify);
-        EepromImage read{};
-        const SignTransfer::Result result = pass == Pass::Read ? transfer.download(read, recordPhases())
-                                                               : transfer.upload(image, recordPhases());
+        borv::EepromImage read{};
+        const borv::SignTransfer::Result result = pass == Pass::Read ? transfer.download(read, recordPhases())
+                                                                     : transfer.upload(image, recordPhases());
         QCOMPARE(result.status, Status::BlockFailed);
         QCOMPARE(result.address, quint32(address));
-        QVERIFY(!phases.contains(SignTransfer::Phase::Finishing));
+        QVERIFY(!phases.contains(borv::SignTransfer::Phase::Finishing));
         settle();
         const QList<QByteArray> frames = sign.frames();
-        QCOMPARE(countStartingWith(frames, blockPrefix(letter, quint32(address))), SignTransfer::kTries);
+        QCOMPARE(countStartingWith(frames, blockPrefix(letter, quint32(address))),
+                 borv::SignTransfer::kTries);
         QCOMPARE(countStartingWith(frames, "Z"), 0);
         QCOMPARE(countStartingWith(frames, "C"), 0);
         QCOMPARE(framesAfterLast(frames, letter),

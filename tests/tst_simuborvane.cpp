@@ -15,7 +15,7 @@ bool onGrid(int x, int y) {
 }
 
 // The colour every pixel must have for a frame shown with the given shift and shutter.
-QString firstWrongPixel(const QImage& image, const LedFrame& frame, int rowShift, int shutterRows) {
+QString firstWrongPixel(const QImage& image, const borv::LedFrame& frame, int rowShift, int shutterRows) {
     if (image.size() != QSize(384, 32))
         return QStringLiteral("size %1 x %2").arg(image.width()).arg(image.height());
     for (int y = 0; y < 32; ++y)
@@ -38,8 +38,8 @@ int redPixels(const QImage& image) {
     return n;
 }
 
-LedFrame pattern() {
-    LedFrame frame;
+borv::LedFrame pattern() {
+    borv::LedFrame frame;
     for (int i = 0; i < 96; ++i)
         frame.bits[i] = std::uint8_t(37 * i + 11);
     return frame;
@@ -51,14 +51,14 @@ class TestSimuBorvane : public QObject {
     Q_OBJECT
 
     QLabel* label = nullptr;
-    AnimationState state;
+    borv::AnimationState state;
     SimuBorvane* simu = nullptr;
 
     qint64 labelPicture() const { return label->pixmap().cacheKey(); }
 
 private slots:
     void init() {
-        state = AnimationState{};
+        state = borv::AnimationState{};
         label = new QLabel;
         simu = new SimuBorvane(label, state);
         simu->timer()->stop(); // the tests tick by hand
@@ -80,13 +80,13 @@ private slots:
 
     void construction() {
         QLabel target;
-        AnimationState record;
+        borv::AnimationState record;
         record.text.fill('x');
         SimuBorvane simulator(&target, record);
         QCOMPARE(simulator.parent(), nullptr);
         QVERIFY(!simulator.isVisible());
         QCOMPARE(QByteArray(record.text.data()),
-                 QByteArray(StartupText.data(), qsizetype(StartupText.size())));
+                 QByteArray(borv::StartupText.data(), qsizetype(borv::StartupText.size())));
         QCOMPARE(target.palette().color(target.backgroundRole()), QColor(Qt::black));
         QVERIFY(target.autoFillBackground());
         const auto timers = simulator.findChildren<QTimer*>();
@@ -101,19 +101,19 @@ private slots:
     }
 
     void startsWithTheCreditLineInTheEditorsSettings() {
-        AnimationState& record = animationState();
-        setMessage("Erreur Texte Vide", 'D', 3, 15, 3, 1); // what the editor's construction leaves
+        borv::AnimationState& record = borv::animationState();
+        borv::setMessage("Erreur Texte Vide", 'D', 3, 15, 3, 1); // what the editor's construction leaves
         QLabel target;
         SimuBorvane simulator(&target);
         simulator.timer()->stop();
         QCOMPARE(QByteArray(record.text.data()),
-                 QByteArray(StartupText.data(), qsizetype(StartupText.size())));
+                 QByteArray(borv::StartupText.data(), qsizetype(borv::StartupText.size())));
         for (int n = 1; n <= 5; ++n) {
             simulator.updateCaption();
             QCOMPARE(int(record.startColumn), 99 - n); // a column a tick, from the right
             QCOMPARE(int(record.font), 1);
         }
-        record = AnimationState{};
+        record = borv::AnimationState{};
     }
 
     void picture_data() {
@@ -138,13 +138,13 @@ private slots:
         QFETCH(int, rowShift);
         QFETCH(int, shutterRows);
         QFETCH(int, litRows);
-        for (const LedFrame& frame : {LedFrame{}, pattern()}) {
+        for (const borv::LedFrame& frame : {borv::LedFrame{}, pattern()}) {
             const QImage image =
                 SimuBorvane::composePicture(frame, std::int8_t(rowShift), std::int8_t(shutterRows));
             const QString wrong = firstWrongPixel(image, frame, rowShift, shutterRows);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
-        LedFrame lit;
+        borv::LedFrame lit;
         lit.bits.fill(0xFF);
         const QImage image =
             SimuBorvane::composePicture(lit, std::int8_t(rowShift), std::int8_t(shutterRows));
@@ -152,7 +152,7 @@ private slots:
     }
 
     void pictureOfKnownFrames() {
-        LedFrame lit;
+        borv::LedFrame lit;
         lit.bits.fill(0xFF);
         const QImage all = SimuBorvane::composePicture(lit, 0, 0);
         QCOMPARE(all.size(), QSize(384, 32));
@@ -164,11 +164,11 @@ private slots:
                 QCOMPARE(all.pixel(x, y), Black); // horizontal lines
         QCOMPARE(all.pixel(383, 31), Red);        // no line on the last column and row
         QCOMPARE(all.pixel(381, 29), Red);
-        QCOMPARE(redPixels(SimuBorvane::composePicture(LedFrame{}, 0, 0)), 0);
+        QCOMPARE(redPixels(SimuBorvane::composePicture(borv::LedFrame{}, 0, 0)), 0);
 
         // One dot: a red square of 3 x 3 pixels right and below its grid lines.
-        LedFrame one;
-        setColumn(one, 50, 0x08); // row 3
+        borv::LedFrame one;
+        borv::setColumn(one, 50, 0x08); // row 3
         const QImage dot = SimuBorvane::composePicture(one, 0, 0);
         QCOMPARE(redPixels(dot), 9);
         for (int y = 13; y <= 15; ++y)
@@ -185,7 +185,7 @@ private slots:
     }
 
     void labelGetsAPictureOnlyWhenTheFrameChanged() {
-        setColumn(state.frame, 0, 0x01);
+        borv::setColumn(state.frame, 0, 0x01);
         QVERIFY(state.frame.changed);
         simu->renderFrame(0, 0);
         QVERIFY(!state.frame.changed);
@@ -206,7 +206,7 @@ private slots:
     }
 
     void sameDotsGiveTheLabelNothingNew() {
-        setColumn(state.frame, 10, 0x7F);
+        borv::setColumn(state.frame, 10, 0x7F);
         simu->renderFrame(0, 0);
         const qint64 key = labelPicture();
         setColumn(state.frame, 10, 0x7F); // written again, same dots
@@ -226,7 +226,7 @@ private slots:
     }
     void unchangedTicksLeaveTheLabelAlone() {
         QFETCH(char, mode);
-        setMessage(state, "HELLO", mode, 20, 15, 20, 0);
+        borv::setMessage(state, "HELLO", mode, 20, 15, 20, 0);
         simu->updateCaption();
         QVERIFY(!label->pixmap().isNull());
         // Into the part of the blink cycle that marks the frame at every tick.
@@ -242,7 +242,7 @@ private slots:
     }
 
     void ticksShowTheScrollingText() {
-        setMessage(state, "A", 'D', 3, 15, 3, 0);
+        borv::setMessage(state, "A", 'D', 3, 15, 3, 0);
         for (int n = 1; n <= 4; ++n)
             simu->updateCaption();
         // The first column of the A (0x7E, rows 1 to 6) at column 95.
@@ -255,10 +255,10 @@ private slots:
     }
 
     void worksWithoutALabel() {
-        AnimationState record;
+        borv::AnimationState record;
         SimuBorvane headless(nullptr, record);
         headless.timer()->stop();
-        setMessage(record, "A", 'F', 3, 15, 3, 0);
+        borv::setMessage(record, "A", 'F', 3, 15, 3, 0);
         headless.updateCaption();
         QCOMPARE(redPixels(headless.picture()), (6 + 2 + 2 + 2 + 6) * 9); // the dots of 7E 11 11 11 7E
     }
@@ -275,12 +275,12 @@ private slots:
         QFETCH(QString, how);
         QWidget window;
         auto* shown = new QLabel(&window);
-        AnimationState record;
+        borv::AnimationState record;
         SimuBorvane simulator(shown, record);
         simulator.timer()->stop();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
+        borv::setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
         for (int i = 0; i < 20; ++i)
             simulator.updateCaption();
         QVERIFY(simulator.pictureIsSeen());
@@ -315,9 +315,9 @@ private slots:
     void unseenTheTimerWakesLessOftenAndKeepsThePace() {
         QWidget window;
         auto* shown = new QLabel(&window);
-        AnimationState record;
+        borv::AnimationState record;
         SimuBorvane simulator(shown, record);
-        setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
+        borv::setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTimer* timer = simulator.timer();
@@ -352,9 +352,9 @@ private slots:
     // A tick driver replaces the engine's own tick; the frame is rendered all the same.
     void aTickDriverRunsInsteadOfTheEngine() {
         int driven = 0;
-        simu->setTickDriver([&](AnimationState& record) {
+        simu->setTickDriver([&](borv::AnimationState& record) {
             ++driven;
-            setColumn(record.frame, 0, 0xFF);
+            borv::setColumn(record.frame, 0, 0xFF);
         });
         QVERIFY(simu->hasTickDriver());
         const std::uint8_t counter = state.cycleCounter;

@@ -149,12 +149,12 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QStringList, boxes);
         const QString name = path(what + ".bin");
-        const MessageRows rows{{itemNumberText(0), "Bonjour", "F", "0", "1", "45", "1"},
-                               {itemNumberText(1), "Café 5 €", "D", "200", "3", "15", "0"}};
+        const borv::MessageRows rows{{borv::itemNumberText(0), "Bonjour", "F", "0", "1", "45", "1"},
+                                     {borv::itemNumberText(1), "Café 5 €", "D", "200", "3", "15", "0"}};
         if (what == "image") {
-            auto image = std::make_unique<EepromImage>();
-            ::buildImage(rows, *image);
-            writeFile(name, imageFileBytes(*image, 0));
+            auto image = std::make_unique<borv::EepromImage>();
+            borv::buildImage(rows, *image);
+            writeFile(name, borv::imageFileBytes(*image, 0));
         }
         if (what == "wrong size") writeFile(name, QByteArray(129, '\0'));
         if (what == "folder") QVERIFY(QDir().mkdir(name));
@@ -166,7 +166,7 @@ private slots:
         for (const Dialogs::Box& box : std::as_const(dialogs->boxes))
             QCOMPARE(box.caption, QString("Erreur"));
         QVERIFY(dialogs->fileFilters.isEmpty());
-        QCOMPARE(window->editor->rows(), what == "image" ? rows : MessageRows());
+        QCOMPARE(window->editor->rows(), what == "image" ? rows : borv::MessageRows());
         if (what == "image") QCOMPARE(window->statusBar()->currentMessage(), "Binaire : " + name + " chargé");
         QVERIFY(!window->editor->hasUnsavedChanges());
     }

@@ -92,7 +92,7 @@ private slots:
         editor()->spinPassages->setValue(255);
         add("\"guillemets\" et \\", 2, 255, 1);
         choose(editor()->cmbEEprom, 1);
-        const MessageRows before = editor()->rows();
+        const borv::MessageRows before = editor()->rows();
         dialogs->fileNames << path("before.bin");
         trigger("Sauvegarder BIN");
         add("pas sauvé");
@@ -140,7 +140,7 @@ private slots:
 
         dialogs->fileNames << path("arabe.bin");
         trigger("Charger BIN");
-        const MessageRows loaded = editor()->rows();
+        const borv::MessageRows loaded = editor()->rows();
         QCOMPARE(loaded.size(), 1);
         clearList();
         importText(path("arabe.json"));
@@ -156,10 +156,11 @@ private slots:
     void importAsksBeforeClearing() {
         QFETCH(QList<int>, answers);
         add("à garder");
-        const MessageRows before = editor()->rows();
+        const borv::MessageRows before = editor()->rows();
         writeFile(
             path("other.json"),
-            borv::playlistToJson(MessageRows{MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0).bytes);
+            borv::playlistToJson(borv::MessageRows{borv::MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0)
+                .bytes);
         dialogs->answers.append(answers);
 
         trigger("Importer un script (texte)…");
@@ -175,7 +176,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
         const QByteArray good =
-            borv::playlistToJson(MessageRows{MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0).bytes;
+            borv::playlistToJson(borv::MessageRows{borv::MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0)
+                .bytes;
         QTest::newRow("syntax") << "syntax.json" << QByteArray(good).replace("\"mode\"", "\"mode\" 1,")
                                 << "ligne 6, colonne 31 : il manque « : » après le nom du champ";
         QTest::newRow("unknown mode")

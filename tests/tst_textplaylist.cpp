@@ -37,8 +37,8 @@ MessageRows numbered(MessageRows rows) {
 // The file the editor saves for these rows.
 QByteArray imageFile(int type, const MessageRows& rows) {
     auto image = std::make_unique<EepromImage>();
-    ::buildImage(rows, *image);
-    return ::imageFileBytes(*image, type);
+    borv::buildImage(rows, *image);
+    return borv::imageFileBytes(*image, type);
 }
 
 // Record k's text field holding exactly these codes, as another writer or the sign may leave it.
@@ -190,7 +190,7 @@ private slots:
     void imageFromTheSign() {
         const MessageRows rows = numbered({row("Salut"), row("€", "P", 0, 1, 9, 3)});
         auto image = std::make_unique<EepromImage>();
-        ::buildImage(rows, *image);
+        borv::buildImage(rows, *image);
         (*image)[eepromCapacity(0)] = 0x55;
         const PlaylistResult read = playlistFromImage(*image, 0);
         QVERIFY2(read.ok(), qPrintable(read.error));

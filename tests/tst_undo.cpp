@@ -26,11 +26,11 @@
 
 namespace {
 
-MessageRows numbered(QList<QStringList> columns) {
-    MessageRows rows;
+borv::MessageRows numbered(QList<QStringList> columns) {
+    borv::MessageRows rows;
     for (int i = 0; i < columns.size(); ++i) {
-        MessageRow row;
-        row.item = itemNumberText(i);
+        borv::MessageRow row;
+        row.item = borv::itemNumberText(i);
         row.text = columns[i].value(0);
         row.mode = columns[i].value(1, "D");
         row.speed = columns[i].value(2, "3");
@@ -42,19 +42,19 @@ MessageRows numbered(QList<QStringList> columns) {
     return rows;
 }
 
-const MessageRows kSaved =
+const borv::MessageRows kSaved =
     numbered({{"Bonjour"}, {"Café 5 €", "F", "0", "1", "45"}, {"Fin", "C", "9", "1", "30", "3"}});
-const MessageRows kOther = numbered({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
+const borv::MessageRows kOther = numbered({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
 
-QByteArray imageFile(const MessageRows& rows) {
-    auto image = std::make_unique<EepromImage>();
-    ::buildImage(rows, *image);
-    return imageFileBytes(*image, 0);
+QByteArray imageFile(const borv::MessageRows& rows) {
+    auto image = std::make_unique<borv::EepromImage>();
+    borv::buildImage(rows, *image);
+    return borv::imageFileBytes(*image, 0);
 }
 
-QStringList texts(const MessageRows& rows) {
+QStringList texts(const borv::MessageRows& rows) {
     QStringList result;
-    for (const MessageRow& row : rows)
+    for (const borv::MessageRow& row : rows)
         result << row.text;
     return result;
 }
@@ -170,12 +170,12 @@ private slots:
             dialogs->fileNames << path("other.json");
             window->findChild<QAction*>("import text")->trigger();
         } else if (change == "read sign") {
-            auto image = std::make_unique<EepromImage>();
-            ::buildImage(kOther, *image);
+            auto image = std::make_unique<borv::EepromImage>();
+            borv::buildImage(kOther, *image);
             testSign->sign.setEeprom(0, QByteArray(reinterpret_cast<const char*>(image->data()), 8192));
             QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         }
-        const MessageRows changed = editor->rows();
+        const borv::MessageRows changed = editor->rows();
         QVERIFY(changed != kSaved);
         QCOMPARE(editor->hasUnsavedChanges(), unsavedAfter);
         QCOMPARE(item("undo")->text(), "Annuler " + name);
@@ -257,7 +257,7 @@ private slots:
         item("undo")->trigger();
         QCOMPARE(editor->rows(), kSaved);
         item("undo")->trigger();
-        QCOMPARE(editor->rows(), MessageRows());
+        QCOMPARE(editor->rows(), borv::MessageRows());
         QVERIFY(!item("undo")->isEnabled());
     }
 
@@ -313,7 +313,7 @@ private slots:
         dialogs->fileNames << path(QString("drag %1.bin").arg(QTest::currentDataTag()));
         window->fileMenu->actions().at(2)->trigger();
         QVERIFY(!editor->hasUnsavedChanges());
-        const MessageRows before = editor->rows();
+        const borv::MessageRows before = editor->rows();
         const int changes = editor->undoStack()->count();
 
         QTreeWidget* list = editor->ListView;
@@ -341,9 +341,9 @@ private slots:
             QVERIFY(dropped.dropAction() != Qt::MoveAction || !dropped.isAccepted());
         }
         QCOMPARE(texts(editor->rows()), order);
-        const MessageRows moved = editor->rows();
+        const borv::MessageRows moved = editor->rows();
         for (int i = 0; i < moved.size(); ++i)
-            QCOMPARE(moved[i].item, itemNumberText(i));
+            QCOMPARE(moved[i].item, borv::itemNumberText(i));
         if (order == texts(before)) {
             QCOMPARE(editor->undoStack()->count(), changes);
             QVERIFY(!editor->hasUnsavedChanges());

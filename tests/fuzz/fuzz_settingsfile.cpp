@@ -10,7 +10,7 @@
 namespace {
 
 bool storable(const QByteArray& name) {
-    return name.size() <= kMaxDeviceName && !name.contains('\n') && !name.contains('\0') &&
+    return name.size() <= borv::kMaxDeviceName && !name.contains('\n') && !name.contains('\0') &&
            name == name.trimmed();
 }
 
@@ -22,15 +22,16 @@ bool within(const std::optional<int>& value, int count) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
-    const LinkSettings first = parseSettings(content);
+    const borv::LinkSettings first = borv::parseSettings(content);
 
-    if (!within(first.baudRate, kBaudRateEntries) || !within(first.eepromType, kEepromTypes)) std::abort();
+    if (!within(first.baudRate, borv::kBaudRateEntries) || !within(first.eepromType, borv::kEepromTypes))
+        std::abort();
     if (!storable(first.portPath)) std::abort();
     for (const QByteArray& device : first.devices)
         if (!storable(device)) std::abort();
 
     const QByteArray written = formatSettings(first);
-    const LinkSettings again = parseSettings(written);
+    const borv::LinkSettings again = borv::parseSettings(written);
     if (again != settingsWithDefaults(first)) std::abort();
     if (formatSettings(again) != written) std::abort();
     return 0;

@@ -38,9 +38,9 @@ bool openableAsGiven(const QByteArray& device) {
 }
 
 // What the port number and the device lines must open.
-QByteArray expectedDevice(const LinkSettings& settings) {
-    const int port = settings.comPort.value_or(kDefaultComPort);
-    if (port < 1 || port > kMappedPorts) return {};
+QByteArray expectedDevice(const borv::LinkSettings& settings) {
+    const int port = settings.comPort.value_or(borv::kDefaultComPort);
+    if (port < 1 || port > borv::kMappedPorts) return {};
     const QByteArray& line = settings.devices[port - 1];
     if (line.isEmpty()) return "/dev/ttyS" + QByteArray::number(port - 1);
     return openableAsGiven(line) ? line : QByteArray();
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QString problem;
-    const std::optional<LinkSettings> read = readSettingsFile(readPath(), &problem);
+    const std::optional<borv::LinkSettings> read = borv::readSettingsFile(readPath(), &problem);
     if (!read || !problem.isEmpty()) std::abort(); // a regular file always reads
-    if (content.size() <= kMaxSettingsFileSize && *read != parseSettings(content)) std::abort();
+    if (content.size() <= borv::kMaxSettingsFileSize && *read != borv::parseSettings(content)) std::abort();
 
     applyPortDevices(*read);
     const QByteArray device = borv::portDevice(settingsPortName(*read));
@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QFile::remove(writePath());
     if (!writeSettingsFile(writePath(), *read, &problem) || !problem.isEmpty()) std::abort();
-    if (readSettingsFile(writePath()) != settingsWithDefaults(*read)) std::abort();
+    if (borv::readSettingsFile(writePath()) != settingsWithDefaults(*read)) std::abort();
     return 0;
 }

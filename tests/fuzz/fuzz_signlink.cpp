@@ -33,7 +33,7 @@ struct Stream {
     }
 };
 
-class ScriptedLine : public ComPort::Line {
+class ScriptedLine : public borv::ComPort::Line {
 public:
     explicit ScriptedLine(Stream* s) : stream(s) {}
 
@@ -143,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto owned = std::make_unique<ScriptedLine>(&stream);
     ScriptedLine& line = *owned;
-    ComPort port;
+    borv::ComPort port;
     if (port.openLine(std::move(owned), 115200, 150) != 1) std::abort();
-    SignLink link(&port);
+    borv::SignLink link(&port);
 
     for (int commands = 0; commands < 64 && !stream.empty(); ++commands) {
         const int choice = stream.byte();

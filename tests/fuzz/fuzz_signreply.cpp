@@ -40,33 +40,33 @@ std::unique_ptr<unsigned char[]> exactCopy(const std::uint8_t* reply, std::size_
 
 void readBlock(const unsigned char* reply, int received) {
     auto out = std::make_unique<unsigned char[]>(kBlockBytes);
-    const int count = signreply::decodeBlock(reply, received, out.get());
+    const int count = borv::signreply::decodeBlock(reply, received, out.get());
     if (count < 0 || count > kBlockBytes) std::abort();
     // Each complete pair of hexadecimal digits after the two free characters gives one byte, up to
     // the first pair that is not one.
     int pairs = 0;
     while (pairs < std::clamp((received - 2) / 2, 0, kBlockBytes) &&
-           signreply::digitValue(reply[2 + 2 * pairs]) >= 0 &&
-           signreply::digitValue(reply[3 + 2 * pairs]) >= 0)
+           borv::signreply::digitValue(reply[2 + 2 * pairs]) >= 0 &&
+           borv::signreply::digitValue(reply[3 + 2 * pairs]) >= 0)
         ++pairs;
     if (count != pairs) std::abort();
     for (int i = 0; i < count; ++i) {
-        const int value =
-            signreply::digitValue(reply[2 + 2 * i]) * 16 + signreply::digitValue(reply[3 + 2 * i]);
+        const int value = borv::signreply::digitValue(reply[2 + 2 * i]) * 16 +
+                          borv::signreply::digitValue(reply[3 + 2 * i]);
         if (out[i] != static_cast<unsigned char>(value)) std::abort();
     }
 }
 
 void readings(const unsigned char* reply, int length) {
-    const auto temperature = signreply::temperatureValue(reply, length);
-    const auto version = signreply::versionValue(reply, length);
+    const auto temperature = borv::signreply::temperatureValue(reply, length);
+    const auto version = borv::signreply::versionValue(reply, length);
     if (length < 6 && (temperature || version)) std::abort();
     // Four hexadecimal digits at most.
     if (temperature && (*temperature < 0 || *temperature > 0xFFFF)) std::abort();
 }
 
 void checkAt(const unsigned char* reply, int length, int pos, std::uint8_t expected) {
-    const bool ok = signreply::checkReply(reply, length, pos, expected);
+    const bool ok = borv::signreply::checkReply(reply, length, pos, expected);
     if (ok && (pos < 0 || pos >= length)) std::abort();
 }
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t replySize = size - 2;
 
     for (std::size_t i = 0; i < replySize; ++i) {
-        const int d = signreply::digitValue(reply[i]);
+        const int d = borv::signreply::digitValue(reply[i]);
         if (reply[i] >= '0' && reply[i] <= '9' && d != reply[i] - '0') std::abort();
         if (reply[i] >= 'A' && reply[i] <= 'F' && d != reply[i] - 'A' + 10) std::abort();
         if (reply[i] >= 'a' && reply[i] <= 'f' && d != reply[i] - 'a' + 10) std::abort();
@@ -99,38 +99,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The lengths and check positions of the commands.
     const auto w = exactCopy(reply, replySize, kWriteReply);
-    signreply::checkWriteReply(w.get(), kWriteReply, expected, kBlockBytes);
-    signreply::checkWriteReply(w.get(), kWriteReply, expected, dataLength);
+    borv::signreply::checkWriteReply(w.get(), kWriteReply, expected, kBlockBytes);
+    borv::signreply::checkWriteReply(w.get(), kWriteReply, expected, dataLength);
     // Lengths no caller passes, up to the extremes of int, and no buffer at all.
     for (const int n : {INT_MAX, INT_MIN, 1 << 30, -(1 << 30) - 1})
-        if (signreply::checkWriteReply(w.get(), kWriteReply, expected, n)) std::abort();
-    if (signreply::checkReply(nullptr, kWriteReply, 3, expected) ||
-        signreply::temperatureValue(nullptr, 11) || signreply::versionValue(nullptr, 11))
+        if (borv::signreply::checkWriteReply(w.get(), kWriteReply, expected, n)) std::abort();
+    if (borv::signreply::checkReply(nullptr, kWriteReply, 3, expected) ||
+        borv::signreply::temperatureValue(nullptr, 11) || borv::signreply::versionValue(nullptr, 11))
         std::abort();
     // The sign's count is a signed byte: twice the length must fit in it, or the block never confirms.
     for (const int n : {dataLength, 64, 100, 127, 128, 255, -65, -128, -1000})
-        if ((n > 63 || n < -64) && signreply::checkWriteReply(w.get(), kWriteReply, expected, n))
+        if ((n > 63 || n < -64) && borv::signreply::checkWriteReply(w.get(), kWriteReply, expected, n))
             std::abort();
 
     const auto r = exactCopy(reply, replySize, kReadReply);
-    signreply::checkReply(r.get(), kReadReply, kReadCheck, expected);
+    borv::signreply::checkReply(r.get(), kReadReply, kReadCheck, expected);
     readBlock(r.get(), kReadReply);
     for (int received = 0; received <= kReadReply; ++received)
         readBlock(exactCopy(reply, replySize, received).get(), received);
 
     for (const Shape& shape : kShapes) {
         const auto buffer = exactCopy(reply, replySize, shape.length);
-        signreply::checkReply(buffer.get(), shape.length, shape.checkPos, expected);
+        borv::signreply::checkReply(buffer.get(), shape.length, shape.checkPos, expected);
         readings(buffer.get(), shape.length);
     }
 
     // And the reply as long as it came.
     const int length = int(std::min<std::size_t>(replySize, 1 << 16));
     const auto whole = exactCopy(reply, replySize, length);
-    signreply::scanHex(whole.get(), length);
-    signreply::scanHex(nullptr, length);
+    borv::signreply::scanHex(whole.get(), length);
+    borv::signreply::scanHex(nullptr, length);
     checkPositions(whole.get(), length, expected);
-    signreply::checkWriteReply(whole.get(), length, expected, dataLength);
+    borv::signreply::checkWriteReply(whole.get(), length, expected, dataLength);
     readBlock(whole.get(), length);
     readings(whole.get(), length);
     for (int n = 0; n <= std::min(length, 12); ++n)

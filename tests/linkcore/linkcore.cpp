@@ -127,12 +127,12 @@ public:
     }
 
 private:
-    ComPort port;
+    borv::ComPort port;
 };
 
 // One port on the sign and the control line, both open; the real pauses, recorded.
 struct Rig {
-    ComPort port;
+    borv::ComPort port;
     Control control;
     std::vector<int> pauses;
     bool ready = false;
@@ -149,7 +149,7 @@ struct Rig {
 };
 
 void noPort() {
-    ComPort port;
+    borv::ComPort port;
     CHECK(!port.isOpen());
     CHECK_EQ(port.openPort(missingPort, 115200, true, 150), -1);
     CHECK(!port.isOpen());
@@ -167,7 +167,7 @@ void noPort() {
     // Every command fails at its first reply byte, without waiting for it.
     std::vector<int> pauses;
     borv::setPauseFunction([&](int ms) { pauses.push_back(ms); });
-    SignLink link(&port);
+    borv::SignLink link(&port);
     float version = 0;
     CHECK(!link.readVersion(version));
     CHECK(!link.restartScript(7));
@@ -204,11 +204,12 @@ void deviceNames() {
     };
 #endif
     for (const Case& c : cases)
-        check(ComPort::deviceForName(c.name) == c.device, c.name, __LINE__, ComPort::deviceForName(c.name));
-    ComPort::setPortDevice(5, signPort);
-    CHECK_EQ(ComPort::deviceForName("COM5"), signPort);
-    ComPort::setPortDevice(5, "");
-    CHECK_EQ(ComPort::deviceForName("COM5"), std::string());
+        check(borv::ComPort::deviceForName(c.name) == c.device, c.name, __LINE__,
+              borv::ComPort::deviceForName(c.name));
+    borv::ComPort::setPortDevice(5, signPort);
+    CHECK_EQ(borv::ComPort::deviceForName("COM5"), signPort);
+    borv::ComPort::setPortDevice(5, "");
+    CHECK_EQ(borv::ComPort::deviceForName("COM5"), std::string());
 }
 
 void openAndLine() {
@@ -224,7 +225,7 @@ void openAndLine() {
     CHECK_EQ(rig.port.closePort(), 1);
     CHECK(!rig.port.isOpen());
     CHECK_EQ(rig.port.openPort(signPort.c_str(), 115200, true, 150), 1);
-    SignLink link(&rig.port);
+    borv::SignLink link(&rig.port);
     float version = 0;
     CHECK(link.readVersion(version));
 }
@@ -235,7 +236,7 @@ void commands() {
     if (!rig.ready) return check(false, "rig", __LINE__);
     borv::setLocalTimeSource([] { return borv::LocalTime{2004, 1, 1, 9, 5, 3}; });
     rig.control.send("clear");
-    SignLink link(&rig.port);
+    borv::SignLink link(&rig.port);
     CHECK(rig.control.frames(1) == std::vector<Bytes>({"d\n"}));
 
     unsigned char block[32];
@@ -308,7 +309,7 @@ void commands() {
 void silentSign() {
     Rig rig;
     if (!rig.ready) return check(false, "rig", __LINE__);
-    SignLink link(&rig.port);
+    borv::SignLink link(&rig.port);
     rig.control.send("silent 1");
 
     // One byte that does not come: the 160 ms time-out.
@@ -340,7 +341,7 @@ void silentSign() {
 void replyDeadline() {
     Rig rig;
     if (!rig.ready) return check(false, "rig", __LINE__);
-    SignLink link(&rig.port);
+    borv::SignLink link(&rig.port);
     unsigned char block[32] = {};
 
     // A W reply that stops after 8 of its 9 characters fails after the byte time-out, no 5 ms pause.
@@ -378,7 +379,7 @@ void purge() {
     for (unsigned char& b : reply)
         b = rig.port.readByte();
     CHECK_EQ(rig.port.errorCount(), 0);
-    CHECK(signreply::checkReply(reply, 11, 6, 'v'));
+    CHECK(borv::signreply::checkReply(reply, 11, 6, 'v'));
 
     // A reply that arrived before the purge is gone after it.
     CHECK_EQ(rig.port.writeBytes(ask, 2), 2);
@@ -397,16 +398,16 @@ void purge() {
 void secondOpener() {
     Rig rig;
     if (!rig.ready) return check(false, "rig", __LINE__);
-    ComPort second;
+    borv::ComPort second;
     CHECK_EQ(second.openPort(signPort.c_str(), 115200, true, 150), -1);
     CHECK(!second.isOpen());
     // The holder is not disturbed.
-    SignLink link(&rig.port);
+    borv::SignLink link(&rig.port);
     float version = 0;
     CHECK(link.readVersion(version));
     rig.port.closePort();
     CHECK_EQ(second.openPort(signPort.c_str(), 115200, true, 150), 1);
-    SignLink other(&second);
+    borv::SignLink other(&second);
     CHECK(other.readVersion(version));
 }
 
@@ -414,7 +415,7 @@ void secondOpener() {
 void hangUp() {
     Rig rig;
     if (!rig.ready) return check(false, "rig", __LINE__);
-    SignLink link(&rig.port);
+    borv::SignLink link(&rig.port);
     int temperature = 0;
     CHECK(link.readTemperature(temperature));
     rig.control.send("hang-up-next");

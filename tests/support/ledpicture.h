@@ -5,4 +5,4 @@
 
 #include <QString>
 
-QString picture(const LedFrame& frame);
+QString picture(const borv::LedFrame& frame);

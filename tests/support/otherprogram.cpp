@@ -23,7 +23,7 @@ OtherProgram::OtherProgram(const QByteArray& device, How how, const QString& loc
         ::close(ready[0]);
         ::close(quit[1]);
         ::prctl(PR_SET_NAME, "minicom");
-        ComPort port;
+        borv::ComPort port;
         int fd = -1;
         if (how == LikeUs) {
             if (port.openPort(device.constData(), 115200, true, 150) != 1) _exit(2);
