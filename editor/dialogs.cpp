@@ -62,7 +62,7 @@ void Dialogs::critical(QWidget* parent, const QString& text) {
 void Dialogs::fileError(QWidget* parent, const QString& text) {
     Box box;
     box.parent = parent;
-    box.caption = QStringLiteral("Erreur");
+    box.caption = QCoreApplication::translate("Dialogs", "Erreur");
     box.text = text;
     box.icon = Icon::Warning;
     box.topLeft = false;

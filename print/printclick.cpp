@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kCredit = QStringLiteral("BorvQt v1.63s - Script d'animation du Borvane Didaduze");
 
 // The factor that suits the printer drivers of that system, kept from the program's first platform.
 constexpr double kWindowsScale = 1.6;
@@ -39,7 +38,8 @@ void BorvQtDialog::printClick() {
     QPainter painter;
     if (!painter.begin(printer)) return; // the printer or its file refused the job
     const borv::PrintFonts fonts = borv::printFonts();
-    const borv::PrintPages pages = borv::layoutPrintPages(list, printScale, borv::localNow().date(), kCredit);
+    const borv::PrintPages pages = borv::layoutPrintPages(list, printScale, borv::localNow().date(),
+                                                          tr("BorvQt v1.63s - Script d'animation du Borvane Didaduze"));
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0) printer->newPage();
         borv::paintPage(painter, pages.at(i), fonts);
