@@ -198,6 +198,11 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10), this,
                         &RUZireWindow::menuUpLoadEE);
     signMenu->addSeparator();
+    verifyItem = signMenu->addAction(tr("Vérifier après l'écriture"));
+    verifyItem->setObjectName("verifyItem");
+    verifyItem->setCheckable(true);
+    verifyItem->setChecked(editor->verifiesAfterWrite());
+    connect(verifyItem, &QAction::toggled, editor, &BorvQtDialog::setVerifyAfterWrite);
 
     themeMenu = new QMenu(tr("&Thème"), this);
     auto themeItem = [this](const QString& text, auto slot) {

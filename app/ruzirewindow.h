@@ -38,6 +38,7 @@ public:
     QAction* cdeItem;
     QAction* platinumItem;
     QAction* windowsItem;
+    QAction* verifyItem; // the editor reads every write back when checked
     QFont appFont;
     QClipboard* clipboard;
     QLabel* simulatorLabel;

@@ -11,6 +11,7 @@
 #include "link/signlink.h"
 #include "pty.h"
 #include "signemulator.h"
+#include "transferfloor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,11 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the program may add to the line and the protocol: elapsed / floor at most this.
-constexpr double kBound = 1.03;
-
-// One byte on the line: a start bit, 8 data bits, a stop bit.
-constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;
+constexpr double kBound = kFloorBound;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -179,8 +176,7 @@ struct Run {
     double probeBackUs = 0, probeAnswerUs = 0;
     double probeLateUs = 0; // the emulator's last reply byte behind its own pacing
 
-    double lineMs() const { return double(sentBytes + receivedBytes) * kByteMs; }
-    double floorMs() const { return lineMs() + double(pausesMs); }
+    double floorMs() const { return transferFloorMs(sentBytes, receivedBytes, pausesMs); }
     // The pty hands our frames over at once: only the paced replies take line time.
     double emulatedFloorMs() const { return double(receivedBytes) * kByteMs + double(pausesMs); }
 };

@@ -9,9 +9,9 @@
 #include "editor/messagerow.h"
 #include "link/comport.h"
 #include "link/settingsfile.h"
+#include "link/signtransfer.h"
 
 #include <array>
-#include <functional>
 
 class QFile;
 class QLabel;
@@ -50,7 +50,11 @@ public:
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
 
+    // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
+    bool verifiesAfterWrite() const { return verifyAfterWrite; }
+
 public slots:
+    void setVerifyAfterWrite(bool on);
     void loadBinClick() override;
     void saveBinClick() override;
     virtual bool fileExists(QFile& file, const QString& name);
@@ -109,9 +113,8 @@ protected:
     // Opens "COM<n>" for the current port number; shows the error box when it fails.
     void openComPort(bool userChoice);
     void restartTempTimer();
-    // The blocks of the current EEPROM type, from address 0, with the progress on the bar and
-    // on the sign every kilobyte; false at the first block that fails its tries.
-    bool transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block);
+    // A transfer of the current EEPROM type over the link, its progress on the bar.
+    SignTransfer makeTransfer();
     void showStatus(const QString& text, int ms);
     // Writes the settings at once, and says in the status bar when that failed.
     void storeSettings();
@@ -126,6 +129,7 @@ protected:
     SignLink* link = nullptr;                         // owned
     LinkSettings linkSettings;  // as read; written back with the current choices
     QString settingsUnreadable; // why the settings file could not be read; it is then left alone
+    bool verifyAfterWrite = false; // off until the user asks
 
     EepromImage image{};
     QStatusBar* statusBar = nullptr;

@@ -53,6 +53,7 @@ void BorvQtDialog::loadSettings() {
     if (const std::optional<LinkSettings> settings = readSettingsFile(settingsFilePath(), &problem)) {
         linkSettings = *settings;
         if (settings->comPort) comPortNumber = *settings->comPort;
+        if (settings->verify) verifyAfterWrite = *settings->verify;
         cmbDebit->setCurrentIndex(4);
         if (settings->eepromType) {
             cmbEEprom->setCurrentIndex(*settings->eepromType);

@@ -1,10 +1,11 @@
-// The playlist to and from the sign's EEPROM, and the EEPROM type.
+// The playlist to and from the sign's EEPROM, and the EEPROM type. The transfer itself is
+// SignTransfer's; the slots read the widgets, run its steps and show where it is.
 #include "editor/borvqtdialog.h"
 
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
-#include "link/seams.h"
 #include "link/signlink.h"
+#include "link/signtransfer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,13 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
-
-constexpr int kBlock = 32;
-constexpr int kTries = 7;
-constexpr int kProgressStep = 1024;
-
-} // namespace
+using Pass = SignTransfer::Pass;
 
 // The transfer holds the event loop: the bar must show each step at once, which setValue()
 // does itself by repainting whenever what it shows changes.
@@ -27,67 +22,69 @@ static void showProgress(QProgressBar* bar, int value) {
     bar->setValue(value);
 }
 
-bool BorvQtDialog::transferBlocks(const char* arrow, const std::function<bool(quint16 address)>& block) {
-    const quint32 capacity = eepromCapacity(currentEepromType());
-    for (quint32 a = 0; a < capacity; a += kBlock) {
-        if (a % kProgressStep == 0) {
-            showProgress(barTransf, int(a * 100 / capacity));
-            const QByteArray text =
-                QString::asprintf("%s%2dKo/%2dKo", arrow, int(a / 1024), int(capacity / 1024)).toLatin1();
-            link->showText(text.constData(), kTries);
-        }
-        if (!block(quint16(a))) return false;
-    }
-    return true;
+SignTransfer BorvQtDialog::makeTransfer() {
+    SignTransfer transfer(*link, currentEepromType());
+    transfer.onStep([this](Pass, int percent, const QByteArray&) { showProgress(barTransf, percent); });
+    return transfer;
+}
+
+void BorvQtDialog::setVerifyAfterWrite(bool on) {
+    verifyAfterWrite = on;
+    linkSettings.verify = on;
+    storeSettings();
 }
 
 void BorvQtDialog::upLoadEEclick() {
     if (refuseOverfullList()) return;
     tempTimer->stop();
-    link->showText("PC=>", kTries);
+    SignTransfer transfer = makeTransfer();
+    transfer.showStart(Pass::Write);
     buildImage();
     showProgress(barTransf, 0);
 
-    const bool written = transferBlocks(
-        "PC=>", [this](quint16 a) { return link->writeBlock(a, image.data() + a, kBlock, kTries); });
-    if (written) {
+    SignTransfer::Result written = transfer.writeBlocks(image);
+    if (written.ok() && verifyAfterWrite) {
+        showStatus(tr("Vérification de l'écriture ..."), 0);
+        written = transfer.verifyBlocks(image);
+    }
+    if (written.ok()) {
         showStatus(tr("UpLoadEE succès : Veuillez patienter 5 secondes"), 4000);
-        link->showText("PC=> Termine", kTries);
+        transfer.showEnd(Pass::Write);
         showProgress(barTransf, 100);
-        borv::pause(700);
-        link->showText("** RESET **", kTries);
-        borv::pause(700);
-        link->resetSign();
-        borv::pause(1000);
-        link->setClock(kTries);
+        transfer.restartAfterWrite();
     } else {
-        link->showText("PC=> Err !!", kTries);
+        transfer.showError(Pass::Write);
         showStatus(tr("UpLoadEE echec"), 3000);
-        Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
+        if (written.status == SignTransfer::Status::Different)
+            Dialogs::critical(this, tr("La vérification a trouvé une différence\nà l'adresse %1 "
+                                       "(écrit %2, relu %3).\nVeuillez réessayer !")
+                                        .arg(QString::asprintf("0x%04X", written.address),
+                                             QString::asprintf("0x%02X", written.expected),
+                                             QString::asprintf("0x%02X", written.found)));
+        else
+            Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
     }
     restartTempTimer();
 }
 
 void BorvQtDialog::loadEEclick() {
     tempTimer->stop();
-    link->showText("PC<=", kTries);
+    SignTransfer transfer = makeTransfer();
+    transfer.showStart(Pass::Read);
     showProgress(barTransf, 0);
 
     // The blocks go straight into the image buffer.
-    const bool read =
-        transferBlocks("PC<=", [this](quint16 a) { return link->readBlock(a, image.data() + a, kTries); });
+    const bool read = transfer.readBlocks(image).ok();
     showProgress(barTransf, 100);
     if (!read) {
         showStatus(tr("LoadEE echec"), 3000);
-        link->showText("PC<= Err !!", kTries);
+        transfer.showError(Pass::Read);
         Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
     } else {
         showStatus(tr("LoadEE succès"), 5000);
-        link->showText("PC<= Termine", kTries);
+        transfer.showEnd(Pass::Read);
         parseImage(image);
-        borv::pause(500);
-        QCoreApplication::processEvents();
-        link->restartScript(kTries);
+        transfer.restartAfterRead([] { QCoreApplication::processEvents(); });
         modified = 1;
     }
     restartTempTimer();

@@ -1,0 +1,612 @@
+// borvctl: the sign's commands and EEPROM transfers from the command line, over the core library
+// alone. Port and EEPROM type default to the editor's settings file in the working folder.
+
+#include "editor/eepromimage.h"
+#include "editor/messagerow.h"
+#include "editor/signtext.h"
+#include "link/comport.h"
+#include "link/portfailure.h"
+#include "link/seams.h"
+#include "link/settingsfile.h"
+#include "link/signlink.h"
+#include "link/signtransfer.h"
+#include "playlistfile.h"
+#include "progressline.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSerialPortInfo>
+#include <QTranslator>
+
+namespace {
+
+enum Exit {
+    ExitOk = 0,
+    ExitUsage = 1,
+    ExitPort = 2,
+    ExitNoSign = 3,
+    ExitTransfer = 4,
+    ExitDifferent = 5,
+    ExitFile = 6,
+    ExitInterrupted = 130,
+};
+
+constexpr int kTestTries = 12; // as the editor's "Test Item"
+constexpr int kProbeTries = 2; // as the editor's search for the sign
+constexpr int kMaxTestText = 84;
+
+const char* const kTypeNames[] = {"24C64", "24C128", "24C256"};
+
+// QCommandLineParser's own texts, in the program's language.
+class ParserTexts : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QCommandLineParser") != 0) return {};
+        static const QHash<QByteArray, QString> texts{
+            {"Usage: %1", QStringLiteral("Utilisation : %1")},
+            {"Options:", QStringLiteral("Options :")},
+            {"Arguments:", QStringLiteral("Arguments :")},
+            {"[options]", QStringLiteral("[options]")},
+            {"Unknown option '%1'.", QStringLiteral("option inconnue « %1 »")},
+            {"Unknown options: %1.", QStringLiteral("options inconnues : %1")},
+            {"Missing value after '%1'.", QStringLiteral("valeur manquante après « %1 »")},
+            {"Unexpected value after '%1'.", QStringLiteral("valeur inattendue après « %1 »")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int) {
+    interrupted.store(true);
+}
+
+// Ctrl+C (and a plain kill) during a transfer stop it between two blocks; a second one ends the
+// program at once.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, &oldInt);
+        sigaction(SIGTERM, &action, &oldTerm);
+    }
+    ~InterruptGuard() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+
+private:
+    struct sigaction oldInt {
+    }, oldTerm{};
+};
+
+void fail(const QString& text) {
+    printError(QStringLiteral("borvctl : ") + text);
+}
+
+QString messagesText(int count) {
+    return count == 1 ? QStringLiteral("1 message") : QStringLiteral("%1 messages").arg(count);
+}
+
+QString hex4(quint32 address) {
+    return QString::asprintf("0x%04X", address);
+}
+
+struct Settings {
+    QStringList ports;
+    int type = 0;
+    bool quiet = false;
+};
+
+// The sign on the first port where one answers.
+struct Sign {
+    ComPort port;
+    std::unique_ptr<SignLink> link;
+    QByteArray device;
+    int temperatureRaw = 0; // the answer that found it
+};
+
+// Opens each port in turn and asks for the temperature; 0 when a sign answered.
+int findSign(const Settings& settings, Sign& sign) {
+    bool anyOpened = false;
+    QStringList problems;
+    for (const QString& name : settings.ports) {
+        const QByteArray portName = name.toLocal8Bit();
+        const QByteArray device = ComPort::deviceForName(portName);
+        errno = 0;
+        if (sign.port.openPort(portName.constData(), 115200, true, 150) != 1) {
+            const int error = errno;
+            problems << QStringLiteral("impossible d'ouvrir %1 : %2")
+                            .arg(QString::fromLocal8Bit(device), describePortFailure(device, error).reason);
+            continue;
+        }
+        anyOpened = true;
+        sign.link = std::make_unique<SignLink>(&sign.port);
+        for (int i = 0; i < kProbeTries; ++i) {
+            if (sign.link->readTemperature(sign.temperatureRaw)) {
+                sign.device = device;
+                return ExitOk;
+            }
+            borv::pause(3);
+        }
+        sign.link.reset();
+        sign.port.closePort();
+        problems << QStringLiteral("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
+                                   "l'alimentation")
+                        .arg(QString::fromLocal8Bit(device));
+    }
+    for (const QString& p : problems)
+        fail(p);
+    return anyOpened ? ExitNoSign : ExitPort;
+}
+
+// The settings file as the editor reads it, then the command line over it.
+Settings readSettings(const QStringList& ports, const QString& type, bool quiet, QString* error) {
+    Settings s;
+    s.quiet = quiet;
+    LinkSettings file;
+    QFile ini(QString::fromLatin1(kSettingsFileName));
+    // A settings file is a few lines; anything longer is not one of ours.
+    if (ini.open(QIODevice::ReadOnly)) file = parseSettings(ini.read(64 * 1024));
+    for (int n = 1; n <= kMappedPorts; ++n)
+        ComPort::setPortDevice(n, file.devices[n - 1]);
+    s.ports = ports;
+    if (s.ports.isEmpty()) s.ports << QStringLiteral("COM%1").arg(file.comPort.value_or(1));
+    if (file.eepromType && *file.eepromType >= 0 && *file.eepromType < 3) s.type = *file.eepromType;
+    if (!type.isEmpty()) {
+        s.type = -1;
+        for (int t = 0; t < 3; ++t)
+            if (type.compare(QLatin1String(kTypeNames[t]), Qt::CaseInsensitive) == 0) s.type = t;
+        if (s.type < 0)
+            *error = QStringLiteral("type d'EEPROM inconnu « %1 » (24C64, 24C128 ou 24C256)").arg(type);
+    }
+    return s;
+}
+
+// A list whose header counts more messages than the type holds would have records cut off.
+bool fitsType(const QString& path, const EepromImage& image, int type) {
+    const int count = image[kHeaderCountOffset];
+    if (count <= maxMessages(type)) return true;
+    fail(QStringLiteral("%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)")
+             .arg(QDir::toNativeSeparators(path), messagesText(count), QLatin1String(kTypeNames[type]))
+             .arg(maxMessages(type)));
+    return false;
+}
+
+// ---- The commands
+
+int listPorts() {
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    if (ports.isEmpty()) {
+        fail(QStringLiteral("aucun port série trouvé"));
+        return ExitOk;
+    }
+    // Names under /dev/serial/by-id stay the same whichever order the adapters were plugged in.
+    QHash<QString, QString> stableNames;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        stableNames.insert(link.canonicalFilePath(), link.absoluteFilePath());
+    QList<QStringList> rows{
+        {QStringLiteral("APPAREIL"), QStringLiteral("NOM STABLE"), QStringLiteral("DESCRIPTION")}};
+    for (const QSerialPortInfo& port : ports) {
+        const QString device = port.systemLocation();
+        QString description = port.description();
+        if (!port.manufacturer().isEmpty() && !description.contains(port.manufacturer()))
+            description += (description.isEmpty() ? QString() : QStringLiteral(", ")) + port.manufacturer();
+        if (!port.serialNumber().isEmpty())
+            description += QStringLiteral(" (n° %1)").arg(port.serialNumber());
+        rows << QStringList{device,
+                            stableNames.value(QFileInfo(device).canonicalFilePath(), QStringLiteral("-")),
+                            description.isEmpty() ? QStringLiteral("-") : description};
+    }
+    qsizetype width[2] = {0, 0};
+    for (const QStringList& row : rows)
+        for (int c = 0; c < 2; ++c)
+            width[c] = std::max(width[c], row[c].size());
+    for (const QStringList& row : rows) {
+        const QString line = row[0].leftJustified(width[0] + 2) + row[1].leftJustified(width[1] + 2) + row[2];
+        std::printf("%s\n", line.trimmed().toLocal8Bit().constData());
+    }
+    return ExitOk;
+}
+
+int info(Sign& sign) {
+    std::printf("Enseigne sur %s\n", sign.device.constData());
+    std::printf("Température : %.1f °C\n", (sign.temperatureRaw - 559) * 0.5);
+    float version = 0;
+    if (!sign.link->readVersion(version)) {
+        fail(QStringLiteral("l'enseigne n'a pas donné sa version"));
+        return ExitTransfer;
+    }
+    std::printf("Version : %.2f\n", double(version));
+    return ExitOk;
+}
+
+int setClock(Sign& sign) {
+    const QDateTime now = borv::localNow();
+    if (!sign.link->setClock(SignTransfer::kTries)) {
+        fail(QStringLiteral("l'enseigne n'a pas confirmé l'heure"));
+        return ExitTransfer;
+    }
+    std::printf("Horloge de l'enseigne réglée : %s\n",
+                now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLocal8Bit().constData());
+    return ExitOk;
+}
+
+int restart(Sign& sign) {
+    if (!sign.link->restartScript(SignTransfer::kTries)) {
+        fail(QStringLiteral("l'enseigne n'a pas confirmé la relance de sa liste"));
+        return ExitTransfer;
+    }
+    return ExitOk;
+}
+
+struct TestMessage {
+    QByteArray codes;
+    char mode = 'D';
+    quint8 speed = 3, duration = 15, font = 1;
+};
+
+int testMessage(Sign& sign, const TestMessage& m) {
+    // As the editor's "Test Item": the speed goes as p1 and p3, the passes are not sent.
+    if (!sign.link->playMessage(m.codes.constData(), m.mode, m.speed, m.duration, m.speed, m.font,
+                                kTestTries)) {
+        fail(QStringLiteral("l'enseigne n'a pas confirmé le message de test"));
+        return ExitTransfer;
+    }
+    return ExitOk;
+}
+
+QString passName(SignTransfer::Pass pass) {
+    switch (pass) {
+    case SignTransfer::Pass::Write:
+        return QStringLiteral("Écriture");
+    case SignTransfer::Pass::Verify:
+        return QStringLiteral("Vérification");
+    case SignTransfer::Pass::Read:
+        break;
+    }
+    return QStringLiteral("Lecture");
+}
+
+void showProgress(SignTransfer& transfer, ProgressLine& progress) {
+    transfer.onStep([&progress](SignTransfer::Pass pass, int percent, const QByteArray&) {
+        if (percent == 0) progress.start(passName(pass));
+        progress.step(percent);
+    });
+    transfer.onBlock(
+        [&progress](SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
+}
+
+int readSign(Sign& sign, const Settings& settings, const QString& path, PlaylistOutput& output) {
+    SignTransfer transfer(*sign.link, settings.type);
+    ProgressLine progress(settings.quiet);
+    showProgress(transfer, progress);
+    transfer.setCancelFlag(&interrupted);
+    EepromImage image{};
+    SignTransfer::Result result;
+    {
+        InterruptGuard guard;
+        result = transfer.download(image);
+    }
+    progress.end();
+    switch (result.status) {
+    case SignTransfer::Status::Done:
+        break;
+    case SignTransfer::Status::Cancelled:
+        fail(QStringLiteral("lecture interrompue : aucun fichier écrit"));
+        return ExitInterrupted;
+    default:
+        fail(QStringLiteral("la lecture a échoué au bloc %1 après %2 essais : aucun fichier écrit ; "
+                            "vérifiez la connexion et recommencez")
+                 .arg(hex4(result.address))
+                 .arg(SignTransfer::kTries));
+        return ExitTransfer;
+    }
+    if (QString error; !output.save(image, settings.type, &error)) {
+        fail(error);
+        return ExitFile;
+    }
+    progress.note(QStringLiteral("EEPROM %1 lue dans %2 (%3)")
+                      .arg(QLatin1String(kTypeNames[settings.type]), QDir::toNativeSeparators(path),
+                           messagesText(image[kHeaderCountOffset])));
+    return ExitOk;
+}
+
+int writeSign(Sign& sign, const Settings& settings, const QString& path, const EepromImage& image,
+              bool verify) {
+    SignTransfer transfer(*sign.link, settings.type);
+    ProgressLine progress(settings.quiet);
+    showProgress(transfer, progress);
+    transfer.setCancelFlag(&interrupted);
+    transfer.setVerify(verify);
+    bool verifying = false;
+    SignTransfer::Result result;
+    {
+        InterruptGuard guard;
+        result = transfer.upload(image, [&](SignTransfer::Phase phase) {
+            if (phase == SignTransfer::Phase::Verifying) verifying = true;
+            if (phase == SignTransfer::Phase::Finishing)
+                progress.note(
+                    QStringLiteral("Fin de l'écriture : l'enseigne redémarre et reçoit l'heure ..."));
+        });
+    }
+    progress.end();
+    const QString again = QStringLiteral("borvctl write %1").arg(QDir::toNativeSeparators(path));
+    switch (result.status) {
+    case SignTransfer::Status::Done:
+        progress.note(QStringLiteral("%1 écrit dans l'EEPROM %2 (%3)%4")
+                          .arg(QDir::toNativeSeparators(path), QLatin1String(kTypeNames[settings.type]),
+                               messagesText(image[kHeaderCountOffset]),
+                               verify ? QStringLiteral(", vérifié") : QString()));
+        return ExitOk;
+    case SignTransfer::Status::Cancelled:
+        if (verifying)
+            fail(QStringLiteral("vérification interrompue : les blocs sont écrits mais l'enseigne n'a été ni "
+                                "vérifiée ni redémarrée ; pour la remettre en état, relancez « %1 »")
+                     .arg(again));
+        else
+            fail(QStringLiteral(
+                     "écriture interrompue après %1 blocs sur %2 (adresses 0x0000 à %3) : la "
+                     "liste de l'enseigne est incomplète ; pour la remettre en état, relancez « %4 » "
+                     "jusqu'au bout")
+                     .arg(result.address / SignTransfer::kBlockSize)
+                     .arg(transfer.blockCount())
+                     .arg(result.address == 0 ? QStringLiteral("-") : hex4(result.address - 1), again));
+        return ExitInterrupted;
+    case SignTransfer::Status::Different:
+        fail(QStringLiteral("vérification : l'octet %1 diffère (écrit %2, relu %3) ; l'enseigne n'a pas "
+                            "été redémarrée ; relancez « %4 »")
+                 .arg(hex4(result.address), QString::asprintf("0x%02X", result.expected),
+                      QString::asprintf("0x%02X", result.found), again));
+        return ExitDifferent;
+    case SignTransfer::Status::BlockFailed:
+        break;
+    }
+    fail(QStringLiteral("l'écriture a échoué au bloc %1 après %2 essais : les blocs d'avant sont dans "
+                        "l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez « %3 »")
+             .arg(hex4(result.address))
+             .arg(SignTransfer::kTries)
+             .arg(again));
+    return ExitTransfer;
+}
+
+int convert(const Settings& settings, const QString& in, const QString& out) {
+    QString error;
+    EepromImage image{};
+    if (!loadPlaylistFile(in, image, &error)) {
+        fail(error);
+        return ExitFile;
+    }
+    if (!fitsType(in, image, settings.type)) return ExitFile;
+    PlaylistOutput output(out);
+    if (!output.open(&error) || !output.save(image, settings.type, &error)) {
+        fail(error);
+        return ExitFile;
+    }
+    return ExitOk;
+}
+
+// ---- The command line
+
+struct Command {
+    const char* name;
+    int arguments;
+    QStringList options; // the command's own options
+};
+
+const QList<Command>& commands() {
+    static const QList<Command> list{
+        {"ports", 0, {}},
+        {"info", 0, {}},
+        {"read", 1, {}},
+        {"write", 1, {QStringLiteral("verify")}},
+        {"clock", 0, {}},
+        {"test",
+         1,
+         {QStringLiteral("mode"), QStringLiteral("speed"), QStringLiteral("passes"),
+          QStringLiteral("duration"), QStringLiteral("font")}},
+        {"restart", 0, {}},
+        {"convert", 2, {}},
+    };
+    return list;
+}
+
+const char kDescription[] =
+    "Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.\n"
+    "\n"
+    "Commandes :\n"
+    "  ports                 les ports série trouvés (appareil, nom stable, description)\n"
+    "  info                  trouve l'enseigne ; affiche sa température et sa version\n"
+    "  read FICHIER          l'EEPROM de l'enseigne dans FICHIER (image .bin ou liste .json,\n"
+    "                        selon l'extension)\n"
+    "  write FICHIER         FICHIER (.bin ou .json) dans l'enseigne, puis la fin d'écriture de\n"
+    "                        l'éditeur (remise à zéro, horloge) ; --verify relit et compare\n"
+    "  clock                 règle l'horloge de l'enseigne sur l'heure locale de cet ordinateur\n"
+    "  test TEXTE            l'enseigne joue TEXTE tout de suite (--mode, --speed, --passes,\n"
+    "                        --duration, --font)\n"
+    "  restart               relance la liste de messages de l'enseigne\n"
+    "  convert ENTRÉE SORTIE .bin <-> .json, sans enseigne (--type donne la taille du .bin)\n"
+    "\n"
+    "Port et type d'EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l'éditeur\n"
+    "(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier).\n"
+    "Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en "
+    "cours.\n"
+    "\n"
+    "Codes de sortie : 0 succès, 1 utilisation, 2 port impossible à ouvrir, 3 aucune enseigne ne\n"
+    "répond, 4 transfert ou commande échoué, 5 différence à la vérification, 6 fichier d'entrée\n"
+    "invalide ou sortie impossible à écrire, 130 interrompu.";
+
+bool parseByte(const QString& text, int low, int high, int* value) {
+    bool ok = false;
+    *value = text.toInt(&ok, 10);
+    return ok && *value >= low && *value <= high;
+}
+
+// The font as the editor's combo box lists it, or its code.
+int fontCode(const QString& text) {
+    static const QStringList names{QStringLiteral("5x7"), QStringLiteral("8x8"), QStringLiteral("8x8-arabe"),
+                                   QStringLiteral("16x8")};
+    const int byName = int(names.indexOf(text.toLower()));
+    if (byName >= 0) return byName;
+    int code = 0;
+    return parseByte(text, 0, kFontCount - 1, &code) ? code : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("borvctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BORV_VERSION));
+    ParserTexts parserTexts;
+    QCoreApplication::installTranslator(&parserTexts);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Cette aide."));
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("La version du programme."));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Le port de l'enseigne : COM1 à COM4, ou un chemin d'appareil "
+                       "(/dev/ttyUSB0). Répété : le premier où une enseigne répond."),
+        QStringLiteral("PORT"));
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("Le type d'EEPROM : 24C64, 24C128 ou 24C256."),
+                                  QStringLiteral("TYPE"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Sans progression ni compte rendu."));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+                                    QStringLiteral("write : relit chaque bloc et compare ; à la première "
+                                                   "différence l'écriture échoue (code 5)."));
+    const QCommandLineOption mode(
+        QStringLiteral("mode"), QStringLiteral("test : la lettre du mode, une de DGBHFCWPpb (D par défaut)."),
+        QStringLiteral("D"), QStringLiteral("D"));
+    const QCommandLineOption speed(QStringLiteral("speed"), QStringLiteral("test : la vitesse, 0 à 255 (3)."),
+                                   QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption passes(QStringLiteral("passes"),
+                                    QStringLiteral("test : le nombre de passages, 1 à 255 (1 ; l'enseigne "
+                                                   "ne le reçoit pas, comme avec l'éditeur)."),
+                                    QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption duration(
+        QStringLiteral("duration"), QStringLiteral("test : la durée en quinzièmes de seconde, 1 à 255 (15)."),
+        QStringLiteral("N"), QStringLiteral("15"));
+    const QCommandLineOption font(QStringLiteral("font"),
+                                  QStringLiteral("test : la police, 5x7, 8x8, 8x8-arabe ou 16x8 (8x8)."),
+                                  QStringLiteral("POLICE"), QStringLiteral("8x8"));
+    parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font});
+    parser.addPositionalArgument(QStringLiteral("commande"), QStringLiteral("Une des commandes ci-dessus."),
+                                 QStringLiteral("COMMANDE [ARGUMENTS]"));
+
+    const auto usage = [](const QString& text) {
+        fail(text + QStringLiteral(" (borvctl --help pour l'aide)"));
+        return ExitUsage;
+    };
+    if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return ExitOk;
+    }
+    if (parser.isSet(version)) {
+        std::printf("borvctl %s\n", BORV_VERSION);
+        return ExitOk;
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) return usage(QStringLiteral("commande manquante"));
+    const QString name = args.first();
+    const Command* command = nullptr;
+    for (const Command& c : commands())
+        if (name == QLatin1String(c.name)) command = &c;
+    if (!command) return usage(QStringLiteral("commande inconnue « %1 »").arg(name));
+    if (args.size() - 1 != command->arguments)
+        return usage(QStringLiteral("%1 attend %2 argument(s), %3 donné(s)")
+                         .arg(name)
+                         .arg(command->arguments)
+                         .arg(args.size() - 1));
+    for (const QCommandLineOption& own : {verify, mode, speed, passes, duration, font})
+        if (parser.isSet(own) && !command->options.contains(own.names().first()))
+            return usage(QStringLiteral("--%1 ne va pas avec %2").arg(own.names().first(), name));
+
+    QString error;
+    const Settings settings =
+        readSettings(parser.values(port), parser.value(type), parser.isSet(quiet), &error);
+    if (!error.isEmpty()) return usage(error);
+
+    if (name == QLatin1String("ports")) return listPorts();
+    if (name == QLatin1String("convert")) return convert(settings, args[1], args[2]);
+
+    TestMessage message;
+    if (name == QLatin1String("test")) {
+        const QString modeText = parser.value(mode);
+        if (modeText.size() != 1 || !QByteArray(kModeLetters).contains(modeText.at(0).toLatin1()))
+            return usage(
+                QStringLiteral("mode inconnu « %1 » (une lettre de %2)").arg(modeText, kModeLetters));
+        message.mode = modeText.at(0).toLatin1();
+        int value = 0;
+        if (!parseByte(parser.value(speed), 0, 255, &value))
+            return usage(QStringLiteral("--speed : 0 à 255"));
+        message.speed = quint8(value);
+        if (!parseByte(parser.value(passes), 1, 255, &value))
+            return usage(QStringLiteral("--passes : 1 à 255"));
+        if (!parseByte(parser.value(duration), 1, 255, &value))
+            return usage(QStringLiteral("--duration : 1 à 255"));
+        message.duration = quint8(value);
+        const int code = fontCode(parser.value(font));
+        if (code < 0)
+            return usage(QStringLiteral("police inconnue « %1 » (5x7, 8x8, 8x8-arabe ou 16x8)")
+                             .arg(parser.value(font)));
+        message.font = quint8(code);
+        QString text = args[1];
+        text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        if (text.size() > kMaxTestText)
+            return usage(
+                QStringLiteral("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
+        message.codes = borv::encodeSignText(text, message.font);
+        if (message.codes.isEmpty()) message.codes = QByteArrayLiteral("Erreur Texte Vide");
+    }
+
+    // Everything that can be refused is refused before the port is touched.
+    EepromImage image{};
+    if (name == QLatin1String("write")) {
+        if (!loadPlaylistFile(args[1], image, &error)) {
+            fail(error);
+            return ExitFile;
+        }
+        if (!fitsType(args[1], image, settings.type)) return ExitFile;
+    }
+    // Opened now, committed only once the whole EEPROM is read.
+    std::unique_ptr<PlaylistOutput> output;
+    if (name == QLatin1String("read")) {
+        output = std::make_unique<PlaylistOutput>(args[1]);
+        if (!output->open(&error)) {
+            fail(error);
+            return ExitFile;
+        }
+    }
+
+    Sign sign;
+    if (const int found = findSign(settings, sign); found != ExitOk) return found;
+    if (name == QLatin1String("info")) return info(sign);
+    if (name == QLatin1String("clock")) return setClock(sign);
+    if (name == QLatin1String("restart")) return restart(sign);
+    if (name == QLatin1String("test")) return testMessage(sign, message);
+    if (name == QLatin1String("read")) return readSign(sign, settings, args[1], *output);
+    return writeSign(sign, settings, args[1], image, parser.isSet(verify));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// borvctl's playlist files, chosen by their extension: the binary image (.bin) and the text playlist
+// (.json). Every file format goes through these functions and nowhere else.
+
+#include "editor/eepromimage.h"
+
+#include <QSaveFile>
+#include <QString>
+
+enum class PlaylistFormat { Bin, Json, Unknown };
+
+PlaylistFormat playlistFormat(const QString& path);
+
+// The image a file holds, zeros after its bytes. False with a message naming the file and why.
+bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error);
+
+// A playlist file being written: opened before the work that fills it (a transfer may take
+// seconds; a file that cannot be written should say so first), committed whole by save(), and
+// gone without a trace when dropped before.
+class PlaylistOutput {
+public:
+    explicit PlaylistOutput(const QString& path);
+    bool open(QString* error);
+    // The image as a file for the EEPROM type (a .bin holds the type's capacity in kilobytes).
+    bool save(const EepromImage& image, int eepromType, QString* error);
+
+private:
+    QString path;
+    PlaylistFormat format;
+    QSaveFile file;
+};

@@ -1,0 +1,555 @@
+// borvctl run as the user runs it: the built program in a QProcess, in a temporary working folder,
+// against the emulated sign on a pseudo-terminal served from this process. Every command, every
+// exit code that can be reached, Ctrl+C during a read and a write, and the progress on a terminal.
+#include "editor/eepromimage.h"
+#include "link/comport.h"
+#include "pty.h"
+#include "signemulator.h"
+#include "signframes.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int code = -1; // -1: crashed or did not end
+    QString out, err;
+};
+
+// A playlist of `messages` rows, as the editor saves it for the type.
+QByteArray imageFile(int messages, int type) {
+    MessageRows rows;
+    for (int i = 0; i < messages; ++i) {
+        MessageRow r;
+        r.item = itemNumberText(i);
+        r.text = QStringLiteral("Message %1 : Café 5 €").arg(i);
+        r.mode = QString(QChar(kModeLetters[i % kModeCount]));
+        r.speed = QStringLiteral("3");
+        r.passes = QStringLiteral("1");
+        r.duration = QStringLiteral("15");
+        r.font = QString::number(i % 2);
+        rows << r;
+    }
+    EepromImage image{};
+    buildImage(rows, image);
+    return imageFileBytes(image, type);
+}
+
+} // namespace
+
+class BorvctlTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir workDir;
+    signsim::SignEmulator sign;
+    QString pty;
+
+    QString path(const QString& name) const { return workDir.filePath(name); }
+
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    QByteArray readFile(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QProcess* start(const QStringList& args) {
+        auto* p = new QProcess(this);
+        p->setWorkingDirectory(workDir.path());
+        p->start(QStringLiteral(BORVCTL_PROGRAM), args);
+        return p;
+    }
+    static Run finish(QProcess* p, int timeoutMs = 60000) {
+        Run r;
+        if (p->waitForFinished(timeoutMs) && p->exitStatus() == QProcess::NormalExit) r.code = p->exitCode();
+        r.out = QString::fromUtf8(p->readAllStandardOutput());
+        r.err = QString::fromUtf8(p->readAllStandardError());
+        p->deleteLater();
+        return r;
+    }
+    Run run(const QStringList& args) { return finish(start(args)); }
+    Run onSign(const QStringList& args) { return run(QStringList{"--port", pty} + args); }
+
+    // The emulator has taken in everything the program sent.
+    void settle() { QTest::qWait(30); }
+
+    // What reached the sign after the start-up frame and the probe that found it.
+    QList<QByteArray> afterProbe() {
+        settle();
+        const QList<QByteArray> frames = sign.frames();
+        if (frames.size() < 2 || frames[0] != "d\n" || frames[1] != "c\n") return {"no probe"};
+        return frames.mid(2);
+    }
+
+    // From the next frame on, every try of the block at `address` gets a spoilt check number.
+    void spoilBlock(char letter, quint32 address) {
+        const QByteArray before =
+            letter + QByteArray::number(address - 32, 16).toUpper().rightJustified(4, '0');
+        sign.setFrameLogger([this, before, letter, address](const QByteArray& frame, const QByteArray&) {
+            if (!frame.startsWith(before)) return;
+            const int first = sign.frameCount() + (address % 1024 == 0 ? 4 : 0);
+            for (int k = 0; k < 7; ++k)
+                sign.corruptReplyByte(first + k, letter == 'W' ? 0 : 66, 'x');
+        });
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(workDir.isValid());
+        QVERIFY(QFile::exists(QStringLiteral(BORVCTL_PROGRAM)));
+        QVERIFY(sign.openPty());
+        QVERIFY(sign.start());
+        pty = QString::fromLocal8Bit(sign.devicePath());
+    }
+
+    void init() {
+        settle();
+        sign.setFrameLogger({});
+        sign.setSilent(false);
+        sign.setTemperatureRaw(610);
+        QFile::remove(path("borvQt.ini"));
+        sign.clearFrames();
+    }
+
+    void helpAndVersion() {
+        const Run help = run({"--help"});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.contains("Utilisation : "));
+        for (const char* text : {"ports",         "info",          "read FICHIER", "write FICHIER",
+                                 "clock",         "test TEXTE",    "restart",      "convert ENTRÉE SORTIE",
+                                 "--port <PORT>", "--type <TYPE>", "--quiet",      "--verify",
+                                 "--mode",        "--speed",       "--passes",     "--duration",
+                                 "--font",        "--help",        "--version",    "130 interrompu"})
+            QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
+        const Run version = run({"--version"});
+        QCOMPARE(version.code, 0);
+        QCOMPARE(version.out, QString("borvctl " BORV_VERSION "\n"));
+        QCOMPARE(version.err, QString());
+    }
+
+    // Refused before the port is opened: nothing reaches the sign.
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList() << "commande manquante";
+        QTest::newRow("unknown command") << QStringList{"erase"} << "commande inconnue « erase »";
+        QTest::newRow("read without a file")
+            << QStringList{"read"} << "read attend 1 argument(s), 0 donné(s)";
+        QTest::newRow("info with a file") << QStringList{"info", "x.bin"} << "info attend 0 argument(s)";
+        QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « fast »";
+        QTest::newRow("missing value")
+            << QStringList{"info", "--type"} << "valeur manquante après « --type »";
+        QTest::newRow("unknown type")
+            << QStringList{"--type", "24C512", "info"} << "type d'EEPROM inconnu « 24C512 »";
+        QTest::newRow("--verify with read")
+            << QStringList{"read", "x.bin", "--verify"} << "--verify ne va pas avec read";
+        QTest::newRow("--mode with write")
+            << QStringList{"write", "x.bin", "--mode", "D"} << "--mode ne va pas avec write";
+        QTest::newRow("unknown mode") << QStringList{"test", "x", "--mode", "Z"} << "mode inconnu « Z »";
+        QTest::newRow("speed 256") << QStringList{"test", "x", "--speed", "256"} << "--speed : 0 à 255";
+        QTest::newRow("duration 0") << QStringList{"test", "x", "--duration", "0"} << "--duration : 1 à 255";
+        QTest::newRow("passes 0") << QStringList{"test", "x", "--passes", "0"} << "--passes : 1 à 255";
+        QTest::newRow("unknown font")
+            << QStringList{"test", "x", "--font", "9x9"} << "police inconnue « 9x9 »";
+        QTest::newRow("text of 85") << QStringList{"test", QString(85, 'a')}
+                                    << "le texte a 85 caractères, 84 au plus";
+    }
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = onSign(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.err.contains("borvctl --help"));
+        settle();
+        QCOMPARE(sign.frames(), QList<QByteArray>());
+    }
+
+    void portCannotBeOpened_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "/nonexistent/ttyUSB9"
+                                 << "port introuvable";
+        QTest::newRow("held by another program") << "held"
+                                                 << "port occupé par un autre programme";
+        QTest::newRow("not a serial port") << "/dev/null"
+                                           << "ce n'est pas un port série";
+        QTest::newRow("no rights") << "denied"
+                                   << "accès refusé : ajoutez votre compte au groupe";
+    }
+    void portCannotBeOpened() {
+        QFETCH(QString, device);
+        QFETCH(QString, reason);
+        ComPort holder;
+        const QByteArray slave = sign.devicePath();
+        struct stat before {};
+        QCOMPARE(::stat(slave.constData(), &before), 0);
+        const auto restore = qScopeGuard([&] { ::chmod(slave.constData(), before.st_mode & 07777); });
+        if (device == "held") {
+            QCOMPARE(holder.openPort(slave.constData(), 115200, true, 150), 1);
+            device = pty;
+        } else if (device == "denied") {
+            if (::geteuid() == 0) QSKIP("root opens any device whatever its rights");
+            QCOMPARE(::chmod(slave.constData(), 0), 0);
+            device = pty;
+        }
+        const Run r = run({"--port", device, "info"});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+
+    void noSignAnswers() {
+        sign.setSilent(true);
+        writeFile("list.bin", imageFile(2, 0));
+        for (const QStringList& args : {QStringList{"info"}, QStringList{"write", "list.bin"}}) {
+            const Run r = onSign(args);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err, "borvctl : aucune enseigne ne répond sur " + pty +
+                                " : vérifiez la connexion et l'alimentation\n");
+        }
+        settle();
+        QCOMPARE(countStartingWith(sign.frames(), "W"), 0);
+    }
+
+    // Several --port: the first where a sign answers; the reasons of the others when none does.
+    void severalPorts() {
+        Run r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("Enseigne sur " + pty + "\n"));
+        QVERIFY(r.err.isEmpty());
+
+        r = run({"--port", "/nonexistent/a", "--port", "/dev/null", "info"});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(
+            r.err,
+            QString("borvctl : impossible d'ouvrir /nonexistent/a : port introuvable (appareil absent ou "
+                    "débranché)\nborvctl : impossible d'ouvrir /dev/null : ce n'est pas un port série\n"));
+
+        sign.setSilent(true);
+        r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
+        QCOMPARE(r.code, 3);
+        QVERIFY(r.err.contains("impossible d'ouvrir /nonexistent/a"));
+        QVERIFY(r.err.contains("aucune enseigne ne répond sur " + pty));
+    }
+
+    void info_data() {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QString>("temperature");
+        QTest::newRow("610") << 610 << "25.5";
+        QTest::newRow("549") << 549 << "-5.0";
+    }
+    void info() {
+        QFETCH(int, raw);
+        QFETCH(QString, temperature);
+        sign.setTemperatureRaw(raw);
+        const Run r = onSign({"info"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, "Enseigne sur " + pty + "\nTempérature : " + temperature + " °C\nVersion : 1.05\n");
+        QCOMPARE(afterProbe(), QList<QByteArray>({"v\n"}));
+    }
+
+    // Port and type as the editor's settings file gives them; the command line over it.
+    void settingsFileInTheWorkingFolder() {
+        writeFile("borvQt.ini",
+                  "COMPort=2\nBaudRate=4\nEEprom=2\nCOM2=" + sign.devicePath() + "\nCOM3=/nonexistent/c\n");
+        Run r = run({"info"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("Enseigne sur " + pty));
+
+        writeFile("small.bin", imageFile(3, 0));
+        QCOMPARE(run({"convert", "small.bin", "big.bin"}).code, 0);
+        QCOMPARE(readFile("big.bin").size(), 32768);
+        QCOMPARE(readFile("big.bin").left(8192), readFile("small.bin"));
+        QCOMPARE(run({"--type", "24c128", "convert", "big.bin", "mid.bin"}).code, 0);
+        QCOMPARE(readFile("mid.bin").size(), 16384);
+
+        r = run({"--port", "COM3", "info"});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("impossible d'ouvrir /nonexistent/c"), qPrintable(r.err));
+    }
+
+    void clock() {
+        const Run r = onSign({"clock"});
+        QCOMPARE(r.code, 0);
+        const QList<QByteArray> frames = afterProbe();
+        QCOMPARE(frames.size(), 1);
+        QVERIFY(frames[0].startsWith('h'));
+        const QString prefix = "Horloge de l'enseigne réglée : ";
+        QVERIFY(r.out.startsWith(prefix));
+        const QDateTime said =
+            QDateTime::fromString(r.out.mid(prefix.size()).trimmed(), "yyyy-MM-dd HH:mm:ss");
+        QVERIFY(said.isValid());
+        QVERIFY(qAbs(sign.clock().secsTo(said)) <= 2);
+        QVERIFY(qAbs(said.secsTo(QDateTime::currentDateTime())) <= 5);
+    }
+
+    // The frames the editor's "Test Item" sends for the same fields.
+    void testMessage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::newRow("defaults") << QStringList{"Salut"}
+                                  << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                       "TSalut\n"};
+        QTest::newRow("accents, euro, options")
+            << QStringList{"Café 5 €", "--mode",   "F", "--speed", "7",  "--duration",
+                           "30",       "--passes", "4", "--font",  "5x7"}
+            << QList<QByteArray>{QByteArray("MF\x07\x1e\n", 5), "V\x07\n", "F0\n", "TCaf\xe9 5 \x80\n"};
+        QTest::newRow("empty text") << QStringList{""}
+                                    << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                         "TErreur Texte Vide\n"};
+        QTest::newRow("date: the clock first, no text")
+            << QStringList{"ignoré", "--mode", "W", "--font", "16x8"}
+            << QList<QByteArray>{"h", QByteArray("MW\x03\x0f\n", 5), "V\x03\n", "F3\n"};
+    }
+    void testMessage() {
+        QFETCH(QStringList, args);
+        QFETCH(QList<QByteArray>, frames);
+        const Run r = onSign(QStringList{"test"} + args);
+        QCOMPARE(r.code, 0);
+        QList<QByteArray> got = afterProbe();
+        if (!got.isEmpty() && got[0].startsWith('h')) got[0] = "h";
+        QCOMPARE(got, frames);
+    }
+
+    void restart() {
+        const int before = sign.restartCount();
+        const Run r = onSign({"restart"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(afterProbe(), QList<QByteArray>({"C00\n"}));
+        QCOMPARE(sign.restartCount(), before + 1);
+    }
+
+    void writeVerifiedThenRead() {
+        const QByteArray file = imageFile(3, 0);
+        writeFile("list.bin", file);
+        Run r = onSign({"write", "list.bin", "--verify"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(sign.eeprom().left(8192), file);
+        QList<QByteArray> frames = afterProbe();
+        QCOMPARE(countStartingWith(frames, "W"), 256);
+        QCOMPARE(countStartingWith(frames, "R"), 256);
+        QCOMPARE(
+            frames.mid(frames.size() - 11, 10),
+            (shownFrames("PC=> Termine") + shownFrames("** RESET **") + QList<QByteArray>{"Z\n", "Z\n"}));
+        QVERIFY(frames.last().startsWith('h'));
+        // Not a terminal: a plain line per kilobyte, then what was done.
+        for (const char* line : {"Écriture : 0 %\n", "Écriture : 87 %\n", "Vérification : 87 %\n",
+                                 "list.bin écrit dans l'EEPROM 24C64 (3 messages), vérifié\n"})
+            QVERIFY2(r.err.contains(QString::fromUtf8(line)), qPrintable(r.err));
+
+        sign.clearFrames();
+        r = onSign({"read", "back.bin"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("back.bin"), file);
+        QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans back.bin (3 messages)\n"));
+        QVERIFY(r.err.contains("Lecture : 87 %\n"));
+        frames = afterProbe();
+        QCOMPARE(countStartingWith(frames, "R"), 256);
+        QCOMPARE(frames.mid(frames.size() - 5), (shownFrames("PC<= Termine") + QList<QByteArray>{"C00\n"}));
+
+        r = onSign({"--quiet", "--type", "24C128", "read", "quiet.bin"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(readFile("quiet.bin"), sign.eeprom().left(16384));
+    }
+
+    // The sign kept another byte than the one written.
+    void verifyFindsADifference() {
+        writeFile("list.bin", imageFile(2, 0));
+        sign.setFrameLogger([this](const QByteArray& frame, const QByteArray&) {
+            if (frame.startsWith("TVerif 0/")) sign.setEeprom(0x87, "?");
+        });
+        const Run r = onSign({"write", "list.bin", "--verify"});
+        QCOMPARE(r.code, 5);
+        QVERIFY2(r.err.contains("borvctl : vérification : l'octet 0x0087 diffère (écrit 0x4D, relu 0x3F) ; "
+                                "l'enseigne n'a pas été redémarrée ; relancez « borvctl write list.bin »"),
+                 qPrintable(r.err));
+        const QList<QByteArray> frames = afterProbe();
+        QCOMPARE(countStartingWith(frames, "R"), 5);
+        QCOMPARE(countStartingWith(frames, "Z"), 0);
+        QCOMPARE(shownTexts(frames).last(), QString("PC=> Err !!"));
+    }
+
+    void transferFails_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write")
+            << "write"
+            << "borvctl : l'écriture a échoué au bloc 0x0800 après 7 essais : les blocs d'avant "
+               "sont dans l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez "
+               "« borvctl write list.bin »\n";
+        QTest::newRow("read")
+            << "read"
+            << "borvctl : la lecture a échoué au bloc 0x0800 après 7 essais : aucun fichier écrit ; "
+               "vérifiez la connexion et recommencez\n";
+    }
+    void transferFails() {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        writeFile("list.bin", imageFile(2, 0));
+        QFile::remove(path("out.bin"));
+        spoilBlock(command == "write" ? 'W' : 'R', 2048);
+        const Run r = onSign({"--quiet", command, command == "write" ? "list.bin" : "out.bin"});
+        QCOMPARE(r.code, 4);
+        QCOMPARE(r.err, message);
+        QVERIFY(!QFile::exists(path("out.bin")));
+        QCOMPARE(countStartingWith(afterProbe(), "Z"), 0);
+        QCOMPARE(QDir(workDir.path()).entryList({"out*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Refused before the port is opened, and no file is left behind.
+    void badFiles_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write: missing")
+            << QStringList{"write", "missing.bin"} << "missing.bin : fichier introuvable";
+        QTest::newRow("write: 129 bytes")
+            << QStringList{"write", "odd.bin"} << "odd.bin : mauvais format (129 octets";
+        QTest::newRow("write: 65,664 bytes")
+            << QStringList{"write", "huge.bin"} << "huge.bin : mauvais format (65664 octets";
+        QTest::newRow("write: more than the type holds")
+            << QStringList{"write", "many.bin"}
+            << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
+        QTest::newRow("write: .json") << QStringList{"write", "list.json"}
+                                      << "list.json : les listes .json ne sont pas "
+                                         "encore prises en charge";
+        QTest::newRow("write: other extension")
+            << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
+        QTest::newRow("read: no such folder")
+            << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin : dossier";
+        QTest::newRow("read: .json") << QStringList{"read", "out.json"}
+                                     << "out.json : les listes .json ne sont pas";
+        QTest::newRow("convert: to .json")
+            << QStringList{"--type", "24C256", "convert", "many.bin", "out.json"} << "out.json : les listes";
+        QTest::newRow("convert: missing")
+            << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
+        QTest::newRow("convert: more than the type")
+            << QStringList{"--type", "24C64", "convert", "many.bin", "out.bin"}
+            << "many.bin contient 100 messages";
+    }
+    void badFiles() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        writeFile("odd.bin", QByteArray(129, 'x'));
+        writeFile("huge.bin", QByteArray(65664, 0));
+        writeFile("many.bin", imageFile(100, 2));
+        writeFile("list.json", "{}");
+        writeFile("list.txt", "");
+        const QStringList before = QDir(workDir.path()).entryList(QDir::Files);
+        const Run r = onSign(args);
+        QCOMPARE(r.code, 6);
+        QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(message), qPrintable(r.err));
+        settle();
+        QCOMPARE(sign.frames(), QList<QByteArray>());
+        QCOMPARE(QDir(workDir.path()).entryList(QDir::Files), before);
+    }
+
+    void ctrlCDuringARead() {
+        QFile::remove(path("out.bin"));
+        QProcess* p = start({"--port", pty, "read", "out.bin"});
+        // Start-up, probe, "PC<=", the first progress text, then blocks.
+        QVERIFY(sign.waitForFrames(2 + 8 + 20, 10000));
+        ::kill(pid_t(p->processId()), SIGINT);
+        const Run r = finish(p);
+        QCOMPARE(r.code, 130);
+        QCOMPARE(r.err.section('\n', -2), QString("borvctl : lecture interrompue : aucun fichier écrit\n"));
+        QVERIFY(!QFile::exists(path("out.bin")));
+        QCOMPARE(QDir(workDir.path()).entryList({"out*"}, QDir::Files | QDir::Hidden), QStringList());
+        const QList<QByteArray> frames = afterProbe();
+        // Stopped at once: the last frame is a block, and less than the whole EEPROM was read.
+        QVERIFY(frames.last().startsWith('R'));
+        QVERIFY(countStartingWith(frames, "R") < 100);
+    }
+
+    void ctrlCDuringAWrite() {
+        writeFile("list.bin", imageFile(2, 0));
+        QProcess* p = start({"--port", pty, "--quiet", "write", "list.bin"});
+        QVERIFY(sign.waitForFrames(2 + 8 + 20, 10000));
+        ::kill(pid_t(p->processId()), SIGINT);
+        const Run r = finish(p);
+        QCOMPARE(r.code, 130);
+        QVERIFY2(r.err.startsWith("borvctl : écriture interrompue après "), qPrintable(r.err));
+        QVERIFY(r.err.contains("la liste de l'enseigne est incomplète ; pour la remettre en état, relancez "
+                               "« borvctl write list.bin » jusqu'au bout"));
+        const QList<QByteArray> frames = afterProbe();
+        // The blocks in order up to where it stopped, each sent whole; then the error text, no reset.
+        quint32 next = 0;
+        for (const QByteArray& f : frames) {
+            if (!f.startsWith('W')) continue;
+            QCOMPARE(f.mid(1, 4).toUInt(nullptr, 16), next);
+            QCOMPARE(f.size(), 70);
+            next += 32;
+        }
+        QVERIFY(next > 0 && next < 8192);
+        QVERIFY(r.err.contains(
+            QString::asprintf("après %u blocs sur 256 (adresses 0x0000 à 0x%04X)", next / 32, next - 1)));
+        QCOMPARE(shownTexts(frames).last(), QString("PC=> Err !!"));
+        QCOMPARE(countStartingWith(frames, "Z"), 0);
+    }
+
+    // On a terminal the progress is one line rewritten in place, with the time left.
+    void progressOnATerminal() {
+        auto terminal = signsim::Pty::create();
+        QVERIFY(terminal);
+        const QByteArray slave = terminal->slavePath();
+        auto* p = new QProcess(this);
+        p->setWorkingDirectory(workDir.path());
+        p->setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+        });
+        p->start(QStringLiteral(BORVCTL_PROGRAM), {"--port", pty, "read", "tty.bin"});
+        QByteArray seen;
+        // Read all along: a full terminal would hold the program up.
+        const QDeadlineTimer deadline(60000);
+        while (!p->waitForFinished(10) && !deadline.hasExpired())
+            seen += terminal->read(1 << 16, 10);
+        seen += terminal->read(1 << 16, 50);
+        QCOMPARE(p->state(), QProcess::NotRunning);
+        QCOMPARE(p->exitCode(), 0);
+        p->deleteLater();
+        const QString text = QString::fromUtf8(seen);
+        QVERIFY2(text.contains("\rLecture :  50 %, reste "), qPrintable(text.left(300)));
+        QVERIFY(text.contains("\rLecture : 100 %"));
+        QVERIFY(!text.contains("Lecture : 50 %\n"));
+        static const QRegularExpression end(
+            "\r[^\r\n]*\nEEPROM 24C64 lue dans tty\\.bin \\(\\d+ messages?\\)\n$");
+        QVERIFY2(end.match(text).hasMatch(), qPrintable(text.right(200)));
+        // The progress line is ended before the last line is written.
+        QCOMPARE(text.count('\n'), 2);
+    }
+
+    void listsThePorts() {
+        const Run r = run({"ports"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("APPAREIL") || r.err == "borvctl : aucun port série trouvé\n",
+                 qPrintable(r.err));
+    }
+
+    // The tool is built on the core alone.
+    void linksNoWidgets() {
+        QFile program(QStringLiteral(BORVCTL_PROGRAM));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray bytes = program.readAll();
+        QVERIFY(bytes.contains("libQt6Core.so"));
+        QVERIFY(!bytes.contains("libQt6Widgets.so"));
+    }
+};
+
+QTEST_MAIN(BorvctlTest)
+#include "tst_borvctl.moc"
