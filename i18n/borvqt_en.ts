@@ -177,6 +177,165 @@ Charger un fichier .bin avant d&apos;imprimer
         <source>BorvQt v1.63s - Script d&apos;animation du Borvane Didaduze</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Defilement D-&gt;G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defilement G-&gt;D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chute H-&gt;B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monte B-&gt;H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clignotant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horloge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horloge T°C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volet Bas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font 5x7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font 8x8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font 8x8 Arabe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font 16x8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lundi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mardi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mercredi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>jeudi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vendredi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>samedi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dimanche</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>janvier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fevrier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mars</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>avril</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mai</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>juin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>juillet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>aout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>septembre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>octobre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>novembre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>decembre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T°C=%1°C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>COM%1 : %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2 %3 %4 %5</source>
+        <extracomment>The status bar&apos;s clock: %1 the time, %2 the day&apos;s name, %3 the day, %4 the month&apos;s name, %5 the year.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vérification de l&apos;écriture ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>La vérification a trouvé une différence
+à l&apos;adresse %1 (écrit %2, relu %3).
+Veuillez réessayer !</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -671,6 +830,29 @@ du programme. Il est aussi disponible sur https://www.gnu.org/licenses/.&lt;/p&g
     </message>
 </context>
 <context>
+    <name>PortFailure</name>
+    <message>
+        <source>port introuvable (appareil absent ou débranché)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>accès refusé : ajoutez votre compte au groupe %1 (dialout sous Debian), puis reconnectez-vous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>port occupé par un autre programme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ce n&apos;est pas un port série</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ouverture impossible</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PrintLayout</name>
     <message>
         <source>Item</source>
@@ -874,6 +1056,10 @@ Questions et remarques : voir le fichier README fourni avec le programme.</sourc
     </message>
     <message>
         <source>Quitter quand même</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vérifier après l&apos;écriture</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,18 +2,24 @@
 
 #include <cerrno>
 #include <cstring>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 
+// The reasons of this file, under one translation context.
+struct PortFailureTexts {
+    Q_DECLARE_TR_FUNCTIONS(PortFailure)
+};
+
 PortFailure missing() {
-    return {PortProblem::Missing, QStringLiteral("port introuvable (appareil absent ou débranché)")};
+    return {PortProblem::Missing, PortFailureTexts::tr("port introuvable (appareil absent ou débranché)")};
 }
 
 QString deniedAdvice(const QFileInfo& device) {
     const QString group = device.group().isEmpty() ? QStringLiteral("dialout") : device.group();
-    return QStringLiteral("accès refusé : ajoutez votre compte au groupe %1 (dialout sous Debian), "
-                          "puis reconnectez-vous")
+    return PortFailureTexts::tr("accès refusé : ajoutez votre compte au groupe %1 (dialout sous Debian), "
+                                "puis reconnectez-vous")
         .arg(group);
 }
 
@@ -32,9 +38,9 @@ PortFailure describePortFailure(const QByteArray& device, int error) {
         return {PortProblem::Denied, deniedAdvice(file)};
     case EBUSY:
     case EWOULDBLOCK:
-        return {PortProblem::Busy, QStringLiteral("port occupé par un autre programme")};
+        return {PortProblem::Busy, PortFailureTexts::tr("port occupé par un autre programme")};
     case ENOTTY:
-        return {PortProblem::NotSerial, QStringLiteral("ce n'est pas un port série")};
+        return {PortProblem::NotSerial, PortFailureTexts::tr("ce n'est pas un port série")};
     default:
         break;
     }
@@ -44,5 +50,5 @@ PortFailure describePortFailure(const QByteArray& device, int error) {
         if (!file.exists()) return missing();
         if (!(file.isReadable() && file.isWritable())) return {PortProblem::Denied, deniedAdvice(file)};
     }
-    return {PortProblem::Other, QStringLiteral("ouverture impossible")};
+    return {PortProblem::Other, PortFailureTexts::tr("ouverture impossible")};
 }

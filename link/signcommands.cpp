@@ -17,18 +17,35 @@
 
 namespace {
 
-constexpr const char* kDayNames[] = {"",      "lundi",    "mardi",  "mercredi",
-                                     "jeudi", "vendredi", "samedi", "dimanche"};
-constexpr const char* kMonthNames[] = {"",        "janvier",  "fevrier", "mars", "avril",
-                                       "mai",     "juin",     "juillet", "aout", "septembre",
-                                       "octobre", "novembre", "decembre"};
+// The status bar's clock text, in the window's language (the sign's own date texts are not these).
+constexpr const char* kDayNames[] = {"",
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "lundi"),
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "mardi"),
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "mercredi"),
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "jeudi"),
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "vendredi"),
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "samedi"),
+                                     QT_TRANSLATE_NOOP("BorvQtDialog", "dimanche")};
+constexpr const char* kMonthNames[] = {"",
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "janvier"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "fevrier"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "mars"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "avril"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "mai"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "juin"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "juillet"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "aout"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "septembre"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "octobre"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "novembre"),
+                                       QT_TRANSLATE_NOOP("BorvQtDialog", "decembre")};
 
 QString temperatureText(int raw) {
-    return QString::asprintf("T°C=%2.1f°C", (raw - 559) * 0.5);
+    return BorvQtDialog::tr("T°C=%1°C").arg(QString::asprintf("%2.1f", (raw - 559) * 0.5));
 }
 
 QString versionText(float version) {
-    return QString::asprintf("Version %1.2f", double(version));
+    return BorvQtDialog::tr("Version %1").arg(QString::asprintf("%1.2f", double(version)));
 }
 
 QByteArray portName(int number) {
@@ -70,7 +87,7 @@ void BorvQtDialog::loadSettings() {
     for (int n = 1; n <= kMappedPorts; ++n) {
         const QString device = QString::fromLocal8Bit(ComPort::deviceForName(portName(n)));
         cmbCOM->setItemData(n - 1, device, Qt::ToolTipRole);
-        tips << QStringLiteral("COM%1 : %2").arg(n).arg(device);
+        tips << tr("COM%1 : %2").arg(n).arg(device);
     }
     cmbCOM->setToolTip(tips.join('\n'));
 
@@ -168,9 +185,11 @@ void BorvQtDialog::clockClick() {
     const QDateTime now = borv::localNow();
     const QDate date = now.date();
     const QTime time = now.time();
-    const QString text =
-        QString::asprintf("%02d:%02d.%02d, %s %d %s %d", time.hour(), time.minute(), time.second(),
-                          kDayNames[date.dayOfWeek()], date.day(), kMonthNames[date.month()], date.year());
+    //: The status bar's clock: %1 the time, %2 the day's name, %3 the day, %4 the month's name, %5 the year.
+    const QString text = tr("%1, %2 %3 %4 %5")
+                             .arg(QString::asprintf("%02d:%02d.%02d", time.hour(), time.minute(), time.second()),
+                                  tr(kDayNames[date.dayOfWeek()]), QString::number(date.day()),
+                                  tr(kMonthNames[date.month()]), QString::number(date.year()));
     link->setClock();
     showStatus(tr("Horloge %1").arg(text), 5000);
 }
