@@ -5,566 +5,582 @@
     <name>BorvQtDialog</name>
     <message>
         <source>T°C=??.?°C</source>
-        <translation type="unfinished"></translation>
+        <translation>T°C=??.?°C</translation>
     </message>
     <message>
         <source>Nombre maximum de messages atteint.
 Veuillez changer d&apos;EEPROM !</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum number of messages reached.
+Please change the EEPROM!</translation>
     </message>
     <message>
         <source>Voulez vous vraiment tout effacer sans sauvegarder !</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you really want to clear everything without saving?</translation>
     </message>
     <message>
         <source>Effacer quand même</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear anyway</translation>
     </message>
     <message>
         <source>Fichier Introuvable !</source>
-        <translation type="unfinished"></translation>
+        <translation>File Not Found!</translation>
     </message>
     <message>
         <source>Mauvais Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong Format</translation>
     </message>
     <message>
         <source>Binaire : %1 chargé</source>
-        <translation type="unfinished"></translation>
+        <translation>Binary: %1 loaded</translation>
     </message>
     <message>
         <source>Pas d&apos;item dans la liste
 </source>
-        <translation type="unfinished"></translation>
+        <translation>No item in the list
+</translation>
     </message>
     <message>
         <source>Erreur fichier !</source>
-        <translation type="unfinished"></translation>
+        <translation>File error!</translation>
     </message>
     <message>
         <source>Binaire : %1 sauvé</source>
-        <translation type="unfinished"></translation>
+        <translation>Binary: %1 saved</translation>
     </message>
     <message>
         <source>Enregister Binaire sous</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Binary As</translation>
     </message>
     <message>
         <source>%1 existe déjà
 Voulez-vous le remplacer ?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 already exists
+Do you want to replace it?</translation>
     </message>
     <message>
         <source>Oui</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>Non</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>Annuler</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Le script n&apos;a pas été importé :
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The script was not imported:
+%1</translation>
     </message>
     <message>
         <source>Script texte : %1 importé</source>
-        <translation type="unfinished"></translation>
+        <translation>Text script: %1 imported</translation>
     </message>
     <message>
         <source>Le script ne peut pas être exporté :
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The script cannot be exported:
+%1</translation>
     </message>
     <message>
         <source>Exporter le script (texte)</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the script (text)</translation>
     </message>
     <message>
         <source>Le script n&apos;a pas été exporté :
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The script was not exported:
+%1</translation>
     </message>
     <message>
         <source>Script texte : %1 exporté</source>
-        <translation type="unfinished"></translation>
+        <translation>Text script: %1 exported</translation>
     </message>
     <message>
         <source>Réglages non lus : %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings not read: %1</translation>
     </message>
     <message>
         <source>Réglages non enregistrés : %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings not saved: %1</translation>
     </message>
     <message>
         <source>Problème d&apos;ouverture du port COM%1
 Port COM%1 déjà ouvert
 ou inexistant !</source>
-        <translation type="unfinished"></translation>
+        <translation>Problem opening port COM%1
+Port COM%1 already open
+or missing!</translation>
     </message>
     <message>
         <source>
 Modifier le port COM</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Change the COM port</translation>
     </message>
     <message>
         <source>
 Accès refusé à %1 : ajoutez votre compte au groupe %2 (dialout sous Debian), puis reconnectez-vous.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Access to %1 denied: add your account to the group %2 (dialout on Debian), then log in again.</translation>
     </message>
     <message>
         <source>Borvane Détecté sur COM%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Borvane Detected on COM%1</translation>
     </message>
     <message>
         <source>COM%1 Borvane non détecté : vérifiez la connexion</source>
-        <translation type="unfinished"></translation>
+        <translation>COM%1 Borvane not detected: check the connection</translation>
     </message>
     <message>
         <source>Ouverture Port COM%1 Veuillez patienter ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Opening Port COM%1 Please wait ...</translation>
     </message>
     <message>
         <source>Horloge %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Clock %1</translation>
     </message>
     <message>
         <source>UpLoadEE succès : Veuillez patienter 5 secondes</source>
-        <translation type="unfinished"></translation>
+        <translation>UpLoadEE success: Please wait 5 seconds</translation>
     </message>
     <message>
         <source>UpLoadEE echec</source>
-        <translation type="unfinished"></translation>
+        <translation>UpLoadEE failed</translation>
     </message>
     <message>
         <source>Il y a eu des erreurs
 pendant le transfert.
 Veuillez réessayer !</source>
-        <translation type="unfinished"></translation>
+        <translation>There were errors
+during the transfer.
+Please try again!</translation>
     </message>
     <message>
         <source>LoadEE echec</source>
-        <translation type="unfinished"></translation>
+        <translation>LoadEE failed</translation>
     </message>
     <message>
         <source>LoadEE succès</source>
-        <translation type="unfinished"></translation>
+        <translation>LoadEE success</translation>
     </message>
     <message>
         <source>EEPROM type %1</source>
-        <translation type="unfinished"></translation>
+        <translation>EEPROM type %1</translation>
     </message>
     <message>
         <source>Pas d&apos;item dans la liste
 Charger un fichier .bin avant d&apos;imprimer
 </source>
-        <translation type="unfinished"></translation>
+        <translation>No item in the list
+Load a .bin file before printing
+</translation>
     </message>
     <message>
         <source>Binaire (*.bin)</source>
-        <translation type="unfinished"></translation>
+        <translation>Binary (*.bin)</translation>
     </message>
     <message>
         <source>Script texte (*.json)</source>
-        <translation type="unfinished"></translation>
+        <translation>Text script (*.json)</translation>
     </message>
     <message>
         <source>BorvQt v1.63s - Script d&apos;animation du Borvane Didaduze</source>
-        <translation type="unfinished"></translation>
+        <translation>BorvQt v1.63s - Animation script of the Borvane Didaduze</translation>
     </message>
     <message>
         <source>Defilement D-&gt;G</source>
-        <translation type="unfinished"></translation>
+        <translation>Scroll R-&gt;L</translation>
     </message>
     <message>
         <source>Defilement G-&gt;D</source>
-        <translation type="unfinished"></translation>
+        <translation>Scroll L-&gt;R</translation>
     </message>
     <message>
         <source>Chute H-&gt;B</source>
-        <translation type="unfinished"></translation>
+        <translation>Drop T-&gt;B</translation>
     </message>
     <message>
         <source>Monte B-&gt;H</source>
-        <translation type="unfinished"></translation>
+        <translation>Rise B-&gt;T</translation>
     </message>
     <message>
         <source>Fixe</source>
-        <translation type="unfinished"></translation>
+        <translation>Fixed</translation>
     </message>
     <message>
         <source>Clignotant</source>
-        <translation type="unfinished"></translation>
+        <translation>Blinking</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>Horloge</source>
-        <translation type="unfinished"></translation>
+        <translation>Clock</translation>
     </message>
     <message>
         <source>Horloge T°C</source>
-        <translation type="unfinished"></translation>
+        <translation>Clock T°C</translation>
     </message>
     <message>
         <source>Volet Bas</source>
-        <translation type="unfinished"></translation>
+        <translation>Bottom Shutter</translation>
     </message>
     <message>
         <source>Font 5x7</source>
-        <translation type="unfinished"></translation>
+        <translation>Font 5x7</translation>
     </message>
     <message>
         <source>Font 8x8</source>
-        <translation type="unfinished"></translation>
+        <translation>Font 8x8</translation>
     </message>
     <message>
         <source>Font 8x8 Arabe</source>
-        <translation type="unfinished"></translation>
+        <translation>Font 8x8 Arabic</translation>
     </message>
     <message>
         <source>Font 16x8</source>
-        <translation type="unfinished"></translation>
+        <translation>Font 16x8</translation>
     </message>
     <message>
         <source>lundi</source>
-        <translation type="unfinished"></translation>
+        <translation>Monday</translation>
     </message>
     <message>
         <source>mardi</source>
-        <translation type="unfinished"></translation>
+        <translation>Tuesday</translation>
     </message>
     <message>
         <source>mercredi</source>
-        <translation type="unfinished"></translation>
+        <translation>Wednesday</translation>
     </message>
     <message>
         <source>jeudi</source>
-        <translation type="unfinished"></translation>
+        <translation>Thursday</translation>
     </message>
     <message>
         <source>vendredi</source>
-        <translation type="unfinished"></translation>
+        <translation>Friday</translation>
     </message>
     <message>
         <source>samedi</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturday</translation>
     </message>
     <message>
         <source>dimanche</source>
-        <translation type="unfinished"></translation>
+        <translation>Sunday</translation>
     </message>
     <message>
         <source>janvier</source>
-        <translation type="unfinished"></translation>
+        <translation>January</translation>
     </message>
     <message>
         <source>fevrier</source>
-        <translation type="unfinished"></translation>
+        <translation>February</translation>
     </message>
     <message>
         <source>mars</source>
-        <translation type="unfinished"></translation>
+        <translation>March</translation>
     </message>
     <message>
         <source>avril</source>
-        <translation type="unfinished"></translation>
+        <translation>April</translation>
     </message>
     <message>
         <source>mai</source>
-        <translation type="unfinished"></translation>
+        <translation>May</translation>
     </message>
     <message>
         <source>juin</source>
-        <translation type="unfinished"></translation>
+        <translation>June</translation>
     </message>
     <message>
         <source>juillet</source>
-        <translation type="unfinished"></translation>
+        <translation>July</translation>
     </message>
     <message>
         <source>aout</source>
-        <translation type="unfinished"></translation>
+        <translation>August</translation>
     </message>
     <message>
         <source>septembre</source>
-        <translation type="unfinished"></translation>
+        <translation>September</translation>
     </message>
     <message>
         <source>octobre</source>
-        <translation type="unfinished"></translation>
+        <translation>October</translation>
     </message>
     <message>
         <source>novembre</source>
-        <translation type="unfinished"></translation>
+        <translation>November</translation>
     </message>
     <message>
         <source>decembre</source>
-        <translation type="unfinished"></translation>
+        <translation>December</translation>
     </message>
     <message>
         <source>T°C=%1°C</source>
-        <translation type="unfinished"></translation>
+        <translation>T°C=%1°C</translation>
     </message>
     <message>
         <source>Version %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1</translation>
     </message>
     <message>
         <source>COM%1 : %2</source>
-        <translation type="unfinished"></translation>
+        <translation>COM%1: %2</translation>
     </message>
     <message>
         <source>%1, %2 %3 %4 %5</source>
         <extracomment>The status bar&apos;s clock: %1 the time, %2 the day&apos;s name, %3 the day, %4 the month&apos;s name, %5 the year.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2 %4 %3 %5</translation>
     </message>
     <message>
         <source>Vérification de l&apos;écriture ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verifying what was written ...</translation>
     </message>
     <message>
         <source>La vérification a trouvé une différence
 à l&apos;adresse %1 (écrit %2, relu %3).
 Veuillez réessayer !</source>
-        <translation type="unfinished"></translation>
+        <translation>The verification found a difference
+at address %1 (written %2, read back %3).
+Please try again!</translation>
     </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
     <message>
         <source>Qt - Borvane</source>
-        <translation type="unfinished"></translation>
+        <translation>Qt - Borvane</translation>
     </message>
     <message>
         <source>Animation</source>
-        <translation type="unfinished"></translation>
+        <translation>Animation</translation>
     </message>
     <message>
         <source>Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Message</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>Vitesse</source>
-        <translation type="unfinished"></translation>
+        <translation>Speed</translation>
     </message>
     <message>
         <source>Nb Pass</source>
-        <translation type="unfinished"></translation>
+        <translation>Passes</translation>
     </message>
     <message>
         <source>Durée</source>
-        <translation type="unfinished"></translation>
+        <translation>Duration</translation>
     </message>
     <message>
         <source>Police</source>
-        <translation type="unfinished"></translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>OK / Update</source>
-        <translation type="unfinished"></translation>
+        <translation>OK / Update</translation>
     </message>
     <message>
         <source>Mise à jour du message dans la liste</source>
-        <translation type="unfinished"></translation>
+        <translation>Updates the message in the list</translation>
     </message>
     <message>
         <source>Nombre de caractères :</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of characters:</translation>
     </message>
     <message>
         <source>Nombre de caractères du message</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of characters of the message</translation>
     </message>
     <message>
         <source>Max. messages :</source>
-        <translation type="unfinished"></translation>
+        <translation>Max. messages:</translation>
     </message>
     <message>
         <source>Mode :</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode:</translation>
     </message>
     <message>
         <source>Mode d&apos;affichage</source>
-        <translation type="unfinished"></translation>
+        <translation>Display mode</translation>
     </message>
     <message>
         <source>Vitesse :</source>
-        <translation type="unfinished"></translation>
+        <translation>Speed:</translation>
     </message>
     <message>
         <source>Vitesse de défilement (entrée pour valider)</source>
-        <translation type="unfinished"></translation>
+        <translation>Scrolling speed (Enter to confirm)</translation>
     </message>
     <message>
         <source>Nb. passages :</source>
-        <translation type="unfinished"></translation>
+        <translation>Passes:</translation>
     </message>
     <message>
         <source>Nombre de passages (entrée pour valider)</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of passes (Enter to confirm)</translation>
     </message>
     <message>
         <source>Durée :</source>
-        <translation type="unfinished"></translation>
+        <translation>Duration:</translation>
     </message>
     <message>
         <source>Durée d&apos;affichage en 1/15 de seconde (entrée pour valider)</source>
-        <translation type="unfinished"></translation>
+        <translation>Display time in 1/15 of a second (Enter to confirm)</translation>
     </message>
     <message>
         <source>Police :</source>
-        <translation type="unfinished"></translation>
+        <translation>Font:</translation>
     </message>
     <message>
         <source>Type de police</source>
-        <translation type="unfinished"></translation>
+        <translation>Font type</translation>
     </message>
     <message>
         <source>Edition</source>
-        <translation type="unfinished"></translation>
+        <translation>Editing</translation>
     </message>
     <message>
         <source>Effacer Tout</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear All</translation>
     </message>
     <message>
         <source>Supprime tous les messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Deletes every message</translation>
     </message>
     <message>
         <source>Effacer</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Supprime le message courant</source>
-        <translation type="unfinished"></translation>
+        <translation>Deletes the current message</translation>
     </message>
     <message>
         <source>Ajouter</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>Déplacer</source>
-        <translation type="unfinished"></translation>
+        <translation>Move</translation>
     </message>
     <message>
         <source>Déplace le message courant à la position indiquée</source>
-        <translation type="unfinished"></translation>
+        <translation>Moves the current message to the position given</translation>
     </message>
     <message>
         <source>Monter</source>
-        <translation type="unfinished"></translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>Déplace le message courant vers le haut</source>
-        <translation type="unfinished"></translation>
+        <translation>Moves the current message up</translation>
     </message>
     <message>
         <source>Descendre</source>
-        <translation type="unfinished"></translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source>Déplace le message courant vers le bas</source>
-        <translation type="unfinished"></translation>
+        <translation>Moves the current message down</translation>
     </message>
     <message>
         <source>Communications</source>
-        <translation type="unfinished"></translation>
+        <translation>Communications</translation>
     </message>
     <message>
         <source>Débit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bit rate</translation>
     </message>
     <message>
         <source>Type d&apos;EEPROM</source>
-        <translation type="unfinished"></translation>
+        <translation>EEPROM type</translation>
     </message>
     <message>
         <source>Charger EE</source>
-        <translation type="unfinished"></translation>
+        <translation>Load EE</translation>
     </message>
     <message>
         <source>Lecture de l&apos;EEPROM</source>
-        <translation type="unfinished"></translation>
+        <translation>Reads the EEPROM</translation>
     </message>
     <message>
         <source>Tranférer EE</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfer EE</translation>
     </message>
     <message>
         <source>Ecriture de l&apos;EEPROM puis RESET</source>
-        <translation type="unfinished"></translation>
+        <translation>Writes the EEPROM, then RESET</translation>
     </message>
     <message>
         <source>Infos</source>
-        <translation type="unfinished"></translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Lecture de la tension LEDs et de la version</source>
-        <translation type="unfinished"></translation>
+        <translation>Reads the LED voltage and the version</translation>
     </message>
     <message>
         <source>Vled=??,?V</source>
-        <translation type="unfinished"></translation>
+        <translation>Vled=??.?V</translation>
     </message>
     <message>
         <source>Version ?.??</source>
-        <translation type="unfinished"></translation>
+        <translation>Version ?.??</translation>
     </message>
     <message>
         <source>Horloge-&gt;Borvane</source>
-        <translation type="unfinished"></translation>
+        <translation>Clock-&gt;Borvane</translation>
     </message>
     <message>
         <source>Mise à jour de l&apos;horloge du Borvane</source>
-        <translation type="unfinished"></translation>
+        <translation>Sets the Borvane&apos;s clock</translation>
     </message>
     <message>
         <source>Test Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Test Item</translation>
     </message>
     <message>
         <source>Teste l&apos;item courant de la liste</source>
-        <translation type="unfinished"></translation>
+        <translation>Tests the current item of the list</translation>
     </message>
     <message>
         <source>Start Script</source>
-        <translation type="unfinished"></translation>
+        <translation>Start Script</translation>
     </message>
     <message>
         <source>Force le démarrage du script au début</source>
-        <translation type="unfinished"></translation>
+        <translation>Starts the script again from its beginning</translation>
     </message>
 </context>
 <context>
     <name>Dialogs</name>
     <message>
         <source>Sauvegarder</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Annuler</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Erreur</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -572,18 +588,19 @@ Veuillez réessayer !</source>
     <message>
         <source>La liste compte %1 messages, une EEPROM %2 n&apos;en contient que %3.
 Rien n&apos;a été écrit : veuillez changer d&apos;EEPROM !</source>
-        <translation type="unfinished"></translation>
+        <translation>The list holds %1 messages, an EEPROM %2 holds only %3.
+Nothing was written: please change the EEPROM!</translation>
     </message>
 </context>
 <context>
     <name>HelpLCD</name>
     <message>
         <source>&lt;&lt; &amp;Precedant</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;&lt; &amp;Previous</translation>
     </message>
     <message>
         <source>&amp;Suivant &gt;&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Next &gt;&gt;</translation>
     </message>
     <message>
         <source>
@@ -600,7 +617,20 @@ les communications avec l&apos;afficheur, puis la licence du programme.&lt;/p&gt
 &lt;p align=&quot;center&quot;&gt;&lt;b&gt;&lt;u&gt;CLIQUEZ SUR SUIVANT et PRECEDANT pour LIRE l&apos;AIDE !!! &lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
 &lt;hr&gt;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&lt;h2&gt;Borvane Didaduze help (version 1.63s of 17/08/04):&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;BorvQt: animation script editor and uploader for the LED sign
+&lt;b&gt;Borvane Didaduze&lt;/b&gt; (96 x 8 dots).&lt;/p&gt;
+&lt;p&gt;Program written by the BorvQt development team, in C++ with the Qt library.&lt;br&gt;
+Contact: for a question, a fault or a suggestion, write to the BorvQt team
+through the program&apos;s source repository.&lt;/p&gt;
+&lt;p&gt;The next pages describe the tool bar, editing the script, the animation modes,
+the communications with the sign, then the program&apos;s licence.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;b&gt;&lt;u&gt;CLICK ON NEXT and PREVIOUS to READ the HELP!!! &lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
+&lt;hr&gt;
+</translation>
     </message>
     <message>
         <source>
@@ -637,7 +667,39 @@ L&apos;afficheur dessiné au bout de la barre d&apos;outils simule l&apos;animat
 d&apos;édition. Il donne une bonne idée de l&apos;animation, mais ne respecte pas exactement les temps
 de l&apos;afficheur : la référence reste l&apos;afficheur lui-même, avec le bouton «&amp;nbsp;Test Item&amp;nbsp;».&lt;/p&gt;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&lt;h2&gt;Tool bar&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;New&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Empties the list of items. If the script has not been saved, the program first offers
+to save it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Load Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads an EEPROM image from a binary file (.bin): the list is replaced by the file&apos;s
+messages.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Save Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Saves the EEPROM image in a binary file (.bin). A dialog asks for the file name.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Print&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Prints the list of messages (the script). Printing is made for A4 paper only, and
+Arabic characters are not printed.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow down&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfers the script into the sign&apos;s EEPROM (key F10).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow up&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads the script from the sign into the PC, to edit it (key F9).&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+“What&apos;s This?” help: click the arrow, then a button of the tool bar to get its
+explanation.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Help&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Shows this help (key F1). The help opens at the page where you left it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Quit&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Quits the program. If the script has not been saved, you are asked to confirm.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulator&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The sign drawn at the end of the tool bar simulates the animation of the message being
+edited. It gives a good idea of the animation but does not follow the sign&apos;s timings
+exactly: the reference remains the sign itself, with the “Test Item” button.&lt;/p&gt;
+</translation>
     </message>
     <message>
         <source>
@@ -663,7 +725,29 @@ Déplace l&apos;item courant d&apos;une place vers le bas.&lt;/p&gt;
 Met à jour l&apos;item courant avec le texte et les réglages de la zone d&apos;édition.&lt;br&gt;
 &lt;b&gt;&lt;u&gt;Les modifications d&apos;un item ne sont prises en compte qu&apos;avec ce bouton !&lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&lt;h2&gt;Script editing / Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clear All&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Clears the whole list. If the script has not been saved, the program first offers to
+save it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Delete&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Deletes the current item from the list; the items after it are numbered again.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Add&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Adds the message being edited (text, mode, speed, number of passes, duration and font)
+as a new item, at the end of the list.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Move&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Moves the current item to the position given in the box below the button.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Up&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Moves the current item one place up.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Down&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Moves the current item one place down.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;OK/Update&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Updates the current item with the text and the settings of the editing area.&lt;br&gt;
+&lt;b&gt;&lt;u&gt;Changes to an item are taken into account only with this button!&lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
+</translation>
     </message>
     <message>
         <source>
@@ -752,7 +836,92 @@ Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 20.&lt;br&gt;
 &lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
 la police 8x8.&lt;/i&gt;&lt;/p&gt;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&lt;h2&gt;Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The largest number of messages the sign&apos;s EEPROM can hold. It depends on the EEPROM type
+chosen: 63 by default.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Number of characters / Text box&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Number of characters of the message being edited, typed in the text box (84 characters
+at most).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Text box: Arabic font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Arabic text is handled when the font “Font8x8 Arabic” is chosen. The lower, read-only
+text box shows the text exactly as the sign will show it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The 5x7 font shows 16 characters, the 8x8 font 12 and the 16x8 font 6. Arabic text
+needs the font “Font8x8 Arabic”; Latin text written in that font is shown reversed.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The choice of the message&apos;s animation mode. Each mode is described below: the meaning
+of the settings “Speed”, “Passes” and “Duration”, then an example.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ IMPORTANT NOTE ON THE SPEED, PASSES and DURATION SETTINGS&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+A value typed on the keyboard is taken into account only after the Enter key (or when
+you move to another field). With the mouse wheel or the arrows, the value is taken into
+account at once.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Scroll R-&amp;gt;L / L-&amp;gt;R&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text scrolls from right to left, or from left to right.&lt;br&gt;
+Speed: 0 = fast, 3 = normal, 10 = slow, 255 = very slow.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: not used.&lt;br&gt;
+Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Drop T-&amp;gt;B / Rise B-&amp;gt;T&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text drops from the top to the bottom, or rises from the bottom to the top, and stops
+in the middle.&lt;br&gt;
+Speed: 0 = fast, 60 = normal, 255 = slow.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: time the text stays still in the middle (1 = no pause).&lt;br&gt;
+Example: Speed = 60; Passes = 1; Duration = 3.&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixed&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text stays still.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second (15 = 1 second).&lt;br&gt;
+Example: Speed = 0; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Blinking&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text blinks.&lt;br&gt;
+Speed: 15 = 50&amp;nbsp;% duty cycle, 5 = 25&amp;nbsp;% duty cycle.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 15; Passes = 1; Duration = 60 (4 seconds).&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;): Scroll R-&amp;gt;L&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The date scrolls from right to left in place of the text. The sign shows it in French, as
+above. The sign has a perpetual calendar valid until 2099: it works out the date itself.
+Set it from time to time with “Clock-&amp;gt;Borvane”.&lt;br&gt;
+Speed: as for “Scroll R-&amp;gt;L / L-&amp;gt;R”.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: not used.&lt;br&gt;
+Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The time shows in place of the text.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm.” is visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The time and the temperature show in place of the text.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm” is visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Bottom Shutter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text is uncovered line by line, starting with the bottom line, then stays shown.&lt;br&gt;
+Speed: 0 = fast, 15 = normal, 80 = slow.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: time the text stays shown (20 = medium, 255 = very long).&lt;br&gt;
+Example: Speed = 15; Passes = 1; Duration = 20.&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+</translation>
     </message>
     <message>
         <source>
@@ -786,7 +955,36 @@ est limité à 77 caractères ; le script téléchargé dans l&apos;afficheur n&
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Fait redémarrer le script au début. Permet aussi de sortir du mode test.&lt;/p&gt;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&lt;h2&gt;Communications / Transfer&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;COM ports&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The serial port the sign is plugged into; COM1 by default. If another program already
+holds the port, choose another port number. With a cable longer than 5 m, the link may
+not work well. The port chosen is kept in the file borvQt.ini.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;EEPROM type&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The type of the EEPROM fitted in the sign: “24C64” for 63 messages, “24C128” for
+127 messages, “24C256” for 254 messages. 24C64 by default.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Load EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads the content of the sign&apos;s EEPROM into the list.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfers the list into the sign&apos;s EEPROM, then restarts the sign (RESET) and sets its
+clock.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer time&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+About 20 seconds to read a 24C256 and 25 seconds to write it; about 6 seconds for a
+24C64. The progress bar and the sign itself show how far it has got.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Info&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Reads the sign&apos;s temperature and the version of its program (firmware).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Sets the sign&apos;s time and date from the PC&apos;s clock.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Makes the sign play the item being edited at once, to try it. The text is limited to
+77 characters; the script downloaded into the sign is not changed.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Restarts the script from its beginning. Also leaves the test mode.&lt;/p&gt;
+</translation>
     </message>
     <message>
         <source>
@@ -807,238 +1005,254 @@ du programme. Il est aussi disponible sur https://www.gnu.org/licenses/.&lt;/p&g
 &lt;hr&gt;
 &lt;p&gt;Copyright © 2026 l&apos;équipe de développement de BorvQt.&lt;/p&gt;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&lt;h2&gt;Licence&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Free software&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+BorvQt is free software: you can redistribute it and/or modify it under the terms of the
+GNU General Public License as published by the Free Software Foundation, either version 3
+of the License, or (at your option) any later version (GPL-3.0-or-later).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;No warranty&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+This program is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY;
+without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.
+See the GNU General Public License for more details.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Licence text&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The full text of the licence is in the file LICENSE, at the root of the program&apos;s
+sources. It is also available at https://www.gnu.org/licenses/.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;Copyright © 2026 the BorvQt development team.&lt;/p&gt;
+</translation>
     </message>
 </context>
 <context>
     <name>LinkSettings</name>
     <message>
         <source>%1 n&apos;est pas un fichier ordinaire</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is not a regular file</translation>
     </message>
     <message>
         <source>%1 : %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1 est un lien vers un fichier absent</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is a link to a missing file</translation>
     </message>
     <message>
         <source>dossier %1 impossible à créer</source>
-        <translation type="unfinished"></translation>
+        <translation>folder %1 cannot be created</translation>
     </message>
 </context>
 <context>
     <name>PortFailure</name>
     <message>
         <source>port introuvable (appareil absent ou débranché)</source>
-        <translation type="unfinished"></translation>
+        <translation>port not found (device missing or unplugged)</translation>
     </message>
     <message>
         <source>accès refusé : ajoutez votre compte au groupe %1 (dialout sous Debian), puis reconnectez-vous</source>
-        <translation type="unfinished"></translation>
+        <translation>access denied: add your account to the group %1 (dialout on Debian), then log in again</translation>
     </message>
     <message>
         <source>port occupé par un autre programme</source>
-        <translation type="unfinished"></translation>
+        <translation>port busy with another program</translation>
     </message>
     <message>
         <source>ce n&apos;est pas un port série</source>
-        <translation type="unfinished"></translation>
+        <translation>this is not a serial port</translation>
     </message>
     <message>
         <source>ouverture impossible</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be opened</translation>
     </message>
 </context>
 <context>
     <name>PrintLayout</name>
     <message>
         <source>Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Message</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>Vitesse</source>
-        <translation type="unfinished"></translation>
+        <translation>Speed</translation>
     </message>
     <message>
         <source>Nb.pass</source>
-        <translation type="unfinished"></translation>
+        <translation>Passes</translation>
     </message>
     <message>
         <source>Durée</source>
-        <translation type="unfinished"></translation>
+        <translation>Duration</translation>
     </message>
     <message>
         <source>Police</source>
-        <translation type="unfinished"></translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>Mode : &apos;D&apos;=Droite-&gt;Gauche, &apos;G&apos;=Gauche-&gt;Droite, &apos;B&apos;=Haut-&gt;Bas, &apos;H&apos;=Bas-&gt;Haut</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode: &apos;D&apos;=Right-&gt;Left, &apos;G&apos;=Left-&gt;Right, &apos;B&apos;=Top-&gt;Bottom, &apos;H&apos;=Bottom-&gt;Top</translation>
     </message>
     <message>
         <source>&apos;F&apos;=Fixe, &apos;C&apos;=Clignotant, &apos;P&apos;=Pendule, &apos;p&apos;=Pendule T°C, &apos;W&apos;=Date, &apos;b&apos;=Volet Bas</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;F&apos;=Fixed, &apos;C&apos;=Blinking, &apos;P&apos;=Clock, &apos;p&apos;=Clock T°C, &apos;W&apos;=Date, &apos;b&apos;=Bottom Shutter</translation>
     </message>
     <message>
         <source>Page %1      %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Page %1      %2</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>éditeur de l&apos;équipe BorvQt</source>
-        <translation type="unfinished"></translation>
+        <translation>editor by the BorvQt team</translation>
     </message>
 </context>
 <context>
     <name>RUZireWindow</name>
     <message>
         <source>Borvane</source>
-        <translation type="unfinished"></translation>
+        <translation>Borvane</translation>
     </message>
     <message>
         <source>Clipboard text</source>
-        <translation type="unfinished"></translation>
+        <translation>Clipboard text</translation>
     </message>
     <message>
         <source>Aide</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>File Operations</source>
-        <translation type="unfinished"></translation>
+        <translation>File Operations</translation>
     </message>
     <message>
         <source>Nouveau</source>
-        <translation type="unfinished"></translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour Vider la liste d&apos;item.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Nouveau&lt;/b&gt; du menu fichier.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click this button to empty the list of items.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;New&lt;/b&gt; of the File menu.</translation>
     </message>
     <message>
         <source>Charger fichier binaire</source>
-        <translation type="unfinished"></translation>
+        <translation>Load binary file</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour ouvrir un fichier binaire.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Charger .bin&lt;/b&gt; du menu fichier.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click this button to open a binary file.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;Load BIN&lt;/b&gt; of the File menu.</translation>
     </message>
     <message>
         <source>Sauvegarder fichier binaire</source>
-        <translation type="unfinished"></translation>
+        <translation>Save binary file</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour sauvegarder la liste dans un fichier binaire. Une boîte de dialogue vous demandera le nom du fichier.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Sauvegarder .bin&lt;/b&gt; du menu fichier.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click this button to save the list in a binary file. A dialog will ask you for the file name.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;Save BIN&lt;/b&gt; of the File menu.</translation>
     </message>
     <message>
         <source>Imprimer le Script</source>
-        <translation type="unfinished"></translation>
+        <translation>Print the Script</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour imprimer le Script en cours d&apos;édition.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Imprimer script&lt;/b&gt; du menu fichier.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click this button to print the Script being edited.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;Print Script&lt;/b&gt; of the File menu.</translation>
     </message>
     <message>
         <source>Transférer vers EEPROM</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfer to EEPROM</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour charger le Script en cours d&apos;édition dans le Borvane Didaduze.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click this button to load the Script being edited into the Borvane Didaduze.</translation>
     </message>
     <message>
         <source>Charger EEPROM</source>
-        <translation type="unfinished"></translation>
+        <translation>Load EEPROM</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC pour l&apos;éditer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click this button to transfer the Script from the Borvane Didaduze to the PC to edit it.</translation>
     </message>
     <message>
         <source>Quitter</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>&amp;Fichier</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>Charger BIN</source>
-        <translation type="unfinished"></translation>
+        <translation>Load BIN</translation>
     </message>
     <message>
         <source>Sauvegarder BIN</source>
-        <translation type="unfinished"></translation>
+        <translation>Save BIN</translation>
     </message>
     <message>
         <source>Importer un script (texte)…</source>
-        <translation type="unfinished"></translation>
+        <translation>Import a script (text)…</translation>
     </message>
     <message>
         <source>Exporter le script (texte)…</source>
-        <translation type="unfinished"></translation>
+        <translation>Export the script (text)…</translation>
     </message>
     <message>
         <source>Imprimer Script</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Script</translation>
     </message>
     <message>
         <source>&amp;Borvane</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Borvane</translation>
     </message>
     <message>
         <source>&amp;Thème</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Theme</translation>
     </message>
     <message>
         <source>&amp;Motif</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Motif</translation>
     </message>
     <message>
         <source>&amp;Motif+</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Motif+</translation>
     </message>
     <message>
         <source>&amp;CDE</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;CDE</translation>
     </message>
     <message>
         <source>&amp;Platinum</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Platinum</translation>
     </message>
     <message>
         <source>&amp;Windows</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Windows</translation>
     </message>
     <message>
         <source>&amp;Aide</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>&amp;A propos de Borvane Didaduze ...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;About Borvane Didaduze ...</translation>
     </message>
     <message>
         <source>BorvQt %1 : éditeur et chargeur de messages du Borvane Didaduze</source>
-        <translation type="unfinished"></translation>
+        <translation>BorvQt %1: message editor and uploader for the Borvane Didaduze</translation>
     </message>
     <message>
         <source>A propos de Borvane Didaduze %1</source>
-        <translation type="unfinished"></translation>
+        <translation>About Borvane Didaduze %1</translation>
     </message>
     <message>
         <source>BorvQt %1
@@ -1048,309 +1262,315 @@ du programme. Il est aussi disponible sur https://www.gnu.org/licenses/.&lt;/p&g
 Écrit par l&apos;équipe BorvQt.
 Logiciel libre, sous licence GNU GPL version 3 ou ultérieure.
 Questions et remarques : voir le fichier README fourni avec le programme.</source>
-        <translation type="unfinished"></translation>
+        <translation>BorvQt %1
+
+Message editor and uploader for the Borvane Didaduze LED sign.
+
+Written by the BorvQt team.
+Free software, under the GNU GPL version 3 or later.
+Questions and remarks: see the README file that comes with the program.</translation>
     </message>
     <message>
         <source>Le script d&apos;animation n&apos;a pas été sauvé !</source>
-        <translation type="unfinished"></translation>
+        <translation>The animation script has not been saved!</translation>
     </message>
     <message>
         <source>Quitter quand même</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit anyway</translation>
     </message>
     <message>
         <source>Vérifier après l&apos;écriture</source>
-        <translation type="unfinished"></translation>
+        <translation>Verify after writing</translation>
     </message>
 </context>
 <context>
     <name>TextPlaylist</name>
     <message>
         <source>un tableau</source>
-        <translation type="unfinished"></translation>
+        <translation>an array</translation>
     </message>
     <message>
         <source>un objet</source>
-        <translation type="unfinished"></translation>
+        <translation>an object</translation>
     </message>
     <message>
         <source>champ &quot;%1&quot; : %2</source>
-        <translation type="unfinished"></translation>
+        <translation>field &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>message %1 : %2</source>
-        <translation type="unfinished"></translation>
+        <translation>message %1: %2</translation>
     </message>
     <message>
         <source>message %1, champ &quot;%2&quot; : %3</source>
-        <translation type="unfinished"></translation>
+        <translation>message %1, field &quot;%2&quot;: %3</translation>
     </message>
     <message>
         <source>%1 : %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1 hors limites (%2 à %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 out of range (%2 to %3)</translation>
     </message>
     <message>
         <source>%1, %2, %3 ou %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2, %3 or %4</translation>
     </message>
     <message>
         <source>mode absent (une lettre parmi %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>mode missing (one letter of %1)</translation>
     </message>
     <message>
         <source>mode %1 inconnu (une lettre parmi %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown mode %1 (one letter of %2)</translation>
     </message>
     <message>
         <source>%1 n&apos;est pas un nombre entier</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is not a whole number</translation>
     </message>
     <message>
         <source>police %1 inconnue (codes 0 à %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown font %1 (codes 0 to %2)</translation>
     </message>
     <message>
         <source>%1 caractères, %2 au plus</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 characters, %2 at most</translation>
     </message>
     <message>
         <source>%1 codes, un message en garde au plus %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 codes, a message keeps %2 at most</translation>
     </message>
     <message>
         <source>le code 00 finirait le texte</source>
-        <translation type="unfinished"></translation>
+        <translation>the code 00 would end the text</translation>
     </message>
     <message>
         <source>ne correspond pas au champ &quot;codes&quot; : retirez &quot;codes&quot; pour que le texte fasse foi, ou remettez le texte que les codes donnent, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>does not match the field &quot;codes&quot;: remove &quot;codes&quot; for the text to count, or put back the text the codes give, %1</translation>
     </message>
     <message>
         <source>une EEPROM %1 garde au plus %2 messages, le script en a %3</source>
-        <translation type="unfinished"></translation>
+        <translation>an EEPROM %1 keeps %2 messages at most, the script has %3</translation>
     </message>
     <message>
         <source>type %1 inconnu</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown type %1</translation>
     </message>
     <message>
         <source>objet non terminé, il manque une « } » ou une « , »</source>
-        <translation type="unfinished"></translation>
+        <translation>unfinished object, a “}” or a “,” is missing</translation>
     </message>
     <message>
         <source>il manque « : » après le nom du champ</source>
-        <translation type="unfinished"></translation>
+        <translation>“:” is missing after the field name</translation>
     </message>
     <message>
         <source>tableau non terminé, il manque un « ] » ou une « , »</source>
-        <translation type="unfinished"></translation>
+        <translation>unfinished array, a “]” or a “,” is missing</translation>
     </message>
     <message>
         <source>il manque une « , » entre deux valeurs</source>
-        <translation type="unfinished"></translation>
+        <translation>a “,” is missing between two values</translation>
     </message>
     <message>
         <source>valeur incorrecte</source>
-        <translation type="unfinished"></translation>
+        <translation>wrong value</translation>
     </message>
     <message>
         <source>le document s&apos;arrête au milieu d&apos;un nombre</source>
-        <translation type="unfinished"></translation>
+        <translation>the document stops in the middle of a number</translation>
     </message>
     <message>
         <source>nombre incorrect</source>
-        <translation type="unfinished"></translation>
+        <translation>wrong number</translation>
     </message>
     <message>
         <source>séquence d&apos;échappement incorrecte</source>
-        <translation type="unfinished"></translation>
+        <translation>wrong escape sequence</translation>
     </message>
     <message>
         <source>texte qui n&apos;est pas de l&apos;UTF-8 valide</source>
-        <translation type="unfinished"></translation>
+        <translation>text that is not valid UTF-8</translation>
     </message>
     <message>
         <source>chaîne non terminée, il manque un « &quot; »</source>
-        <translation type="unfinished"></translation>
+        <translation>unfinished string, a “&quot;” is missing</translation>
     </message>
     <message>
         <source>objet attendu</source>
-        <translation type="unfinished"></translation>
+        <translation>object expected</translation>
     </message>
     <message>
         <source>imbrication trop profonde</source>
-        <translation type="unfinished"></translation>
+        <translation>nesting too deep</translation>
     </message>
     <message>
         <source>document trop grand</source>
-        <translation type="unfinished"></translation>
+        <translation>document too large</translation>
     </message>
     <message>
         <source>texte en trop après la fin du document</source>
-        <translation type="unfinished"></translation>
+        <translation>extra text after the end of the document</translation>
     </message>
     <message>
         <source>erreur de syntaxe</source>
-        <translation type="unfinished"></translation>
+        <translation>syntax error</translation>
     </message>
     <message>
         <source>ligne %1, colonne %2</source>
-        <translation type="unfinished"></translation>
+        <translation>line %1, column %2</translation>
     </message>
     <message>
         <source>%1 : champ &quot;%2&quot; en double</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: field &quot;%2&quot; given twice</translation>
     </message>
     <message>
         <source>%1 n&apos;est pas un code de deux chiffres hexadécimaux (01 à FF)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is not a code of two hexadecimal digits (01 to FF)</translation>
     </message>
     <message>
         <source>objet { … } attendu, pas %1</source>
-        <translation type="unfinished"></translation>
+        <translation>object { … } expected, not %1</translation>
     </message>
     <message>
         <source>champ inconnu</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown field</translation>
     </message>
     <message>
         <source>champ manquant</source>
-        <translation type="unfinished"></translation>
+        <translation>missing field</translation>
     </message>
     <message>
         <source>chaîne de caractères attendue, pas %1</source>
-        <translation type="unfinished"></translation>
+        <translation>string expected, not %1</translation>
     </message>
     <message>
         <source>nombre attendu, pas %1</source>
-        <translation type="unfinished"></translation>
+        <translation>number expected, not %1</translation>
     </message>
     <message>
         <source>police %1 inconnue (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown font %1 (%2)</translation>
     </message>
     <message>
         <source>en-tête</source>
-        <translation type="unfinished"></translation>
+        <translation>header</translation>
     </message>
     <message>
         <source>message %1</source>
-        <translation type="unfinished"></translation>
+        <translation>message %1</translation>
     </message>
     <message>
         <source>après le dernier message</source>
-        <translation type="unfinished"></translation>
+        <translation>after the last message</translation>
     </message>
     <message>
         <source>l&apos;en-tête annonce %1 messages, une EEPROM %2 en garde au plus %3</source>
-        <translation type="unfinished"></translation>
+        <translation>the header announces %1 messages, an EEPROM %2 keeps %3 at most</translation>
     </message>
     <message>
         <source>octet %1 (%2) : l&apos;image contient des données qu&apos;un script texte ne reproduirait pas</source>
-        <translation type="unfinished"></translation>
+        <translation>byte %1 (%2): the image holds data that a text script would not reproduce</translation>
     </message>
     <message>
         <source>extension .json (script texte) ou .bin (image binaire) attendue</source>
-        <translation type="unfinished"></translation>
+        <translation>extension .json (text script) or .bin (binary image) expected</translation>
     </message>
     <message>
         <source>document vide</source>
-        <translation type="unfinished"></translation>
+        <translation>empty document</translation>
     </message>
     <message>
         <source>le document doit être un objet { … }</source>
-        <translation type="unfinished"></translation>
+        <translation>the document must be an object { … }</translation>
     </message>
     <message>
         <source>%1 attendu, pas %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 expected, not %2</translation>
     </message>
     <message>
         <source>version %1 non prise en charge (%2 attendue)</source>
-        <translation type="unfinished"></translation>
+        <translation>version %1 not supported (%2 expected)</translation>
     </message>
     <message>
         <source>type %1 inconnu (%2, %3 ou %4)</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown type %1 (%2, %3 or %4)</translation>
     </message>
     <message>
         <source>tableau [ … ] attendu, pas %1</source>
-        <translation type="unfinished"></translation>
+        <translation>array [ … ] expected, not %1</translation>
     </message>
     <message>
         <source>ce texte ne s&apos;écrit pas tel quel en JSON</source>
-        <translation type="unfinished"></translation>
+        <translation>this text cannot be written as it is in JSON</translation>
     </message>
     <message>
         <source>image de %1 octets : celle d&apos;une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7</source>
-        <translation type="unfinished"></translation>
+        <translation>image of %1 bytes: that of an EEPROM %2, %3 or %4 has %5, %6 or %7</translation>
     </message>
     <message>
         <source>fichier introuvable</source>
-        <translation type="unfinished"></translation>
+        <translation>file not found</translation>
     </message>
     <message>
         <source>c&apos;est un dossier</source>
-        <translation type="unfinished"></translation>
+        <translation>it is a folder</translation>
     </message>
     <message>
         <source>ce n&apos;est pas un fichier ordinaire</source>
-        <translation type="unfinished"></translation>
+        <translation>it is not a regular file</translation>
     </message>
     <message>
         <source>lecture impossible (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be read (%1)</translation>
     </message>
     <message>
         <source>fichier trop grand (plus de %1 octets)</source>
-        <translation type="unfinished"></translation>
+        <translation>file too large (more than %1 bytes)</translation>
     </message>
     <message>
         <source>le dossier %1 n&apos;existe pas</source>
-        <translation type="unfinished"></translation>
+        <translation>the folder %1 does not exist</translation>
     </message>
     <message>
         <source>écriture impossible (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be written (%1)</translation>
     </message>
 </context>
 <context>
     <name>startup</name>
     <message>
         <source>Affiche cette aide et quitte.</source>
-        <translation type="unfinished"></translation>
+        <translation>Shows this help and quits.</translation>
     </message>
     <message>
         <source>Affiche la version et quitte.</source>
-        <translation type="unfinished"></translation>
+        <translation>Shows the version and quits.</translation>
     </message>
     <message>
         <source>Éditeur et chargeur de messages pour l&apos;enseigne à LED Borvane Didaduze.</source>
-        <translation type="unfinished"></translation>
+        <translation>Message editor and uploader for the Borvane Didaduze LED sign.</translation>
     </message>
     <message>
         <source>Image binaire à charger au démarrage, comme « Charger BIN ».</source>
-        <translation type="unfinished"></translation>
+        <translation>Binary image to load at start, as “Load BIN” does.</translation>
     </message>
     <message>
         <source>Un seul fichier à la fois : %1</source>
-        <translation type="unfinished"></translation>
+        <translation>One file at a time: %1</translation>
     </message>
     <message>
         <source>Voir « %1 --help ».</source>
-        <translation type="unfinished"></translation>
+        <translation>See “%1 --help”.</translation>
     </message>
     <message>
         <source>fichier.bin</source>
-        <translation type="unfinished"></translation>
+        <translation>file.bin</translation>
     </message>
     <message>
         <source>[fichier.bin]</source>
-        <translation type="unfinished"></translation>
+        <translation>[file.bin]</translation>
     </message>
 </context>
 </TS>
