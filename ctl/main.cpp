@@ -4,6 +4,7 @@
 #include "editor/eepromimage.h"
 #include "editor/messagerow.h"
 #include "editor/signtext.h"
+#include "editor/textplaylist.h"
 #include "link/comport.h"
 #include "link/portfailure.h"
 #include "link/seams.h"
@@ -109,6 +110,7 @@ QString hex4(quint32 address) {
 struct Settings {
     QStringList ports;
     int type = 0;
+    bool typeGiven = false; // by --type, over what a file or the settings say
     bool quiet = false;
 };
 
@@ -158,23 +160,28 @@ int findSign(const Settings& settings, Sign& sign) {
 Settings readSettings(const QStringList& ports, const QString& type, bool quiet, QString* error) {
     Settings s;
     s.quiet = quiet;
-    LinkSettings file;
-    QFile ini(QString::fromLatin1(kSettingsFileName));
-    // A settings file is a few lines; anything longer is not one of ours.
-    if (ini.open(QIODevice::ReadOnly)) file = parseSettings(ini.read(64 * 1024));
-    for (int n = 1; n <= kMappedPorts; ++n)
-        ComPort::setPortDevice(n, file.devices[n - 1]);
+    QString problem;
+    const LinkSettings file = readSettingsFile(settingsFilePath(), &problem).value_or(LinkSettings{});
+    if (!problem.isEmpty()) std::fprintf(stderr, "borvctl: %s\n", qPrintable(problem));
+    applyPortDevices(file);
     s.ports = ports;
-    if (s.ports.isEmpty()) s.ports << QStringLiteral("COM%1").arg(file.comPort.value_or(1));
+    if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(settingsPortName(file));
     if (file.eepromType && *file.eepromType >= 0 && *file.eepromType < 3) s.type = *file.eepromType;
     if (!type.isEmpty()) {
         s.type = -1;
+        s.typeGiven = true;
         for (int t = 0; t < 3; ++t)
             if (type.compare(QLatin1String(kTypeNames[t]), Qt::CaseInsensitive) == 0) s.type = t;
         if (s.type < 0)
             *error = QStringLiteral("type d'EEPROM inconnu « %1 » (24C64, 24C128 ou 24C256)").arg(type);
     }
     return s;
+}
+
+// A text playlist names the type it was counted for; a binary image goes by the settings. --type,
+// when given, holds over both.
+int typeOfFile(const Settings& settings, int textType) {
+    return textType >= 0 && !settings.typeGiven ? textType : settings.type;
 }
 
 // A list whose header counts more messages than the type holds would have records cut off.
@@ -388,13 +395,15 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
 int convert(const Settings& settings, const QString& in, const QString& out) {
     QString error;
     EepromImage image{};
-    if (!loadPlaylistFile(in, image, &error)) {
+    int textType = -1;
+    if (!loadPlaylistFile(in, image, &error, &textType)) {
         fail(error);
         return ExitFile;
     }
-    if (!fitsType(in, image, settings.type)) return ExitFile;
+    const int type = typeOfFile(settings, textType);
+    if (!fitsType(in, image, type)) return ExitFile;
     PlaylistOutput output(out);
-    if (!output.open(&error) || !output.save(image, settings.type, &error)) {
+    if (!output.open(&error) || !output.save(image, type, &error, true)) {
         fail(error);
         return ExitFile;
     }
@@ -459,9 +468,7 @@ bool parseByte(const QString& text, int low, int high, int* value) {
 
 // The font as the editor's combo box lists it, or its code.
 int fontCode(const QString& text) {
-    static const QStringList names{QStringLiteral("5x7"), QStringLiteral("8x8"), QStringLiteral("8x8-arabe"),
-                                   QStringLiteral("16x8")};
-    const int byName = int(names.indexOf(text.toLower()));
+    const int byName = borv::fontFromName(text.toLower());
     if (byName >= 0) return byName;
     int code = 0;
     return parseByte(text, 0, kFontCount - 1, &code) ? code : -1;
@@ -584,12 +591,15 @@ int main(int argc, char** argv) {
 
     // Everything that can be refused is refused before the port is touched.
     EepromImage image{};
+    Settings run = settings;
     if (name == QLatin1String("write")) {
-        if (!loadPlaylistFile(args[1], image, &error)) {
+        int textType = -1;
+        if (!loadPlaylistFile(args[1], image, &error, &textType)) {
             fail(error);
             return ExitFile;
         }
-        if (!fitsType(args[1], image, settings.type)) return ExitFile;
+        run.type = typeOfFile(settings, textType);
+        if (!fitsType(args[1], image, run.type)) return ExitFile;
     }
     // Opened now, committed only once the whole EEPROM is read.
     std::unique_ptr<PlaylistOutput> output;
@@ -602,11 +612,11 @@ int main(int argc, char** argv) {
     }
 
     Sign sign;
-    if (const int found = findSign(settings, sign); found != ExitOk) return found;
+    if (const int found = findSign(run, sign); found != ExitOk) return found;
     if (name == QLatin1String("info")) return info(sign);
     if (name == QLatin1String("clock")) return setClock(sign);
     if (name == QLatin1String("restart")) return restart(sign);
     if (name == QLatin1String("test")) return testMessage(sign, message);
-    if (name == QLatin1String("read")) return readSign(sign, settings, args[1], *output);
-    return writeSign(sign, settings, args[1], image, parser.isSet(verify));
+    if (name == QLatin1String("read")) return readSign(sign, run, args[1], *output);
+    return writeSign(sign, run, args[1], image, parser.isSet(verify));
 }

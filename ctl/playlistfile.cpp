@@ -1,5 +1,7 @@
 #include "playlistfile.h"
 
+#include "editor/textplaylist.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,21 +12,12 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// The text playlist is read and written by its own core module; until it is linked here, the tool
-// says so instead of guessing. This and the two Json branches below are where it plugs in.
-QString jsonNotYet(const QString& path) {
-    return QStringLiteral("%1 : les listes .json ne sont pas encore prises en charge par borvctl ; "
-                          "utilisez une image .bin")
-        .arg(shown(path));
-}
-
 // Empty when the file's format can be handled.
 QString formatProblem(const QString& path, PlaylistFormat format) {
     switch (format) {
     case PlaylistFormat::Bin:
-        return {};
     case PlaylistFormat::Json:
-        return jsonNotYet(path);
+        return {};
     case PlaylistFormat::Unknown:
         break;
     }
@@ -61,11 +54,22 @@ PlaylistFormat playlistFormat(const QString& path) {
     return PlaylistFormat::Unknown;
 }
 
-bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error) {
+bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error, int* fileType) {
     const PlaylistFormat format = playlistFormat(path);
     if (const QString problem = formatProblem(path, format); !problem.isEmpty()) {
         *error = problem;
         return false;
+    }
+    if (fileType) *fileType = -1;
+    if (format == PlaylistFormat::Json) {
+        const borv::PlaylistResult read = borv::readPlaylistJsonFile(path);
+        if (!read.ok()) {
+            *error = read.error;
+            return false;
+        }
+        borv::buildImage(read.playlist, image);
+        if (fileType) *fileType = read.playlist.eepromType;
+        return true;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -77,10 +81,6 @@ bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error) {
     const QByteArray bytes = file.read(kEepromImageSize + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = readProblem(path, file);
-        return false;
-    }
-    if (format != PlaylistFormat::Bin) {
-        *error = jsonNotYet(path);
         return false;
     }
     // A file that changed size while it was read.
@@ -103,13 +103,19 @@ bool PlaylistOutput::open(QString* error) {
     return true;
 }
 
-bool PlaylistOutput::save(const EepromImage& image, int eepromType, QString* error) {
+bool PlaylistOutput::save(const EepromImage& image, int eepromType, QString* error, bool exact) {
     QByteArray bytes;
     if (format == PlaylistFormat::Bin) {
         bytes = imageFileBytes(image, eepromType);
     } else {
-        *error = jsonNotYet(path);
-        return false;
+        const borv::PlaylistResult playlist = borv::playlistFromImage(image, eepromType, exact);
+        const borv::BytesResult json =
+            playlist.ok() ? borv::playlistToJson(playlist.playlist) : borv::BytesResult{{}, playlist.error};
+        if (!json.ok()) {
+            *error = QStringLiteral("%1 : %2").arg(shown(path), json.error);
+            return false;
+        }
+        bytes = json.bytes;
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         *error = writeProblem(path, file);

@@ -11,8 +11,9 @@ enum class PlaylistFormat { Bin, Json, Unknown };
 
 PlaylistFormat playlistFormat(const QString& path);
 
-// The image a file holds, zeros after its bytes. False with a message naming the file and why.
-bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error);
+// The image a file holds, zeros after its bytes. False with a message naming the file and why. A text
+// playlist names its EEPROM type: it goes to fileType (-1 for a binary image).
+bool loadPlaylistFile(const QString& path, EepromImage& image, QString* error, int* fileType = nullptr);
 
 // A playlist file being written: opened before the work that fills it (a transfer may take
 // seconds; a file that cannot be written should say so first), committed whole by save(), and
@@ -21,8 +22,10 @@ class PlaylistOutput {
 public:
     explicit PlaylistOutput(const QString& path);
     bool open(QString* error);
-    // The image as a file for the EEPROM type (a .bin holds the type's capacity in kilobytes).
-    bool save(const EepromImage& image, int eepromType, QString* error);
+    // The image as a file for the EEPROM type (a .bin holds the type's capacity in kilobytes). A text
+    // playlist must give back the image's bytes exactly when `exact`; otherwise only its messages
+    // (a sign's EEPROM keeps old bytes past its last record).
+    bool save(const EepromImage& image, int eepromType, QString* error, bool exact = false);
 
 private:
     QString path;

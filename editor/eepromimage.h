@@ -69,6 +69,21 @@ MessageRows parseImage(const EepromImage& image);
 // The same over bytes of any length: missing bytes read as zero, bytes past 65,536 are ignored.
 MessageRows parseImage(QByteArrayView bytes);
 
+// What the message count of a header read from the sign says for the chosen type. A count beyond
+// the type's messages means their records were not read: the sign needs a larger type, or (beyond
+// every type, as a blank EEPROM's 0xFF) holds no playlist at all.
+enum class HeaderCount { Fits, LargerType, NoPlaylist };
+struct HeaderCountCheck {
+    HeaderCount verdict;
+    int type; // Fits: the type given; LargerType: the smallest that holds the count; else -1
+};
+inline HeaderCountCheck checkHeaderCount(int count, int type) {
+    if (count >= 0 && count <= maxMessages(type)) return {HeaderCount::Fits, type};
+    for (int larger = type + 1; larger < int(kEepromCapacity.size()); ++larger)
+        if (count >= 0 && count <= maxMessages(larger)) return {HeaderCount::LargerType, larger};
+    return {HeaderCount::NoPlaylist, -1};
+}
+
 // ---- Binary image files: the image's first bytes, in whole 1,024-byte blocks.
 
 // Size written for an EEPROM type: its capacity rounded up to 1,024 (8,192, 16,384, 32,768).

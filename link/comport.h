@@ -1,21 +1,56 @@
 #pragma once
 // The serial port to the sign: fixed line settings (8N1, no flow control), blocking one-byte reads
 // that give up after a time-out and count the reads that produced no byte. One back end per platform
-// (comport_posix.cpp, comport_win32.cpp) behind the same few private calls.
+// (comport_posix.cpp, comport_win32.cpp) behind the same few private calls, or a Line of the
+// caller's own (a fake for tests and fuzzing).
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class ComPort {
 public:
+    // Why the last openPort failed.
+    enum class OpenError {
+        None,
+        NotFound,     // no such device
+        InUse,        // another program holds it (holderPid / holderName when known)
+        AccessDenied, // the account may not open it (deniedGroup: the serial group to join)
+        NotSerial,    // it is no terminal device
+        Failed,       // anything else (openErrorText gives the system's reason)
+    };
+
+    // What the line did between two commands, for whoever shows the link's state.
+    enum class LineEvent { HungUp, Reopened };
+
+    // A line that is no device of the operating system.
+    class Line {
+    public:
+        virtual ~Line() = default;
+        // One byte if one comes before the deadline; false otherwise.
+        virtual bool readOne(unsigned char* b, std::chrono::steady_clock::time_point deadline) = 0;
+        // Bytes taken, within the write time-out.
+        virtual int write(const unsigned char* data, int length) = 0;
+        virtual void purge() = 0;
+        // The other end went away: reads and writes fail at once until reopen() succeeds.
+        virtual bool hungUp() const = 0;
+        virtual bool reopen() = 0;
+    };
+
     ComPort();
     ~ComPort();
     ComPort(const ComPort&) = delete;
     ComPort& operator=(const ComPort&) = delete;
 
-    // 1 when the port is open and set up, -1 otherwise (then no port is open). The name is "COMn"
-    // (see deviceForName) or a device path.
+    // 1 when the port is open and set up, -1 otherwise (then no port is open, and openError()
+    // says why). The name is "COMn" (see deviceForName) or a device path.
     int openPort(const char* name, int rate, bool dtrOn, int readConstant);
+    // The same on a line of the caller's; the port owns it.
+    int openLine(std::unique_ptr<Line> line, int rate, int readConstant);
     int closePort();
     // Discards both directions and resets the failed-read count.
     void purge();
@@ -28,12 +63,38 @@ public:
     int writeBytes(const unsigned char* buffer, quint8 length);
     bool isOpen() const;
 
+    // A reply of `bytes` bytes is due: from now on each read also gives up once the reply's wire
+    // time at the port's rate plus the one-byte time-out has passed, so that a line trickling a
+    // byte now and then fails like a silent one. purge() ends it.
+    void startReply(int bytes);
+
+    // The reason of the last failed openPort.
+    OpenError openError() const { return error; }
+    QByteArray openedDevice() const { return device; } // the device the last openPort tried
+    qint64 holderPid() const { return holder; }        // 0: not known
+    QString holderName() const { return holderProgram; }
+    QString deniedGroup() const { return serialGroup; } // empty: no group to advise
+    // One line in French naming the device and the reason; empty after a successful open.
+    QString openErrorText() const;
+
+    // The line hung up (adapter unplugged) since it was opened.
+    bool hasHungUp() const;
+    // After a hang-up: opens the same device again, once per call. True when the port is open
+    // and has not hung up (also when nothing had happened).
+    bool reopenAfterHangUp();
+    void setLineWatcher(std::function<void(LineEvent)> watcher);
+
     // Device names. "COMn" opens the device configured for port n, else for n from 1 to 4 the
     // platform's default (/dev/ttyS<n-1> on POSIX, the name itself on Windows). An absolute path or
     // a network name (tcp://, rfc2217://) is opened as given. Anything else, a relative name
     // included, gives an empty name, which fails to open.
     static void setPortDevice(int n, const QByteArray& path); // an empty path restores the default
     static QByteArray deviceForName(const QByteArray& name);
+
+    // Folders searched for UUCP lock files (LCK..<name>), the first writable one receiving ours;
+    // an empty list restores /run/lock and /var/lock.
+    static void setLockDirectories(const QList<QByteArray>& folders);
+    static QList<QByteArray> lockDirectories();
 
     // What one-byte operations wait at most, from the time-outs set by openPort.
     int readTimeoutMs() const { return readConstant + readMultiplier; }
@@ -47,7 +108,9 @@ private:
 
     enum PurgeFlags { PurgeTxAbort = 1, PurgeRxAbort = 2, PurgeTxClear = 4, PurgeRxClear = 8 };
 
-    // The platform calls; each back end implements them on `handle`.
+    // The platform calls; each back end implements them on `handle`. sysOpen leaves the reason of
+    // a failure in `error` (and holder, holderProgram, serialGroup); sysReadOne waits until
+    // readDeadline; both sysReadOne and sysWrite set `hungUp` when the device went away.
     bool sysOpen(const QByteArray& device);
     bool sysSetTimeouts();
     void sysSetLine(int rate, bool dtrOn);
@@ -55,6 +118,9 @@ private:
     bool sysReadOne(unsigned char* b);
     int sysWrite(const unsigned char* data, int length); // bytes written, within the write time-out
     void sysClose();
+
+    void noteHangUp();
+    void resetOpenError();
 
 #ifdef _WIN32
     using Handle = void*;
@@ -68,6 +134,27 @@ private:
     }
 #endif
     Handle handle = noPort();
+    std::unique_ptr<Line> line;
     qint32 failedReads = 0;
     int readConstant = 0;
+    int bitRate = 115200;
+
+    std::chrono::steady_clock::time_point readDeadline{};
+    std::chrono::steady_clock::time_point replyDeadline{};
+    bool replyDue = false;
+
+    // What openPort was asked, for the reopening after a hang-up.
+    QByteArray openedName;
+    bool openedDtr = true;
+    bool hungUp = false;
+    bool lost = false; // hung up and not reopened yet
+    std::function<void(LineEvent)> watcher;
+
+    OpenError error = OpenError::None;
+    QByteArray device;
+    qint64 holder = 0;
+    QString holderProgram;
+    QString serialGroup;
+    QString systemReason;
+    QByteArray lockFile; // ours, removed on close
 };

@@ -1,16 +1,27 @@
-// POSIX back end of ComPort: termios for the line, poll for the time-outs, flock + TIOCEXCL for the
-// exclusive open, tcflush for the purge. The descriptor is non-blocking; every wait is a bounded poll.
+// POSIX back end of ComPort: termios for the line, poll for the time-outs, UUCP lock files + flock +
+// TIOCEXCL for the exclusive open, tcflush for the purge. The descriptor is non-blocking; every wait
+// is a bounded poll.
 
 #include "link/comport.h"
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <QFile>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #ifdef __linux__
 #include <linux/serial.h>
@@ -66,23 +77,244 @@ short waitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
+// The errors of a device that is not there (any more).
+bool gone(int err) {
+    return err == ENOENT || err == ENXIO || err == ENODEV || err == EIO || err == EPIPE || err == EBADF;
+}
+
+QByteArray realPath(const QByteArray& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+}
+
+// The PID in a lock file: ten characters and a newline (HDB UUCP), or four bytes (old UUCP).
+// 0: none can be read; -1: the file is there but holds no PID.
+qint64 lockPid(const QByteArray& lockPath) {
+    QFile file(QString::fromLocal8Bit(lockPath));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray content = file.read(64);
+    bool ok = false;
+    const qint64 pid = content.trimmed().toLongLong(&ok);
+    if (ok && pid > 0) return pid;
+    if (content.size() == 4) {
+        qint32 binary = 0;
+        std::memcpy(&binary, content.constData(), 4);
+        if (binary > 0) return binary;
+    }
+    return -1;
+}
+
+bool processAlive(qint64 pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The PID holding the lock, or 0 when there is none (a stale lock of a dead process is removed).
+// -1: locked by someone unknown.
+qint64 liveHolder(const QByteArray& lockPath) {
+    const qint64 pid = lockPid(lockPath);
+    if (pid == 0) return 0;
+    if (pid > 0 && processAlive(pid)) return pid;
+    if (pid < 0) {
+        // Perhaps being written right now by a program that does not create it atomically.
+        struct stat st {};
+        if (::stat(lockPath.constData(), &st) != 0) return 0;
+        if (::time(nullptr) - st.st_mtime < 10) return -1;
+    }
+    ::unlink(lockPath.constData());
+    return 0;
+}
+
+struct LockOutcome {
+    QByteArray path; // ours; empty when no folder took it
+    qint64 heldBy = 0;
+};
+
+QList<QByteArray> existingLockFolders() {
+    QList<QByteArray> folders, seen;
+    for (const QByteArray& folder : ComPort::lockDirectories()) {
+        struct stat st {};
+        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const QByteArray real = realPath(folder);
+        if (seen.contains(real)) continue;
+        seen << real;
+        folders << folder;
+    }
+    return folders;
+}
+
+QByteArray pidLine() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
+    return text;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    return ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+}
+
+LockOutcome takeLock(const QByteArray& device) {
+    const QByteArray real = realPath(device);
+    const QByteArray base = real.mid(real.lastIndexOf('/') + 1);
+    if (base.isEmpty()) return {};
+    const QList<QByteArray> folders = existingLockFolders();
+    for (const QByteArray& folder : folders)
+        if (const qint64 pid = liveHolder(folder + "/LCK.." + base)) return {{}, pid};
+    static int serial = 0;
+    const QByteArray content = pidLine();
+    for (const QByteArray& folder : folders) {
+        const QByteArray lock = folder + "/LCK.." + base;
+        // Written whole under a name of our own, then linked to the lock's name: whoever sees the
+        // lock sees our PID in it.
+        const QByteArray temp =
+            folder + "/LTMP." + QByteArray::number(::getpid()) + "." + QByteArray::number(++serial);
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) continue; // a folder we may not write is no reason to refuse the port
+        const bool written = writeAll(fd, content);
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        if (!written) {
+            ::unlink(temp.constData());
+            continue;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (::link(temp.constData(), lock.constData()) == 0) {
+                ::unlink(temp.constData());
+                return {lock, 0};
+            }
+            if (errno != EEXIST) break;
+            if (const qint64 pid = liveHolder(lock)) {
+                ::unlink(temp.constData());
+                return {{}, pid};
+            }
+        }
+        ::unlink(temp.constData());
+        // A file system without hard links: exclusive creation, then the PID.
+        const int direct = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (direct >= 0) {
+            const bool ok = writeAll(direct, content);
+            ::close(direct);
+            if (ok) return {lock, 0};
+            ::unlink(lock.constData());
+        }
+    }
+    return {};
+}
+
+void releaseLock(const QByteArray& lockPath) {
+    if (!lockPath.isEmpty() && lockPid(lockPath) == ::getpid()) ::unlink(lockPath.constData());
+}
+
+// Another process with the device open (its /proc entries readable to us), or 0.
+qint64 holderOf(const QByteArray& device) {
+    const QByteArray real = realPath(device);
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return 0;
+    qint64 found = 0;
+    const pid_t self = ::getpid();
+    while (!found) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry) break;
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == self) continue;
+        const QByteArray fds = "/proc/" + QByteArray(entry->d_name) + "/fd";
+        DIR* dir = ::opendir(fds.constData());
+        if (!dir) continue;
+        while (const dirent* fd = ::readdir(dir)) {
+            if (fd->d_name[0] == '.') continue;
+            char target[PATH_MAX];
+            const QByteArray link = fds + "/" + fd->d_name;
+            const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+            if (n > 0 && QByteArray(target, n) == real) {
+                found = pid;
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+QString programName(qint64 pid) {
+    if (pid <= 0) return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(comm.read(64).trimmed());
+}
+
+// The group to join for a device that refused us: only the serial groups, and only when we are
+// not in it already (then joining would change nothing).
+QString serialGroupToJoin(const struct stat& st) {
+    const group* g = ::getgrgid(st.st_gid);
+    if (!g) return {};
+    const QByteArray name(g->gr_name);
+    if (name != "dialout" && name != "uucp") return {};
+    if (::getegid() == st.st_gid) return {};
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > 0 && ::getgroups(n, groups.data()) == n)
+        for (gid_t id : groups)
+            if (id == st.st_gid) return {};
+    return QString::fromLocal8Bit(name);
+}
+
 } // namespace
 
-bool ComPort::sysOpen(const QByteArray& device) {
+bool ComPort::sysOpen(const QByteArray& path) {
     handle = noPort();
-    if (device.isEmpty()) return false;
-    int fd;
-    do {
-        fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    // flock stops every other opener that also locks, root included; TIOCEXCL stops the others
-    // (except root, which the kernel lets through).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !::isatty(fd) || ::ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        error = gone(errno) || errno == ENOTDIR ? OpenError::NotFound : OpenError::Failed;
+        if (errno == EACCES) error = OpenError::AccessDenied;
+        systemReason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    if (!S_ISCHR(st.st_mode)) {
+        error = OpenError::NotSerial;
+        return false;
+    }
+
+    // Programs that lock the UUCP way (minicom, cu, ...) say so before they open; we do the same.
+    const LockOutcome lock = takeLock(path);
+    if (lock.heldBy != 0) {
+        error = OpenError::InUse;
+        holder = lock.heldBy > 0 ? lock.heldBy : 0;
+        holderProgram = programName(holder);
+        return false;
+    }
+    const auto refuse = [&](OpenError why, int fd, int err) {
+        if (fd >= 0) ::close(fd);
+        releaseLock(lock.path);
+        error = why;
+        systemReason = QString::fromLocal8Bit(std::strerror(err));
+        if (why == OpenError::InUse) {
+            holder = holderOf(path);
+            holderProgram = programName(holder);
+        }
+        if (why == OpenError::AccessDenied) serialGroup = serialGroupToJoin(st);
+        return false;
+    };
+
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM) return refuse(OpenError::AccessDenied, -1, err);
+        if (err == EBUSY) return refuse(OpenError::InUse, -1, err);
+        // ENXIO, ENODEV, EIO: a device node without its hardware (a ttyS without a UART).
+        if (gone(err)) return refuse(OpenError::NotFound, -1, err);
+        return refuse(OpenError::Failed, -1, err);
+    }
+    if (!::isatty(fd)) return refuse(OpenError::NotSerial, fd, ENOTTY);
+    // flock stops every other opener that also locks, root included; TIOCEXCL stops the others
+    // (except root, which the kernel lets through).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(OpenError::InUse, fd, errno);
+    if (::ioctl(fd, TIOCEXCL) != 0) return refuse(OpenError::Failed, fd, errno);
     handle = fd;
+    lockFile = lock.path;
     return true;
 }
 
@@ -139,16 +371,23 @@ void ComPort::sysPurge(int flags) {
 }
 
 bool ComPort::sysReadOne(unsigned char* b) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs());
     for (;;) {
         const ssize_t n = ::read(handle, b, 1);
         if (n == 1) return true;
-        // 0: the other end hung up (EOF on a pty, an unplugged adapter); fail now rather than spin.
-        if (n == 0) return false;
+        // 0: the other end hung up (EOF on a pty, an unplugged adapter).
+        if (n == 0) {
+            noteHangUp();
+            return false;
+        }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        // Hang-up or error without data: the next read would fail the same way at once.
-        if (!(waitFor(handle, POLLIN, deadline) & POLLIN)) return false;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (gone(errno)) noteHangUp();
+            return false;
+        }
+        const short events = waitFor(handle, POLLIN, readDeadline);
+        if (events & POLLIN) continue;
+        if (events & (POLLHUP | POLLERR | POLLNVAL)) noteHangUp();
+        return false;
     }
 }
 
@@ -162,8 +401,14 @@ int ComPort::sysWrite(const unsigned char* data, int length) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
-        if (!(waitFor(handle, POLLOUT, deadline) & POLLOUT)) break;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (gone(errno)) noteHangUp();
+            break;
+        }
+        const short events = waitFor(handle, POLLOUT, deadline);
+        if (events & POLLOUT) continue;
+        if (events & (POLLHUP | POLLERR | POLLNVAL)) noteHangUp();
+        break;
     }
     return written;
 }
@@ -180,4 +425,6 @@ void ComPort::sysClose() {
     ::tcflush(handle, TCOFLUSH);
     ::ioctl(handle, TIOCNXCL);
     ::close(handle);
+    releaseLock(lockFile);
+    lockFile.clear();
 }

@@ -116,6 +116,17 @@ void BorvQtDialog::storeSettings() {
 }
 
 void BorvQtDialog::openComPort(bool userChoice) {
+    // A hang-up shows at once; the port reopened by the next command looks for the sign again
+    // (once: a line that drops again during the search does not start another).
+    comPort.setLineWatcher([this, searching = false](ComPort::LineEvent event) mutable {
+        if (event == ComPort::LineEvent::HungUp) {
+            showStatus(tr("COM%1 Borvane perdu : vérifiez la connexion").arg(comPortNumber), 0);
+        } else if (!searching) {
+            searching = true;
+            detectSign();
+            searching = false;
+        }
+    });
     const QByteArray name = portName(comPortNumber);
     const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
     if (!userChoice && comPortNumber >= 1 && comPortNumber <= cmbCOM->count())
@@ -124,15 +135,10 @@ void BorvQtDialog::openComPort(bool userChoice) {
 
     QString text =
         tr("Problème d'ouverture du port COM%1\nPort COM%1 déjà ouvert\nou inexistant !").arg(comPortNumber);
+    // The port layer knows which device it tried and why it failed.
+    const QString reason = comPort.openErrorText();
+    if (!reason.isEmpty()) text += '\n' + reason;
     if (userChoice) text += tr("\nModifier le port COM");
-    // A port that exists but may not be opened is a matter of rights, not of another program.
-    const QFileInfo device(QString::fromLocal8Bit(ComPort::deviceForName(name)));
-    if (device.exists() && !(device.isReadable() && device.isWritable())) {
-        const QString group = device.group().isEmpty() ? QStringLiteral("dialout") : device.group();
-        text += tr("\nAccès refusé à %1 : ajoutez votre compte au groupe %2 (dialout sous Debian), "
-                   "puis reconnectez-vous.")
-                    .arg(device.filePath(), group);
-    }
     Dialogs::critical(this, text);
 }
 

@@ -52,16 +52,21 @@ bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int
 }
 
 int digitValue(unsigned char c) {
-    return c <= '9' ? c - '0' : c - '0' - 7;
+    return hexValue(c);
 }
 
 int decodeBlock(const unsigned char* reply, int received, unsigned char* out) {
+    if (!reply || !out) return 0;
     int count = 0;
     for (; count < 32; ++count) {
         const int hi = 2 + 2 * count;
         if (hi + 1 >= received) break;
-        // Unexpected characters give other bytes, as the sign's own decoding would.
-        out[count] = static_cast<unsigned char>(digitValue(reply[hi]) * 16 + digitValue(reply[hi + 1]));
+        // A character that is no digit means the reply is not what it seems (shifted by a stray
+        // byte, or damaged): its bytes would be made up.
+        const int high = hexValue(reply[hi]);
+        const int low = hexValue(reply[hi + 1]);
+        if (high < 0 || low < 0) break;
+        out[count] = static_cast<unsigned char>(high * 16 + low);
     }
     return count;
 }
@@ -122,6 +127,10 @@ SignLink::SignLink(ComPort* p) : port(p) {
     borv::pause(10);
 }
 
+void SignLink::recover() {
+    if (port->hasHungUp()) port->reopenAfterHangUp();
+}
+
 template <typename F> bool SignLink::withTries(int tries, F&& command) {
     bool ok = false;
     for (int i = 0; i < tries; ++i) {
@@ -141,6 +150,7 @@ bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuff
         for (int i = 0; i < frameLength; ++i)
             port->writeByte(frame[i]);
     }
+    port->startReply(replyLength);
     for (int i = 0; i < replyLength; ++i) {
         const unsigned char b = port->readByte();
         if (port->errorCount() != 0) {
@@ -162,7 +172,7 @@ bool SignLink::simpleCommand(const unsigned char* frame, int frameLength, bool a
     return ok;
 }
 
-bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length) {
+bool SignLink::writeBlockOnce(quint16 address, const unsigned char* data, int length) {
     // Outside 1..63 the sign could never confirm the block (and the frame would overflow its count).
     if (!data || length < 1 || length > 63) return false;
     unsigned char frame[6 + 2 * 63];
@@ -181,11 +191,17 @@ bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length
     return ok;
 }
 
-bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length, int tries) {
-    return withTries(tries, [&] { return writeBlock(address, data, length); });
+bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length) {
+    recover();
+    return writeBlockOnce(address, data, length);
 }
 
-bool SignLink::readBlock(quint16 address, unsigned char* buffer) {
+bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length, int tries) {
+    recover();
+    return withTries(tries, [&] { return writeBlockOnce(address, data, length); });
+}
+
+bool SignLink::readBlockOnce(quint16 address, unsigned char* buffer) {
     if (!buffer) return false;
     unsigned char frame[6];
     frame[0] = 'R';
@@ -194,27 +210,40 @@ bool SignLink::readBlock(quint16 address, unsigned char* buffer) {
     unsigned char reply[71];
     int got = 0;
     const bool complete = transact(frame, 6, true, reply, 71, &got);
-    signreply::decodeBlock(reply, got, buffer);
+    const int decoded = signreply::decodeBlock(reply, got, buffer);
     if (!complete) return false;
-    const bool ok = signreply::checkReply(reply, 71, 66, byteSum(frame, 5));
+    const bool ok = decoded == 32 && signreply::checkReply(reply, 71, 66, byteSum(frame, 5));
     borv::pause(5);
     return ok;
 }
 
-bool SignLink::readBlock(quint16 address, unsigned char* buffer, int tries) {
-    return withTries(tries, [&] { return readBlock(address, buffer); });
+bool SignLink::readBlock(quint16 address, unsigned char* buffer) {
+    recover();
+    return readBlockOnce(address, buffer);
 }
 
-bool SignLink::restartScript() {
+bool SignLink::readBlock(quint16 address, unsigned char* buffer, int tries) {
+    recover();
+    return withTries(tries, [&] { return readBlockOnce(address, buffer); });
+}
+
+bool SignLink::restartScriptOnce() {
     static constexpr unsigned char frame[] = {'C', '0', '0', lineFeed};
     return simpleCommand(frame, 4, false, {7, 0, 10, PauseWhen::OnSuccess}, byteSum(frame, 3));
 }
 
+bool SignLink::restartScript() {
+    recover();
+    return restartScriptOnce();
+}
+
 bool SignLink::restartScript(int tries) {
-    return withTries(tries, [&] { return restartScript(); });
+    recover();
+    return withTries(tries, [&] { return restartScriptOnce(); });
 }
 
 bool SignLink::readTemperature(int& value) {
+    recover();
     static constexpr unsigned char frame[] = {'c', lineFeed};
     unsigned char reply[11];
     if (!transact(frame, 2, true, reply, 11)) return false;
@@ -228,6 +257,7 @@ bool SignLink::readTemperature(int& value) {
 }
 
 bool SignLink::readVersion(float& value) {
+    recover();
     static constexpr unsigned char frame[] = {'v', lineFeed};
     unsigned char reply[11];
     if (!transact(frame, 2, true, reply, 11)) return false;
@@ -239,7 +269,7 @@ bool SignLink::readVersion(float& value) {
     return v.has_value();
 }
 
-bool SignLink::setClock() {
+bool SignLink::setClockOnce() {
     const QDateTime now = borv::localNow();
     const QDate date = now.date();
     const QTime time = now.time();
@@ -258,11 +288,18 @@ bool SignLink::setClock() {
     return simpleCommand(frame, 14, true, {19, 16, 5, PauseWhen::Always}, byteSum(frame, 13));
 }
 
+bool SignLink::setClock() {
+    recover();
+    return setClockOnce();
+}
+
 bool SignLink::setClock(int tries) {
-    return withTries(tries, [&] { return setClock(); });
+    recover();
+    return withTries(tries, [&] { return setClockOnce(); });
 }
 
 void SignLink::resetSign() {
+    recover();
     port->purge();
     port->writeByte('Z');
     port->writeByte(lineFeed);
@@ -272,7 +309,7 @@ void SignLink::resetSign() {
     port->purge();
 }
 
-bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
+bool SignLink::playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
     int textLength = 0;
     while (textLength < maxTextLength && bytes[textLength] != 0)
@@ -282,7 +319,8 @@ bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, qu
         if (bytes[i] == lineFeed) return false;
 
     const auto m = static_cast<unsigned char>(mode);
-    if ((mode == 'W' || mode == 'P' || mode == 'p') && !setClock(7)) return false;
+    if ((mode == 'W' || mode == 'P' || mode == 'p') && !withTries(7, [this] { return setClockOnce(); }))
+        return false;
 
     const unsigned char mFrame[] = {'M', m, p1, p2, lineFeed};
     if (!simpleCommand(mFrame, 5, false, {7, 0, 10, PauseWhen::OnSuccess}, byteSum(mFrame, 4))) return false;
@@ -304,7 +342,13 @@ bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, qu
 
 bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font,
                            int tries) {
-    return withTries(tries, [&] { return playMessage(text, mode, p1, p2, p3, font); });
+    recover();
+    return withTries(tries, [&] { return playMessageOnce(text, mode, p1, p2, p3, font); });
+}
+
+bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
+    recover();
+    return playMessageOnce(text, mode, p1, p2, p3, font);
 }
 
 bool SignLink::showText(const char* text) {

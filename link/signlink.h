@@ -21,10 +21,11 @@ bool checkReply(const unsigned char* reply, int length, int checkPos, quint8 exp
 // W: bits 0-7 the data byte sum, bits 8-15 (as a signed byte) twice the data length.
 bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int dataLength);
 
-// One R data digit: c - '0', and 7 less above '9' (so 'A'..'F' give 10..15).
+// One R data digit: 0..15 for a hexadecimal digit of either case, -1 for any other character.
 int digitValue(unsigned char c);
-// The data bytes of an R reply whose first `received` characters arrived; returns how many bytes
-// were complete (at most 32) and stores them into out.
+// The data bytes of an R reply whose first `received` characters arrived: stores into out the bytes
+// whose two digits arrived and are hexadecimal, up to the first that is not, and returns how many
+// (at most 32). A block is read only when all 32 are.
 int decodeBlock(const unsigned char* reply, int received, unsigned char* out);
 
 // c and v: the value in characters 3 to 6 of an 11-character reply, "%x" and "%f".
@@ -72,6 +73,14 @@ private:
     bool simpleCommand(const unsigned char* frame, int frameLength, bool asBuffer, const Reply& shape,
                        quint8 expected);
     template <typename F> bool withTries(int tries, F&& command);
+    // Each command first reopens a port that hung up since the last one.
+    void recover();
+
+    bool writeBlockOnce(quint16 address, const unsigned char* data, int length);
+    bool readBlockOnce(quint16 address, unsigned char* buffer);
+    bool restartScriptOnce();
+    bool setClockOnce();
+    bool playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font);
 
     ComPort* port;
 };

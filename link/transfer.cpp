@@ -80,6 +80,25 @@ void BorvQtDialog::loadEEclick() {
         showStatus(tr("LoadEE echec"), 3000);
         transfer.showError(Pass::Read);
         Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
+    } else if (const HeaderCountCheck header =
+                   checkHeaderCount(image[kHeaderCountOffset], currentEepromType());
+               header.verdict != HeaderCount::Fits) {
+        // The records the header counts beyond the type were not read: a list of them would be made up.
+        showStatus(tr("LoadEE : aucune liste lue"), 5000);
+        link->showText("PC<= Termine", kTries);
+        if (header.verdict == HeaderCount::LargerType)
+            Dialogs::inform(this,
+                            tr("Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
+                               "Choisissez le type %4, puis relancez la lecture.\n"
+                               "La liste n'a pas été modifiée.")
+                                .arg(image[kHeaderCountOffset])
+                                .arg(cmbEEprom->currentText())
+                                .arg(maxMessages(currentEepromType()))
+                                .arg(cmbEEprom->itemText(header.type)));
+        else
+            Dialogs::inform(this, tr("Le Borvane ne contient aucune liste de messages (EEPROM vierge ou "
+                                     "illisible).\nLa liste n'a pas été modifiée."));
+        link->restartScript(kTries);
     } else {
         showStatus(tr("LoadEE succès"), 5000);
         transfer.showEnd(Pass::Read);

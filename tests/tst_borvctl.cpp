@@ -368,6 +368,33 @@ private slots:
         QCOMPARE(readFile("quiet.bin"), sign.eeprom().left(16384));
     }
 
+    // Text playlists: written and read as the image they stand for, the type their own unless --type.
+    void textPlaylists() {
+        const QByteArray file = imageFile(5, 1);
+        writeFile("list.bin", file);
+        QCOMPARE(run({"convert", "list.bin", "list.json"}).code, 0);
+        const QByteArray json = readFile("list.json");
+        QVERIFY(json.contains("\"eeprom\": \"24C64\""));
+        QVERIFY(json.contains("\"text\": \"Message 4 : Café 5 €\""));
+        QCOMPARE(run({"convert", "list.json", "again.bin"}).code, 0);
+        QCOMPARE(readFile("again.bin"), file.left(8192));
+
+        // The file says 24C128: the whole of that type is written, whatever the settings say.
+        QByteArray text = json;
+        text.replace("\"24C64\"", "\"24C128\"");
+        writeFile("big.json", text);
+        Run r = onSign({"write", "big.json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(countStartingWith(afterProbe(), "W"), 512);
+        QCOMPARE(sign.eeprom().left(8192), file.left(8192));
+
+        sign.clearFrames();
+        r = onSign({"read", "back.json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("back.json"), json);
+        QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans back.json (5 messages)\n"));
+    }
+
     // The sign kept another byte than the one written.
     void verifyFindsADifference() {
         writeFile("list.bin", imageFile(2, 0));
@@ -425,17 +452,14 @@ private slots:
         QTest::newRow("write: more than the type holds")
             << QStringList{"write", "many.bin"}
             << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
-        QTest::newRow("write: .json") << QStringList{"write", "list.json"}
-                                      << "list.json : les listes .json ne sont pas "
-                                         "encore prises en charge";
+        QTest::newRow("write: .json without its format")
+            << QStringList{"write", "list.json"} << "list.json » : champ \"format\" : champ manquant";
         QTest::newRow("write: other extension")
             << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")
             << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin : dossier";
-        QTest::newRow("read: .json") << QStringList{"read", "out.json"}
-                                     << "out.json : les listes .json ne sont pas";
-        QTest::newRow("convert: to .json")
-            << QStringList{"--type", "24C256", "convert", "many.bin", "out.json"} << "out.json : les listes";
+        QTest::newRow("convert: an image the text cannot hold")
+            << QStringList{"convert", "stray.bin", "out.json"} << "out.json : ";
         QTest::newRow("convert: missing")
             << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
         QTest::newRow("convert: more than the type")
@@ -450,6 +474,9 @@ private slots:
         writeFile("many.bin", imageFile(100, 2));
         writeFile("list.json", "{}");
         writeFile("list.txt", "");
+        QByteArray stray = imageFile(3, 0);
+        stray[8000] = 'x'; // past the last record: no playlist gives it back
+        writeFile("stray.bin", stray);
         const QStringList before = QDir(workDir.path()).entryList(QDir::Files);
         const Run r = onSign(args);
         QCOMPARE(r.code, 6);

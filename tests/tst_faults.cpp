@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -146,7 +147,8 @@ QString describe(const MessageRows& rows) {
 enum Fault {
     SilentFrom,        // no reply from block k on
     DropOnce,          // one byte missing from block k's reply
-    SplitWithGaps,     // block k's reply and the next two in pieces, gaps below the time-out
+    SplitWithGaps,     // block k's reply and the next two in two pieces, the gap below the time-out
+    TrickleFrom,       // from block k on, every reply byte 150 ms after the one before
     LateOnce,          // block k's first reply in two pieces 200 ms apart, beyond the time-out
     SplitBytes,        // every reply of the transfer one byte at a time
     FlipCheckBit,      // one bit flipped in block k's first reply
@@ -239,14 +241,10 @@ class FaultsTest : public QObject {
         QCOMPARE(combo->currentIndex(), index);
     }
 
-    // The line came back on a new pseudo-terminal: COM1 now names it, and the user chooses COM1.
+    // The line came back on a new pseudo-terminal under COM1's name, and the user chooses COM1.
     void plugBackIn() {
-        const QByteArray oldPath = sign().devicePath();
         QVERIFY(sign().openPty());
-        const QByteArray newPath = sign().devicePath();
-        QVERIFY(newPath != oldPath);
-        ComPort::setPortDevice(1, newPath);
-        testSign->writeSettings(TestSign::defaults); // for the editors of the next tests
+        QVERIFY(QFileInfo(QFile::decodeName(sign().stableLink())).exists());
         chooseAgain(editor->cmbCOM, 0);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
     }
@@ -340,7 +338,10 @@ private slots:
         both("silent from block 0", SilentFrom, 0, 0, 0, false, kTries, false, 2 * kTries);
         both("one reply byte dropped", DropOnce, 70, 3, 0, true, 2, false, 1);
         both("last reply byte dropped", DropOnce, 70, 8, 0, true, 2, false, 1, 70);
-        both("replies in pieces, gaps of 100 ms", SplitWithGaps, 70, 0, 0, true, 1, false, 0);
+        both("replies in two pieces, a gap of 100 ms", SplitWithGaps, 70, 0, 0, true, 1, false, 0);
+        // Each byte within the time-out, the reply far beyond its own time: every try fails as a
+        // silent one would, and so does the error text.
+        both("replies trickling from block 70", TrickleFrom, 70, 0, 0, false, kTries, false, 2 * kTries);
         // Its tail comes in during the next tries, which fail until a purge finds the line quiet.
         both("a reply late once", LateOnce, 70, 0, 0, true, -1, false, -1);
         both("every reply byte by byte", SplitBytes, 70, 0, 0, true, 1, false, 0);
@@ -360,9 +361,7 @@ private slots:
             << false << int(FlipCheckBit) << 70 << 0 << 0x01 << true << 1 << false << 0;
         both("check unreadable on every try", CorruptEveryTry, 70, 0, 0, false, kTries, true, kTries);
         both("junk behind a reply", JunkAfterReply, 70, 0, 0, true, 1, false, 0);
-        // Ahead of an R reply the same bytes may pass unseen (garbledReadReplyPassesTheCheck).
-        QTest::addRow("write: junk ahead of a reply")
-            << true << int(JunkWithinReply) << 70 << 0 << 0 << true << 2 << false << 1;
+        both("junk ahead of a reply", JunkWithinReply, 70, 0, 0, true, 2, false, 1);
         both("garbage from block 70", GarbageFrom, 70, 0, 0, false, kTries, false, 2 * kTries);
         both("hang-up at block 70", HangUpAt, 70, 0, 0, false, 1, false, 2 * kTries);
         both("device gone before the click", GoneBeforeTransfer, 0, 0, 0, false, 0, false, 4 * kTries);
@@ -441,8 +440,13 @@ private slots:
                 bool inWindow = false;
                 for (int b = block; b < block + 3; ++b)
                     inWindow = inWindow || frame.startsWith(blockFramePrefix(write, b));
-                // 2 gaps in a W reply, 4 in an R reply.
-                sign().setSplit(inWindow ? (write ? 4 : 16) : 0, inWindow ? 100 : 0);
+                // One gap, well within the reply's time.
+                sign().setSplit(inWindow ? (write ? 5 : 36) : 0, inWindow ? 100 : 0);
+            });
+            break;
+        case TrickleFrom:
+            setHook([this, target](const QByteArray& frame) {
+                if (frame.startsWith(target)) sign().setSplit(1, 150);
             });
             break;
         case LateOnce:
@@ -548,7 +552,7 @@ private slots:
             } else {
                 QCOMPARE(editor->barTransf->value(), 100);
             }
-            if (fault == SilentFrom || fault == GarbageFrom) {
+            if (fault == SilentFrom || fault == GarbageFrom || fault == TrickleFrom) {
                 // The sign hears the error text's first frame on each try and never confirms it.
                 qsizetype lastTry = -1;
                 for (qsizetype i = 0; i < frames.size(); ++i)
@@ -591,16 +595,16 @@ private slots:
 
     // The R check confirms the address the sign answered for, not the data, and it is read with
     // "%x" from a fixed position: a reply garbled within its data, or pushed back by up to three
-    // bytes of noise ahead of it, still shows the right number there. The read then succeeds with
-    // the block decoded from the wrong characters.
-    void garbledReadReplyPassesTheCheck_data() {
+    // bytes of noise ahead of it, still shows the right number there. Its data characters are then
+    // not all hexadecimal digits: that try fails, and the next one reads the block.
+    void garbledReadReplyIsReadAgain_data() {
         QTest::addColumn<QByteArray>("ahead");
         QTest::addColumn<int>("letterAt"); // -1: none
         QTest::newRow("a letter among the data digits") << QByteArray() << 2;
         QTest::newRow("a zero byte of noise ahead") << QByteArray(1, '\0') << -1;
         QTest::newRow("three bytes of noise ahead") << QByteArray("xyz") << -1;
     }
-    void garbledReadReplyPassesTheCheck() {
+    void garbledReadReplyIsReadAgain() {
         QFETCH(QByteArray, ahead);
         QFETCH(int, letterAt);
         add("message", 0, 1);
@@ -619,6 +623,8 @@ private slots:
             sum += quint8(c);
         QByteArray reply = ahead + "ok" + data.toHex().toUpper() + hex2(quint8(sum)) + "   ";
         if (letterAt >= 0) reply[letterAt] = 'K';
+        QVERIFY(signreply::checkReply(reinterpret_cast<const unsigned char*>(reply.constData()), 71, 66,
+                                      quint8(sum)));
         const QByteArray previous = blockFramePrefix(false, block - 1);
         setHook([this, previous, reply](const QByteArray& f) {
             if (f.startsWith(previous)) sign().setNextReply(reply);
@@ -630,15 +636,10 @@ private slots:
         setHook({});
         QVERIFY(dialogs->boxes.isEmpty());
         QVERIFY(statusTexts.contains("LoadEE succès"));
-        QCOMPARE(countStartingWith(sign().frames(), frame), 1); // no second try
+        QCOMPARE(countStartingWith(sign().frames(), frame), 2);
         QCOMPARE(editor->rows(), rows);
-        unsigned char decoded[kBlock];
-        QCOMPARE(
-            signreply::decodeBlock(reinterpret_cast<const unsigned char*>(reply.constData()), 71, decoded),
-            kBlock);
         const QByteArray stored(reinterpret_cast<const char*>(editor->image.data()) + block * kBlock, kBlock);
-        QCOMPARE(stored, QByteArray(reinterpret_cast<const char*>(decoded), kBlock));
-        QVERIFY(stored != data);
+        QCOMPARE(stored, data);
     }
 
     // A port that is gone makes every command fail at once, without waiting for replies.

@@ -377,11 +377,14 @@ private slots:
 
     void portThatCannotBeOpened_data() {
         QTest::addColumn<QByteArray>("device");
-        QTest::newRow("missing") << QByteArray("/nonexistent/ttyX");
-        QTest::newRow("held by another") << QByteArray("held");
+        QTest::addColumn<QString>("reason"); // %1: the device COM1 names
+        QTest::newRow("missing") << QByteArray("/nonexistent/ttyX") << "Le périphérique %1 n'existe pas.";
+        QTest::newRow("held by another")
+            << QByteArray("held") << "Le périphérique %1 est déjà ouvert par ce programme.";
     }
     void portThatCannotBeOpened() {
         QFETCH(QByteArray, device);
+        QFETCH(QString, reason);
         editor.reset();
         ComPort holder;
         if (device == "held") {
@@ -393,8 +396,11 @@ private slots:
             ini.write("COMPort=1\nBaudRate=4\nEEprom=0\nCOM1=" + device + "\n");
         }
         makeEditor();
+        const QString named = QString::fromLocal8Bit(device == "held" ? sign().stableLink() : device);
         QCOMPARE(dialogs->texts(),
-                 QStringList({"Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou inexistant !"}));
+                 QStringList({"Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou "
+                              "inexistant !\n" +
+                              reason.arg(named)}));
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
         QCOMPARE(statusBar.currentMessage(), QString("COM1 Borvane non détecté : vérifiez la connexion"));
         // Every command fails at once, and a transfer ends after its first block.
@@ -412,9 +418,11 @@ private slots:
         editor->cmbCOM->setFocus();
         QTest::keyClick(editor->cmbCOM, Qt::Key_Down);
         QCOMPARE(editor->cmbCOM->currentIndex(), 1);
-        QCOMPARE(dialogs->texts(),
-                 QStringList({"Problème d'ouverture du port COM2\nPort COM2 déjà ouvert\nou "
-                              "inexistant !\nModifier le port COM"}));
+        QCOMPARE(
+            dialogs->texts(),
+            QStringList(
+                {"Problème d'ouverture du port COM2\nPort COM2 déjà ouvert\nou "
+                 "inexistant !\nLe périphérique /nonexistent/ttyY n'existe pas.\nModifier le port COM"}));
         QCOMPARE(statusBar.currentMessage(), QString("COM2 Borvane non détecté : vérifiez la connexion"));
 
         // And back to the sign.

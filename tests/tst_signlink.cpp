@@ -9,6 +9,7 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
 
@@ -105,7 +106,16 @@ private slots:
 
     void eepromRoundTrip();
 
+    // what a reply must be to count
+    void readDataDigits_data();
+    void readDataDigits();
+    void lowerCaseDataRoundTrip();
+    void trickleFailsLikeSilence_data();
+    void trickleFailsLikeSilence();
+    void reopensAfterHangUp();
+
 private:
+    QTemporaryDir linkDir;
     std::unique_ptr<SignEmulator> emu;
     std::unique_ptr<ComPort> port;
     std::unique_ptr<SignLink> link;
@@ -124,10 +134,14 @@ void TstSignLink::init() {
     pauses.clear();
     borv::setPauseFunction([this](int ms) { pauses.append(ms); });
     emu = std::make_unique<SignEmulator>();
+    // Opened by a name that goes with a hang-up, so that a port reopened after one can never be
+    // another program's new terminal.
+    QVERIFY(linkDir.isValid());
+    QVERIFY(emu->setStableLink(QFile::encodeName(linkDir.filePath("ttyBorvane"))));
     QVERIFY(emu->openPty());
     QVERIFY(emu->start());
     port = std::make_unique<ComPort>();
-    QCOMPARE(port->openPort(emu->devicePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 150), 1);
     link = std::make_unique<SignLink>(port.get());
     QVERIFY(emu->waitForFrames(1, 2000));
     QCOMPARE(emu->frames(), QList<QByteArray>{"d\n"});
@@ -557,6 +571,146 @@ void TstSignLink::eepromRoundTrip() {
             link->readBlock(static_cast<quint16>(a), reinterpret_cast<unsigned char*>(back.data()) + a, 7));
     QCOMPARE(back, image);
     QVERIFY(!pauses.contains(3)); // no try failed
+}
+
+// An R reply whose check is right: its data characters decide. A try whose characters are not all
+// hexadecimal digits fails; lower-case digits are digits.
+void TstSignLink::readDataDigits_data() {
+    QTest::addColumn<QByteArray>("data"); // the 64 characters after the two free ones
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("bytes"); // what a successful read gives
+    const QByteArray upper = "00112233445566778899AABBCCDDEEFF0123456789ABCDEFFEDCBA9876543210";
+    const QByteArray bytes = QByteArray::fromHex(upper);
+    QTest::newRow("upper case") << upper << true << bytes;
+    QTest::newRow("lower case") << upper.toLower() << true << bytes;
+    QTest::newRow("mixed case") << QByteArray("aAbBcC").append(upper.mid(6)) << true
+                                << QByteArray::fromHex("AABBCC").append(bytes.mid(3));
+    QByteArray first = upper;
+    first[0] = 'G';
+    QTest::newRow("a letter beyond F first") << first << false << QByteArray();
+    QByteArray last = upper;
+    last[63] = ' ';
+    QTest::newRow("a blank last") << last << false << QByteArray();
+    QByteArray zero = upper;
+    zero[31] = '\0';
+    QTest::newRow("a zero byte inside") << zero << false << QByteArray();
+    // One stray byte ahead: the free characters move into the data.
+    QTest::newRow("shifted by a stray byte")
+        << QByteArray("k").append(upper.left(63)) << false << QByteArray();
+}
+
+void TstSignLink::readDataDigits() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(data.size(), 64);
+    // R1FE0: 'R' + '1' + 'F' + 'E' + '0' = 0x13E.
+    emu->setNextReply("ok" + data + "03E  ");
+    emu->setEeprom(0x1FE0, QByteArray(32, '\x5A'));
+    unsigned char buf[32] = {};
+    QCOMPARE(link->readBlock(0x1FE0, buf), ok);
+    if (ok) QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), bytes);
+    // With tries, the next one reads the sign's own block.
+    emu->setNextReply("ok" + data + "03E  ");
+    QVERIFY(link->readBlock(0x1FE0, buf, 7));
+    QCOMPARE(emu->frames().size(), ok ? 2 : 3);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), ok ? bytes : QByteArray(32, '\x5A'));
+}
+
+void TstSignLink::lowerCaseDataRoundTrip() {
+    QByteArray image(1024, '\0');
+    QRandomGenerator random(64);
+    for (auto& b : image)
+        b = static_cast<char>(random.bounded(256));
+    emu->setEeprom(0, image);
+    emu->setLowerCaseData(true);
+    QByteArray back(1024, '\0');
+    for (int a = 0; a < 1024; a += 32)
+        QVERIFY(link->readBlock(static_cast<quint16>(a), reinterpret_cast<unsigned char*>(back.data()) + a));
+    QCOMPARE(back, image);
+    QVERIFY(emu->replies().first().mid(2, 64) == emu->replies().first().mid(2, 64).toLower());
+}
+
+// Each byte comes within the one-byte time-out, the reply as a whole far beyond its wire time:
+// the command fails as with a silent sign, after a few bytes rather than the whole reply.
+void TstSignLink::trickleFailsLikeSilence_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("replyLength");
+    QTest::newRow("readBlock") << Command([](SignLink& l) {
+        unsigned char buf[32];
+        return l.readBlock(0, buf);
+    }) << 71;
+    QTest::newRow("setClock") << Command([](SignLink& l) { return l.setClock(); }) << 19;
+    QTest::newRow("writeBlock") << Command([](SignLink& l) {
+        static const QByteArray data = block0To31();
+        return l.writeBlock(0x100, bytesOf(data), 32);
+    }) << 9;
+}
+
+void TstSignLink::trickleFailsLikeSilence() {
+    QFETCH(Command, command);
+    QFETCH(int, replyLength);
+    emu->setSplit(1, 120);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!command(*link));
+    // Bounded by the reply's deadline (its wire time plus 160 ms), not by 120 ms a byte.
+    QVERIFY2(t.elapsed() < replyLength * 120 / 2, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(port->errorCount() > 0);
+    emu->setSplit(0, 0);
+    // The next command is not disturbed by the rest of the trickle.
+    QVERIFY(link->restartScript(2));
+
+    // The same at the port: a reply given its deadline stops after the bytes that came in time.
+    emu->setSplit(1, 120);
+    port->purge();
+    port->writeBytes(reinterpret_cast<const unsigned char*>("R0000\n"), 6);
+    port->startReply(71);
+    int got = 0;
+    while (got < 71) {
+        port->readByte();
+        if (port->errorCount()) break;
+        ++got;
+    }
+    QVERIFY2(got >= 1 && got <= 3, qPrintable(QString::number(got)));
+    // Without a reply due, each byte gets its own 160 ms again.
+    port->purge();
+    port->writeBytes(reinterpret_cast<const unsigned char*>("c\n"), 2);
+    for (got = 0; got < 11; ++got) {
+        port->readByte();
+        if (port->errorCount()) break;
+    }
+    QCOMPARE(got, 11);
+    emu->setSplit(0, 0);
+}
+
+// The adapter is unplugged and plugged back under the same name: the first command fails at
+// once and the watcher hears of it; the next command opens the device again.
+void TstSignLink::reopensAfterHangUp() {
+    QList<ComPort::LineEvent> events;
+    port->setLineWatcher([&](ComPort::LineEvent e) { events << e; });
+    emu->hangUp();
+    QVERIFY(!link->restartScript());
+    QCOMPARE(events, QList<ComPort::LineEvent>{ComPort::LineEvent::HungUp});
+    QVERIFY(port->hasHungUp());
+    // Still unplugged: every command tries once and fails at once.
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!link->restartScript(7));
+    QVERIFY(!link->restartScript(7));
+    QVERIFY2(t.elapsed() < 150, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(events.size(), 1);
+
+    QVERIFY(emu->openPty());
+    QVERIFY(link->restartScript());
+    QCOMPARE(events, (QList<ComPort::LineEvent>{ComPort::LineEvent::HungUp, ComPort::LineEvent::Reopened}));
+    QVERIFY(!port->hasHungUp());
+    QCOMPARE(emu->restartCount(), 1);
+    // A port closed on purpose is not reopened.
+    port->closePort();
+    QVERIFY(!link->restartScript());
+    QVERIFY(!port->isOpen());
+    QCOMPARE(events.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstSignLink)

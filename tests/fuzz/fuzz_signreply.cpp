@@ -8,6 +8,7 @@
 #include "link/signlink.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -41,8 +42,14 @@ void readBlock(const unsigned char* reply, int received) {
     auto out = std::make_unique<unsigned char[]>(kBlockBytes);
     const int count = signreply::decodeBlock(reply, received, out.get());
     if (count < 0 || count > kBlockBytes) std::abort();
-    // Each complete pair of digits after the two free characters gives one byte.
-    if (count != std::clamp((received - 2) / 2, 0, kBlockBytes)) std::abort();
+    // Each complete pair of hexadecimal digits after the two free characters gives one byte, up to
+    // the first pair that is not one.
+    int pairs = 0;
+    while (pairs < std::clamp((received - 2) / 2, 0, kBlockBytes) &&
+           signreply::digitValue(reply[2 + 2 * pairs]) >= 0 &&
+           signreply::digitValue(reply[3 + 2 * pairs]) >= 0)
+        ++pairs;
+    if (count != pairs) std::abort();
     for (int i = 0; i < count; ++i) {
         const int value =
             signreply::digitValue(reply[2 + 2 * i]) * 16 + signreply::digitValue(reply[3 + 2 * i]);
@@ -86,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int d = signreply::digitValue(reply[i]);
         if (reply[i] >= '0' && reply[i] <= '9' && d != reply[i] - '0') std::abort();
         if (reply[i] >= 'A' && reply[i] <= 'F' && d != reply[i] - 'A' + 10) std::abort();
+        if (reply[i] >= 'a' && reply[i] <= 'f' && d != reply[i] - 'a' + 10) std::abort();
+        if (!std::isxdigit(reply[i]) && d != -1) std::abort();
     }
 
     // The lengths and check positions of the commands.

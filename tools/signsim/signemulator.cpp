@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <QFile>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -111,6 +112,7 @@ SignEmulator::SignEmulator() : memory(eepromSize, char(0xFF)) {
 SignEmulator::~SignEmulator() {
     stop();
     closeLine();
+    if (!stablePath.isEmpty()) ::unlink(stablePath.constData());
     for (int fd : wakePipe)
         if (fd >= 0) ::close(fd);
 }
@@ -126,6 +128,7 @@ bool SignEmulator::openPty() {
         lineFd = pty->masterFd();
         path = pty->slavePath();
         hungUp = false;
+        linkStable();
     }
     wake();
     return true;
@@ -156,6 +159,7 @@ bool SignEmulator::openDevice(const QByteArray& device) {
         ownsDeviceFd = true;
         path = device;
         hungUp = false;
+        linkStable();
     }
     wake();
     return true;
@@ -164,6 +168,27 @@ bool SignEmulator::openDevice(const QByteArray& device) {
 QByteArray SignEmulator::devicePath() const {
     std::lock_guard lock(mutex);
     return path;
+}
+
+void SignEmulator::linkStable() {
+    if (stablePath.isEmpty()) return;
+    ::unlink(stablePath.constData());
+    // A link that cannot be made shows as a missing device on the other side.
+    if (!hungUp && !path.isEmpty() && ::symlink(path.constData(), stablePath.constData()) != 0) return;
+}
+
+bool SignEmulator::setStableLink(const QByteArray& linkPath) {
+    std::lock_guard lock(mutex);
+    if (!stablePath.isEmpty()) ::unlink(stablePath.constData());
+    stablePath = linkPath;
+    linkStable();
+    struct stat st {};
+    return stablePath.isEmpty() || hungUp || path.isEmpty() || ::stat(stablePath.constData(), &st) == 0;
+}
+
+QByteArray SignEmulator::stableLink() const {
+    std::lock_guard lock(mutex);
+    return stablePath;
 }
 
 bool SignEmulator::start() {
@@ -198,6 +223,7 @@ void SignEmulator::closeLine() {
     ownsDeviceFd = false;
     lineFd = -1;
     hungUp = true;
+    linkStable();
     changed.notify_all();
 }
 
@@ -367,6 +393,7 @@ QByteArray SignEmulator::answer(const QByteArray& frame, unsigned s) {
             std::lock_guard lock(mutex);
             for (int i = 0; i < 32; ++i)
                 reply += hex2(static_cast<quint8>(memory.at((address + i) & (eepromSize - 1))));
+            if (lowerCaseData) reply = reply.left(2) + reply.mid(2).toLower();
         }
         return reply + checkField(full(5), 0x100, 5, s);
     }
@@ -529,7 +556,11 @@ void SignEmulator::send(const QByteArray& reply) {
         at += chunk;
         due += byteTime * chunk;
         if (gap > 0 && at < reply.size() && at % piece == 0) {
-            if (napWoken(gap)) {
+            // A new frame during the gap: the other side gave up on this reply, and so do we (a
+            // trickle would otherwise hold back every frame after it).
+            pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+            if (::poll(p, 2, gap) > 0) {
+                if (p[1].revents & POLLIN) return;
                 std::lock_guard lock(mutex);
                 if (stopping || hangUpRequested) return;
             }
@@ -675,6 +706,11 @@ void SignEmulator::setSplit(int bytes, int gap) {
 void SignEmulator::hangUpAtFrame(int frame) {
     std::lock_guard lock(mutex);
     hangUpFrame = frame;
+}
+
+void SignEmulator::setLowerCaseData(bool lower) {
+    std::lock_guard lock(mutex);
+    lowerCaseData = lower;
 }
 
 void SignEmulator::setNextReply(const QByteArray& reply) {

@@ -40,6 +40,10 @@ public:
     bool openDevice(const QByteArray& path);
     // What the other side opens.
     QByteArray devicePath() const;
+    // A symbolic link to the line that stays while the line is there and goes with a hang-up, as
+    // udev's /dev/serial/by-id names do: the same name again once the line is back (openPty).
+    bool setStableLink(const QByteArray& linkPath);
+    QByteArray stableLink() const;
     bool start();
     void stop();
     // Closes our end of the line now (the device is unplugged); the emulator stays silent.
@@ -79,6 +83,7 @@ public:
     void setSplit(int pieceBytes, int gapMs);   // 0: in one piece
     void hangUpAtFrame(int frame);              // that frame gets no reply: the line goes down
     void setNextReply(const QByteArray& reply); // the next answered frame gets exactly this
+    void setLowerCaseData(bool lower);          // R data digits in lower case
 
 private:
     struct Fault {
@@ -94,6 +99,7 @@ private:
     void applyWrite(const QByteArray& frame, quint8* sum, int* hexCount);
     void send(const QByteArray& reply);
     void closeLine();
+    void linkStable(); // with the mutex held
     void wake();
     bool napWoken(int ms); // true when woken
 
@@ -104,6 +110,7 @@ private:
     int lineFd = -1; // the pty master or the device
     bool ownsDeviceFd = false;
     QByteArray path;
+    QByteArray stablePath;
     int wakePipe[2] = {-1, -1};
     bool stopping = false;
     bool hangUpRequested = false;
@@ -139,6 +146,7 @@ private:
     int hangUpFrame = -1;
     QByteArray nextReply;
     bool haveNextReply = false;
+    bool lowerCaseData = false;
 };
 
 } // namespace signsim
