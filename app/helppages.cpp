@@ -58,6 +58,21 @@ Quitte le programme. Si le script n'a pas été sauvegardé, une confirmation es
 L'afficheur dessiné au bout de la barre d'outils simule l'animation du message en cours
 d'édition. Il donne une bonne idée de l'animation, mais ne respecte pas exactement les temps
 de l'afficheur : la référence reste l'afficheur lui-même, avec le bouton «&nbsp;Test Item&nbsp;».</p>
+<p><b><u>Aperçu du script</u></b><br>
+Touche F5, menu Borvane ou bouton à gauche du simulateur : le simulateur joue toute la liste,
+message après message dans l'ordre, chacun avec son mode, sa vitesse et sa police, puis reprend
+au premier. La ligne jouée est marquée dans la liste (sans être sélectionnée) et la barre d'état
+indique «&nbsp;Aperçu : message n / N&nbsp;». F5 à nouveau, Echap, ou toute modification de la
+liste ou des champs d'édition arrête l'aperçu et le simulateur revient au message en cours
+d'édition.<br>
+Durée de chaque message dans l'aperçu :<br>
+- Defilement D-&gt;G, Defilement G-&gt;D, Date, Chute H-&gt;B et Monte B-&gt;H : le nombre de
+passages (Nb. Passages, 0 compte pour 1) ; un passage se termine quand le texte est entièrement
+sorti de l'afficheur ;<br>
+- Fixe, Clignotant, Horloge, Horloge T°C et Volet Bas : la durée, en 1/15 de seconde (15 = 1
+seconde) ; pour Volet Bas, la durée compte à partir du moment où le texte est entièrement
+découvert.<br>
+Comme le simulateur, l'aperçu ne respecte pas exactement les temps de l'afficheur.</p>
 )html"),
 
 // Page 2: the "Edition" group and the update button.

@@ -1,7 +1,9 @@
 #include "app/ruzirewindow.h"
 
+#include "app/scriptpreviewactions.h"
 #include "editor/borvqtdialog.h"
 #include "editor/dialogs.h"
+#include "editor/inputguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +165,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileTools->addAction(QWhatsThis::createAction(this));
     toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
     fileTools->addSeparator();
-    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString());
+    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString())
+        ->setProperty(InputGuard::closeRequestProperty, true);
     fileTools->addSeparator();
 
     simulatorLabel = new QLabel(fileTools);
@@ -190,7 +193,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);
     fileMenu->addSeparator();
-    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close);
+    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close)
+        ->setProperty(InputGuard::closeRequestProperty, true);
 
     signMenu = new QMenu(tr("&Borvane"), this);
     signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
@@ -203,6 +207,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     verifyItem->setCheckable(true);
     verifyItem->setChecked(editor->verifiesAfterWrite());
     connect(verifyItem, &QAction::toggled, editor, &BorvQtDialog::setVerifyAfterWrite);
+    addScriptPreviewActions(this);
 
     themeMenu = new QMenu(tr("&Thème"), this);
     auto themeItem = [this](const QString& text, auto slot) {
@@ -288,6 +293,17 @@ void RUZireWindow::menuAboutMe() {
 void RUZireWindow::clipboardChanged() {
     const QString text = clipboard->text();
     if (!text.isNull()) clipboardView->setText(text);
+}
+
+// Menus and tool buttons send an empty status tip as the pointer leaves them; that must not wipe
+// a text the editor left standing (the result of the search for the sign), only a tip shown here.
+bool RUZireWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty() && (shownTip.isEmpty() || statusBar()->currentMessage() != shownTip)) return true;
+        shownTip = tip;
+    }
+    return QMainWindow::event(event);
 }
 
 void RUZireWindow::closeEvent(QCloseEvent* event) {

@@ -61,10 +61,13 @@ public slots:
     void styleMotifPlus();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void checkTheme(QAction* item);
+
+    QString shownTip; // the last status tip put in the status bar
 };
 
 // The application style that stands in for each of the program's themes.

@@ -6,7 +6,6 @@
 #include "editor/signtext.h"
 #include "editor/textplaylist.h"
 #include "link/comport.h"
-#include "link/portfailure.h"
 #include "link/seams.h"
 #include "link/settingsfile.h"
 #include "link/signlink.h"
@@ -129,11 +128,9 @@ int findSign(const Settings& settings, Sign& sign) {
     for (const QString& name : settings.ports) {
         const QByteArray portName = name.toLocal8Bit();
         const QByteArray device = ComPort::deviceForName(portName);
-        errno = 0;
         if (sign.port.openPort(portName.constData(), 115200, true, 150) != 1) {
-            const int error = errno;
-            problems << QStringLiteral("impossible d'ouvrir %1 : %2")
-                            .arg(QString::fromLocal8Bit(device), describePortFailure(device, error).reason);
+            // The port layer names the device and why: missing, held (by whom), rights, not serial.
+            problems << QStringLiteral("impossible d'ouvrir %1 : %2").arg(name, sign.port.openErrorText());
             continue;
         }
         anyOpened = true;

@@ -3,6 +3,7 @@
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
 #include "editor/messagetextedit.h"
+#include "editor/scriptpreview.h"
 #include "link/signlink.h"
 #include "simulator/simuborvane.h"
 
@@ -41,10 +42,18 @@ constexpr ModeFields kModeFields[kModeCount] = {
     {false, false, true}, {true, false, true},
 };
 
+// The list may show a text shortened: the row's tool tip holds it whole.
+void setRowText(QTreeWidgetItem* item, const QString& text) {
+    item->setText(MessageRow::Text, text);
+    for (int c = 0; c < MessageRow::ColumnCount; ++c)
+        item->setToolTip(c, text);
+}
+
 QTreeWidgetItem* newItem(const MessageRow& row) {
     auto* item = new QTreeWidgetItem();
     for (int c = 0; c < MessageRow::ColumnCount; ++c)
         item->setText(c, row.column(c));
+    setRowText(item, row.text);
     return item;
 }
 
@@ -102,6 +111,8 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    // Before the list goes: emptied as it is destroyed, it would report an edit.
+    if (scriptPreview) scriptPreview->stop();
     saveSettings();
     tempTimer->stop();
     delete tempTimer;
@@ -173,7 +184,7 @@ void BorvQtDialog::addClick() {
 
     auto* item = new QTreeWidgetItem();
     item->setText(MessageRow::Item, itemNumberText(count));
-    item->setText(MessageRow::Text, text);
+    setRowText(item, text);
     writeFieldsToItem(item);
     ListView->addTopLevelItem(item);
     ListView->setCurrentItem(item);
@@ -181,18 +192,25 @@ void BorvQtDialog::addClick() {
     modified = 1;
 }
 
-void BorvQtDialog::okClick() {
+QTreeWidgetItem* BorvQtDialog::chosenItem() const {
+    // A click below the rows takes the highlight off and leaves the toolkit's current row where
+    // it was: only a highlighted row is the user's choice.
     QTreeWidgetItem* item = ListView->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void BorvQtDialog::okClick() {
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const QString text = editedText();
-    item->setText(MessageRow::Text, text);
+    setRowText(item, text);
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
     writeFieldsToItem(item);
     modified = 1;
 }
 
 void BorvQtDialog::deleteClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     delete item;
     renumberRows();
@@ -219,7 +237,7 @@ void BorvQtDialog::delAllClick() {
 }
 
 void BorvQtDialog::upClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item) return;
     const int index = ListView->indexOfTopLevelItem(item);
     if (index <= 0) return;
@@ -235,7 +253,7 @@ void BorvQtDialog::upClick() {
 }
 
 void BorvQtDialog::downClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     const int count = ListView->topLevelItemCount();
     if (!item || count < 2) return;
     const int index = ListView->indexOfTopLevelItem(item);
@@ -250,7 +268,7 @@ void BorvQtDialog::downClick() {
 }
 
 void BorvQtDialog::moveClick() {
-    QTreeWidgetItem* item = ListView->currentItem();
+    QTreeWidgetItem* item = chosenItem();
     if (!item || ListView->topLevelItemCount() < 2) return;
     const int from = item->text(MessageRow::Item).trimmed().toInt();
     const int to = spinMove->value();

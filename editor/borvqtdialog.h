@@ -19,6 +19,7 @@ class QPainter;
 class QPrinter;
 class QStatusBar;
 class QTimer;
+class ScriptPreview;
 class SignLink;
 class SimuBorvane;
 
@@ -43,6 +44,14 @@ public:
 
     // "Charger BIN" with the file named instead of asked for.
     void loadBinFile(const QString& name);
+
+    // "Aperçu du script" (F5): the simulator plays the whole list, or stops playing it.
+    void scriptPreviewClick();
+    // Stops playing the list; the simulator shows the edited message again (Escape).
+    void stopScriptPreview();
+    bool scriptPreviewPlaying() const;
+    // The row the simulator plays, -1 when it shows the edited message.
+    int scriptPreviewRow() const;
 
     // The list's rows as values, first to last.
     MessageRows rows() const;
@@ -87,6 +96,9 @@ public slots:
     void deleteClick() override;
     void delAllClick() override;
 
+signals:
+    void scriptPreviewChanged(bool playing);
+
 protected:
     // The image buffer from the rows.
     void buildImage();
@@ -102,8 +114,13 @@ protected:
     QString editedText() const;
     // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
     QByteArray editedSignCodes();
+    // Ends the playing of the list, if it plays; true when it did.
+    bool endScriptPreview();
     // The letter of cmbMode's current entry, 0 for none.
     char currentModeLetter() const;
+    // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
+    // and the moves act on.
+    QTreeWidgetItem* chosenItem() const;
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
@@ -136,5 +153,6 @@ protected:
     QLabel* simulatorLabel = nullptr;
     SimuBorvane* simulator = nullptr; // owned; it has no parent
     QPrinter* printer = nullptr;      // owned; kept for the run so the print dialog's choices stay
+    ScriptPreview* scriptPreview = nullptr; // a child, made at the first F5
     double printScale = 10.0;         // page units to printer dots
 };

@@ -3,6 +3,7 @@
 #include "editor/messagetextedit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,10 +15,14 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kMessageColumn = 1;
 
 template <typename W> W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -61,6 +66,52 @@ QSpinBox* spinBox(QWidget* parent, const char* name) {
     return spin;
 }
 
+// A push button whose label may use the whole inside of its bevel and, where even that is too
+// narrow for the theme's font, a narrower cut of the same font: its text is never clipped.
+class TightButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        if (textWidth <= style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        QStyleOptionButton label = option;
+        label.rect = rect().adjusted(frame + 1, frame, -frame - 1, -frame);
+        QFont narrower = font();
+        for (int stretch = 95; stretch >= 70 && QFontMetrics(narrower).horizontalAdvance(text()) > label.rect.width();
+             stretch -= 5)
+            narrower.setStretch(stretch);
+        painter.setFont(narrower);
+        label.fontMetrics = QFontMetrics(narrower);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+// Places its widget a few pixels wider than the layout's cell, into the layout's side margins.
+class ReachingItem : public QWidgetItem {
+public:
+    ReachingItem(QWidget* widget, int reach) : QWidgetItem(widget), reach(reach) {}
+    void setGeometry(const QRect& cell) override { QWidgetItem::setGeometry(cell.adjusted(-reach, 0, reach, 0)); }
+
+private:
+    int reach;
+};
+
 } // namespace
 
 BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
@@ -94,9 +145,13 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     ListView->setColumnCount(7);
     ListView->header()->setSectionsClickable(false);
     ListView->header()->setSectionsMovable(false);
-    // Columns as wide as their widest text, like the headers they carry.
-    ListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The user sizes the columns. "Message" takes what the others leave until then, so that a long
+    // text (shortened with an ellipsis, whole in the row's tool tip) never pushes them out of sight.
+    // Columns that sized themselves to their contents also left a removed last row painted.
+    ListView->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView->header()->setStretchLastSection(false);
+    ListView->setTextElideMode(Qt::ElideRight);
+    ListView->installEventFilter(this);
     listLayout->addWidget(ListView);
     GroupBox3Layout->addLayout(listLayout, 0, 0, 2, 1);
 
@@ -232,8 +287,9 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     GroupBox4Layout->addWidget(txtVled);
     txtVersion = named(new QLabel(GroupBox4), "txtVersion");
     GroupBox4Layout->addWidget(txtVersion);
-    btnClock = named(new QPushButton(GroupBox4), "btnClock");
-    GroupBox4Layout->addWidget(btnClock);
+    // "Horloge->Borvane" is wider than the group leaves a button: this one reaches nearer the frame.
+    btnClock = named(new TightButton(GroupBox4), "btnClock");
+    GroupBox4Layout->addItem(new ReachingItem(btnClock, 9));
     btnTest = named(new QPushButton(GroupBox4), "btnTest");
     GroupBox4Layout->addWidget(btnTest);
     btnRestartScript = named(new QPushButton(GroupBox4), "btnRestartScript");
@@ -241,6 +297,11 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     BorvQtDialogBaseLayout->addWidget(GroupBox4, 0, 2);
 
     languageChange();
+    for (int column = 0; column < ListView->columnCount(); ++column)
+        if (column != kMessageColumn) ListView->resizeColumnToContents(column);
+    connect(ListView->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!fittingColumns) messageWidthFollowsList = false;
+    });
 
     // The connections, in the order the editor relies on: a mode choice runs modeActivated()
     // before cmbFontActivated().
@@ -272,6 +333,23 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
 }
 
 BorvQtDialogBase::~BorvQtDialogBase() = default;
+
+bool BorvQtDialogBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitMessageColumn();
+    return QDialog::eventFilter(watched, event);
+}
+
+void BorvQtDialogBase::fitMessageColumn() {
+    if (!messageWidthFollowsList) return;
+    int others = 0;
+    for (int column = 0; column < ListView->columnCount(); ++column)
+        if (column != kMessageColumn) others += ListView->columnWidth(column);
+    const int least = ListView->fontMetrics().averageCharWidth() * 10;
+    fittingColumns = true;
+    ListView->setColumnWidth(kMessageColumn, qMax(least, ListView->viewport()->width() - others));
+    fittingColumns = false;
+}
 
 void BorvQtDialogBase::languageChange() {
     setWindowTitle(tr("Qt - Borvane"));

@@ -111,6 +111,15 @@ protected:
     QGridLayout* GroupBox2Layout;
     QVBoxLayout* GroupBox4Layout;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected slots:
     virtual void languageChange();
+
+private:
+    // "Message" as wide as the list leaves it, until the user sizes a column.
+    void fitMessageColumn();
+    bool messageWidthFollowsList = true;
+    bool fittingColumns = false;
 };

@@ -4,6 +4,7 @@
 
 #include "editor/arabicshaping.h"
 #include "editor/messagetextedit.h"
+#include "editor/scriptpreview.h"
 #include "editor/signtext.h"
 #include "simulator/animation.h"
 
@@ -12,6 +13,8 @@
 #include <QSpinBox>
 
 void BorvQtDialog::textChanged() {
+    // Any change of the edit fields brings the simulator back to the edited message.
+    endScriptPreview();
     const QString typed = lineText->toPlainText();
     LCDcaract->display(int(typed.length()));
 
@@ -35,4 +38,35 @@ QByteArray BorvQtDialog::editedSignCodes() {
 
 void BorvQtDialog::cmbFontActivated(int) {
     textChanged();
+}
+
+void BorvQtDialog::scriptPreviewClick() {
+    if (scriptPreviewPlaying()) {
+        stopScriptPreview();
+        return;
+    }
+    if (!scriptPreview) {
+        scriptPreview = new ScriptPreview(ListView, this);
+        connect(scriptPreview, &ScriptPreview::listEdited, this, &BorvQtDialog::stopScriptPreview);
+    }
+    if (scriptPreview->start(rows(), simulator, statusBar)) emit scriptPreviewChanged(true);
+}
+
+void BorvQtDialog::stopScriptPreview() {
+    if (endScriptPreview()) textChanged();
+}
+
+bool BorvQtDialog::endScriptPreview() {
+    if (!scriptPreviewPlaying()) return false;
+    scriptPreview->stop();
+    emit scriptPreviewChanged(false);
+    return true;
+}
+
+bool BorvQtDialog::scriptPreviewPlaying() const {
+    return scriptPreview && scriptPreview->isPlaying();
+}
+
+int BorvQtDialog::scriptPreviewRow() const {
+    return scriptPreview ? scriptPreview->playingRow() : -1;
 }

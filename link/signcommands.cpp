@@ -2,6 +2,7 @@
 #include "editor/borvqtdialog.h"
 
 #include "editor/dialogs.h"
+#include "editor/inputguard.h"
 #include "link/seams.h"
 #include "link/signlink.h"
 
@@ -160,6 +161,7 @@ void BorvQtDialog::detectSign() {
 void BorvQtDialog::comActivated(int) {}
 
 void BorvQtDialog::cmbCOMactivated(int index) {
+    const InputGuard busy(this);
     comPort.closePort();
     showStatus(tr("Ouverture Port COM%1 Veuillez patienter ...").arg(index + 1), 5000);
     comPortNumber = cmbCOM->currentIndex() + 1;
@@ -168,6 +170,7 @@ void BorvQtDialog::cmbCOMactivated(int index) {
 }
 
 void BorvQtDialog::infoClick() {
+    const InputGuard busy(this);
     int raw = 0;
     const bool haveTemperature = link->readTemperature(raw);
     if (haveTemperature) txtVled->setText(temperatureText(raw));
@@ -188,6 +191,7 @@ void BorvQtDialog::updateCaption() {
 }
 
 void BorvQtDialog::clockClick() {
+    const InputGuard busy(this);
     const QDateTime now = borv::localNow();
     const QDate date = now.date();
     const QTime time = now.time();
@@ -201,7 +205,8 @@ void BorvQtDialog::clockClick() {
 }
 
 void BorvQtDialog::testClick() {
-    if (!ListView->currentItem()) return;
+    if (!chosenItem()) return;
+    const InputGuard busy(this);
     tempTimer->stop();
     const QByteArray codes = editedSignCodes();
     link->playMessage(codes.constData(), currentModeLetter(), quint8(spinSpeed->value()),
@@ -211,5 +216,6 @@ void BorvQtDialog::testClick() {
 }
 
 void BorvQtDialog::restartScrClick() {
+    const InputGuard busy(this);
     link->restartScript(7);
 }

@@ -4,6 +4,7 @@
 
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
+#include "editor/inputguard.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
 
@@ -35,6 +36,7 @@ void BorvQtDialog::setVerifyAfterWrite(bool on) {
 }
 
 void BorvQtDialog::upLoadEEclick() {
+    const InputGuard busy(this);
     if (refuseOverfullList()) return;
     tempTimer->stop();
     SignTransfer transfer = makeTransfer();
@@ -68,6 +70,7 @@ void BorvQtDialog::upLoadEEclick() {
 }
 
 void BorvQtDialog::loadEEclick() {
+    const InputGuard busy(this);
     tempTimer->stop();
     SignTransfer transfer = makeTransfer();
     transfer.showStart(Pass::Read);
@@ -75,7 +78,6 @@ void BorvQtDialog::loadEEclick() {
 
     // The blocks go straight into the image buffer.
     const bool read = transfer.readBlocks(image).ok();
-    showProgress(barTransf, 100);
     if (!read) {
         showStatus(tr("LoadEE echec"), 3000);
         transfer.showError(Pass::Read);
@@ -85,7 +87,7 @@ void BorvQtDialog::loadEEclick() {
                header.verdict != HeaderCount::Fits) {
         // The records the header counts beyond the type were not read: a list of them would be made up.
         showStatus(tr("LoadEE : aucune liste lue"), 5000);
-        link->showText("PC<= Termine", kTries);
+        transfer.showEnd(Pass::Read);
         if (header.verdict == HeaderCount::LargerType)
             Dialogs::inform(this,
                             tr("Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
@@ -98,13 +100,14 @@ void BorvQtDialog::loadEEclick() {
         else
             Dialogs::inform(this, tr("Le Borvane ne contient aucune liste de messages (EEPROM vierge ou "
                                      "illisible).\nLa liste n'a pas été modifiée."));
-        link->restartScript(kTries);
+        link->restartScript(SignTransfer::kTries);
     } else {
+        showProgress(barTransf, 100);
         showStatus(tr("LoadEE succès"), 5000);
         transfer.showEnd(Pass::Read);
         parseImage(image);
+        modified = 1; // before the events run: a close among them must ask
         transfer.restartAfterRead([] { QCoreApplication::processEvents(); });
-        modified = 1;
     }
     restartTempTimer();
 }

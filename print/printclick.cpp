@@ -7,14 +7,6 @@
 #include <QPainter>
 #include <QPrinter>
 
-namespace {
-
-
-// The factor that suits the printer drivers of that system, kept from the program's first platform.
-constexpr double kWindowsScale = 1.6;
-
-} // namespace
-
 QPrinter* BorvQtDialog::createPrinter() {
     // At 600 dpi the default scale 10.0 puts the layout (450 x 660 page units with its origin
     // shift) on an A4 sheet; the full page makes the origin the sheet's corner, so the printer's
@@ -33,13 +25,17 @@ void BorvQtDialog::printClick() {
         return;
     }
     if (!Dialogs::current().printSetup(printer, this)) return;
-    if (qgetenv("OS") == "Windows_NT") printScale = kWindowsScale;
+    // The scale follows what the dialog left: the printer's own resolution and paper, whatever the
+    // system (a fixed factor for one system's drivers shrank the page on every other printer).
+    printScale = borv::printScaleFor(printer->logicalDpiX(), printer->logicalDpiY(),
+                                     printer->paperRect(QPrinter::DevicePixel).size().toSize());
 
     QPainter painter;
     if (!painter.begin(printer)) return; // the printer or its file refused the job
     const borv::PrintFonts fonts = borv::printFonts();
-    const borv::PrintPages pages = borv::layoutPrintPages(list, printScale, borv::localNow().date(),
-                                                          tr("BorvQt v1.63s - Script d'animation du Borvane Didaduze"));
+    const borv::PrintPages pages =
+        borv::layoutPrintPages(list, printScale, borv::localNow().date(),
+                               tr("BorvQt v1.63s - Script d'animation du Borvane Didaduze"), printer, fonts);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0) printer->newPage();
         borv::paintPage(painter, pages.at(i), fonts);

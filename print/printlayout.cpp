@@ -1,8 +1,12 @@
 #include "print/printlayout.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+
+#include <algorithm>
+#include <optional>
 
 namespace borv {
 
@@ -37,10 +41,24 @@ constexpr int kHeaderY = -15, kFooterY = 625, kTitleY = 0, kLegendY[] = {595, 61
 constexpr int kFirstRowY = 20, kRowPitch = 15, kRuleDrop = 3, kRuleEnd = 425;
 constexpr int kNumberX = 0, kTextX = 20, kModeX = 300, kSpeedX = 325, kPassesX = 350, kDurationX = 375,
               kFontX = 400;
+// Where each cell's column ends: the next column's title, and the rule's end for the last; a cell
+// keeps a small gap before it.
+constexpr int kNumberEnd = 20, kTextEnd = 290, kModeEnd = 317, kSpeedEnd = 345, kPassesEnd = 375,
+              kDurationEnd = 400, kFontEnd = 425, kCellGap = 3;
+// The layout's extent with margins as wide as the origin shift: 25 + 425 + 25 by 35 + 625 + 35.
+constexpr double kPageUnitsWide = 475, kPageUnitsHigh = 695, kPageUnitsPerInch = 60;
 
 class PageBuilder {
 public:
-    PageBuilder(PrintPage& page, double scale) : page(page), scale(scale) {}
+    PageBuilder(PrintPage& page, double scale, const QFontMetricsF* rowMetrics = nullptr)
+        : page(page), scale(scale), rowMetrics(rowMetrics) {}
+
+    // A row cell from x, cut with an ellipsis where it would reach the end of its column.
+    void cell(int x, int end, int y, const QString& content) {
+        QString shown = content;
+        if (rowMetrics) shown = rowMetrics->elidedText(content, Qt::ElideRight, dots(end - kCellGap) - dots(x));
+        text(x, y, shown, Qt::black, PrintFontRole::Row);
+    }
 
     void text(int x, int y, const QString& text, const QColor& colour, PrintFontRole font) {
         PrintItem item;
@@ -68,6 +86,7 @@ private:
 
     PrintPage& page;
     double scale;
+    const QFontMetricsF* rowMetrics;
 };
 
 void addFrame(PageBuilder& b, int pageNumber, const QString& date, const QString& credit) {
@@ -89,14 +108,13 @@ QString modeText(const QString& cell) {
 
 void addRow(PageBuilder& b, int line, int position, const MessageRow& row) {
     const int y = kFirstRowY + kRowPitch * line;
-    const auto cell = [&](int x, const QString& text) { b.text(x, y, text, Qt::black, PrintFontRole::Row); };
-    cell(kNumberX, itemNumberText(position));
-    cell(kTextX, row.text);
-    cell(kModeX, modeText(row.mode));
-    cell(kSpeedX, QString::number(printNumber(row.speed)));
-    cell(kPassesX, QString::number(printNumber(row.passes)));
-    cell(kDurationX, QString::number(printNumber(row.duration)));
-    cell(kFontX, QString::number(printNumber(row.font)));
+    b.cell(kNumberX, kNumberEnd, y, itemNumberText(position));
+    b.cell(kTextX, kTextEnd, y, row.text);
+    b.cell(kModeX, kModeEnd, y, modeText(row.mode));
+    b.cell(kSpeedX, kSpeedEnd, y, QString::number(printNumber(row.speed)));
+    b.cell(kPassesX, kPassesEnd, y, QString::number(printNumber(row.passes)));
+    b.cell(kDurationX, kDurationEnd, y, QString::number(printNumber(row.duration)));
+    b.cell(kFontX, kFontEnd, y, QString::number(printNumber(row.font)));
     b.line(0, y + kRuleDrop, kRuleEnd, y + kRuleDrop, Qt::black);
 }
 
@@ -117,7 +135,15 @@ int printNumber(const QString& cell) {
     return ok ? value : 0;
 }
 
-PrintPages layoutPrintPages(const MessageRows& rows, double scale, const QDate& date, const QString& credit) {
+double printScaleFor(int dpiX, int dpiY, const QSize& paperDots) {
+    return std::min({std::min(dpiX, dpiY) / kPageUnitsPerInch, paperDots.width() / kPageUnitsWide,
+                     paperDots.height() / kPageUnitsHigh});
+}
+
+PrintPages layoutPrintPages(const MessageRows& rows, double scale, const QDate& date, const QString& credit,
+                            const QPaintDevice* device, const PrintFonts& fonts) {
+    std::optional<QFontMetricsF> rowMetrics;
+    if (device) rowMetrics.emplace(fonts.row, device);
     PrintPages pages;
     const QString dateText = printDateText(date);
     for (int n = 0; n < rows.size(); ++n) {
@@ -129,7 +155,7 @@ PrintPages layoutPrintPages(const MessageRows& rows, double scale, const QDate& 
             PageBuilder frame(pages.last(), scale);
             addFrame(frame, page.number, dateText, credit);
         }
-        PageBuilder b(pages.last(), scale);
+        PageBuilder b(pages.last(), scale, rowMetrics ? &*rowMetrics : nullptr);
         addRow(b, n % kPrintRowsPerPage, n, rows.at(n));
     }
     return pages;

@@ -11,8 +11,10 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
+class QPaintDevice;
 class QPainter;
 
 namespace borv {
@@ -58,8 +60,16 @@ QString printDateText(const QDate& date);
 // A numeric cell read as a decimal integer; anything else is 0.
 int printNumber(const QString& cell);
 
-// The pages for the rows in list order, kPrintRowsPerPage a page; no rows, no page.
-PrintPages layoutPrintPages(const MessageRows& rows, double scale, const QDate& date, const QString& credit);
+// The pages for the rows in list order, kPrintRowsPerPage a page; no rows, no page. With the device
+// the pages are for, a cell too long for its column is cut there with an ellipsis, measured in
+// `fonts` on that device.
+PrintPages layoutPrintPages(const MessageRows& rows, double scale, const QDate& date, const QString& credit,
+                            const QPaintDevice* device = nullptr, const PrintFonts& fonts = printFonts());
+
+// Page units to device dots for a device of that resolution and paper size in dots: a page unit
+// is a sixtieth of an inch (10 dots at 600 dpi, the A4 sheet the layout was drawn for), less where
+// the paper is too small for the layout with its margins.
+double printScaleFor(int dpiX, int dpiY, const QSize& paperDots);
 
 // Draws one page on any device; leaves the painter's state as it found it.
 void paintPage(QPainter& painter, const PrintPage& page, const PrintFonts& fonts);

@@ -1,6 +1,6 @@
 # The core transfer over the emulated sign, the editor's read-back check, and borvctl run as a
 # program against the emulated sign.
-foreach(ctl_test tst_signtransfer tst_verifyafterwrite tst_borvctl tst_portfailure)
+foreach(ctl_test tst_signtransfer tst_verifyafterwrite tst_borvctl)
     borv_add_test(${ctl_test} ${ctl_test}.cpp)
     target_link_libraries(${ctl_test} PRIVATE signsim_lib)
     set_tests_properties(${ctl_test} PROPERTIES TIMEOUT 120)

@@ -9,3 +9,8 @@ target_link_libraries(tst_startup PRIVATE signsim_lib)
 add_dependencies(tst_startup borvqt)
 target_compile_definitions(tst_startup PRIVATE BORVQT_PROGRAM="$<TARGET_FILE:borvqt>"
                                                BORVQT_VERSION="${PROJECT_VERSION}")
+# The window while a sign command holds it, and what the window shows.
+foreach(window_test tst_busywindow tst_windowshows)
+    borv_add_test(${window_test} ${window_test}.cpp scripteddialogs.h testsign.h)
+    target_link_libraries(${window_test} PRIVATE signsim_lib)
+endforeach()

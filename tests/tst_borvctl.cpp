@@ -182,13 +182,13 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << "/nonexistent/ttyUSB9"
-                                 << "port introuvable";
+                                 << "Le périphérique /nonexistent/ttyUSB9 n'existe pas.";
         QTest::newRow("held by another program") << "held"
-                                                 << "port occupé par un autre programme";
+                                                 << "Le périphérique %1 est utilisé par un autre programme";
         QTest::newRow("not a serial port") << "/dev/null"
-                                           << "ce n'est pas un port série";
+                                           << "/dev/null n'est pas un port série.";
         QTest::newRow("no rights") << "denied"
-                                   << "accès refusé : ajoutez votre compte au groupe";
+                                   << "Accès refusé à %1";
     }
     void portCannotBeOpened() {
         QFETCH(QString, device);
@@ -208,7 +208,7 @@ private slots:
         }
         const Run r = run({"--port", device, "info"});
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason),
+        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason.arg(pty)),
                  qPrintable(r.err));
         QCOMPARE(r.out, QString());
     }
@@ -237,8 +237,8 @@ private slots:
         QCOMPARE(r.code, 2);
         QCOMPARE(
             r.err,
-            QString("borvctl : impossible d'ouvrir /nonexistent/a : port introuvable (appareil absent ou "
-                    "débranché)\nborvctl : impossible d'ouvrir /dev/null : ce n'est pas un port série\n"));
+            QString("borvctl : impossible d'ouvrir /nonexistent/a : Le périphérique /nonexistent/a n'existe "
+                    "pas.\nborvctl : impossible d'ouvrir /dev/null : /dev/null n'est pas un port série.\n"));
 
         sign.setSilent(true);
         r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
@@ -280,7 +280,7 @@ private slots:
 
         r = run({"--port", "COM3", "info"});
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.contains("impossible d'ouvrir /nonexistent/c"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("impossible d'ouvrir COM3 : Le périphérique /nonexistent/c n'existe pas."), qPrintable(r.err));
     }
 
     void clock() {

@@ -543,14 +543,13 @@ private slots:
             // Nothing after the failed block was asked for.
             for (int b = block + 1; b < block + 40 && b < capacity / kBlock; ++b)
                 QCOMPARE(countStartingWith(frames, blockFramePrefix(write, b)), 0);
+            // The bar stays where the transfer stopped.
+            QCOMPARE(editor->barTransf->value(), block * kBlock / 1024 * 1024 * 100 / capacity);
             if (write) {
-                QCOMPARE(editor->barTransf->value(), block * kBlock / 1024 * 1024 * 100 / capacity);
                 const QByteArray after = sign().eeprom();
                 QCOMPARE(after.left(address), imageBytes(address));
                 QCOMPARE(after.mid(address + kBlock, capacity - address - kBlock),
                          signBefore.mid(address + kBlock, capacity - address - kBlock));
-            } else {
-                QCOMPARE(editor->barTransf->value(), 100);
             }
             if (fault == SilentFrom || fault == GarbageFrom || fault == TrickleFrom) {
                 // The sign hears the error text's first frame on each try and never confirms it.

@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(statusBar.currentMessage(), QString("LoadEE echec"));
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
-        QCOMPARE(editor->barTransf->value(), 100);
+        QCOMPARE(editor->barTransf->value(), 0); // where the read stopped, in the first kilobyte
     }
 
     void settingsFileLines_data() {

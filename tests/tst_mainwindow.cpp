@@ -112,7 +112,7 @@ private slots:
                  QStringList({"Nouveau", "Charger fichier binaire", "Sauvegarder fichier binaire", "|",
                               "Imprimer le Script", "|", "Transférer vers EEPROM"}));
         QCOMPARE(items.mid(8, 2), QStringList({"|", items[9]})); // the what's-this button
-        QCOMPARE(items.mid(10), QStringList({"Aide", "|", "Quitter", "|", QString()}));
+        QCOMPARE(items.mid(10), QStringList({"Aide", "|", "Quitter", "|", "Aperçu du script", QString()}));
         QCOMPARE(bar->widgetForAction(bar->actions().last()), window->simulatorLabel);
         for (const char* name : {"open bin", "save bin", "print file", "help"})
             QVERIFY2(bar->findChild<QToolButton*>(name), name);

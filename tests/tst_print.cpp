@@ -7,6 +7,8 @@
 #include "testsign.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -428,22 +430,117 @@ private slots:
         QVERIFY(QFile::exists(file)); // printed again where the first dialog said
     }
 
-    // OS=Windows_NT switches the scale to 1.6 at the next accepted print, for the rest of the run.
-    void windowsScaleStays() {
+    // The page is the same on every system and at every resolution: the titles stand at the same
+    // place on the sheet, in points, and the footer stays on it.
+    void samePageEverywhere_data() {
+        QTest::addColumn<QByteArray>("os");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("policeX"); // points from the sheet's left edge
+        const double a4 = (25 + 400) / 60.0 * 72; // a page unit is a sixtieth of an inch on A4
+        QTest::newRow("600 dpi") << QByteArray() << 600 << int(QPageSize::A4) << 10.0 << a4;
+        QTest::newRow("600 dpi, Windows_NT") << QByteArray("Windows_NT") << 600 << int(QPageSize::A4) << 10.0 << a4;
+        QTest::newRow("1200 dpi") << QByteArray() << 1200 << int(QPageSize::A4) << 20.0 << a4;
+        QTest::newRow("300 dpi, Windows_NT") << QByteArray("Windows_NT") << 300 << int(QPageSize::A4) << 5.0 << a4;
+        // Letter is too short for a sixtieth of an inch: the layout shrinks to the paper's height.
+        QTest::newRow("Letter") << QByteArray() << 600 << int(QPageSize::Letter) << 6600 / 695.0
+                                << 425 * (6600 / 695.0) / 600 * 72;
+    }
+    void samePageEverywhere() {
+        QFETCH(QByteArray, os);
+        QFETCH(int, dpi);
+        QFETCH(int, paper);
+        QFETCH(double, scale);
+        QFETCH(double, policeX);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty()) QSKIP("poppler-utils (pdftotext) not installed");
         const QByteArray saved = qgetenv("OS");
         const bool wasSet = qEnvironmentVariableIsSet("OS");
         const auto restore = qScopeGuard([&] { wasSet ? qputenv("OS", saved) : qunsetenv("OS"); });
-        fill(1);
-        qputenv("OS", "Windows_NT");
-        dialogs->printAnswers << false;
-        editor->printClick();
-        QCOMPARE(editor->printScale, 10.0); // a cancelled dialog changes nothing
-        printToPdf(path("windows.pdf"));
-        QCOMPARE(editor->printScale, 1.6);
-        qunsetenv("OS");
-        printToPdf(path("after.pdf"));
-        QCOMPARE(editor->printScale, 1.6);
-        QVERIFY(QFile::exists(path("after.pdf")));
+        os.isEmpty() ? qunsetenv("OS") : qputenv("OS", os);
+
+        fill(38);
+        editor->printer->setResolution(dpi);
+        editor->printer->setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        const QString file = path(QString("page-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '-'));
+        printToPdf(file);
+
+        const QString boxes = run(pdftotext, {"-bbox", file, "-"});
+        const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                      "yMax=\"([\\d.]+)\">([^<]*)</word>");
+        const QRegularExpression pageSize("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\"");
+        const QRegularExpressionMatch sheet = pageSize.match(boxes);
+        QVERIFY(sheet.hasMatch());
+        double police = -1, lowest = 0;
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            if (m.captured(5) == "Police" && police < 0) police = m.captured(1).toDouble();
+            lowest = qMax(lowest, m.captured(4).toDouble());
+        }
+        QVERIFY2(qAbs(police - policeX) < 1.5, qPrintable(QString("Police at %1 pt").arg(police)));
+        QVERIFY2(lowest < sheet.captured(2).toDouble(), qPrintable(QString("text down to %1 pt").arg(lowest)));
+        QVERIFY(qAbs(editor->printScale - scale) < 1e-9);
+    }
+
+    // A cell too long for its column is cut there with an ellipsis, measured on the device printed on.
+    void longCellsStopAtTheirColumn_data() {
+        QTest::addColumn<MessageRow>("row");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("columnEnd"); // page units: the next column's title, or the rule's end
+        const QString longText = QString("W").repeated(84);
+        QTest::newRow("84 wide letters") << MessageRow{"  0", longText, "D", "3", "1", "15", "1"} << 1 << 290;
+        QTest::newRow("ten-digit speed") << MessageRow{"  0", "x", "D", "2147483647", "1", "15", "1"} << 3 << 345;
+        QTest::newRow("ten-digit font") << MessageRow{"  0", "x", "D", "3", "1", "15", "2147483647"} << 6 << 425;
+    }
+    void longCellsStopAtTheirColumn() {
+        QFETCH(MessageRow, row);
+        QFETCH(int, cell);
+        QFETCH(int, columnEnd);
+        QImage device(8, 8, QImage::Format_RGB32);
+        device.setDotsPerMeterX(qRound(600 / 0.0254));
+        device.setDotsPerMeterY(qRound(600 / 0.0254));
+        const borv::PrintFonts fonts = borv::printFonts();
+        const QFontMetricsF metrics(fonts.row, &device);
+        const PrintPages pages = borv::layoutPrintPages({row}, 10.0, kToday, kCredit, &device, fonts);
+        const QList<PrintItem> cells = textsOf(pages[0], PrintFontRole::Row);
+        QCOMPARE(cells.size(), 7);
+        const PrintItem& cut = cells[cell];
+        QVERIFY2(cut.text.endsWith(QChar(0x2026)), qPrintable(cut.text));
+        QVERIFY(cut.text.size() > 1);
+        QVERIFY(cut.from.x() + metrics.horizontalAdvance(cut.text) < columnEnd * 10);
+        // The other cells are whole.
+        for (int c = 0; c < 7; ++c)
+            if (c != cell) QVERIFY2(!cells[c].text.contains(QChar(0x2026)), qPrintable(cells[c].text));
+        QCOMPARE(cells[2].text, QString("D"));
+        // Without a device the layout keeps every text as it is.
+        QCOMPARE(textsOf(borv::layoutPrintPages({row}, 10.0, kToday, kCredit)[0], PrintFontRole::Row)[cell].text,
+                 row.column(cell == 1 ? 1 : cell));
+    }
+
+    // Through the editor into a PDF: the long text ends with an ellipsis before the "Mode" column.
+    void longTextIsCutInThePdf() {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty()) QSKIP("poppler-utils (pdftotext) not installed");
+        editor->setRows({makeRow(QString("Wm ").repeated(28).trimmed(), "F", "7")});
+        editor->renumberRows();
+        const QString file = path("long.pdf");
+        printToPdf(file);
+        const QString boxes = run(pdftotext, {"-bbox", file, "-"});
+        const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" "
+                                      "yMax=\"[\\d.]+\">([^<]*)</word>");
+        double modeTitle = -1, textEnd = -1;
+        bool ellipsis = false;
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            const QString w = m.captured(3);
+            if (w == "Mode" && modeTitle < 0) modeTitle = m.captured(1).toDouble();
+            if (w.startsWith("Wm") || w.startsWith("W") || w == QString(QChar(0x2026))) {
+                textEnd = qMax(textEnd, m.captured(2).toDouble());
+                ellipsis = ellipsis || w.contains(QChar(0x2026)) || w.contains("...");
+            }
+        }
+        QVERIFY(modeTitle > 0);
+        QVERIFY(ellipsis);
+        QVERIFY2(textEnd < modeTitle, qPrintable(QString("text to %1 pt, Mode at %2 pt").arg(textEnd).arg(modeTitle)));
     }
 };
 

@@ -152,7 +152,8 @@ private slots:
         writeFile(ini(), content);
         start();
         QCOMPARE(dialogs->texts(), QStringList({QString("Problème d'ouverture du port COM%1\nPort COM%1 déjà "
-                                                        "ouvert\nou inexistant !")
+                                                        "ouvert\nou inexistant !\n"
+                                                        "Aucun périphérique n'est associé à COM%1.")
                                                     .arg(port)}));
         QCOMPARE(statusBar.currentMessage(),
                  QString("COM%1 Borvane non détecté : vérifiez la connexion").arg(port));

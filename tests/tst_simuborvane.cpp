@@ -262,6 +262,111 @@ private slots:
         headless.updateCaption();
         QCOMPARE(redPixels(headless.picture()), (6 + 2 + 2 + 2 + 6) * 9); // the dots of 7E 11 11 11 7E
     }
+
+    // Minimized, hidden, or on a hidden tool bar: the engine goes on, no picture is made; seen
+    // again, the first tick shows the frame as it is by then.
+    void noPictureWhileUnseen_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window minimized") << "minimized";
+        QTest::newRow("window hidden") << "hidden";
+        QTest::newRow("label hidden in its window") << "label hidden";
+    }
+    void noPictureWhileUnseen() {
+        QFETCH(QString, how);
+        QWidget window;
+        auto* shown = new QLabel(&window);
+        AnimationState record;
+        SimuBorvane simulator(shown, record);
+        simulator.timer()->stop();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
+        for (int i = 0; i < 20; ++i)
+            simulator.updateCaption();
+        QVERIFY(simulator.pictureIsSeen());
+        const qint64 key = shown->pixmap().cacheKey();
+        const QImage before = simulator.picture();
+
+        if (how == "minimized") window.showMinimized();
+        if (how == "hidden") window.hide();
+        if (how == "label hidden") shown->hide();
+        QVERIFY(!simulator.pictureIsSeen());
+        const int column = record.startColumn;
+        for (int i = 0; i < 30; ++i)
+            simulator.updateCaption();
+        QCOMPARE(int(record.startColumn), column - 30); // the engine went on
+        QCOMPARE(shown->pixmap().cacheKey(), key);
+        QCOMPARE(simulator.picture(), before);
+        QVERIFY(record.frame.changed);
+
+        if (how == "label hidden")
+            shown->show();
+        else
+            window.showNormal();
+        QVERIFY(simulator.pictureIsSeen());
+        simulator.updateCaption();
+        QCOMPARE(simulator.picture(),
+                 SimuBorvane::composePicture(record.frame, record.rowShift, record.shutterRows));
+        QCOMPARE(shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32), simulator.picture());
+    }
+
+    // Unseen, the timer wakes a tenth as often and each wake runs ten ticks; seen again, it is back
+    // to a tick every 25 ms and the label gets the frame at once, before the next tick.
+    void unseenTheTimerWakesLessOftenAndKeepsThePace() {
+        QWidget window;
+        auto* shown = new QLabel(&window);
+        AnimationState record;
+        SimuBorvane simulator(shown, record);
+        setMessage(record, "Bonjour", 'D', 3, 15, 3, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTimer* timer = simulator.timer();
+        const auto wake = [timer] {
+            QTimerEvent event(timer->timerId());
+            QCoreApplication::sendEvent(timer, &event);
+        };
+        wake();
+        QCOMPARE(timer->interval(), 25);
+        int column = record.startColumn;
+        wake();
+        QCOMPARE(int(record.startColumn), column - 1);
+
+        window.showMinimized();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 250);
+        const qint64 key = shown->pixmap().cacheKey();
+        column = record.startColumn;
+        wake();
+        QCOMPARE(int(record.startColumn), column - 10);
+        QCOMPARE(shown->pixmap().cacheKey(), key);
+
+        window.showNormal();
+        QCOMPARE(timer->interval(), 25);
+        QCOMPARE(simulator.picture(), SimuBorvane::composePicture(record.frame, record.rowShift, record.shutterRows));
+        QVERIFY(shown->pixmap().cacheKey() != key);
+        column = record.startColumn;
+        wake();
+        QCOMPARE(int(record.startColumn), column - 1);
+    }
+
+    // A tick driver replaces the engine's own tick; the frame is rendered all the same.
+    void aTickDriverRunsInsteadOfTheEngine() {
+        int driven = 0;
+        simu->setTickDriver([&](AnimationState& record) {
+            ++driven;
+            setColumn(record.frame, 0, 0xFF);
+        });
+        QVERIFY(simu->hasTickDriver());
+        const std::uint8_t counter = state.cycleCounter;
+        simu->updateCaption();
+        QCOMPARE(driven, 1);
+        QCOMPARE(state.cycleCounter, counter); // the engine's tick did not run
+        QCOMPARE(simu->picture().pixel(2, 2), Red);
+        simu->setTickDriver({});
+        simu->updateCaption();
+        QCOMPARE(driven, 1);
+        QVERIFY(state.cycleCounter != counter);
+    }
 };
 
 QTEST_MAIN(TestSimuBorvane)
