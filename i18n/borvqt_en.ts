@@ -122,12 +122,6 @@ Modifier le port COM</source>
 Change the COM port</translation>
     </message>
     <message>
-        <source>
-Accès refusé à %1 : ajoutez votre compte au groupe %2 (dialout sous Debian), puis reconnectez-vous.</source>
-        <translation>
-Access to %1 denied: add your account to the group %2 (dialout on Debian), then log in again.</translation>
-    </message>
-    <message>
         <source>Borvane Détecté sur COM%1</source>
         <translation>Borvane Detected on COM%1</translation>
     </message>
@@ -352,6 +346,28 @@ Veuillez réessayer !</source>
 at address %1 (written %2, read back %3).
 Please try again!</translation>
     </message>
+    <message>
+        <source>COM%1 Borvane perdu : vérifiez la connexion</source>
+        <translation>COM%1 Borvane lost: check the connection</translation>
+    </message>
+    <message>
+        <source>LoadEE : aucune liste lue</source>
+        <translation>LoadEE: no list read</translation>
+    </message>
+    <message>
+        <source>Le Borvane annonce %1 messages, plus qu&apos;une EEPROM %2 n&apos;en contient (%3).
+Choisissez le type %4, puis relancez la lecture.
+La liste n&apos;a pas été modifiée.</source>
+        <translation>The Borvane announces %1 messages, more than an EEPROM %2 holds (%3).
+Choose the type %4, then read again.
+The list has not been changed.</translation>
+    </message>
+    <message>
+        <source>Le Borvane ne contient aucune liste de messages (EEPROM vierge ou illisible).
+La liste n&apos;a pas été modifiée.</source>
+        <translation>The Borvane holds no list of messages (EEPROM blank or unreadable).
+The list has not been changed.</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -569,6 +585,57 @@ Please try again!</translation>
     </message>
 </context>
 <context>
+    <name>ComPort</name>
+    <message>
+        <source>Aucun périphérique n&apos;est indiqué.</source>
+        <translation>No device is given.</translation>
+    </message>
+    <message>
+        <source>Aucun périphérique n&apos;est associé à %1.</source>
+        <translation>No device is set for %1.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 n&apos;existe pas.</source>
+        <translation>The device %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est déjà ouvert par ce programme.</source>
+        <translation>The device %1 is already open in this program.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est utilisé par un autre programme : %2 (PID %3).</source>
+        <translation>The device %1 is in use by another program: %2 (PID %3).</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est utilisé par un autre programme (PID %2).</source>
+        <translation>The device %1 is in use by another program (PID %2).</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est utilisé par un autre programme.</source>
+        <translation>The device %1 is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Accès refusé à %1 : ajoutez votre compte au groupe %2, puis reconnectez-vous.</source>
+        <translation>Access to %1 denied: add your account to the group %2, then log in again.</translation>
+    </message>
+    <message>
+        <source>Accès refusé à %1.</source>
+        <translation>Access to %1 denied.</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;est pas un port série.</source>
+        <translation>%1 is not a serial port.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 ne s&apos;ouvre pas : %2.</source>
+        <translation>The device %1 does not open: %2.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 ne s&apos;ouvre pas.</source>
+        <translation>The device %1 does not open.</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Sauvegarder</source>
@@ -630,75 +697,6 @@ the communications with the sign, then the program&apos;s licence.&lt;/p&gt;
 &lt;hr&gt;
 &lt;p align=&quot;center&quot;&gt;&lt;b&gt;&lt;u&gt;CLICK ON NEXT and PREVIOUS to READ the HELP!!! &lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
 &lt;hr&gt;
-</translation>
-    </message>
-    <message>
-        <source>
-&lt;h2&gt;Barre d&apos;outils&lt;/h2&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Nouveau&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Vide la liste des items. Si le script n&apos;a pas été sauvegardé, le programme propose
-d&apos;abord de le sauvegarder.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Charger Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Charge une image de l&apos;EEPROM depuis un fichier binaire (.bin) : la liste est remplacée
-par les messages du fichier.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Sauvegarder Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Sauvegarde l&apos;image de l&apos;EEPROM dans un fichier binaire (.bin). Une boîte de dialogue
-demande le nom du fichier.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Imprimer&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Imprime la liste des messages (le script). L&apos;impression se fait uniquement sur papier A4,
-et les caractères arabes ne sont pas imprimés.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche vers le bas&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Transfère le script dans l&apos;EEPROM de l&apos;afficheur (touche F10).&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche vers le haut&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Charge le script depuis l&apos;afficheur vers le PC, pour l&apos;éditer (touche F9).&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Aide contextuelle «&amp;nbsp;Qu&apos;est-ce que c&apos;est ?&amp;nbsp;» : cliquez sur la flèche, puis sur un bouton
-de la barre d&apos;outils pour obtenir son explication.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Aide&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Affiche cette aide (touche F1). L&apos;aide s&apos;ouvre à la page où vous l&apos;avez laissée.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Quitter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Quitte le programme. Si le script n&apos;a pas été sauvegardé, une confirmation est demandée.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulateur&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-L&apos;afficheur dessiné au bout de la barre d&apos;outils simule l&apos;animation du message en cours
-d&apos;édition. Il donne une bonne idée de l&apos;animation, mais ne respecte pas exactement les temps
-de l&apos;afficheur : la référence reste l&apos;afficheur lui-même, avec le bouton «&amp;nbsp;Test Item&amp;nbsp;».&lt;/p&gt;
-</source>
-        <translation>
-&lt;h2&gt;Tool bar&lt;/h2&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;New&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Empties the list of items. If the script has not been saved, the program first offers
-to save it.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Load Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Loads an EEPROM image from a binary file (.bin): the list is replaced by the file&apos;s
-messages.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Save Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Saves the EEPROM image in a binary file (.bin). A dialog asks for the file name.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Print&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Prints the list of messages (the script). Printing is made for A4 paper only, and
-Arabic characters are not printed.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow down&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Transfers the script into the sign&apos;s EEPROM (key F10).&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow up&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Loads the script from the sign into the PC, to edit it (key F9).&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-“What&apos;s This?” help: click the arrow, then a button of the tool bar to get its
-explanation.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Help&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Shows this help (key F1). The help opens at the page where you left it.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Quit&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Quits the program. If the script has not been saved, you are asked to confirm.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulator&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The sign drawn at the end of the tool bar simulates the animation of the message being
-edited. It gives a good idea of the animation but does not follow the sign&apos;s timings
-exactly: the reference remains the sign itself, with the “Test Item” button.&lt;/p&gt;
 </translation>
     </message>
     <message>
@@ -1023,6 +1021,90 @@ sources. It is also available at https://www.gnu.org/licenses/.&lt;/p&gt;
 &lt;p&gt;Copyright © 2026 the BorvQt development team.&lt;/p&gt;
 </translation>
     </message>
+    <message>
+        <source>
+&lt;h2&gt;Barre d&apos;outils&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Nouveau&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Vide la liste des items. Si le script n&apos;a pas été sauvegardé, le programme propose
+d&apos;abord de le sauvegarder.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Charger Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Charge une image de l&apos;EEPROM depuis un fichier binaire (.bin) : la liste est remplacée
+par les messages du fichier.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Sauvegarder Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Sauvegarde l&apos;image de l&apos;EEPROM dans un fichier binaire (.bin). Une boîte de dialogue
+demande le nom du fichier.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Imprimer&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Imprime la liste des messages (le script). L&apos;impression se fait uniquement sur papier A4,
+et les caractères arabes ne sont pas imprimés.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche vers le bas&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfère le script dans l&apos;EEPROM de l&apos;afficheur (touche F10).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche vers le haut&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Charge le script depuis l&apos;afficheur vers le PC, pour l&apos;éditer (touche F9).&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Aide contextuelle «&amp;nbsp;Qu&apos;est-ce que c&apos;est ?&amp;nbsp;» : cliquez sur la flèche, puis sur un bouton
+de la barre d&apos;outils pour obtenir son explication.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Aide&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Affiche cette aide (touche F1). L&apos;aide s&apos;ouvre à la page où vous l&apos;avez laissée.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Quitter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Quitte le programme. Si le script n&apos;a pas été sauvegardé, une confirmation est demandée.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulateur&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+L&apos;afficheur dessiné au bout de la barre d&apos;outils simule l&apos;animation du message en cours
+d&apos;édition. Il donne une bonne idée de l&apos;animation, mais ne respecte pas exactement les temps
+de l&apos;afficheur : la référence reste l&apos;afficheur lui-même, avec le bouton «&amp;nbsp;Test Item&amp;nbsp;».&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Aperçu du script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Touche F5, menu Borvane ou bouton à gauche du simulateur : le simulateur joue toute la liste,
+message après message dans l&apos;ordre, chacun avec son mode, sa vitesse et sa police, puis reprend
+au premier. La ligne jouée est marquée dans la liste (sans être sélectionnée) et la barre d&apos;état
+indique «&amp;nbsp;Aperçu : message n / N&amp;nbsp;». F5 à nouveau, Echap, ou toute modification de la
+liste ou des champs d&apos;édition arrête l&apos;aperçu et le simulateur revient au message en cours
+d&apos;édition.&lt;br&gt;
+Durée de chaque message dans l&apos;aperçu :&lt;br&gt;
+- Defilement D-&amp;gt;G, Defilement G-&amp;gt;D, Date, Chute H-&amp;gt;B et Monte B-&amp;gt;H : le nombre de
+passages (Nb. Passages, 0 compte pour 1) ; un passage se termine quand le texte est entièrement
+sorti de l&apos;afficheur ;&lt;br&gt;
+- Fixe, Clignotant, Horloge, Horloge T°C et Volet Bas : la durée, en 1/15 de seconde (15 = 1
+seconde) ; pour Volet Bas, la durée compte à partir du moment où le texte est entièrement
+découvert.&lt;br&gt;
+Comme le simulateur, l&apos;aperçu ne respecte pas exactement les temps de l&apos;afficheur.&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Tool bar&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;New&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Empties the list of items. If the script has not been saved, the program first offers
+to save it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Load Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads an EEPROM image from a binary file (.bin): the list is replaced by the file&apos;s
+messages.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Save Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Saves the EEPROM image in a binary file (.bin). A dialog asks for the file name.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Print&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Prints the list of messages (the script). Printing is made for A4 paper only, and
+Arabic characters are not printed.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow down&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfers the script into the sign&apos;s EEPROM (key F10).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow up&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads the script from the sign into the PC, to edit it (key F9).&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+“What&apos;s This?” help: click the arrow, then a button of the tool bar to get its
+explanation.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Help&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Shows this help (key F1). The help opens at the page where you left it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Quit&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Quits the program. If the script has not been saved, you are asked to confirm.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulator&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The sign drawn at the end of the tool bar simulates the animation of the message being
+edited. It gives a good idea of the animation but does not follow the sign&apos;s timings
+exactly: the reference remains the sign itself, with the “Test Item” button.&lt;/p&gt;
+</translation>
+    </message>
 </context>
 <context>
     <name>LinkSettings</name>
@@ -1041,29 +1123,6 @@ sources. It is also available at https://www.gnu.org/licenses/.&lt;/p&gt;
     <message>
         <source>dossier %1 impossible à créer</source>
         <translation>folder %1 cannot be created</translation>
-    </message>
-</context>
-<context>
-    <name>PortFailure</name>
-    <message>
-        <source>port introuvable (appareil absent ou débranché)</source>
-        <translation>port not found (device missing or unplugged)</translation>
-    </message>
-    <message>
-        <source>accès refusé : ajoutez votre compte au groupe %1 (dialout sous Debian), puis reconnectez-vous</source>
-        <translation>access denied: add your account to the group %1 (dialout on Debian), then log in again</translation>
-    </message>
-    <message>
-        <source>port occupé par un autre programme</source>
-        <translation>port busy with another program</translation>
-    </message>
-    <message>
-        <source>ce n&apos;est pas un port série</source>
-        <translation>this is not a serial port</translation>
-    </message>
-    <message>
-        <source>ouverture impossible</source>
-        <translation>cannot be opened</translation>
     </message>
 </context>
 <context>
@@ -1281,6 +1340,30 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>Vérifier après l&apos;écriture</source>
         <translation>Verify after writing</translation>
+    </message>
+    <message>
+        <source>Aperçu du script</source>
+        <translation>Script preview</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour voir dans le simulateur tout le Script, message après message, comme le Borvane Didaduze le jouera.&lt;br&gt;&lt;br&gt;F5 ou Echap pour arrêter ; toute modification de la liste ou des champs d&apos;édition l&apos;arrête aussi.</source>
+        <translation>Click this button to see the whole Script in the simulator, message after message, as the Borvane Didaduze will play it.&lt;br&gt;&lt;br&gt;F5 or Escape to stop; any change to the list or to the editing fields stops it too.</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptPreview</name>
+    <message>
+        <source>Aperçu : la liste est vide</source>
+        <translation>Preview: the list is empty</translation>
+    </message>
+    <message>
+        <source>Aperçu : message %1 / %2</source>
+        <translation>Preview: message %1 / %2</translation>
+    </message>
+    <message>
+        <source>Aperçu : </source>
+        <extracomment>How the preview&apos;s status texts begin, so that it takes back its own and no other.</extracomment>
+        <translation>Preview: </translation>
     </message>
 </context>
 <context>
