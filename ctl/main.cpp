@@ -7,6 +7,7 @@
 #include "editor/textplaylist.h"
 #include "link/comport.h"
 #include "link/seams.h"
+#include "link/serialports.h"
 #include "link/settingsfile.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
 #include <QTranslator>
 
 namespace {
@@ -194,29 +194,17 @@ bool fitsType(const QString& path, const EepromImage& image, int type) {
 // ---- The commands
 
 int listPorts() {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    const QList<SerialPortEntry> ports = listSerialPorts();
     if (ports.isEmpty()) {
         fail(QStringLiteral("aucun port série trouvé"));
         return ExitOk;
     }
     // Names under /dev/serial/by-id stay the same whichever order the adapters were plugged in.
-    QHash<QString, QString> stableNames;
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        stableNames.insert(link.canonicalFilePath(), link.absoluteFilePath());
     QList<QStringList> rows{
         {QStringLiteral("APPAREIL"), QStringLiteral("NOM STABLE"), QStringLiteral("DESCRIPTION")}};
-    for (const QSerialPortInfo& port : ports) {
-        const QString device = port.systemLocation();
-        QString description = port.description();
-        if (!port.manufacturer().isEmpty() && !description.contains(port.manufacturer()))
-            description += (description.isEmpty() ? QString() : QStringLiteral(", ")) + port.manufacturer();
-        if (!port.serialNumber().isEmpty())
-            description += QStringLiteral(" (n° %1)").arg(port.serialNumber());
-        rows << QStringList{device,
-                            stableNames.value(QFileInfo(device).canonicalFilePath(), QStringLiteral("-")),
-                            description.isEmpty() ? QStringLiteral("-") : description};
-    }
+    for (const SerialPortEntry& port : ports)
+        rows << QStringList{port.systemPath, port.stableName.isEmpty() ? QStringLiteral("-") : port.stableName,
+                            port.description.isEmpty() ? QStringLiteral("-") : port.description};
     qsizetype width[2] = {0, 0};
     for (const QStringList& row : rows)
         for (int c = 0; c < 2; ++c)

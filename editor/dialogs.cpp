@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -118,4 +120,11 @@ bool WidgetDialogs::printSetup(QPrinter* printer, QWidget* parent) {
 
 void WidgetDialogs::about(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox::about(parent, caption, text);
+}
+
+QString WidgetDialogs::askText(QWidget* parent, const QString& caption, const QString& label,
+                               const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial, &ok);
+    return ok ? text.trimmed() : QString();
 }

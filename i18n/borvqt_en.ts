@@ -108,30 +108,10 @@ Do you want to replace it?</translation>
         <translation>Settings not saved: %1</translation>
     </message>
     <message>
-        <source>Problème d&apos;ouverture du port COM%1
-Port COM%1 déjà ouvert
-ou inexistant !</source>
-        <translation>Problem opening port COM%1
-Port COM%1 already open
-or missing!</translation>
-    </message>
-    <message>
         <source>
 Modifier le port COM</source>
         <translation>
 Change the COM port</translation>
-    </message>
-    <message>
-        <source>Borvane Détecté sur COM%1</source>
-        <translation>Borvane Detected on COM%1</translation>
-    </message>
-    <message>
-        <source>COM%1 Borvane non détecté : vérifiez la connexion</source>
-        <translation>COM%1 Borvane not detected: check the connection</translation>
-    </message>
-    <message>
-        <source>Ouverture Port COM%1 Veuillez patienter ...</source>
-        <translation>Opening Port COM%1 Please wait ...</translation>
     </message>
     <message>
         <source>Horloge %1</source>
@@ -347,10 +327,6 @@ at address %1 (written %2, read back %3).
 Please try again!</translation>
     </message>
     <message>
-        <source>COM%1 Borvane perdu : vérifiez la connexion</source>
-        <translation>COM%1 Borvane lost: check the connection</translation>
-    </message>
-    <message>
         <source>LoadEE : aucune liste lue</source>
         <translation>LoadEE: no list read</translation>
     </message>
@@ -367,6 +343,46 @@ The list has not been changed.</translation>
 La liste n&apos;a pas été modifiée.</source>
         <translation>The Borvane holds no list of messages (EEPROM blank or unreadable).
 The list has not been changed.</translation>
+    </message>
+    <message>
+        <source>%1 Borvane perdu : vérifiez la connexion</source>
+        <translation>%1 Borvane lost: check the connection</translation>
+    </message>
+    <message>
+        <source>Problème d&apos;ouverture du port %1
+Port %1 déjà ouvert
+ou inexistant !</source>
+        <translation>Problem opening port %1
+Port %1 already open
+or missing!</translation>
+    </message>
+    <message>
+        <source>Borvane Détecté sur %1</source>
+        <translation>Borvane Detected on %1</translation>
+    </message>
+    <message>
+        <source>%1 Borvane non détecté : vérifiez la connexion</source>
+        <translation>%1 Borvane not detected: check the connection</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Autre port…</source>
+        <translation>Other port…</translation>
+    </message>
+    <message>
+        <source>Port série : chemin du périphérique (/dev/…) ou adresse réseau (tcp://hôte:port) :</source>
+        <translation>Serial port: device path (/dev/…) or network address (tcp://host:port):</translation>
+    </message>
+    <message>
+        <source>Ouverture Port %1 Veuillez patienter ...</source>
+        <translation>Opening Port %1 Please wait ...</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1380,13 @@ Questions and remarks: see the README file that comes with the program.</transla
         <source>Aperçu : </source>
         <extracomment>How the preview&apos;s status texts begin, so that it takes back its own and no other.</extracomment>
         <translation>Preview: </translation>
+    </message>
+</context>
+<context>
+    <name>SerialPorts</name>
+    <message>
+        <source> (n° %1)</source>
+        <translation> (no. %1)</translation>
     </message>
 </context>
 <context>

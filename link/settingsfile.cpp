@@ -242,6 +242,7 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
 }
 
 QByteArray settingsPortName(const LinkSettings& settings) {
+    if (!settings.portPath.isEmpty()) return settings.portPath;
     return "COM" + QByteArray::number(settings.comPort.value_or(kDefaultComPort));
 }
 

@@ -3,12 +3,16 @@
 
 #include "editor/dialogs.h"
 #include "editor/inputguard.h"
+#include "editor/portcombobox.h"
 #include "link/seams.h"
+#include "link/serialports.h"
 #include "link/signlink.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -71,6 +75,7 @@ void BorvQtDialog::loadSettings() {
     if (const std::optional<LinkSettings> settings = readSettingsFile(settingsFilePath(), &problem)) {
         linkSettings = *settings;
         if (settings->comPort) comPortNumber = *settings->comPort;
+        portPath = settings->portPath;
         if (settings->verify) verifyAfterWrite = *settings->verify;
         cmbDebit->setCurrentIndex(4);
         if (settings->eepromType) {
@@ -91,6 +96,9 @@ void BorvQtDialog::loadSettings() {
         tips << tr("COM%1 : %2").arg(n).arg(device);
     }
     cmbCOM->setToolTip(tips.join('\n'));
+    refreshPortList();
+    if (auto* ports = qobject_cast<PortComboBox*>(cmbCOM))
+        connect(ports, &PortComboBox::popupAboutToShow, this, &BorvQtDialog::refreshPortList, Qt::UniqueConnection);
 
     // A choice is written at once, so that a file that cannot take it is reported while the
     // window is up; after the form's own slots, which make the choice.
@@ -105,6 +113,7 @@ bool BorvQtDialog::saveSettings(QString* problem) {
         return false;
     }
     linkSettings.comPort = comPortNumber;
+    linkSettings.portPath = portPath;
     linkSettings.baudRate = cmbDebit->currentIndex();
     linkSettings.eepromType = cmbEEprom->currentIndex();
     return writeSettingsFile(settingsFilePath(), linkSettings, problem);
@@ -121,21 +130,19 @@ void BorvQtDialog::openComPort(bool userChoice) {
     // (once: a line that drops again during the search does not start another).
     comPort.setLineWatcher([this, searching = false](ComPort::LineEvent event) mutable {
         if (event == ComPort::LineEvent::HungUp) {
-            showStatus(tr("COM%1 Borvane perdu : vérifiez la connexion").arg(comPortNumber), 0);
+            showStatus(tr("%1 Borvane perdu : vérifiez la connexion").arg(portLabel()), 0);
         } else if (!searching) {
             searching = true;
             detectSign();
             searching = false;
         }
     });
-    const QByteArray name = portName(comPortNumber);
+    const QByteArray name = currentPortName();
     const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
-    if (!userChoice && comPortNumber >= 1 && comPortNumber <= cmbCOM->count())
-        cmbCOM->setCurrentIndex(comPortNumber - 1);
+    if (!userChoice) selectCurrentPort();
     if (opened) return;
 
-    QString text =
-        tr("Problème d'ouverture du port COM%1\nPort COM%1 déjà ouvert\nou inexistant !").arg(comPortNumber);
+    QString text = tr("Problème d'ouverture du port %1\nPort %1 déjà ouvert\nou inexistant !").arg(portLabel());
     // The port layer knows which device it tried and why it failed.
     const QString reason = comPort.openErrorText();
     if (!reason.isEmpty()) text += '\n' + reason;
@@ -152,19 +159,100 @@ void BorvQtDialog::detectSign() {
     if (link->setClock(2)) {
         infoClick();
         clockClick();
-        showStatus(tr("Borvane Détecté sur COM%1").arg(comPortNumber), 0);
+        showStatus(tr("Borvane Détecté sur %1").arg(portLabel()), 0);
     } else {
-        showStatus(tr("COM%1 Borvane non détecté : vérifiez la connexion").arg(comPortNumber), 0);
+        showStatus(tr("%1 Borvane non détecté : vérifiez la connexion").arg(portLabel()), 0);
     }
+}
+
+QByteArray BorvQtDialog::currentPortName() const {
+    return portPath.isEmpty() ? portName(comPortNumber) : portPath;
+}
+
+QString BorvQtDialog::portLabel() const {
+    return QString::fromLocal8Bit(currentPortName());
+}
+
+namespace {
+// n when the name is one of the four entries' own, "COM1" .. "COM4"; else 0.
+int comEntry(const QByteArray& name) {
+    for (int n = 1; n <= kMappedPorts; ++n)
+        if (name.compare(portName(n), Qt::CaseInsensitive) == 0) return n;
+    return 0;
+}
+} // namespace
+
+void BorvQtDialog::refreshPortList() {
+    const QSignalBlocker quiet(cmbCOM);
+    const int shown = cmbCOM->currentIndex();
+    while (cmbCOM->count() > kMappedPorts)
+        cmbCOM->removeItem(kMappedPorts);
+    const QString inUse = QString::fromLocal8Bit(portPath);
+    bool listed = false;
+    for (const SerialPortEntry& port : listSerialPorts()) {
+        const QString device = port.device();
+        cmbCOM->addItem(port.description.isEmpty() ? device : tr("%1 — %2").arg(port.description, device), device);
+        cmbCOM->setItemData(cmbCOM->count() - 1,
+                            port.systemPath == device ? device : tr("%1 (%2)").arg(device, port.systemPath),
+                            Qt::ToolTipRole);
+        listed = listed || device == inUse;
+    }
+    // A device that was chosen stays choosable while it is unplugged.
+    if (!inUse.isEmpty() && !listed && !comEntry(portPath)) cmbCOM->addItem(inUse, inUse);
+    cmbCOM->addItem(tr("Autre port…"));
+    // The popup is as wide as the longest name, however narrow the group keeps the box.
+    cmbCOM->view()->setMinimumWidth(cmbCOM->view()->sizeHintForColumn(0) + 2 * cmbCOM->view()->frameWidth());
+    if (shown >= 0 && shown < kMappedPorts) cmbCOM->setCurrentIndex(shown);
+    selectCurrentPort();
+}
+
+void BorvQtDialog::selectCurrentPort() {
+    if (const int n = comEntry(portPath)) {
+        cmbCOM->setCurrentIndex(n - 1);
+        return;
+    }
+    if (portPath.isEmpty()) {
+        // A number outside the four leaves the entry shown as it is.
+        if (comPortNumber >= 1 && comPortNumber <= kMappedPorts) cmbCOM->setCurrentIndex(comPortNumber - 1);
+        return;
+    }
+    const int entry = cmbCOM->findData(QString::fromLocal8Bit(portPath));
+    if (entry >= 0) cmbCOM->setCurrentIndex(entry);
 }
 
 void BorvQtDialog::comActivated(int) {}
 
 void BorvQtDialog::cmbCOMactivated(int index) {
+    QByteArray device;
+    if (index >= kMappedPorts && index == cmbCOM->count() - 1) {
+        // Any device or network name, typed; nothing changes when none is given.
+        const QString typed = Dialogs::current().askText(
+            this, Dialogs::signCaption(),
+            tr("Port série : chemin du périphérique (/dev/…) ou adresse réseau (tcp://hôte:port) :"),
+            portLabel());
+        if (typed.isEmpty()) {
+            selectCurrentPort();
+            return;
+        }
+        device = typed.toLocal8Bit();
+        // "COM2" typed is the entry COM2.
+        if (const int n = comEntry(device)) {
+            index = n - 1;
+            device.clear();
+        }
+    } else if (index >= kMappedPorts) {
+        device = cmbCOM->itemData(index).toString().toLocal8Bit();
+    }
     const InputGuard busy(this);
     comPort.closePort();
-    showStatus(tr("Ouverture Port COM%1 Veuillez patienter ...").arg(index + 1), 5000);
-    comPortNumber = cmbCOM->currentIndex() + 1;
+    portPath = device;
+    if (device.isEmpty()) {
+        cmbCOM->setCurrentIndex(index);
+        comPortNumber = cmbCOM->currentIndex() + 1;
+    } else {
+        refreshPortList();
+    }
+    showStatus(tr("Ouverture Port %1 Veuillez patienter ...").arg(portLabel()), 5000);
     openComPort(true);
     detectSign();
 }
