@@ -6,6 +6,7 @@
 #include "editor/signtext.h"
 #include "editor/textplaylist.h"
 #include "link/comport.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "link/serialports.h"
 #include "link/settingsfile.h"
@@ -127,10 +128,11 @@ int findSign(const Settings& settings, Sign& sign) {
     QStringList problems;
     for (const QString& name : settings.ports) {
         const QByteArray portName = name.toLocal8Bit();
-        const QByteArray device = ComPort::deviceForName(portName);
+        const QByteArray device = borv::portDevice(portName);
         if (sign.port.openPort(portName.constData(), 115200, true, 150) != 1) {
             // The port layer names the device and why: missing, held (by whom), rights, not serial.
-            problems << QStringLiteral("impossible d'ouvrir %1 : %2").arg(name, sign.port.openErrorText());
+            problems
+                << QStringLiteral("impossible d'ouvrir %1 : %2").arg(name, borv::openErrorText(sign.port));
             continue;
         }
         anyOpened = true;

@@ -127,6 +127,10 @@ void BorvQtDialog::setSimulatorLabel(QLabel* label) {
     if (label && !simulator) simulator = new SimuBorvane(label);
 }
 
+void BorvQtDialog::reject() {
+    if (isWindow()) BorvQtDialogBase::reject();
+}
+
 MessageRows BorvQtDialog::rows() const {
     MessageRows result;
     const int count = ListView->topLevelItemCount();

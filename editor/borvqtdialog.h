@@ -42,6 +42,9 @@ public:
 
     bool hasUnsavedChanges() const { return modified != 0; }
 
+    // The form is a dialog only by descent: as a tab page, Escape must not hide it.
+    void reject() override;
+
     // "Charger BIN" with the file named instead of asked for.
     void loadBinFile(const QString& name);
 

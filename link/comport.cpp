@@ -1,12 +1,10 @@
 #include "link/comport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
-#ifdef _WIN32
-#include <QDir>
-#endif
-#include <QCoreApplication>
 
 namespace {
 
@@ -17,21 +15,21 @@ std::mutex& mappingMutex() {
     static std::mutex m;
     return m;
 }
-std::map<int, QByteArray>& portDevices() {
-    static std::map<int, QByteArray> devices;
+std::map<int, std::string>& portDevices() {
+    static std::map<int, std::string> devices;
     return devices;
 }
-QList<QByteArray>& lockFolders() {
-    static QList<QByteArray> folders;
+std::vector<std::string>& lockFolders() {
+    static std::vector<std::string> folders;
     return folders;
 }
 
 // n for "COMn" with n a positive decimal number, else 0.
-int comNumber(const QByteArray& name) {
-    if (!name.startsWith("COM") || name.size() < 4 || name.size() > 12) return 0;
+int comNumber(const std::string& name) {
+    if (name.rfind("COM", 0) != 0 || name.size() < 4 || name.size() > 12) return 0;
     int n = 0;
-    for (qsizetype i = 3; i < name.size(); ++i) {
-        const char c = name.at(i);
+    for (size_t i = 3; i < name.size(); ++i) {
+        const char c = name[i];
         if (c < '0' || c > '9') return 0;
         n = n * 10 + (c - '0');
         if (n > 99999) return 0;
@@ -39,14 +37,23 @@ int comNumber(const QByteArray& name) {
     return n;
 }
 
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
 // Only what names a device wherever the program runs is opened as given: a relative name would
 // open a file of the working folder.
-bool openableAsGiven(const QByteArray& name) {
-    if (name.startsWith("tcp://") || name.startsWith("rfc2217://")) return true;
+bool openableAsGiven(const std::string& name) {
+    if (startsWith(name, "tcp://") || startsWith(name, "rfc2217://")) return true;
 #ifdef _WIN32
-    return comNumber(name) > 0 || QDir::isAbsolutePath(QString::fromLocal8Bit(name));
+    // C:\..., C:/..., \\server\..., \\.\COM10
+    const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                       name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+    const bool unc =
+        name.size() >= 2 && (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/');
+    return comNumber(name) > 0 || drive || unc;
 #else
-    return name.startsWith('/');
+    return startsWith(name, "/");
 #endif
 }
 
@@ -58,28 +65,28 @@ ComPort::~ComPort() {
     closePort();
 }
 
-void ComPort::setPortDevice(int n, const QByteArray& path) {
+void ComPort::setPortDevice(int n, const std::string& path) {
     std::lock_guard lock(mappingMutex());
-    if (path.isEmpty())
+    if (path.empty())
         portDevices().erase(n);
     else
         portDevices()[n] = path;
 }
 
-QByteArray ComPort::deviceForName(const QByteArray& name) {
+std::string ComPort::deviceForName(const std::string& name) {
     const int n = comNumber(name);
-    if (n <= 0) return openableAsGiven(name) ? name : QByteArray();
+    if (n <= 0) return openableAsGiven(name) ? name : std::string();
     {
         std::lock_guard lock(mappingMutex());
         const auto it = portDevices().find(n);
-        if (it != portDevices().end()) return openableAsGiven(it->second) ? it->second : QByteArray();
+        if (it != portDevices().end()) return openableAsGiven(it->second) ? it->second : std::string();
     }
     // Without a device line, only the four ports of the list have a device.
     if (n > kDefaultPorts) return {};
 #ifdef _WIN32
     return name;
 #else
-    return "/dev/ttyS" + QByteArray::number(n - 1);
+    return "/dev/ttyS" + std::to_string(n - 1);
 #endif
 }
 
@@ -101,12 +108,12 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     hungUp = lost = replyDue = false;
     readConstant = readConst < 0 ? 0 : readConst;
     bitRate = rate;
-    openedName = name ? QByteArray(name) : QByteArray();
+    openedName = name ? std::string(name) : std::string();
     openedDtr = dtrOn;
-    device = openedName.isEmpty() ? QByteArray() : deviceForName(openedName);
-    if (device.isEmpty() || !sysOpen(device)) {
+    device = openedName.empty() ? std::string() : deviceForName(openedName);
+    if (device.empty() || !sysOpen(device)) {
         handle = noPort();
-        if (error == OpenError::None) error = device.isEmpty() ? OpenError::NotFound : OpenError::Failed;
+        if (error == OpenError::None) error = device.empty() ? OpenError::NotFound : OpenError::Failed;
         return -1;
     }
     // A port whose time-outs cannot be set would block or return at random: not worth keeping open.
@@ -160,8 +167,8 @@ void ComPort::purge() {
 
 void ComPort::startReply(int bytes) {
     // 10 bits a byte on an 8N1 line; a rate the port does not know counts as the slowest in use.
-    const qint64 perSecond = (bitRate > 0 ? bitRate : 9600) / 10;
-    const auto wire = std::chrono::microseconds(qint64(qMax(bytes, 0)) * 1000000 / perSecond);
+    const std::int64_t perSecond = (bitRate > 0 ? bitRate : 9600) / 10;
+    const auto wire = std::chrono::microseconds(std::int64_t(std::max(bytes, 0)) * 1000000 / perSecond);
     replyDeadline = std::chrono::steady_clock::now() + wire + std::chrono::milliseconds(readTimeoutMs());
     replyDue = true;
 }
@@ -195,10 +202,10 @@ int ComPort::writeByte(unsigned char b) {
     return writeBytes(&b, 1);
 }
 
-int ComPort::writeBytes(const unsigned char* buffer, quint8 length) {
+int ComPort::writeBytes(const unsigned char* buffer, std::uint8_t length) {
     if (!isOpen() || hungUp || !buffer) return 0;
     int count = length;
-    if (count == 0) count = static_cast<quint8>(std::strlen(reinterpret_cast<const char*>(buffer)));
+    if (count == 0) count = static_cast<std::uint8_t>(std::strlen(reinterpret_cast<const char*>(buffer)));
     int written = 0;
     while (written < count && !hungUp) {
         // A device that takes nothing within the write time-out ends the frame; the caller then
@@ -226,10 +233,10 @@ bool ComPort::reopenAfterHangUp() {
         if (!line->reopen()) return false;
         hungUp = lost = replyDue = false;
     } else {
-        const QByteArray name = openedName;
-        if (name.isEmpty()) return false;
+        const std::string name = openedName;
+        if (name.empty()) return false;
         closePort();
-        if (openPort(name.constData(), bitRate, openedDtr, readConstant) != 1) {
+        if (openPort(name.c_str(), bitRate, openedDtr, readConstant) != 1) {
             // Still lost: the next command tries again.
             lost = true;
             return false;
@@ -243,51 +250,12 @@ void ComPort::setLineWatcher(std::function<void(LineEvent)> fn) {
     watcher = std::move(fn);
 }
 
-void ComPort::setLockDirectories(const QList<QByteArray>& folders) {
+void ComPort::setLockDirectories(const std::vector<std::string>& folders) {
     std::lock_guard lock(mappingMutex());
     lockFolders() = folders;
 }
 
-QList<QByteArray> ComPort::lockDirectories() {
+std::vector<std::string> ComPort::lockDirectories() {
     std::lock_guard lock(mappingMutex());
-    return lockFolders().isEmpty() ? QList<QByteArray>{"/run/lock", "/var/lock"} : lockFolders();
-}
-
-QString ComPort::openErrorText() const {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("ComPort", text); };
-    const QString name = QString::fromLocal8Bit(device);
-    if (device.isEmpty() && error != OpenError::None) {
-        if (openedName.isEmpty()) return tr("Aucun périphérique n'est indiqué.");
-        return tr("Aucun périphérique n'est associé à %1.").arg(QString::fromLocal8Bit(openedName));
-    }
-    switch (error) {
-    case OpenError::None:
-        return {};
-    case OpenError::NotFound:
-        return tr("Le périphérique %1 n'existe pas.").arg(name);
-    case OpenError::InUse:
-        if (holder == QCoreApplication::applicationPid())
-            return tr("Le périphérique %1 est déjà ouvert par ce programme.").arg(name);
-        if (holder > 0 && !holderProgram.isEmpty())
-            return tr("Le périphérique %1 est utilisé par un autre programme : %2 (PID %3).")
-                .arg(name, holderProgram)
-                .arg(holder);
-        if (holder > 0)
-            return tr("Le périphérique %1 est utilisé par un autre programme (PID %2).")
-                .arg(name)
-                .arg(holder);
-        return tr("Le périphérique %1 est utilisé par un autre programme.").arg(name);
-    case OpenError::AccessDenied:
-        if (!serialGroup.isEmpty())
-            return tr("Accès refusé à %1 : ajoutez votre compte au groupe %2, puis reconnectez-vous.")
-                .arg(name, serialGroup);
-        return tr("Accès refusé à %1.").arg(name);
-    case OpenError::NotSerial:
-        return tr("%1 n'est pas un port série.").arg(name);
-    case OpenError::Failed:
-        if (!systemReason.isEmpty())
-            return tr("Le périphérique %1 ne s'ouvre pas : %2.").arg(name, systemReason);
-        return tr("Le périphérique %1 ne s'ouvre pas.").arg(name);
-    }
-    return {};
+    return lockFolders().empty() ? std::vector<std::string>{"/run/lock", "/var/lock"} : lockFolders();
 }

@@ -3,14 +3,17 @@
 // that give up after a time-out and count the reads that produced no byte. One back end per platform
 // (comport_posix.cpp, comport_win32.cpp) behind the same few private calls, or a Line of the
 // caller's own (a fake for tests and fuzzing).
+//
+// Plain C++, like the whole link layer: standard types at the interface, the platform's API inside
+// the back ends. Texts from the system (device names, reasons, program names) are in the local
+// 8-bit encoding; the Qt code converts them at its boundary (link/comportqt.h).
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QtGlobal>
+#include <string>
+#include <vector>
 
 class ComPort {
 public:
@@ -21,7 +24,7 @@ public:
         InUse,        // another program holds it (holderPid / holderName when known)
         AccessDenied, // the account may not open it (deniedGroup: the serial group to join)
         NotSerial,    // it is no terminal device
-        Failed,       // anything else (openErrorText gives the system's reason)
+        Failed,       // anything else (failureReason gives the system's reason)
     };
 
     // What the line did between two commands, for whoever shows the link's state.
@@ -60,7 +63,7 @@ public:
     void clearErrors() { failedReads = 0; }
     int writeByte(unsigned char b);
     // length 0: up to the first zero byte, taken to 8 bits. Returns the number of bytes written.
-    int writeBytes(const unsigned char* buffer, quint8 length);
+    int writeBytes(const unsigned char* buffer, std::uint8_t length);
     bool isOpen() const;
 
     // A reply of `bytes` bytes is due: from now on each read also gives up once the reply's wire
@@ -70,12 +73,12 @@ public:
 
     // The reason of the last failed openPort.
     OpenError openError() const { return error; }
-    QByteArray openedDevice() const { return device; } // the device the last openPort tried
-    qint64 holderPid() const { return holder; }        // 0: not known
-    QString holderName() const { return holderProgram; }
-    QString deniedGroup() const { return serialGroup; } // empty: no group to advise
-    // One line in French naming the device and the reason; empty after a successful open.
-    QString openErrorText() const;
+    std::string requestedName() const { return openedName; } // the name the last openPort was given
+    std::string openedDevice() const { return device; }      // the device it tried
+    std::int64_t holderPid() const { return holder; }        // 0: not known
+    std::string holderName() const { return holderProgram; }
+    std::string deniedGroup() const { return serialGroup; }    // empty: no group to advise
+    std::string failureReason() const { return systemReason; } // the system's words, may be empty
 
     // The line hung up (adapter unplugged) since it was opened.
     bool hasHungUp() const;
@@ -88,13 +91,13 @@ public:
     // platform's default (/dev/ttyS<n-1> on POSIX, the name itself on Windows). An absolute path or
     // a network name (tcp://, rfc2217://) is opened as given. Anything else, a relative name
     // included, gives an empty name, which fails to open.
-    static void setPortDevice(int n, const QByteArray& path); // an empty path restores the default
-    static QByteArray deviceForName(const QByteArray& name);
+    static void setPortDevice(int n, const std::string& path); // an empty path restores the default
+    static std::string deviceForName(const std::string& name);
 
     // Folders searched for UUCP lock files (LCK..<name>), the first writable one receiving ours;
-    // an empty list restores /run/lock and /var/lock.
-    static void setLockDirectories(const QList<QByteArray>& folders);
-    static QList<QByteArray> lockDirectories();
+    // an empty list restores /run/lock and /var/lock. POSIX only.
+    static void setLockDirectories(const std::vector<std::string>& folders);
+    static std::vector<std::string> lockDirectories();
 
     // What one-byte operations wait at most, from the time-outs set by openPort.
     int readTimeoutMs() const { return readConstant + readMultiplier; }
@@ -108,10 +111,11 @@ private:
 
     enum PurgeFlags { PurgeTxAbort = 1, PurgeRxAbort = 2, PurgeTxClear = 4, PurgeRxClear = 8 };
 
-    // The platform calls; each back end implements them on `handle`. sysOpen leaves the reason of
-    // a failure in `error` (and holder, holderProgram, serialGroup); sysReadOne waits until
-    // readDeadline; both sysReadOne and sysWrite set `hungUp` when the device went away.
-    bool sysOpen(const QByteArray& device);
+    // The back-end seam: the platform calls, each back end implementing them on `handle`.
+    // sysOpen leaves the reason of a failure in `error` (and holder, holderProgram, serialGroup,
+    // systemReason); sysReadOne waits until readDeadline; both sysReadOne and sysWrite call
+    // noteHangUp() when the device went away; sysClose also releases what sysOpen took.
+    bool sysOpen(const std::string& device);
     bool sysSetTimeouts();
     void sysSetLine(int rate, bool dtrOn);
     void sysPurge(int flags);
@@ -125,8 +129,10 @@ private:
 #ifdef _WIN32
     using Handle = void*;
     static Handle noPort() {
-        return reinterpret_cast<void*>(static_cast<qintptr>(-1));
+        return reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
     }
+    // The read time-out now in the device (ReadTotalTimeoutConstant), shortened near a deadline.
+    int deviceReadConstant = -1;
 #else
     using Handle = int;
     static constexpr Handle noPort() {
@@ -135,7 +141,7 @@ private:
 #endif
     Handle handle = noPort();
     std::unique_ptr<Line> line;
-    qint32 failedReads = 0;
+    std::int32_t failedReads = 0;
     int readConstant = 0;
     int bitRate = 115200;
 
@@ -144,17 +150,18 @@ private:
     bool replyDue = false;
 
     // What openPort was asked, for the reopening after a hang-up.
-    QByteArray openedName;
+    std::string openedName;
     bool openedDtr = true;
     bool hungUp = false;
     bool lost = false; // hung up and not reopened yet
     std::function<void(LineEvent)> watcher;
 
     OpenError error = OpenError::None;
-    QByteArray device;
-    qint64 holder = 0;
-    QString holderProgram;
-    QString serialGroup;
-    QString systemReason;
-    QByteArray lockFile; // ours, removed on close
+    std::string device;
+    std::int64_t holder = 0;
+    std::string holderProgram;
+    std::string serialGroup;
+    std::string systemReason;
+    std::string lockFile; // what sysOpen took, released by sysClose: our UUCP lock file (POSIX), the held
+                          // port (Win32)
 };

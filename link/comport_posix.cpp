@@ -4,6 +4,7 @@
 
 #include "link/comport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -15,7 +16,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <QFile>
+#include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -82,134 +83,159 @@ bool gone(int err) {
     return err == ENOENT || err == ENXIO || err == ENODEV || err == EIO || err == EPIPE || err == EBADF;
 }
 
-QByteArray realPath(const QByteArray& path) {
+std::string realPath(const std::string& path) {
     char resolved[PATH_MAX];
-    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Up to `limit` bytes of a file; false when it cannot be opened.
+bool readSome(const std::string& path, size_t limit, std::string* out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out->assign(limit, '\0');
+    size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, out->data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out->resize(got);
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\n\r\f\v");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
 }
 
 // The PID in a lock file: ten characters and a newline (HDB UUCP), or four bytes (old UUCP).
 // 0: none can be read; -1: the file is there but holds no PID.
-qint64 lockPid(const QByteArray& lockPath) {
-    QFile file(QString::fromLocal8Bit(lockPath));
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray content = file.read(64);
-    bool ok = false;
-    const qint64 pid = content.trimmed().toLongLong(&ok);
-    if (ok && pid > 0) return pid;
+std::int64_t lockPid(const std::string& lockPath) {
+    std::string content;
+    if (!readSome(lockPath, 64, &content)) return 0;
+    const std::string text = trimmed(content);
+    if (!text.empty() && text.size() < 20) {
+        char* end = nullptr;
+        const long long pid = std::strtoll(text.c_str(), &end, 10);
+        if (*end == '\0' && pid > 0) return pid;
+    }
     if (content.size() == 4) {
-        qint32 binary = 0;
-        std::memcpy(&binary, content.constData(), 4);
+        std::int32_t binary = 0;
+        std::memcpy(&binary, content.data(), 4);
         if (binary > 0) return binary;
     }
     return -1;
 }
 
-bool processAlive(qint64 pid) {
+bool processAlive(std::int64_t pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // The PID holding the lock, or 0 when there is none (a stale lock of a dead process is removed).
 // -1: locked by someone unknown.
-qint64 liveHolder(const QByteArray& lockPath) {
-    const qint64 pid = lockPid(lockPath);
+std::int64_t liveHolder(const std::string& lockPath) {
+    const std::int64_t pid = lockPid(lockPath);
     if (pid == 0) return 0;
     if (pid > 0 && processAlive(pid)) return pid;
     if (pid < 0) {
         // Perhaps being written right now by a program that does not create it atomically.
         struct stat st {};
-        if (::stat(lockPath.constData(), &st) != 0) return 0;
+        if (::stat(lockPath.c_str(), &st) != 0) return 0;
         if (::time(nullptr) - st.st_mtime < 10) return -1;
     }
-    ::unlink(lockPath.constData());
+    ::unlink(lockPath.c_str());
     return 0;
 }
 
 struct LockOutcome {
-    QByteArray path; // ours; empty when no folder took it
-    qint64 heldBy = 0;
+    std::string path; // ours; empty when no folder took it
+    std::int64_t heldBy = 0;
 };
 
-QList<QByteArray> existingLockFolders() {
-    QList<QByteArray> folders, seen;
-    for (const QByteArray& folder : ComPort::lockDirectories()) {
+std::vector<std::string> existingLockFolders() {
+    std::vector<std::string> folders, seen;
+    for (const std::string& folder : ComPort::lockDirectories()) {
         struct stat st {};
-        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const QByteArray real = realPath(folder);
-        if (seen.contains(real)) continue;
-        seen << real;
-        folders << folder;
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const std::string real = realPath(folder);
+        if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+        seen.push_back(real);
+        folders.push_back(folder);
     }
     return folders;
 }
 
-QByteArray pidLine() {
+std::string pidLine() {
     char text[32];
     std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
     return text;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    return ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+bool writeAll(int fd, const std::string& bytes) {
+    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-LockOutcome takeLock(const QByteArray& device) {
-    const QByteArray real = realPath(device);
-    const QByteArray base = real.mid(real.lastIndexOf('/') + 1);
-    if (base.isEmpty()) return {};
-    const QList<QByteArray> folders = existingLockFolders();
-    for (const QByteArray& folder : folders)
-        if (const qint64 pid = liveHolder(folder + "/LCK.." + base)) return {{}, pid};
+LockOutcome takeLock(const std::string& device) {
+    const std::string real = realPath(device);
+    const std::string base = real.substr(real.rfind('/') + 1);
+    if (base.empty()) return {};
+    const std::vector<std::string> folders = existingLockFolders();
+    for (const std::string& folder : folders)
+        if (const std::int64_t pid = liveHolder(folder + "/LCK.." + base)) return {{}, pid};
     static int serial = 0;
-    const QByteArray content = pidLine();
-    for (const QByteArray& folder : folders) {
-        const QByteArray lock = folder + "/LCK.." + base;
+    const std::string content = pidLine();
+    for (const std::string& folder : folders) {
+        const std::string lock = folder + "/LCK.." + base;
         // Written whole under a name of our own, then linked to the lock's name: whoever sees the
         // lock sees our PID in it.
-        const QByteArray temp =
-            folder + "/LTMP." + QByteArray::number(::getpid()) + "." + QByteArray::number(++serial);
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const std::string temp =
+            folder + "/LTMP." + std::to_string(::getpid()) + "." + std::to_string(++serial);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) continue; // a folder we may not write is no reason to refuse the port
         const bool written = writeAll(fd, content);
         ::fchmod(fd, 0644);
         ::close(fd);
         if (!written) {
-            ::unlink(temp.constData());
+            ::unlink(temp.c_str());
             continue;
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (::link(temp.constData(), lock.constData()) == 0) {
-                ::unlink(temp.constData());
+            if (::link(temp.c_str(), lock.c_str()) == 0) {
+                ::unlink(temp.c_str());
                 return {lock, 0};
             }
             if (errno != EEXIST) break;
-            if (const qint64 pid = liveHolder(lock)) {
-                ::unlink(temp.constData());
+            if (const std::int64_t pid = liveHolder(lock)) {
+                ::unlink(temp.c_str());
                 return {{}, pid};
             }
         }
-        ::unlink(temp.constData());
+        ::unlink(temp.c_str());
         // A file system without hard links: exclusive creation, then the PID.
-        const int direct = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int direct = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (direct >= 0) {
             const bool ok = writeAll(direct, content);
             ::close(direct);
             if (ok) return {lock, 0};
-            ::unlink(lock.constData());
+            ::unlink(lock.c_str());
         }
     }
     return {};
 }
 
-void releaseLock(const QByteArray& lockPath) {
-    if (!lockPath.isEmpty() && lockPid(lockPath) == ::getpid()) ::unlink(lockPath.constData());
+void releaseLock(const std::string& lockPath) {
+    if (!lockPath.empty() && lockPid(lockPath) == ::getpid()) ::unlink(lockPath.c_str());
 }
 
 // Another process with the device open (its /proc entries readable to us), or 0.
-qint64 holderOf(const QByteArray& device) {
-    const QByteArray real = realPath(device);
+std::int64_t holderOf(const std::string& device) {
+    const std::string real = realPath(device);
     DIR* proc = ::opendir("/proc");
     if (!proc) return 0;
-    qint64 found = 0;
+    std::int64_t found = 0;
     const pid_t self = ::getpid();
     while (!found) {
         const dirent* entry = ::readdir(proc);
@@ -217,15 +243,15 @@ qint64 holderOf(const QByteArray& device) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (pid <= 0 || *end != '\0' || pid == self) continue;
-        const QByteArray fds = "/proc/" + QByteArray(entry->d_name) + "/fd";
-        DIR* dir = ::opendir(fds.constData());
+        const std::string fds = "/proc/" + std::string(entry->d_name) + "/fd";
+        DIR* dir = ::opendir(fds.c_str());
         if (!dir) continue;
         while (const dirent* fd = ::readdir(dir)) {
             if (fd->d_name[0] == '.') continue;
             char target[PATH_MAX];
-            const QByteArray link = fds + "/" + fd->d_name;
-            const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-            if (n > 0 && QByteArray(target, n) == real) {
+            const std::string link = fds + "/" + fd->d_name;
+            const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, static_cast<size_t>(n)) == real) {
                 found = pid;
                 break;
             }
@@ -236,19 +262,18 @@ qint64 holderOf(const QByteArray& device) {
     return found;
 }
 
-QString programName(qint64 pid) {
+std::string programName(std::int64_t pid) {
     if (pid <= 0) return {};
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLocal8Bit(comm.read(64).trimmed());
+    std::string comm;
+    return readSome("/proc/" + std::to_string(pid) + "/comm", 64, &comm) ? trimmed(comm) : std::string();
 }
 
 // The group to join for a device that refused us: only the serial groups, and only when we are
 // not in it already (then joining would change nothing).
-QString serialGroupToJoin(const struct stat& st) {
+std::string serialGroupToJoin(const struct stat& st) {
     const group* g = ::getgrgid(st.st_gid);
     if (!g) return {};
-    const QByteArray name(g->gr_name);
+    const std::string name(g->gr_name);
     if (name != "dialout" && name != "uucp") return {};
     if (::getegid() == st.st_gid) return {};
     const int n = ::getgroups(0, nullptr);
@@ -256,18 +281,18 @@ QString serialGroupToJoin(const struct stat& st) {
     if (n > 0 && ::getgroups(n, groups.data()) == n)
         for (gid_t id : groups)
             if (id == st.st_gid) return {};
-    return QString::fromLocal8Bit(name);
+    return name;
 }
 
 } // namespace
 
-bool ComPort::sysOpen(const QByteArray& path) {
+bool ComPort::sysOpen(const std::string& path) {
     handle = noPort();
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0) {
+    if (::stat(path.c_str(), &st) != 0) {
         error = gone(errno) || errno == ENOTDIR ? OpenError::NotFound : OpenError::Failed;
         if (errno == EACCES) error = OpenError::AccessDenied;
-        systemReason = QString::fromLocal8Bit(std::strerror(errno));
+        systemReason = std::strerror(errno);
         return false;
     }
     if (!S_ISCHR(st.st_mode)) {
@@ -287,7 +312,7 @@ bool ComPort::sysOpen(const QByteArray& path) {
         if (fd >= 0) ::close(fd);
         releaseLock(lock.path);
         error = why;
-        systemReason = QString::fromLocal8Bit(std::strerror(err));
+        systemReason = std::strerror(err);
         if (why == OpenError::InUse) {
             holder = holderOf(path);
             holderProgram = programName(holder);
@@ -298,7 +323,7 @@ bool ComPort::sysOpen(const QByteArray& path) {
 
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int err = errno;

@@ -1,8 +1,5 @@
 #include "link/seams.h"
 
-#include <chrono>
-#include <thread>
-
 namespace borv {
 
 namespace {
@@ -10,9 +7,12 @@ std::function<QDateTime()>& clockSource() {
     static std::function<QDateTime()> source;
     return source;
 }
-std::function<void(int)>& pauseFunction() {
-    static std::function<void(int)> fn;
-    return fn;
+
+LocalTime plain(const QDateTime& t) {
+    const QDate d = t.date();
+    const QTime h = t.time();
+    if (!d.isValid() || !h.isValid()) return {};
+    return {d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second()};
 }
 } // namespace
 
@@ -23,19 +23,10 @@ QDateTime localNow() {
 
 void setClockSource(std::function<QDateTime()> source) {
     clockSource() = std::move(source);
-}
-
-void pause(int ms) {
-    const auto& fn = pauseFunction();
-    if (fn) {
-        fn(ms);
-        return;
-    }
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void setPauseFunction(std::function<void(int)> pauseFn) {
-    pauseFunction() = std::move(pauseFn);
+    if (clockSource())
+        setLocalTimeSource([] { return plain(localNow()); });
+    else
+        setLocalTimeSource({});
 }
 
 } // namespace borv

@@ -1,6 +1,9 @@
 #pragma once
 // The two indirections that keep time-dependent code testable: the local clock and the pause.
 // Both default to the real thing; tests install replacements and restore them with an empty function.
+// The pause and the link layer's plain clock live in seams_core.h; this is the clock in Qt's terms.
+
+#include "link/seams_core.h"
 
 #include <functional>
 #include <QDateTime>
@@ -10,10 +13,7 @@ namespace borv {
 // The computer's local date and time, as every clock text, the sign's clock command and the
 // print footer read it.
 QDateTime localNow();
+// Also steers localTime(), which the sign's clock command reads.
 void setClockSource(std::function<QDateTime()> source);
-
-// A pause of the sign protocol or of a transfer, in milliseconds.
-void pause(int ms);
-void setPauseFunction(std::function<void(int)> pauseFn);
 
 } // namespace borv

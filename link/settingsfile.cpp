@@ -1,6 +1,7 @@
 #include "link/settingsfile.h"
 
 #include "link/comport.h"
+#include "link/comportqt.h"
 
 #include <cerrno>
 #include <climits>
@@ -248,5 +249,5 @@ QByteArray settingsPortName(const LinkSettings& settings) {
 
 void applyPortDevices(const LinkSettings& settings) {
     for (int n = 1; n <= kMappedPorts; ++n)
-        ComPort::setPortDevice(n, settings.devices[n - 1]);
+        borv::setPortDevice(n, settings.devices[n - 1]);
 }

@@ -4,6 +4,7 @@
 #include "editor/dialogs.h"
 #include "editor/inputguard.h"
 #include "editor/portcombobox.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "link/serialports.h"
 #include "link/signlink.h"
@@ -91,7 +92,7 @@ void BorvQtDialog::loadSettings() {
     applyPortDevices(linkSettings);
     QStringList tips;
     for (int n = 1; n <= kMappedPorts; ++n) {
-        const QString device = QString::fromLocal8Bit(ComPort::deviceForName(portName(n)));
+        const QString device = QString::fromLocal8Bit(borv::portDevice(portName(n)));
         cmbCOM->setItemData(n - 1, device, Qt::ToolTipRole);
         tips << tr("COM%1 : %2").arg(n).arg(device);
     }
@@ -144,7 +145,7 @@ void BorvQtDialog::openComPort(bool userChoice) {
 
     QString text = tr("Problème d'ouverture du port %1\nPort %1 déjà ouvert\nou inexistant !").arg(portLabel());
     // The port layer knows which device it tried and why it failed.
-    const QString reason = comPort.openErrorText();
+    const QString reason = borv::openErrorText(comPort);
     if (!reason.isEmpty()) text += '\n' + reason;
     if (userChoice) text += tr("\nModifier le port COM");
     Dialogs::critical(this, text);

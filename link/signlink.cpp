@@ -1,10 +1,9 @@
 #include "link/signlink.h"
 
 #include "link/comport.h"
-#include "link/seams.h"
+#include "link/seams_core.h"
 
 #include <charconv>
-#include <QDateTime>
 
 namespace signreply {
 
@@ -20,35 +19,35 @@ int hexValue(unsigned char c) {
 }
 } // namespace
 
-std::optional<quint32> scanHex(const unsigned char* text, int length) {
+std::optional<std::uint32_t> scanHex(const unsigned char* text, int length) {
     if (!text) return std::nullopt;
     int i = 0;
     while (i < length && isBlank(text[i]))
         ++i;
-    quint32 value = 0;
+    std::uint32_t value = 0;
     bool any = false;
     for (; i < length; ++i) {
         const int d = hexValue(text[i]);
         if (d < 0) break;
-        value = (value << 4) | static_cast<quint32>(d);
+        value = (value << 4) | static_cast<std::uint32_t>(d);
         any = true;
     }
     if (!any) return std::nullopt;
     return value;
 }
 
-bool checkReply(const unsigned char* reply, int length, int checkPos, quint8 expected) {
+bool checkReply(const unsigned char* reply, int length, int checkPos, std::uint8_t expected) {
     if (!reply || checkPos < 0 || checkPos >= length) return false;
     const auto n = scanHex(reply + checkPos, length - checkPos);
-    return n && static_cast<quint8>(*n) == expected;
+    return n && static_cast<std::uint8_t>(*n) == expected;
 }
 
-bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int dataLength) {
+bool checkWriteReply(const unsigned char* reply, int length, std::uint8_t dataSum, int dataLength) {
     const auto n = scanHex(reply, length);
     if (!n) return false;
     // The sign's counter is a signed byte: 64 data bytes or more can never be confirmed.
-    const auto hexCount = static_cast<signed char>(static_cast<quint8>(*n >> 8));
-    return static_cast<quint8>(*n) == dataSum && qint64(hexCount) == 2 * qint64(dataLength);
+    const auto hexCount = static_cast<signed char>(static_cast<std::uint8_t>(*n >> 8));
+    return static_cast<std::uint8_t>(*n) == dataSum && std::int64_t(hexCount) == 2 * std::int64_t(dataLength);
 }
 
 int digitValue(unsigned char c) {
@@ -100,7 +99,7 @@ constexpr unsigned char lineFeed = 0x0A;
 constexpr char hexDigits[] = "0123456789ABCDEF";
 constexpr int retryPauseMs = 3;
 
-unsigned char* putHex4(unsigned char* p, quint16 v) {
+unsigned char* putHex4(unsigned char* p, std::uint16_t v) {
     for (int shift = 12; shift >= 0; shift -= 4)
         *p++ = static_cast<unsigned char>(hexDigits[(v >> shift) & 0xF]);
     return p;
@@ -112,11 +111,11 @@ unsigned char* putDec2(unsigned char* p, int v) {
     return p;
 }
 
-quint8 byteSum(const unsigned char* p, int n) {
+std::uint8_t byteSum(const unsigned char* p, int n) {
     unsigned sum = 0;
     for (int i = 0; i < n; ++i)
         sum += p[i];
-    return static_cast<quint8>(sum);
+    return static_cast<std::uint8_t>(sum);
 }
 
 } // namespace
@@ -145,7 +144,7 @@ bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuff
                         int replyLength, int* got) {
     port->purge();
     if (asBuffer) {
-        port->writeBytes(frame, static_cast<quint8>(frameLength));
+        port->writeBytes(frame, static_cast<std::uint8_t>(frameLength));
     } else {
         for (int i = 0; i < frameLength; ++i)
             port->writeByte(frame[i]);
@@ -164,7 +163,7 @@ bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuff
 }
 
 bool SignLink::simpleCommand(const unsigned char* frame, int frameLength, bool asBuffer, const Reply& shape,
-                             quint8 expected) {
+                             std::uint8_t expected) {
     unsigned char reply[32];
     if (!transact(frame, frameLength, asBuffer, reply, shape.length)) return false;
     const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, expected);
@@ -172,7 +171,7 @@ bool SignLink::simpleCommand(const unsigned char* frame, int frameLength, bool a
     return ok;
 }
 
-bool SignLink::writeBlockOnce(quint16 address, const unsigned char* data, int length) {
+bool SignLink::writeBlockOnce(std::uint16_t address, const unsigned char* data, int length) {
     // Outside 1..63 the sign could never confirm the block (and the frame would overflow its count).
     if (!data || length < 1 || length > 63) return false;
     unsigned char frame[6 + 2 * 63];
@@ -191,17 +190,17 @@ bool SignLink::writeBlockOnce(quint16 address, const unsigned char* data, int le
     return ok;
 }
 
-bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length) {
+bool SignLink::writeBlock(std::uint16_t address, const unsigned char* data, int length) {
     recover();
     return writeBlockOnce(address, data, length);
 }
 
-bool SignLink::writeBlock(quint16 address, const unsigned char* data, int length, int tries) {
+bool SignLink::writeBlock(std::uint16_t address, const unsigned char* data, int length, int tries) {
     recover();
     return withTries(tries, [&] { return writeBlockOnce(address, data, length); });
 }
 
-bool SignLink::readBlockOnce(quint16 address, unsigned char* buffer) {
+bool SignLink::readBlockOnce(std::uint16_t address, unsigned char* buffer) {
     if (!buffer) return false;
     unsigned char frame[6];
     frame[0] = 'R';
@@ -217,12 +216,12 @@ bool SignLink::readBlockOnce(quint16 address, unsigned char* buffer) {
     return ok;
 }
 
-bool SignLink::readBlock(quint16 address, unsigned char* buffer) {
+bool SignLink::readBlock(std::uint16_t address, unsigned char* buffer) {
     recover();
     return readBlockOnce(address, buffer);
 }
 
-bool SignLink::readBlock(quint16 address, unsigned char* buffer, int tries) {
+bool SignLink::readBlock(std::uint16_t address, unsigned char* buffer, int tries) {
     recover();
     return withTries(tries, [&] { return readBlockOnce(address, buffer); });
 }
@@ -269,21 +268,31 @@ bool SignLink::readVersion(float& value) {
     return v.has_value();
 }
 
+namespace {
+// A date and time the clock frame can carry: two digits of year, so 2000..2099.
+bool fitsClockFrame(const borv::LocalTime& t) {
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.year < 2000 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1) return false;
+    const bool leap = t.year % 4 == 0 && (t.year % 100 != 0 || t.year % 400 == 0);
+    const int days = monthDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
+    return t.day <= days && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+           t.second <= 60;
+}
+} // namespace
+
 bool SignLink::setClockOnce() {
-    const QDateTime now = borv::localNow();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    // Two digits of year: a clock outside 2000..2099 would give the sign a frame of the wrong length.
-    if (!date.isValid() || !time.isValid() || date.year() < 2000 || date.year() > 2099) return false;
+    const borv::LocalTime now = borv::localTime();
+    // Outside the frame's range the sign would get a frame of the wrong length or a wrong date.
+    if (!fitsClockFrame(now)) return false;
     unsigned char frame[14];
     unsigned char* p = frame;
     *p++ = 'h';
-    p = putDec2(p, time.hour());
-    p = putDec2(p, time.minute());
-    p = putDec2(p, time.second());
-    p = putDec2(p, date.day());
-    p = putDec2(p, date.month());
-    p = putDec2(p, date.year() - 2000);
+    p = putDec2(p, now.hour);
+    p = putDec2(p, now.minute);
+    p = putDec2(p, now.second == 60 ? 59 : now.second); // a leap second is no second the sign knows
+    p = putDec2(p, now.day);
+    p = putDec2(p, now.month);
+    p = putDec2(p, now.year - 2000);
     *p = lineFeed;
     return simpleCommand(frame, 14, true, {19, 16, 5, PauseWhen::Always}, byteSum(frame, 13));
 }
@@ -309,7 +318,8 @@ void SignLink::resetSign() {
     port->purge();
 }
 
-bool SignLink::playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
+bool SignLink::playMessageOnce(const char* text, char mode, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
+                               std::uint8_t font) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
     int textLength = 0;
     while (textLength < maxTextLength && bytes[textLength] != 0)
@@ -340,13 +350,14 @@ bool SignLink::playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2
                          byteSum(tFrame, 1 + textLength));
 }
 
-bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font,
-                           int tries) {
+bool SignLink::playMessage(const char* text, char mode, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
+                           std::uint8_t font, int tries) {
     recover();
     return withTries(tries, [&] { return playMessageOnce(text, mode, p1, p2, p3, font); });
 }
 
-bool SignLink::playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font) {
+bool SignLink::playMessage(const char* text, char mode, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
+                           std::uint8_t font) {
     recover();
     return playMessageOnce(text, mode, p1, p2, p3, font);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The sign's command protocol over a ComPort: short frames ending with a line feed, replies of fixed
 // length carrying a hexadecimal check number. Every command reports success as a boolean and shows
-// nothing; the callers choose the tries and what the user sees.
+// nothing; the callers choose the tries and what the user sees. Plain C++, like ComPort.
 
+#include <cstdint>
 #include <optional>
-#include <QtGlobal>
 
 class ComPort;
 
@@ -13,13 +13,13 @@ namespace signreply {
 
 // scanf "%x" over text[0..length): leading white space skipped, then hexadecimal digits of either
 // case up to the first other character. Empty when no digit follows. Keeps the low 32 bits.
-std::optional<quint32> scanHex(const unsigned char* text, int length);
+std::optional<std::uint32_t> scanHex(const unsigned char* text, int length);
 
 // The number at reply[checkPos..length) has `expected` in its low 8 bits.
-bool checkReply(const unsigned char* reply, int length, int checkPos, quint8 expected);
+bool checkReply(const unsigned char* reply, int length, int checkPos, std::uint8_t expected);
 
 // W: bits 0-7 the data byte sum, bits 8-15 (as a signed byte) twice the data length.
-bool checkWriteReply(const unsigned char* reply, int length, quint8 dataSum, int dataLength);
+bool checkWriteReply(const unsigned char* reply, int length, std::uint8_t dataSum, int dataLength);
 
 // One R data digit: 0..15 for a hexadecimal digit of either case, -1 for any other character.
 int digitValue(unsigned char c);
@@ -41,10 +41,10 @@ public:
 
     static constexpr int maxTextLength = 77;
 
-    bool writeBlock(quint16 address, const unsigned char* data, int length);
-    bool writeBlock(quint16 address, const unsigned char* data, int length, int tries);
-    bool readBlock(quint16 address, unsigned char* buffer);
-    bool readBlock(quint16 address, unsigned char* buffer, int tries);
+    bool writeBlock(std::uint16_t address, const unsigned char* data, int length);
+    bool writeBlock(std::uint16_t address, const unsigned char* data, int length, int tries);
+    bool readBlock(std::uint16_t address, unsigned char* buffer);
+    bool readBlock(std::uint16_t address, unsigned char* buffer, int tries);
     bool restartScript();
     bool restartScript(int tries);
     bool readTemperature(int& value);
@@ -52,8 +52,10 @@ public:
     bool setClock();
     bool setClock(int tries);
     void resetSign();
-    bool playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font);
-    bool playMessage(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font, int tries);
+    bool playMessage(const char* text, char mode, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
+                     std::uint8_t font);
+    bool playMessage(const char* text, char mode, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
+                     std::uint8_t font, int tries);
     bool showText(const char* text);
     bool showText(const char* text, int tries);
 
@@ -71,16 +73,17 @@ private:
     bool transact(const unsigned char* frame, int frameLength, bool asBuffer, unsigned char* reply,
                   int replyLength, int* got = nullptr);
     bool simpleCommand(const unsigned char* frame, int frameLength, bool asBuffer, const Reply& shape,
-                       quint8 expected);
+                       std::uint8_t expected);
     template <typename F> bool withTries(int tries, F&& command);
     // Each command first reopens a port that hung up since the last one.
     void recover();
 
-    bool writeBlockOnce(quint16 address, const unsigned char* data, int length);
-    bool readBlockOnce(quint16 address, unsigned char* buffer);
+    bool writeBlockOnce(std::uint16_t address, const unsigned char* data, int length);
+    bool readBlockOnce(std::uint16_t address, unsigned char* buffer);
     bool restartScriptOnce();
     bool setClockOnce();
-    bool playMessageOnce(const char* text, char mode, quint8 p1, quint8 p2, quint8 p3, quint8 font);
+    bool playMessageOnce(const char* text, char mode, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
+                         std::uint8_t font);
 
     ComPort* port;
 };

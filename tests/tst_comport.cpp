@@ -1,6 +1,7 @@
 // ComPort on a real pseudo-terminal: the test holds the master side.
 
 #include "link/comport.h"
+#include "link/comportqt.h"
 #include "pty.h"
 
 #include <chrono>
@@ -170,24 +171,24 @@ void TstComPort::deviceNames_data() {
 void TstComPort::deviceNames() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, device);
-    QCOMPARE(ComPort::deviceForName(name), device);
+    QCOMPARE(borv::portDevice(name), device);
 }
 
 void TstComPort::opensMappedComName() {
     auto pty = makePty();
-    ComPort::setPortDevice(7, pty->slavePath());
-    QCOMPARE(ComPort::deviceForName("COM7"), pty->slavePath());
+    borv::setPortDevice(7, pty->slavePath());
+    QCOMPARE(borv::portDevice("COM7"), pty->slavePath());
     ComPort port;
     QCOMPARE(port.openPort("COM7", 115200, true, 150), 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
-    ComPort::setPortDevice(7, QByteArray());
-    QCOMPARE(ComPort::deviceForName("COM7"), QByteArray());
+    borv::setPortDevice(7, QByteArray());
+    QCOMPARE(borv::portDevice("COM7"), QByteArray());
     // A device line naming a relative file opens nothing either.
-    ComPort::setPortDevice(1, "ttyS0");
-    QCOMPARE(ComPort::deviceForName("COM1"), QByteArray());
+    borv::setPortDevice(1, "ttyS0");
+    QCOMPARE(borv::portDevice("COM1"), QByteArray());
     QCOMPARE(port.openPort("COM1", 115200, true, 150), -1);
-    ComPort::setPortDevice(1, QByteArray());
+    borv::setPortDevice(1, QByteArray());
 }
 
 void TstComPort::readTimeout_data() {

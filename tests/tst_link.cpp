@@ -2,6 +2,7 @@
 // terminal and the emulated sign: transfers, sign commands, detection and the settings file.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "link/settingsfile.h"
 #include "scripteddialogs.h"
@@ -414,7 +415,7 @@ private slots:
 
     // Picking another port closes this one, says so, opens the other and looks for the sign.
     void choosingAnotherPort() {
-        ComPort::setPortDevice(2, "/nonexistent/ttyY");
+        borv::setPortDevice(2, "/nonexistent/ttyY");
         editor->cmbCOM->setFocus();
         QTest::keyClick(editor->cmbCOM, Qt::Key_Down);
         QCOMPARE(editor->cmbCOM->currentIndex(), 1);
@@ -429,7 +430,7 @@ private slots:
         QTest::keyClick(editor->cmbCOM, Qt::Key_Up);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
         QCOMPARE(dialogs->boxes.size(), 1);
-        ComPort::setPortDevice(2, {});
+        borv::setPortDevice(2, {});
     }
 };
 

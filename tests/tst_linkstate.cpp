@@ -4,6 +4,7 @@
 // emulated sign.
 #include "editor/messagetextedit.h"
 #include "editortest.h"
+#include "link/comportqt.h"
 #include "link/seams.h"
 #include "otherprogram.h"
 #include "scripteddialogs.h"
@@ -66,7 +67,7 @@ private slots:
                 [this](const QString& t) { statusTexts << t; });
         QVERIFY(QDir::setCurrent(workDir.path()));
         QVERIFY(lockDir.isValid());
-        ComPort::setLockDirectories({QFile::encodeName(lockDir.path())});
+        ComPort::setLockDirectories({QFile::encodeName(lockDir.path()).toStdString()});
         testSign = std::make_unique<TestSign>();
         borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
@@ -264,10 +265,10 @@ private slots:
         QCOMPARE(statusBar.currentMessage(), QString("COM1 Borvane non détecté : vérifiez la connexion"));
         other.end();
         // Once it has gone, the port opens again when the user picks it (here as COM2).
-        ComPort::setPortDevice(2, sign().stableLink());
+        borv::setPortDevice(2, sign().stableLink());
         choose(editor->cmbCOM, 1);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM2"));
-        ComPort::setPortDevice(2, {});
+        borv::setPortDevice(2, {});
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -228,6 +229,15 @@ private slots:
             QTest::keySequence(window.get(), QKeySequence(what));
         }
         QCOMPARE(window->tabs->currentIndex(), page);
+    }
+
+    // Escape in a field of the editor page leaves the page where it is.
+    void escapeKeepsTheEditorPage() {
+        window->tabs->setCurrentIndex(0);
+        window->editor->spinSpeed->setFocus();
+        QTest::keyClick(window->editor->spinSpeed, Qt::Key_Escape);
+        QVERIFY(window->editor->isVisible());
+        QCOMPARE(window->tabs->currentWidget(), window->editor);
     }
 
     void quitConfirmation_data() {

@@ -3,6 +3,7 @@
 // processes, lock files in a folder of the test's own.
 
 #include "link/comport.h"
+#include "link/comportqt.h"
 #include "otherprogram.h"
 #include "pty.h"
 
@@ -64,7 +65,7 @@ class TstPortOpen : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(lockDir.isValid());
-        ComPort::setLockDirectories({QFile::encodeName(lockFolder())});
+        ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
     }
     void cleanupTestCase() { ComPort::setLockDirectories({}); }
 
@@ -106,15 +107,15 @@ void TstPortOpen::reasons() {
     ComPort port;
     QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
     QCOMPARE(int(port.openError()), error);
-    QCOMPARE(port.openErrorText(), text);
-    QCOMPARE(port.openedDevice(), name);
+    QCOMPARE(borv::openErrorText(port), text);
+    QCOMPARE(QByteArray::fromStdString(port.openedDevice()), name);
     QVERIFY(QDir(lockFolder()).entryList(QDir::Files).isEmpty());
     // A later open that succeeds forgets the reason.
     auto pty = Pty::create();
     QVERIFY(pty);
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     QCOMPARE(port.openError(), ComPort::OpenError::None);
-    QVERIFY(port.openErrorText().isEmpty());
+    QVERIFY(borv::openErrorText(port).isEmpty());
 }
 
 // The lock is there while the port is open, named after the device the name leads to, with our PID
@@ -138,7 +139,7 @@ void TstPortOpen::lockFileWhileOpen() {
         QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
         QCOMPARE(second.openError(), ComPort::OpenError::InUse);
         QCOMPARE(
-            second.openErrorText(),
+            borv::openErrorText(second),
             QString("Le périphérique %1 est déjà ouvert par ce programme.").arg(QString(pty->slavePath())));
         QCOMPARE(port.closePort(), 1);
         QVERIFY(!QFile::exists(lock));
@@ -168,9 +169,9 @@ void TstPortOpen::heldByAnotherProgram() {
     QCOMPARE(port.openPort(device.constData(), 115200, true, 150), -1);
     QVERIFY(!port.isOpen());
     QCOMPARE(port.openError(), ComPort::OpenError::InUse);
-    QCOMPARE(port.holderPid(), qint64(other.pid));
-    QCOMPARE(port.holderName(), QString("minicom"));
-    QCOMPARE(port.openErrorText(),
+    QCOMPARE(qint64(port.holderPid()), qint64(other.pid));
+    QCOMPARE(QString::fromStdString(port.holderName()), QString("minicom"));
+    QCOMPARE(borv::openErrorText(port),
              QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
                  .arg(QString(device))
                  .arg(other.pid));
@@ -234,12 +235,12 @@ void TstPortOpen::lockFolderThatCannotBeWritten_data() {
 
 void TstPortOpen::lockFolderThatCannotBeWritten() {
     QFETCH(QByteArray, folder);
-    ComPort::setLockDirectories({folder});
+    ComPort::setLockDirectories({folder.toStdString()});
     auto pty = Pty::create();
     QVERIFY(pty);
     ComPort port;
     const int opened = port.openPort(pty->slavePath().constData(), 115200, true, 150);
-    ComPort::setLockDirectories({QFile::encodeName(lockFolder())});
+    ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
     QCOMPARE(opened, 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
@@ -283,7 +284,7 @@ void TstPortOpen::accessDenied() {
         ComPort port;
         if (port.openPort(device.constData(), 115200, true, 150) != -1) return QString("opened");
         if (port.openError() != ComPort::OpenError::AccessDenied) return QString("other error");
-        return port.openErrorText();
+        return borv::openErrorText(port);
     });
     QCOMPARE(result, text.arg(QString(device)));
 }
@@ -291,15 +292,15 @@ void TstPortOpen::accessDenied() {
 // Without a folder of the test's own, locks go where the machine's serial programs look.
 void TstPortOpen::defaultLockFolders() {
     ComPort::setLockDirectories({});
-    QCOMPARE(ComPort::lockDirectories(), (QList<QByteArray>{"/run/lock", "/var/lock"}));
+    QCOMPARE(ComPort::lockDirectories(), (std::vector<std::string>{"/run/lock", "/var/lock"}));
     auto pty = Pty::create();
     QVERIFY(pty);
     bool writable = false;
     QByteArray used;
-    for (const QByteArray& folder : ComPort::lockDirectories()) {
-        if (::access(folder.constData(), W_OK) == 0) {
+    for (const std::string& folder : ComPort::lockDirectories()) {
+        if (::access(folder.c_str(), W_OK) == 0) {
             writable = true;
-            used = folder;
+            used = QByteArray::fromStdString(folder);
             break;
         }
     }
@@ -311,7 +312,7 @@ void TstPortOpen::defaultLockFolders() {
         port.closePort();
         QVERIFY(!QFile::exists(lock));
     }
-    ComPort::setLockDirectories({QFile::encodeName(lockFolder())});
+    ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
 }
 
 QTEST_GUILESS_MAIN(TstPortOpen)

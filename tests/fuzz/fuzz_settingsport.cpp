@@ -4,6 +4,7 @@
 // must read as the same settings.
 
 #include "link/comport.h"
+#include "link/comportqt.h"
 #include "link/settingsfile.h"
 
 #include <cstdint>
@@ -63,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (content.size() <= kMaxSettingsFileSize && *read != parseSettings(content)) std::abort();
 
     applyPortDevices(*read);
-    const QByteArray device = ComPort::deviceForName(settingsPortName(*read));
+    const QByteArray device = borv::portDevice(settingsPortName(*read));
     if (device != expectedDevice(*read)) std::abort();
     if (!device.isEmpty() && !openableAsGiven(device)) std::abort();
-    const QByteArray chosen = ComPort::deviceForName(read->portPath);
+    const QByteArray chosen = borv::portDevice(read->portPath);
     if (!chosen.isEmpty() && !openableAsGiven(chosen)) std::abort();
 
     QFile::remove(writePath());

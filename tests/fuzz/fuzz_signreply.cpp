@@ -65,13 +65,13 @@ void readings(const unsigned char* reply, int length) {
     if (temperature && (*temperature < 0 || *temperature > 0xFFFF)) std::abort();
 }
 
-void checkAt(const unsigned char* reply, int length, int pos, quint8 expected) {
+void checkAt(const unsigned char* reply, int length, int pos, std::uint8_t expected) {
     const bool ok = signreply::checkReply(reply, length, pos, expected);
     if (ok && (pos < 0 || pos >= length)) std::abort();
 }
 
 // The first positions and the edges; every position of a long reply would cost its square in time.
-void checkPositions(const unsigned char* reply, int length, quint8 expected) {
+void checkPositions(const unsigned char* reply, int length, std::uint8_t expected) {
     for (int pos = -1; pos <= std::min(length, 80); ++pos)
         checkAt(reply, length, pos, expected);
     for (int pos = length - 1; pos <= length + 1; ++pos)
@@ -84,7 +84,7 @@ void checkPositions(const unsigned char* reply, int length, quint8 expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const quint8 expected = data[0];
+    const std::uint8_t expected = data[0];
     const int dataLength = static_cast<signed char>(data[1]);
     const std::uint8_t* reply = data + 2;
     const std::size_t replySize = size - 2;

@@ -1,6 +1,7 @@
 // signsim: a sign for those who have none. Serves on a new pseudo-terminal (or on the serial device
 // given) until interrupted, and prints the device to connect to.
 
+#include "control.h"
 #include "signemulator.h"
 
 #include <csignal>
@@ -32,6 +33,12 @@ QByteArray printable(const QByteArray& bytes) {
             out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
     }
     return out;
+}
+
+// Written whole or not at all, so that a script waiting for the file never reads half a path.
+bool writePath(const QString& fileName, const QByteArray& path) {
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(path + '\n') >= 0 && file.commit();
 }
 
 int fail(const QString& text) {
@@ -72,8 +79,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption split("split", "Send replies in pieces of <bytes> with <ms> gaps.", "bytes:ms");
     const QCommandLineOption hangUpAt("hang-up-at", "Hang up the line on receiving frame <n>.", "n");
     const QCommandLineOption verbose("verbose", "Print every frame and its reply.");
+    const QCommandLineOption link("link", "Keep a symbolic link <path> to the line while it is up.",
+                                  "path");
+    const QCommandLineOption control(
+        "control-path-file", "Serve a control line too (see control.h); write its path into <file>.", "file");
     parser.addOptions({pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop, corrupt,
-                       garbage, split, hangUpAt, verbose});
+                       garbage, split, hangUpAt, verbose, link, control});
     parser.process(app);
 
     signsim::SignEmulator sign;
@@ -114,12 +125,16 @@ int main(int argc, char** argv) {
 
     if (!sign.start()) return fail("cannot start");
     const QByteArray device = sign.devicePath();
-    if (parser.isSet(pathFile)) {
-        // Written whole or not at all, so that a script waiting for the file never reads half a path.
-        QSaveFile file(parser.value(pathFile));
-        if (!file.open(QIODevice::WriteOnly) || file.write(device + '\n') < 0 || !file.commit())
-            return fail("cannot write " + parser.value(pathFile));
+    if (parser.isSet(link) && !sign.setStableLink(QFile::encodeName(parser.value(link))))
+        return fail("cannot write " + parser.value(link));
+    signsim::Control steering(sign);
+    if (parser.isSet(control)) {
+        if (!steering.start()) return fail("cannot create the control line");
+        if (!writePath(parser.value(control), steering.devicePath()))
+            return fail("cannot write " + parser.value(control));
     }
+    if (parser.isSet(pathFile) && !writePath(parser.value(pathFile), device))
+        return fail("cannot write " + parser.value(pathFile));
     std::printf("%s\n", device.constData());
     std::fflush(stdout);
 

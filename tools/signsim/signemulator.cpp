@@ -170,6 +170,11 @@ QByteArray SignEmulator::devicePath() const {
     return path;
 }
 
+bool SignEmulator::lineSettings(termios* out) const {
+    std::lock_guard lock(mutex);
+    return lineFd >= 0 && out && ::tcgetattr(lineFd, out) == 0;
+}
+
 void SignEmulator::linkStable() {
     if (stablePath.isEmpty()) return;
     ::unlink(stablePath.constData());

@@ -14,6 +14,8 @@
 #include <QString>
 #include <thread>
 
+struct termios;
+
 namespace signsim {
 
 class Pty;
@@ -40,6 +42,9 @@ public:
     bool openDevice(const QByteArray& path);
     // What the other side opens.
     QByteArray devicePath() const;
+    // The line's settings as the other side left them (a pty master shares the slave's); false
+    // with no line.
+    bool lineSettings(termios* out) const;
     // A symbolic link to the line that stays while the line is there and goes with a hang-up, as
     // udev's /dev/serial/by-id names do: the same name again once the line is back (openPty).
     bool setStableLink(const QByteArray& linkPath);

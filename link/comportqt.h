@@ -1,0 +1,19 @@
+#pragma once
+// ComPort as the Qt code sees it: device names as QByteArray, the open failure in the user's words.
+// The port itself is plain C++; these convert at the boundary.
+
+#include <QByteArray>
+#include <QString>
+
+class ComPort;
+
+namespace borv {
+
+// ComPort::deviceForName and ComPort::setPortDevice.
+QByteArray portDevice(const QByteArray& name);
+void setPortDevice(int n, const QByteArray& path);
+
+// One line in French naming the device and the reason; empty after a successful open.
+QString openErrorText(const ComPort& port);
+
+} // namespace borv
