@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWhatsThis>
 
 #if __has_include("app/helplcd.h")
@@ -196,6 +197,22 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close)
         ->setProperty(InputGuard::closeRequestProperty, true);
 
+    // Undo and redo of the list. Its title has no Alt letter: each of its letters is the mnemonic of
+    // a menu or of a button of the editor; the menu is reached from any other with the arrow keys.
+    // In a text field that has the focus, Ctrl+Z undoes the typing there, as in any text field;
+    // the list's history takes the keys everywhere else.
+    auto* editMenu = new QMenu(tr("Édition"), this);
+    editMenu->setObjectName("edit menu");
+    QAction* undoItem = editor->undoStack()->createUndoAction(editMenu, tr("Annuler"));
+    undoItem->setObjectName("undo");
+    undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    editMenu->addAction(undoItem);
+    QAction* redoItem = editor->undoStack()->createRedoAction(editMenu, tr("Rétablir"));
+    redoItem->setObjectName("redo");
+    redoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    editMenu->addAction(redoItem);
+
     signMenu = new QMenu(tr("&Borvane"), this);
     signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
                         &RUZireWindow::menuLoadEE);
@@ -230,6 +247,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
 
     menu = menuBar();
     menu->addMenu(fileMenu);
+    menu->addMenu(editMenu);
     menu->addMenu(signMenu);
     menu->addMenu(themeMenu);
     menu->addMenu(helpMenu);

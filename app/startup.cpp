@@ -91,7 +91,9 @@ std::unique_ptr<RUZireWindow> startProgram(const QStringList& arguments) {
     window->resize(780, 540);
     window->move(0, 0);
     window->show();
-    // After the window shows, so that an error box has the window behind it.
+    // After the window shows, so that an error box has the window behind it. A list left by a crash
+    // is offered before a file named is loaded: the load then asks before it replaces a restored list.
+    window->editor->offerRecoveryCopy();
     if (!line.parser.positionalArguments().isEmpty())
         window->editor->loadBinFile(line.parser.positionalArguments().constFirst());
     return window;

@@ -2,7 +2,9 @@
 
 #include "editor/dialogs.h"
 #include "editor/eepromimage.h"
+#include "editor/messagelistview.h"
 #include "editor/messagetextedit.h"
+#include "editor/recoverycopy.h"
 #include "editor/scriptpreview.h"
 #include "link/signlink.h"
 #include "simulator/simuborvane.h"
@@ -16,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -51,6 +54,7 @@ void setRowText(QTreeWidgetItem* item, const QString& text) {
 
 QTreeWidgetItem* newItem(const MessageRow& row) {
     auto* item = new QTreeWidgetItem();
+    item->setFlags(MessageListView::kRowFlags);
     for (int c = 0; c < MessageRow::ColumnCount; ++c)
         item->setText(c, row.column(c));
     setRowText(item, row.text);
@@ -63,6 +67,22 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     : BorvQtDialogBase(parent, name, modal, fl) {
     modified = 0;
     comPortNumber = 1;
+
+    history = new QUndoStack(this);
+    history->setUndoLimit(100);
+    // Undo and redo bring back a list as it was: saved when it is the list last saved or loaded.
+    connect(history, &QUndoStack::indexChanged, this, [this] {
+        if (recordingEdit) return;
+        modified = history->isClean() ? 0 : 1;
+        scheduleRecoveryCopy();
+    });
+    recovery = std::make_unique<borv::RecoveryCopy>();
+    recoveryTimer = new QTimer(this);
+    recoveryTimer->setSingleShot(true);
+    recoveryTimer->setInterval(kRecoveryDelay);
+    connect(recoveryTimer, &QTimer::timeout, this, &BorvQtDialog::writeRecoveryCopy);
+    if (auto* view = qobject_cast<MessageListView*>(ListView))
+        connect(view, &MessageListView::rowDropped, this, &BorvQtDialog::rowDropped);
 
     txtVled->setText(tr("T°C=??.?°C"));
 
@@ -111,6 +131,14 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    // The history goes first: clearing itself, it reports changes that must not reach an editor
+    // already half destroyed.
+    history->disconnect(this);
+    delete history;
+    history = nullptr;
+    // A normal end: nothing is left to recover, whether the list was saved or given up.
+    recoveryTimer->stop();
+    recovery->remove();
     // Before the list goes: emptied as it is destroyed, it would report an edit.
     if (scriptPreview) scriptPreview->stop();
     saveSettings();
@@ -183,10 +211,12 @@ void BorvQtDialog::addClick() {
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
         return;
     }
+    const ListEdit edit(this, tr("Ajouter"));
     const QString text = editedText();
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
 
     auto* item = new QTreeWidgetItem();
+    item->setFlags(MessageListView::kRowFlags);
     item->setText(MessageRow::Item, itemNumberText(count));
     setRowText(item, text);
     writeFieldsToItem(item);
@@ -206,6 +236,7 @@ QTreeWidgetItem* BorvQtDialog::chosenItem() const {
 void BorvQtDialog::okClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item) return;
+    const ListEdit edit(this, tr("OK / Update"));
     const QString text = editedText();
     setRowText(item, text);
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
@@ -216,12 +247,14 @@ void BorvQtDialog::okClick() {
 void BorvQtDialog::deleteClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item) return;
+    const ListEdit edit(this, tr("Effacer"));
     delete item;
     renumberRows();
     modified = 1;
 }
 
 void BorvQtDialog::delAllClick() {
+    const ListEdit edit(this, tr("Effacer Tout"));
     if (modified) {
         switch (Dialogs::askToSave(this, tr("Voulez vous vraiment tout effacer sans sauvegarder !"),
                                    tr("Effacer quand même"))) {
@@ -245,6 +278,7 @@ void BorvQtDialog::upClick() {
     if (!item) return;
     const int index = ListView->indexOfTopLevelItem(item);
     if (index <= 0) return;
+    const ListEdit edit(this, tr("Monter"));
     {
         // A move is no change of selection: the edit fields keep what the user typed.
         const QSignalBlocker quiet(ListView);
@@ -260,6 +294,7 @@ void BorvQtDialog::downClick() {
     QTreeWidgetItem* item = chosenItem();
     const int count = ListView->topLevelItemCount();
     if (!item || count < 2) return;
+    const ListEdit edit(this, tr("Descendre"));
     const int index = ListView->indexOfTopLevelItem(item);
     if (index < count - 1) {
         const QSignalBlocker quiet(ListView);
@@ -274,6 +309,7 @@ void BorvQtDialog::downClick() {
 void BorvQtDialog::moveClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item || ListView->topLevelItemCount() < 2) return;
+    const ListEdit edit(this, tr("Déplacer"));
     const int from = item->text(MessageRow::Item).trimmed().toInt();
     const int to = spinMove->value();
     for (int step = from; step > to; --step)
@@ -321,4 +357,77 @@ void BorvQtDialog::modeActivated(int index) {
     spinSpeed->setEnabled(kModeFields[index].speed);
     spinPassages->setEnabled(kModeFields[index].passes);
     spinDuree->setEnabled(kModeFields[index].duration);
+}
+
+// ---- The history of the list
+
+BorvQtDialog::ListEdit::ListEdit(BorvQtDialog* editor, const QString& name) : editor(editor) {
+    if (editor->editDepth++ > 0) return;
+    editor->editName = name;
+    editor->editStart = editor->listState();
+}
+
+BorvQtDialog::ListEdit::~ListEdit() {
+    if (--editor->editDepth > 0) return;
+    PlaylistState after = editor->listState();
+    editor->recordingEdit = true;
+    if (after.rows != editor->editStart.rows)
+        editor->history->push(
+            new PlaylistChange(editor->editName, std::move(editor->editStart), std::move(after),
+                               [e = editor](const PlaylistState& state) { e->applyListState(state); }));
+    // Clearing and loading leave the list as saved: undo comes back to "saved" here.
+    if (!editor->modified) editor->history->setClean();
+    editor->recordingEdit = false;
+    editor->scheduleRecoveryCopy();
+}
+
+PlaylistState BorvQtDialog::listState() const {
+    return {rows(), ListView->indexOfTopLevelItem(chosenItem())};
+}
+
+void BorvQtDialog::applyListState(const PlaylistState& state) {
+    {
+        const QSignalBlocker quiet(ListView);
+        ListView->clear();
+        setRows(state.rows);
+        if (QTreeWidgetItem* current = ListView->topLevelItem(state.current))
+            ListView->setCurrentItem(current);
+    }
+    renumberRows();
+}
+
+void BorvQtDialog::listSaved() {
+    history->setClean();
+    recoveryTimer->stop();
+    recovery->remove();
+}
+
+void BorvQtDialog::rowDropped(int from, int to) {
+    QTreeWidgetItem* item = ListView->topLevelItem(from);
+    if (!item || to < 0 || to >= ListView->topLevelItemCount()) return;
+    {
+        const QSignalBlocker quiet(ListView);
+        ListView->setCurrentItem(item);
+    }
+    spinMove->setValue(to);
+    moveClick();
+}
+
+// ---- The recovery copy
+
+void BorvQtDialog::scheduleRecoveryCopy() {
+    if (!recoveryTimer->isActive()) recoveryTimer->start();
+}
+
+void BorvQtDialog::writeRecoveryCopy() {
+    recoveryTimer->stop();
+    // An empty list has nothing to lose.
+    if (!modified || ListView->topLevelItemCount() == 0) {
+        recovery->remove();
+        return;
+    }
+    const QString problem = recovery->write(rows(), currentEepromType());
+    if (!problem.isEmpty() && problem != recoveryProblem)
+        showStatus(tr("Copie de secours impossible : %1").arg(problem), 5000);
+    recoveryProblem = problem;
 }

@@ -7,11 +7,13 @@
 #include "editor/borvqtdialogbase.h"
 #include "editor/eepromimage.h"
 #include "editor/messagerow.h"
+#include "editor/playlistchange.h"
 #include "link/comport.h"
 #include "link/settingsfile.h"
 #include "link/signtransfer.h"
 
 #include <array>
+#include <memory>
 
 class QFile;
 class QLabel;
@@ -19,9 +21,13 @@ class QPainter;
 class QPrinter;
 class QStatusBar;
 class QTimer;
+class QUndoStack;
 class ScriptPreview;
 class SignLink;
 class SimuBorvane;
+namespace borv {
+class RecoveryCopy;
+}
 
 class BorvQtDialog : public BorvQtDialogBase {
     Q_OBJECT
@@ -61,6 +67,14 @@ public:
 
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
+
+    // The list's history: every change of the list, undone and redone from the Édition menu.
+    QUndoStack* undoStack() const { return history; }
+    // At start: offers to restore the copy of a list left by a session that did not end normally.
+    void offerRecoveryCopy();
+    // The recovery copy follows a change of the list this late, so that a burst of changes is
+    // written once.
+    static constexpr int kRecoveryDelay = 2000; // ms
 
     // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
     bool verifiesAfterWrite() const { return verifyAfterWrite; }
@@ -103,6 +117,29 @@ signals:
     void scriptPreviewChanged(bool playing);
 
 protected:
+    // Makes the list operations done while it lives one change of the history, under the name of
+    // the outermost one ("Déplacer" of its steps, "Charger BIN" of the clearing before it).
+    class ListEdit {
+    public:
+        ListEdit(BorvQtDialog* editor, const QString& name);
+        ~ListEdit();
+        ListEdit(const ListEdit&) = delete;
+        ListEdit& operator=(const ListEdit&) = delete;
+
+    private:
+        BorvQtDialog* editor;
+    };
+
+    PlaylistState listState() const;
+    // Puts the list back as it was; the edit fields keep what they show.
+    void applyListState(const PlaylistState& state);
+    // After a successful save: this list is the saved one, and needs no recovery copy.
+    void listSaved();
+    void scheduleRecoveryCopy();
+    void writeRecoveryCopy();
+    // A row dragged to a new place moves as "Déplacer" moves it.
+    void rowDropped(int from, int to);
+
     // The image buffer from the rows.
     void buildImage();
     // Replaces the rows with the messages of an image, after the clearing question.
@@ -147,6 +184,16 @@ protected:
     void storeSettings();
 
     int modified = 0; // the unsaved-changes flag
+
+    // Undo and the recovery copy.
+    QUndoStack* history = nullptr;
+    int editDepth = 0;
+    QString editName;
+    PlaylistState editStart;
+    bool recordingEdit = false;
+    QTimer* recoveryTimer = nullptr;
+    std::unique_ptr<borv::RecoveryCopy> recovery;
+    QString recoveryProblem; // the last failure told, so that it is told once
 
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time

@@ -1,5 +1,6 @@
 #include "editor/borvqtdialogbase.h"
 
+#include "editor/messagelistview.h"
 #include "editor/messagetextedit.h"
 #include "editor/portcombobox.h"
 
@@ -136,7 +137,7 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     listLayout->setObjectName("listLayout");
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(6);
-    ListView = named(new QTreeWidget(GroupBox3), "ListView");
+    ListView = named(new MessageListView(GroupBox3), "ListView");
     ListView->setMinimumSize(200, 240);
     ListView->setRootIsDecorated(false);
     ListView->setSortingEnabled(false);
@@ -297,6 +298,24 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     GroupBox4Layout->addWidget(btnRestartScript);
     BorvQtDialogBaseLayout->addWidget(GroupBox4, 0, 2);
 
+    // Alt + a label's letter reaches the field it names; screen readers read the label with it.
+    TextLabel2->setBuddy(LCDcaract);
+    txtMaxMess->setBuddy(LCDmessage);
+    TextLabel1->setBuddy(cmbMode);
+    TextLabel1_2->setBuddy(spinSpeed);
+    TextLabel1_2_2->setBuddy(spinPassages);
+    TextLabel1_2_3->setBuddy(spinDuree);
+    TextLabel1_3->setBuddy(cmbFont);
+
+    // Tab goes through the groups as they stand, left to right, each from top to bottom.
+    const QList<QWidget*> tabOrder{btnDelAll,   btnDelete,   btnAdd,       btnMove,   spinMove,
+                                   btnMoveUp,   btnMoveDown, ListView,     lineText,  lineTextAr,
+                                   cmbMode,     spinSpeed,   spinPassages, spinDuree, cmbFont,
+                                   btnOK,       cmbCOM,      cmbDebit,     cmbEEprom, BtnLoadEE,
+                                   BtnTransfEE, btnInfo,     btnClock,     btnTest,   btnRestartScript};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
     languageChange();
     for (int column = 0; column < ListView->columnCount(); ++column)
         if (column != kMessageColumn) ListView->resizeColumnToContents(column);
@@ -357,50 +376,66 @@ void BorvQtDialogBase::languageChange() {
     GroupBox3->setTitle(tr("Animation"));
     ListView->setHeaderLabels(
         {tr("Item"), tr("Message"), tr("Mode"), tr("Vitesse"), tr("Nb Pass"), tr("Durée"), tr("Police")});
-    btnOK->setText(tr("OK / Update"));
+    btnOK->setText(tr("O&K / Update"));
     btnOK->setToolTip(tr("Mise à jour du message dans la liste"));
     TextLabel2->setText(tr("Nombre de caractères :"));
     LCDcaract->setToolTip(tr("Nombre de caractères du message"));
     txtMaxMess->setText(tr("Max. messages :"));
-    TextLabel1->setText(tr("Mode :"));
+    TextLabel1->setText(tr("&Mode :"));
     cmbMode->setToolTip(tr("Mode d'affichage"));
-    TextLabel1_2->setText(tr("Vitesse :"));
+    TextLabel1_2->setText(tr("&Vitesse :"));
     spinSpeed->setToolTip(tr("Vitesse de défilement (entrée pour valider)"));
-    TextLabel1_2_2->setText(tr("Nb. passages :"));
+    TextLabel1_2_2->setText(tr("&Nb. passages :"));
     spinPassages->setToolTip(tr("Nombre de passages (entrée pour valider)"));
-    TextLabel1_2_3->setText(tr("Durée :"));
+    TextLabel1_2_3->setText(tr("D&urée :"));
     spinDuree->setToolTip(tr("Durée d'affichage en 1/15 de seconde (entrée pour valider)"));
-    TextLabel1_3->setText(tr("Police :"));
+    TextLabel1_3->setText(tr("&Police :"));
     cmbFont->setToolTip(tr("Type de police"));
     GroupBox2->setTitle(tr("Edition"));
-    btnDelAll->setText(tr("Effacer Tout"));
+    btnDelAll->setText(tr("Effa&cer Tout"));
     btnDelAll->setToolTip(tr("Supprime tous les messages"));
-    btnDelete->setText(tr("Effacer"));
+    btnDelete->setText(tr("&Effacer"));
     btnDelete->setToolTip(tr("Supprime le message courant"));
-    btnAdd->setText(tr("Ajouter"));
-    btnMove->setText(tr("Déplacer"));
+    btnAdd->setText(tr("A&jouter"));
+    btnMove->setText(tr("Dép&lacer"));
     btnMove->setToolTip(tr("Déplace le message courant à la position indiquée"));
-    btnMoveUp->setText(tr("Monter"));
+    btnMoveUp->setText(tr("Monte&r"));
     btnMoveUp->setToolTip(tr("Déplace le message courant vers le haut"));
-    btnMoveDown->setText(tr("Descendre"));
+    btnMoveDown->setText(tr("&Descendre"));
     btnMoveDown->setToolTip(tr("Déplace le message courant vers le bas"));
     GroupBox4->setTitle(tr("Communications"));
     cmbDebit->setToolTip(tr("Débit"));
     cmbEEprom->setToolTip(tr("Type d'EEPROM"));
-    BtnLoadEE->setText(tr("Charger EE"));
+    BtnLoadEE->setText(tr("Char&ger EE"));
     BtnLoadEE->setToolTip(tr("Lecture de l'EEPROM"));
-    BtnTransfEE->setText(tr("Tranférer EE"));
+    BtnTransfEE->setText(tr("Tranf&érer EE"));
     BtnTransfEE->setToolTip(tr("Ecriture de l'EEPROM puis RESET"));
-    btnInfo->setText(tr("Infos"));
+    btnInfo->setText(tr("Inf&os"));
     btnInfo->setToolTip(tr("Lecture de la tension LEDs et de la version"));
     txtVled->setText(tr("Vled=??,?V"));
     txtVersion->setText(tr("Version ?.??"));
-    btnClock->setText(tr("Horloge->Borvane"));
+    btnClock->setText(tr("&Horloge->Borvane"));
     btnClock->setToolTip(tr("Mise à jour de l'horloge du Borvane"));
-    btnTest->setText(tr("Test Item"));
+    btnTest->setText(tr("Test &Item"));
     btnTest->setToolTip(tr("Teste l'item courant de la liste"));
-    btnRestartScript->setText(tr("Start Script"));
+    btnRestartScript->setText(tr("&Start Script"));
     btnRestartScript->setToolTip(tr("Force le démarrage du script au début"));
+
+    // What a screen reader says for the fields that carry no text of their own. Buttons, labels and
+    // the number displays are read by what they show, the displays with their labels.
+    ListView->setAccessibleName(tr("Liste des messages"));
+    lineText->setAccessibleName(tr("Texte du message"));
+    lineTextAr->setAccessibleName(tr("Texte du message tel que le Borvane l'affiche"));
+    cmbMode->setAccessibleName(tr("Mode"));
+    spinSpeed->setAccessibleName(tr("Vitesse"));
+    spinPassages->setAccessibleName(tr("Nombre de passages"));
+    spinDuree->setAccessibleName(tr("Durée"));
+    cmbFont->setAccessibleName(tr("Police"));
+    spinMove->setAccessibleName(tr("Position où déplacer le message"));
+    cmbCOM->setAccessibleName(tr("Port série"));
+    cmbDebit->setAccessibleName(tr("Débit"));
+    cmbEEprom->setAccessibleName(tr("Type d'EEPROM"));
+    barTransf->setAccessibleName(tr("Progression du transfert"));
 }
 
 #define BORV_NOT_IMPLEMENTED(signature) qWarning("BorvQtDialogBase::" signature ": Not implemented yet!")

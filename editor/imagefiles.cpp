@@ -39,6 +39,7 @@ void BorvQtDialog::parseImage(const EepromImage& source) {
 }
 
 void BorvQtDialog::loadBinClick() {
+    const ListEdit edit(this, tr("Charger BIN"));
     delAllClick();
     if (modified) return;
     const QString name = Dialogs::current().openFileName(this, binaryFilter());
@@ -47,6 +48,7 @@ void BorvQtDialog::loadBinClick() {
 }
 
 void BorvQtDialog::loadBinFile(const QString& name) {
+    const ListEdit edit(this, tr("Charger BIN"));
     delAllClick();
     if (modified) return;
     readBinFile(name);
@@ -122,6 +124,7 @@ void BorvQtDialog::saveBinClick() {
         return;
     }
     modified = 0;
+    listSaved();
     showStatus(tr("Binaire : %1 sauvé").arg(name), 5000);
 }
 

@@ -15,6 +15,7 @@ QString textFilter() {
 } // namespace
 
 void BorvQtDialog::importTextClick() {
+    const ListEdit edit(this, tr("Importer un script (texte)"));
     delAllClick();
     if (modified) return;
 

@@ -70,6 +70,7 @@ void BorvQtDialog::upLoadEEclick() {
 }
 
 void BorvQtDialog::loadEEclick() {
+    const ListEdit edit(this, tr("Charger EEPROM"));
     const InputGuard busy(this);
     tempTimer->stop();
     SignTransfer transfer = makeTransfer();

@@ -124,7 +124,7 @@ private slots:
         QStringList titles;
         for (QAction* a : window->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&Fichier", "&Borvane", "&Thème", "&Aide"}));
+        QCOMPARE(titles, QStringList({"&Fichier", "Édition", "&Borvane", "&Thème", "&Aide"}));
         QCOMPARE(window->statusBar()->currentMessage(), QString("Borvane Détecté sur COM1"));
     }
 
@@ -161,13 +161,13 @@ private slots:
                                << "Ctrl+P";
         QTest::newRow("quit") << 0 << "Quitter"
                               << "Alt+F4";
-        QTest::newRow("read sign") << 1 << "Charger EEPROM"
+        QTest::newRow("read sign") << 2 << "Charger EEPROM"
                                    << "F9";
-        QTest::newRow("write sign") << 1 << "Transférer vers EEPROM"
+        QTest::newRow("write sign") << 2 << "Transférer vers EEPROM"
                                     << "F10";
-        QTest::newRow("help") << 3 << "Aide"
+        QTest::newRow("help") << 4 << "Aide"
                               << "F1";
-        QTest::newRow("about") << 3 << "&A propos de Borvane Didaduze ..."
+        QTest::newRow("about") << 4 << "&A propos de Borvane Didaduze ..."
                                << "";
     }
     void menuItemsAndAccelerators() {

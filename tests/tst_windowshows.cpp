@@ -162,7 +162,9 @@ private slots:
     // sides and is about as wide as the text drawn without any bound.
     void clockButtonShowsItsWholeText() {
         QPushButton* button = editor()->btnClock;
-        QCOMPARE(button->text(), QString("Horloge->Borvane"));
+        // The "&" marks the Alt letter; it is not drawn.
+        const QString label = QString(button->text()).remove(QLatin1Char('&'));
+        QCOMPARE(label, QString("Horloge->Borvane"));
         for (QAction* theme : window->themeMenu->actions()) {
             theme->trigger();
             QTest::qWait(20);
@@ -184,7 +186,7 @@ private slots:
             QPainter painter(&free);
             painter.setFont(button->font());
             painter.setPen(Qt::black);
-            painter.drawText(free.rect(), Qt::AlignCenter, button->text());
+            painter.drawText(free.rect(), Qt::AlignCenter, label);
             painter.end();
             const auto [freeFirst, freeLast] = inkColumns(free, Qt::black);
             QVERIFY2((last - first + 1) * 100 >= (freeLast - freeFirst + 1) * 85,
