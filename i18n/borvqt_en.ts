@@ -384,6 +384,86 @@ or missing!</translation>
         <source>Ouverture Port %1 Veuillez patienter ...</source>
         <translation>Opening Port %1 Please wait ...</translation>
     </message>
+    <message>
+        <source>Ajouter</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>OK / Update</source>
+        <translation>OK / Update</translation>
+    </message>
+    <message>
+        <source>Effacer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Effacer Tout</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Monter</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Descendre</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Déplacer</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>Copie de secours impossible : %1</source>
+        <translation>No recovery copy could be written: %1</translation>
+    </message>
+    <message>
+        <source>Charger BIN</source>
+        <translation>Load BIN</translation>
+    </message>
+    <message>
+        <source>La copie de secours ne peut pas être restaurée :
+%1</source>
+        <translation>The recovery copy cannot be restored:
+%1</translation>
+    </message>
+    <message>
+        <source>1 message</source>
+        <translation>1 message</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 messages</translation>
+    </message>
+    <message>
+        <source>BorvQt ne s&apos;est pas terminé normalement : la liste qu&apos;il n&apos;avait pas sauvée (%1) est gardée dans une copie de secours du %2.
+Voulez-vous la restaurer ?</source>
+        <translation>BorvQt did not end normally: the list it had not saved (%1) is kept in a recovery copy of %2.
+Do you want to restore it?</translation>
+    </message>
+    <message>
+        <source>Restaurer</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Plus tard</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Copie de secours restaurée : %1</source>
+        <translation>Recovery copy restored: %1</translation>
+    </message>
+    <message>
+        <source>Importer un script (texte)</source>
+        <translation>Import a script (text)</translation>
+    </message>
+    <message>
+        <source>Charger EEPROM</source>
+        <translation>Load EEPROM</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -424,10 +504,6 @@ or missing!</translation>
         <translation>Font</translation>
     </message>
     <message>
-        <source>OK / Update</source>
-        <translation>OK / Update</translation>
-    </message>
-    <message>
         <source>Mise à jour du message dans la liste</source>
         <translation>Updates the message in the list</translation>
     </message>
@@ -444,40 +520,20 @@ or missing!</translation>
         <translation>Max. messages:</translation>
     </message>
     <message>
-        <source>Mode :</source>
-        <translation>Mode:</translation>
-    </message>
-    <message>
         <source>Mode d&apos;affichage</source>
         <translation>Display mode</translation>
-    </message>
-    <message>
-        <source>Vitesse :</source>
-        <translation>Speed:</translation>
     </message>
     <message>
         <source>Vitesse de défilement (entrée pour valider)</source>
         <translation>Scrolling speed (Enter to confirm)</translation>
     </message>
     <message>
-        <source>Nb. passages :</source>
-        <translation>Passes:</translation>
-    </message>
-    <message>
         <source>Nombre de passages (entrée pour valider)</source>
         <translation>Number of passes (Enter to confirm)</translation>
     </message>
     <message>
-        <source>Durée :</source>
-        <translation>Duration:</translation>
-    </message>
-    <message>
         <source>Durée d&apos;affichage en 1/15 de seconde (entrée pour valider)</source>
         <translation>Display time in 1/15 of a second (Enter to confirm)</translation>
-    </message>
-    <message>
-        <source>Police :</source>
-        <translation>Font:</translation>
     </message>
     <message>
         <source>Type de police</source>
@@ -488,44 +544,20 @@ or missing!</translation>
         <translation>Editing</translation>
     </message>
     <message>
-        <source>Effacer Tout</source>
-        <translation>Clear All</translation>
-    </message>
-    <message>
         <source>Supprime tous les messages</source>
         <translation>Deletes every message</translation>
-    </message>
-    <message>
-        <source>Effacer</source>
-        <translation>Delete</translation>
     </message>
     <message>
         <source>Supprime le message courant</source>
         <translation>Deletes the current message</translation>
     </message>
     <message>
-        <source>Ajouter</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Déplacer</source>
-        <translation>Move</translation>
-    </message>
-    <message>
         <source>Déplace le message courant à la position indiquée</source>
         <translation>Moves the current message to the position given</translation>
     </message>
     <message>
-        <source>Monter</source>
-        <translation>Up</translation>
-    </message>
-    <message>
         <source>Déplace le message courant vers le haut</source>
         <translation>Moves the current message up</translation>
-    </message>
-    <message>
-        <source>Descendre</source>
-        <translation>Down</translation>
     </message>
     <message>
         <source>Déplace le message courant vers le bas</source>
@@ -544,24 +576,12 @@ or missing!</translation>
         <translation>EEPROM type</translation>
     </message>
     <message>
-        <source>Charger EE</source>
-        <translation>Load EE</translation>
-    </message>
-    <message>
         <source>Lecture de l&apos;EEPROM</source>
         <translation>Reads the EEPROM</translation>
     </message>
     <message>
-        <source>Tranférer EE</source>
-        <translation>Transfer EE</translation>
-    </message>
-    <message>
         <source>Ecriture de l&apos;EEPROM puis RESET</source>
         <translation>Writes the EEPROM, then RESET</translation>
-    </message>
-    <message>
-        <source>Infos</source>
-        <translation>Info</translation>
     </message>
     <message>
         <source>Lecture de la tension LEDs et de la version</source>
@@ -576,28 +596,116 @@ or missing!</translation>
         <translation>Version ?.??</translation>
     </message>
     <message>
-        <source>Horloge-&gt;Borvane</source>
-        <translation>Clock-&gt;Borvane</translation>
-    </message>
-    <message>
         <source>Mise à jour de l&apos;horloge du Borvane</source>
         <translation>Sets the Borvane&apos;s clock</translation>
-    </message>
-    <message>
-        <source>Test Item</source>
-        <translation>Test Item</translation>
     </message>
     <message>
         <source>Teste l&apos;item courant de la liste</source>
         <translation>Tests the current item of the list</translation>
     </message>
     <message>
-        <source>Start Script</source>
-        <translation>Start Script</translation>
-    </message>
-    <message>
         <source>Force le démarrage du script au début</source>
         <translation>Starts the script again from its beginning</translation>
+    </message>
+    <message>
+        <source>O&amp;K / Update</source>
+        <translation>O&amp;K / Update</translation>
+    </message>
+    <message>
+        <source>&amp;Mode :</source>
+        <translation>&amp;Mode:</translation>
+    </message>
+    <message>
+        <source>&amp;Vitesse :</source>
+        <translation>&amp;Speed:</translation>
+    </message>
+    <message>
+        <source>&amp;Nb. passages :</source>
+        <translation>P&amp;asses:</translation>
+    </message>
+    <message>
+        <source>D&amp;urée :</source>
+        <translation>D&amp;uration:</translation>
+    </message>
+    <message>
+        <source>&amp;Police :</source>
+        <translation>Fo&amp;nt:</translation>
+    </message>
+    <message>
+        <source>Effa&amp;cer Tout</source>
+        <translation>&amp;Clear All</translation>
+    </message>
+    <message>
+        <source>&amp;Effacer</source>
+        <translation>Del&amp;ete</translation>
+    </message>
+    <message>
+        <source>A&amp;jouter</source>
+        <translation>A&amp;dd</translation>
+    </message>
+    <message>
+        <source>Dép&amp;lacer</source>
+        <translation>Mo&amp;ve</translation>
+    </message>
+    <message>
+        <source>Monte&amp;r</source>
+        <translation>U&amp;p</translation>
+    </message>
+    <message>
+        <source>&amp;Descendre</source>
+        <translation>Do&amp;wn</translation>
+    </message>
+    <message>
+        <source>Char&amp;ger EE</source>
+        <translation>&amp;Load EE</translation>
+    </message>
+    <message>
+        <source>Tranf&amp;érer EE</source>
+        <translation>T&amp;ransfer EE</translation>
+    </message>
+    <message>
+        <source>Inf&amp;os</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>&amp;Horloge-&gt;Borvane</source>
+        <translation>Cl&amp;ock-&gt;Borvane</translation>
+    </message>
+    <message>
+        <source>Test &amp;Item</source>
+        <translation>Test Ite&amp;m</translation>
+    </message>
+    <message>
+        <source>&amp;Start Script</source>
+        <translation>Start Scri&amp;pt</translation>
+    </message>
+    <message>
+        <source>Liste des messages</source>
+        <translation>List of messages</translation>
+    </message>
+    <message>
+        <source>Texte du message</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>Texte du message tel que le Borvane l&apos;affiche</source>
+        <translation>Message text as the Borvane shows it</translation>
+    </message>
+    <message>
+        <source>Nombre de passages</source>
+        <translation>Number of passes</translation>
+    </message>
+    <message>
+        <source>Position où déplacer le message</source>
+        <translation>Position to move the message to</translation>
+    </message>
+    <message>
+        <source>Port série</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>Progression du transfert</source>
+        <translation>Transfer progress</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1472,33 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>Cliquez sur ce bouton pour voir dans le simulateur tout le Script, message après message, comme le Borvane Didaduze le jouera.&lt;br&gt;&lt;br&gt;F5 ou Echap pour arrêter ; toute modification de la liste ou des champs d&apos;édition l&apos;arrête aussi.</source>
         <translation>Click this button to see the whole Script in the simulator, message after message, as the Borvane Didaduze will play it.&lt;br&gt;&lt;br&gt;F5 or Escape to stop; any change to the list or to the editing fields stops it too.</translation>
+    </message>
+    <message>
+        <source>Édition</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Rétablir</source>
+        <translation>Redo</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryCopy</name>
+    <message>
+        <source>ce n&apos;est pas une copie de secours de BorvQt</source>
+        <translation>this is not a BorvQt recovery copy</translation>
+    </message>
+    <message>
+        <source>le dossier %1 ne peut pas être créé</source>
+        <translation>the folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>le verrou %1 ne peut pas être pris</source>
+        <translation>the lock %1 cannot be taken</translation>
     </message>
 </context>
 <context>

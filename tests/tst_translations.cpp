@@ -76,12 +76,12 @@ QString describe(const QList<Message>& messages) {
     return lines.join('\n');
 }
 
-// Every text the window shows a user: labels, buttons, tips, what's-this texts, menus, tabs, list
-// headers, combo entries, the status bar and every help page.
+// Every text the window shows a user: labels, buttons, tips, what's-this texts, names read aloud,
+// menus, tabs, list headers, combo entries, the status bar and every help page.
 QStringList visibleTexts(RUZireWindow& window) {
     QStringList texts{window.windowTitle(), window.statusBar()->currentMessage()};
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        texts << w->toolTip() << w->whatsThis();
+        texts << w->toolTip() << w->whatsThis() << w->accessibleName() << w->accessibleDescription();
         if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
         if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
         if (auto* box = qobject_cast<QGroupBox*>(w)) texts << box->title();
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(window->fileMenu->title(), QStringLiteral("&File"));
         QCOMPARE(window->helpMenu->title(), QStringLiteral("&Help"));
         QCOMPARE(window->tabs->tabText(2), QStringLiteral("Help"));
-        QCOMPARE(window->editor->btnAdd->text(), QStringLiteral("Add"));
+        QCOMPARE(window->editor->btnAdd->text(), QStringLiteral("A&dd"));
         QCOMPARE(window->editor->cmbMode->itemText(0), QStringLiteral("Scroll R->L"));
         QCOMPARE(window->editor->cmbFont->itemText(2), QStringLiteral("Font 8x8 Arabic"));
         QCOMPARE(window->editor->ListView->headerItem()->text(3), QStringLiteral("Speed"));
@@ -268,7 +268,7 @@ private slots:
         QVERIFY2(english.isEmpty(), qPrintable(english.join("\n---\n")));
 
         QCOMPARE(window->fileMenu->title(), QStringLiteral("&Fichier"));
-        QCOMPARE(window->editor->btnAdd->text(), QStringLiteral("Ajouter"));
+        QCOMPARE(window->editor->btnAdd->text(), QStringLiteral("A&jouter"));
         QCOMPARE(window->editor->cmbMode->itemText(0), QStringLiteral("Defilement D->G"));
         QVERIFY(window->statusBar()->currentMessage().startsWith("Borvane Détecté sur COM1"));
     }
