@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -282,14 +283,17 @@ private slots:
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("clock");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("fileName");
         QTest::newRow("English") << Language::English << "About Borvane Didaduze v1.63s"
                                  << "Maximum number of messages reached.\nPlease change the EEPROM!"
                                  << "The animation script has not been saved!"
-                                 << "Cancel" << "Clock 09:05.03, Thursday January 1 2004" << "Binary (*.bin)";
+                                 << "Cancel" << "Clock 09:05.03, Thursday January 1 2004" << "Binary (*.bin)"
+                                 << "File &name:";
         QTest::newRow("French") << Language::French << "A propos de Borvane Didaduze v1.63s"
                                 << "Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"
                                 << "Le script d'animation n'a pas été sauvé !"
-                                << "Annuler" << "Horloge 09:05.03, jeudi 1 janvier 2004" << "Binaire (*.bin)";
+                                << "Annuler" << "Horloge 09:05.03, jeudi 1 janvier 2004" << "Binaire (*.bin)"
+                                << "&Nom de fichier :";
     }
     void boxesFollowTheLanguage() {
         QFETCH(Language, language);
@@ -323,6 +327,11 @@ private slots:
         // Qt's own dialogs: the French catalogue under French, the toolkit's English otherwise.
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         QTEST(buttons.button(QDialogButtonBox::Cancel)->text(), "cancel");
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        auto* fileNameLabel = files.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        QVERIFY(fileNameLabel);
+        QTEST(fileNameLabel->text(), "fileName");
     }
 
     // What reaches the sign is the sign's own text whatever the window's language: the empty-text
