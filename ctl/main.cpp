@@ -12,6 +12,7 @@
 #include "link/settingsfile.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
+#include "multiport.h"
 #include "playlistfile.h"
 #include "progressline.h"
 
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTranslator>
+#include <vector>
 
 namespace {
 
@@ -74,29 +77,64 @@ extern "C" void onInterrupt(int) {
 }
 
 // Ctrl+C (and a plain kill) during a transfer stop it between two blocks; a second one ends the
-// program at once.
+// program at once. Guards nest (several signs' transfers at once, inside the guard of the whole
+// run): the first installs the handler, the last puts the old one back.
 class InterruptGuard {
 public:
     InterruptGuard() {
+        std::lock_guard lock(mutex());
+        if (depth()++ > 0) return;
         struct sigaction action {};
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &action, &oldInt);
-        sigaction(SIGTERM, &action, &oldTerm);
+        sigaction(SIGINT, &action, &oldInt());
+        sigaction(SIGTERM, &action, &oldTerm());
     }
     ~InterruptGuard() {
-        sigaction(SIGINT, &oldInt, nullptr);
-        sigaction(SIGTERM, &oldTerm, nullptr);
+        std::lock_guard lock(mutex());
+        if (--depth() > 0) return;
+        sigaction(SIGINT, &oldInt(), nullptr);
+        sigaction(SIGTERM, &oldTerm(), nullptr);
     }
 
 private:
-    struct sigaction oldInt {
-    }, oldTerm{};
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static int& depth() {
+        static int d = 0;
+        return d;
+    }
+    static struct sigaction& oldInt() {
+        static struct sigaction a {};
+        return a;
+    }
+    static struct sigaction& oldTerm() {
+        static struct sigaction a {};
+        return a;
+    }
 };
 
+// With several signs, each sign's thread keeps its messages for its result line instead of
+// printing them among the others'.
+struct SignReport {
+    QStringList problems;
+    QString summary;
+};
+thread_local SignReport* report = nullptr;
+
 void fail(const QString& text) {
-    printError(QStringLiteral("borvctl : ") + text);
+    if (report)
+        report->problems << text;
+    else
+        printError(QStringLiteral("borvctl : ") + text);
+}
+
+// What a command did, for the result line of its sign.
+void done(const QString& summary) {
+    if (report) report->summary = summary;
 }
 
 QString messagesText(int count) {
@@ -145,10 +183,16 @@ int findSign(const Settings& settings, Sign& sign) {
             borv::pause(3);
         }
         sign.link.reset();
+        const bool lost = sign.port.hasHungUp();
         sign.port.closePort();
-        problems << QStringLiteral("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
-                                   "l'alimentation")
-                        .arg(QString::fromLocal8Bit(device));
+        if (lost)
+            problems << QStringLiteral("la ligne de %1 a été coupée : vérifiez le câble, l'adaptateur ou "
+                                       "le serveur série")
+                            .arg(QString::fromLocal8Bit(device));
+        else
+            problems << QStringLiteral("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
+                                       "l'alimentation")
+                            .arg(QString::fromLocal8Bit(device));
     }
     for (const QString& p : problems)
         fail(p);
@@ -219,14 +263,18 @@ int listPorts() {
 }
 
 int info(Sign& sign) {
-    std::printf("Enseigne sur %s\n", sign.device.constData());
-    std::printf("Température : %.1f °C\n", (sign.temperatureRaw - 559) * 0.5);
+    const double temperature = (sign.temperatureRaw - 559) * 0.5;
+    if (!report) {
+        std::printf("Enseigne sur %s\n", sign.device.constData());
+        std::printf("Température : %.1f °C\n", temperature);
+    }
     float version = 0;
     if (!sign.link->readVersion(version)) {
         fail(QStringLiteral("l'enseigne n'a pas donné sa version"));
         return ExitTransfer;
     }
-    std::printf("Version : %.2f\n", double(version));
+    if (!report) std::printf("Version : %.2f\n", double(version));
+    done(QString::asprintf("Température : %.1f °C, version : %.2f", temperature, double(version)));
     return ExitOk;
 }
 
@@ -236,8 +284,10 @@ int setClock(Sign& sign) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé l'heure"));
         return ExitTransfer;
     }
-    std::printf("Horloge de l'enseigne réglée : %s\n",
-                now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLocal8Bit().constData());
+    const QString text = QStringLiteral("Horloge de l'enseigne réglée : %1")
+                             .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!report) std::printf("%s\n", text.toLocal8Bit().constData());
+    done(text);
     return ExitOk;
 }
 
@@ -246,6 +296,7 @@ int restart(Sign& sign) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé la relance de sa liste"));
         return ExitTransfer;
     }
+    done(QStringLiteral("Liste de messages relancée"));
     return ExitOk;
 }
 
@@ -262,6 +313,7 @@ int testMessage(Sign& sign, const TestMessage& m) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé le message de test"));
         return ExitTransfer;
     }
+    done(QStringLiteral("Message de test joué"));
     return ExitOk;
 }
 
@@ -315,9 +367,11 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
         fail(error);
         return ExitFile;
     }
-    progress.note(QStringLiteral("EEPROM %1 lue dans %2 (%3)")
-                      .arg(QLatin1String(kTypeNames[settings.type]), QDir::toNativeSeparators(path),
-                           messagesText(image[kHeaderCountOffset])));
+    const QString text = QStringLiteral("EEPROM %1 lue dans %2 (%3)")
+                             .arg(QLatin1String(kTypeNames[settings.type]), QDir::toNativeSeparators(path),
+                                  messagesText(image[kHeaderCountOffset]));
+    progress.note(text);
+    done(text);
     return ExitOk;
 }
 
@@ -342,12 +396,16 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
     progress.end();
     const QString again = QStringLiteral("borvctl write %1").arg(QDir::toNativeSeparators(path));
     switch (result.status) {
-    case SignTransfer::Status::Done:
-        progress.note(QStringLiteral("%1 écrit dans l'EEPROM %2 (%3)%4")
-                          .arg(QDir::toNativeSeparators(path), QLatin1String(kTypeNames[settings.type]),
-                               messagesText(image[kHeaderCountOffset]),
-                               verify ? QStringLiteral(", vérifié") : QString()));
+    case SignTransfer::Status::Done: {
+        const QString text =
+            QStringLiteral("%1 écrit dans l'EEPROM %2 (%3)%4")
+                .arg(QDir::toNativeSeparators(path), QLatin1String(kTypeNames[settings.type]),
+                     messagesText(image[kHeaderCountOffset]),
+                     verify ? QStringLiteral(", vérifié") : QString());
+        progress.note(text);
+        done(text);
         return ExitOk;
+    }
     case SignTransfer::Status::Cancelled:
         if (verifying)
             fail(QStringLiteral("vérification interrompue : les blocs sont écrits mais l'enseigne n'a été ni "
@@ -397,6 +455,91 @@ int convert(const Settings& settings, const QString& in, const QString& out) {
     return ExitOk;
 }
 
+// ---- One sign, or several at once
+
+// A sign command with what it needs, checked before any port is touched.
+struct Job {
+    QString command;
+    QString file; // read, write
+    const EepromImage& image;
+    TestMessage message;
+    bool verify = false;
+};
+
+// The command on the sign of the settings' port (the first that answers, when one thread has
+// several to try).
+int runCommand(const Settings& settings, const Job& job, PlaylistOutput* output, const QString& outputPath) {
+    Sign sign;
+    if (const int found = findSign(settings, sign); found != ExitOk) return found;
+    if (interrupted.load()) {
+        fail(QStringLiteral("interrompu avant la commande"));
+        return ExitInterrupted;
+    }
+    const QString& name = job.command;
+    if (name == QLatin1String("info")) return info(sign);
+    if (name == QLatin1String("clock")) return setClock(sign);
+    if (name == QLatin1String("restart")) return restart(sign);
+    if (name == QLatin1String("test")) return testMessage(sign, job.message);
+    if (name == QLatin1String("read")) return readSign(sign, settings, outputPath, *output);
+    return writeSign(sign, settings, job.file, job.image, job.verify);
+}
+
+// Every port at once, each sign on its own thread; a result line per sign, the worst code.
+int onEverySign(const Settings& settings, const Job& job) {
+    // One device twice would have two threads fight over it; two ports with the same short name
+    // would read into one file.
+    QList<QByteArray> devices;
+    for (const QString& port : settings.ports) {
+        QByteArray device = borv::portDevice(port.toLocal8Bit());
+        if (device.isEmpty()) device = port.toLocal8Bit();
+        if (devices.contains(device)) {
+            fail(QStringLiteral("le port %1 est donné deux fois").arg(QString::fromLocal8Bit(device)));
+            return ExitUsage;
+        }
+        devices << device;
+    }
+    const bool reading = job.command == QLatin1String("read");
+    QStringList paths;
+    std::vector<std::unique_ptr<PlaylistOutput>> outputs;
+    for (const QString& port : settings.ports) {
+        if (!reading) {
+            outputs.emplace_back();
+            continue;
+        }
+        const QString path = perPortPath(job.file, port);
+        if (paths.contains(path)) {
+            fail(
+                QStringLiteral("deux ports donnent le même fichier %1 : donnez des ports aux noms différents")
+                    .arg(QDir::toNativeSeparators(path)));
+            return ExitUsage;
+        }
+        paths << path;
+        outputs.push_back(std::make_unique<PlaylistOutput>(path));
+        if (QString error; !outputs.back()->open(&error)) {
+            fail(error);
+            return ExitFile;
+        }
+    }
+
+    // Ctrl+C at any moment stops every sign as it would stop one, and the lines still come.
+    InterruptGuard guard;
+    const QList<PortResult> results =
+        runOnEachPort(settings.ports, [&](int index, const QString& port, QString* text) {
+            SignReport own;
+            report = &own;
+            Settings one = settings;
+            one.ports = QStringList{port};
+            one.quiet = true;
+            const int code = runCommand(one, job, outputs[size_t(index)].get(), paths.value(index));
+            report = nullptr;
+            *text = code == ExitOk ? own.summary : own.problems.join(QStringLiteral(" ; "));
+            return code;
+        });
+    for (const QString& line : resultLines(results))
+        std::printf("%s\n", line.toLocal8Bit().constData());
+    return worstCode(results);
+}
+
 // ---- The command line
 
 struct Command {
@@ -439,7 +582,15 @@ const char kDescription[] =
     "  convert ENTRÉE SORTIE .bin <-> .json, sans enseigne (--type donne la taille du .bin)\n"
     "\n"
     "Port et type d'EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l'éditeur\n"
-    "(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier).\n"
+    "(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un\n"
+    "serveur série du réseau (ser2net, boîtier série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut)\n"
+    "ou --port rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217).\n"
+    "\n"
+    "Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une\n"
+    "ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie.\n"
+    "read FICHIER écrit alors un fichier par port, le nom court du port avant l'extension :\n"
+    "liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et\n"
+    "liste-10.0.0.5-2000.json.\n"
     "Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en "
     "cours.\n"
     "\n"
@@ -478,8 +629,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("La version du programme."));
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("Le port de l'enseigne : COM1 à COM4, ou un chemin d'appareil "
-                       "(/dev/ttyUSB0). Répété : le premier où une enseigne répond."),
+        QStringLiteral("Le port de l'enseigne : COM1 à COM4, un chemin d'appareil (/dev/ttyUSB0), "
+                       "tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT. Répété : toutes ces enseignes à la "
+                       "fois."),
         QStringLiteral("PORT"));
     const QCommandLineOption type(QStringLiteral("type"),
                                   QStringLiteral("Le type d'EEPROM : 24C64, 24C128 ou 24C256."),
@@ -588,6 +740,9 @@ int main(int argc, char** argv) {
         run.type = typeOfFile(settings, textType);
         if (!fitsType(args[1], image, run.type)) return ExitFile;
     }
+    const Job job{name, args.value(1), image, message, parser.isSet(verify)};
+    if (run.ports.size() > 1) return onEverySign(run, job);
+
     // Opened now, committed only once the whole EEPROM is read.
     std::unique_ptr<PlaylistOutput> output;
     if (name == QLatin1String("read")) {
@@ -597,13 +752,5 @@ int main(int argc, char** argv) {
             return ExitFile;
         }
     }
-
-    Sign sign;
-    if (const int found = findSign(run, sign); found != ExitOk) return found;
-    if (name == QLatin1String("info")) return info(sign);
-    if (name == QLatin1String("clock")) return setClock(sign);
-    if (name == QLatin1String("restart")) return restart(sign);
-    if (name == QLatin1String("test")) return testMessage(sign, message);
-    if (name == QLatin1String("read")) return readSign(sign, run, args[1], *output);
-    return writeSign(sign, run, args[1], image, parser.isSet(verify));
+    return runCommand(run, job, output.get(), args.value(1));
 }

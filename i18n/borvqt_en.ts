@@ -758,6 +758,10 @@ Do you want to restore it?</translation>
         <source>Le périphérique %1 ne s&apos;ouvre pas.</source>
         <translation>The device %1 does not open.</translation>
     </message>
+    <message>
+        <source>La connexion au serveur série %1 a échoué : %2.</source>
+        <translation>The connection to the serial server %1 failed: %2.</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

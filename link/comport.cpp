@@ -5,6 +5,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#ifndef _WIN32
+#include "link/netport.h"
+#endif
 
 namespace {
 
@@ -41,10 +44,15 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+// A serial device server's port (netport.h), never a device path.
+bool isNetworkName(const std::string& name) {
+    return startsWith(name, "tcp://") || startsWith(name, "rfc2217://");
+}
+
 // Only what names a device wherever the program runs is opened as given: a relative name would
 // open a file of the working folder.
 bool openableAsGiven(const std::string& name) {
-    if (startsWith(name, "tcp://") || startsWith(name, "rfc2217://")) return true;
+    if (isNetworkName(name)) return true;
 #ifdef _WIN32
     // C:\..., C:/..., \\server\..., \\.\COM10
     const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
@@ -56,6 +64,30 @@ bool openableAsGiven(const std::string& name) {
     return startsWith(name, "/");
 #endif
 }
+
+#ifndef _WIN32
+// A sign behind a serial device server: the port's own time-outs over a socket.
+class NetworkLine : public ComPort::Line {
+public:
+    explicit NetworkLine(const ComPort& port) : port(port) {}
+    bool readOne(unsigned char* b, std::chrono::steady_clock::time_point deadline) override {
+        return net.readOne(b, deadline);
+    }
+    int write(const unsigned char* data, int length) override {
+        return net.write(data, length,
+                         std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(port.writeTimeoutMs(length)));
+    }
+    void purge() override { net.purge(); }
+    bool hungUp() const override { return net.hungUp(); }
+    bool reopen() override { return net.reopen(); }
+
+    NetPort net;
+
+private:
+    const ComPort& port;
+};
+#endif
 
 } // namespace
 
@@ -111,6 +143,7 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     openedName = name ? std::string(name) : std::string();
     openedDtr = dtrOn;
     device = openedName.empty() ? std::string() : deviceForName(openedName);
+    if (isNetworkName(device)) return openNetwork(rate, dtrOn);
     if (device.empty() || !sysOpen(device)) {
         handle = noPort();
         if (error == OpenError::None) error = device.empty() ? OpenError::NotFound : OpenError::Failed;
@@ -124,6 +157,25 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     }
     sysSetLine(rate, dtrOn);
     return 1;
+}
+
+int ComPort::openNetwork(int rate, bool dtrOn) {
+#ifdef _WIN32
+    (void)rate;
+    (void)dtrOn;
+    error = OpenError::Failed;
+    systemReason = "tcp:// et rfc2217:// ne s'ouvrent que sous Linux";
+    return -1;
+#else
+    auto network = std::make_unique<NetworkLine>(*this);
+    if (!network->net.open(device, rate, dtrOn)) {
+        error = OpenError::Failed;
+        systemReason = network->net.errorText();
+        return -1;
+    }
+    line = std::move(network);
+    return 1;
+#endif
 }
 
 int ComPort::openLine(std::unique_ptr<Line> newLine, int rate, int readConst) {

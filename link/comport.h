@@ -123,6 +123,7 @@ private:
     int sysWrite(const unsigned char* data, int length); // bytes written, within the write time-out
     void sysClose();
 
+    int openNetwork(int rate, bool dtrOn); // the device is tcp:// or rfc2217://
     void noteHangUp();
     void resetOpenError();
 

@@ -7,7 +7,7 @@ foreach(ctl_test tst_signtransfer tst_verifyafterwrite tst_borvctl)
 endforeach()
 target_sources(tst_verifyafterwrite PRIVATE scripteddialogs.h testsign.h signframes.h)
 target_sources(tst_signtransfer PRIVATE signframes.h)
-target_sources(tst_borvctl PRIVATE signframes.h)
+target_sources(tst_borvctl PRIVATE signframes.h borvctlfixture.h)
 add_dependencies(tst_borvctl borvctl)
 target_compile_definitions(tst_borvctl PRIVATE BORVCTL_PROGRAM="$<TARGET_FILE:borvctl>"
                                                BORV_VERSION="${PROJECT_VERSION}")

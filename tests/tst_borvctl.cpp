@@ -1,6 +1,7 @@
 // borvctl run as the user runs it: the built program in a QProcess, in a temporary working folder,
 // against the emulated sign on a pseudo-terminal served from this process. Every command, every
 // exit code that can be reached, Ctrl+C during a read and a write, and the progress on a terminal.
+#include "borvctlfixture.h"
 #include "editor/eepromimage.h"
 #include "link/comport.h"
 #include "pty.h"
@@ -20,11 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Run {
-    int code = -1; // -1: crashed or did not end
-    QString out, err;
-};
 
 // A playlist of `messages` rows, as the editor saves it for the type.
 QByteArray imageFile(int messages, int type) {
@@ -47,40 +43,12 @@ QByteArray imageFile(int messages, int type) {
 
 } // namespace
 
-class BorvctlTest : public QObject {
+class BorvctlTest : public QObject, public BorvctlFixture {
     Q_OBJECT
 
-    QTemporaryDir workDir;
     signsim::SignEmulator sign;
     QString pty;
 
-    QString path(const QString& name) const { return workDir.filePath(name); }
-
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-    QByteArray readFile(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QProcess* start(const QStringList& args) {
-        auto* p = new QProcess(this);
-        p->setWorkingDirectory(workDir.path());
-        p->start(QStringLiteral(BORVCTL_PROGRAM), args);
-        return p;
-    }
-    static Run finish(QProcess* p, int timeoutMs = 60000) {
-        Run r;
-        if (p->waitForFinished(timeoutMs) && p->exitStatus() == QProcess::NormalExit) r.code = p->exitCode();
-        r.out = QString::fromUtf8(p->readAllStandardOutput());
-        r.err = QString::fromUtf8(p->readAllStandardError());
-        p->deleteLater();
-        return r;
-    }
-    Run run(const QStringList& args) { return finish(start(args)); }
     Run onSign(const QStringList& args) { return run(QStringList{"--port", pty} + args); }
 
     // The emulator has taken in everything the program sent.
@@ -226,25 +194,37 @@ private slots:
         QCOMPARE(countStartingWith(sign.frames(), "W"), 0);
     }
 
-    // Several --port: the first where a sign answers; the reasons of the others when none does.
+    // Several --port: every port at once, a result line for each (port, code, time, what happened)
+    // with the reason of each failure, and the worst code.
     void severalPorts() {
+        const auto line = [](const QString& port, int code, const QString& text) {
+            return QRegularExpression("(^|\n)" + QRegularExpression::escape(port) + " +" +
+                                      QString::number(code) + " +\\d+\\.\\d s  " +
+                                      QRegularExpression::escape(text) + "\n");
+        };
+        const QString missing =
+            "impossible d'ouvrir /nonexistent/a : Le périphérique /nonexistent/a n'existe pas.";
         Run r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
-        QCOMPARE(r.code, 0);
-        QVERIFY(r.out.startsWith("Enseigne sur " + pty + "\n"));
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.out.contains(line("/nonexistent/a", 2, missing)), qPrintable(r.out));
+        QVERIFY2(r.out.contains(line(pty, 0, "Température : 25.5 °C, version : 1.05")), qPrintable(r.out));
         QVERIFY(r.err.isEmpty());
 
         r = run({"--port", "/nonexistent/a", "--port", "/dev/null", "info"});
         QCOMPARE(r.code, 2);
-        QCOMPARE(
-            r.err,
-            QString("borvctl : impossible d'ouvrir /nonexistent/a : Le périphérique /nonexistent/a n'existe "
-                    "pas.\nborvctl : impossible d'ouvrir /dev/null : /dev/null n'est pas un port série.\n"));
+        QVERIFY(r.out.contains(line("/nonexistent/a", 2, missing)));
+        QVERIFY2(r.out.contains(line("/dev/null", 2,
+                                     "impossible d'ouvrir /dev/null : /dev/null n'est pas un port série.")),
+                 qPrintable(r.out));
 
         sign.setSilent(true);
         r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
         QCOMPARE(r.code, 3);
-        QVERIFY(r.err.contains("impossible d'ouvrir /nonexistent/a"));
-        QVERIFY(r.err.contains("aucune enseigne ne répond sur " + pty));
+        QVERIFY(r.out.contains(line("/nonexistent/a", 2, missing)));
+        QVERIFY2(r.out.contains(line(pty, 3,
+                                     "aucune enseigne ne répond sur " + pty +
+                                         " : vérifiez la connexion et l'alimentation")),
+                 qPrintable(r.out));
     }
 
     void info_data() {
@@ -280,7 +260,8 @@ private slots:
 
         r = run({"--port", "COM3", "info"});
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.contains("impossible d'ouvrir COM3 : Le périphérique /nonexistent/c n'existe pas."), qPrintable(r.err));
+        QVERIFY2(r.err.contains("impossible d'ouvrir COM3 : Le périphérique /nonexistent/c n'existe pas."),
+                 qPrintable(r.err));
     }
 
     void clock() {
