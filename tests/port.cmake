@@ -1,4 +1,4 @@
 # The port choice: the COM entries, the machine's devices, a typed device on the emulated sign and
 # the Port= line across a restart.
-borv_add_test(tst_portchoice tst_portchoice.cpp editortest.h scripteddialogs.h testsign.h)
+borv_add_test(tst_portchoice tst_portchoice.cpp editortest.h scripteddialogs.h socketpeer.h testsign.h)
 target_link_libraries(tst_portchoice PRIVATE signsim_lib)

@@ -5,6 +5,7 @@
 #include "link/serialports.h"
 #include "link/settingsfile.h"
 #include "scripteddialogs.h"
+#include "socketpeer.h"
 #include "testsign.h"
 
 #include <QAbstractItemView>
@@ -169,6 +170,27 @@ private slots:
         QCOMPARE(statusBar.currentMessage(), QString("COM2 Borvane non détecté : vérifiez la connexion"));
         quit();
         QCOMPARE(readAll(ini()), "COMPort=2\nBaudRate=4\nEEprom=0\nCOM1=" + pty() + "\nCOM2=/nonexistent/ttyUSB2\n");
+    }
+
+    // A network name typed goes to the port layer as given; the texts name it, the box says why.
+    void typedNetworkName() {
+        QByteArray name;
+        {
+            const SocketPeer closed; // a port of this machine that nothing listens on any more
+            name = closed.name("tcp");
+        }
+        start();
+        dialogs->typedTexts << QString::fromLatin1(name);
+        pick();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY2(dialogs->boxes.first().text.startsWith("Problème d'ouverture du port " + name + "\nPort " + name +
+                                                        " déjà ouvert\nou inexistant !\nLa connexion au serveur "
+                                                        "série " + name + " a échoué"),
+                 qPrintable(dialogs->boxes.first().text));
+        QCOMPARE(statusBar.currentMessage(), name + " Borvane non détecté : vérifiez la connexion");
+        QCOMPARE(ports()->currentText(), QString::fromLatin1(name));
+        quit();
+        QVERIFY(readAll(ini()).contains("\nPort=" + name + "\n"));
     }
 
     // A kept device that is gone at start: the box names it and why, the texts name it, and it
