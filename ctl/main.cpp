@@ -249,7 +249,8 @@ int listPorts() {
     QList<QStringList> rows{
         {QStringLiteral("APPAREIL"), QStringLiteral("NOM STABLE"), QStringLiteral("DESCRIPTION")}};
     for (const SerialPortEntry& port : ports)
-        rows << QStringList{port.systemPath, port.stableName.isEmpty() ? QStringLiteral("-") : port.stableName,
+        rows << QStringList{port.systemPath,
+                            port.stableName.isEmpty() ? QStringLiteral("-") : port.stableName,
                             port.description.isEmpty() ? QStringLiteral("-") : port.description};
     qsizetype width[2] = {0, 0};
     for (const QStringList& row : rows)

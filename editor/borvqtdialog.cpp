@@ -22,12 +22,16 @@
 
 namespace {
 
-constexpr const char* kModeNames[kModeCount] = {
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Defilement D->G"), QT_TRANSLATE_NOOP("BorvQtDialog", "Defilement G->D"),
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Chute H->B"),      QT_TRANSLATE_NOOP("BorvQtDialog", "Monte B->H"),
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Fixe"),            QT_TRANSLATE_NOOP("BorvQtDialog", "Clignotant"),
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Date"),            QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge"),
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge T°C"),     QT_TRANSLATE_NOOP("BorvQtDialog", "Volet Bas")};
+constexpr const char* kModeNames[kModeCount] = {QT_TRANSLATE_NOOP("BorvQtDialog", "Defilement D->G"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Defilement G->D"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Chute H->B"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Monte B->H"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Fixe"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Clignotant"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Date"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge T°C"),
+                                                QT_TRANSLATE_NOOP("BorvQtDialog", "Volet Bas")};
 constexpr const char* kFontNames[kFontCount] = {
     QT_TRANSLATE_NOOP("BorvQtDialog", "Font 5x7"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8"),
     QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8 Arabe"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 16x8")};

@@ -87,7 +87,8 @@ QString RecoveryCopy::fileName() const {
 QString RecoveryCopy::write(const MessageRows& rows, int eepromType) {
     if (!lock) {
         if (!QDir().mkpath(folder))
-            return RecoveryCopyTexts::tr("le dossier %1 ne peut pas être créé").arg(QDir::toNativeSeparators(folder));
+            return RecoveryCopyTexts::tr("le dossier %1 ne peut pas être créé")
+                .arg(QDir::toNativeSeparators(folder));
         lock = takeLock(lockName(folder, pid));
         if (!lock)
             return RecoveryCopyTexts::tr("le verrou %1 ne peut pas être pris")

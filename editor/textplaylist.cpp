@@ -105,7 +105,10 @@ bool isModeLetter(const QString& mode) {
 
 QString rangeError(const NumberField& field, double value) {
     if (value >= field.min && value <= field.max) return {};
-    return TextPlaylistTexts::tr("%1 hors limites (%2 à %3)").arg(QString::number(value)).arg(field.min).arg(field.max);
+    return TextPlaylistTexts::tr("%1 hors limites (%2 à %3)")
+        .arg(QString::number(value))
+        .arg(field.min)
+        .arg(field.max);
 }
 
 QString fontList() {
@@ -129,39 +132,47 @@ QByteArray textCodes(const QString& text, unsigned char font) {
 std::optional<Problem> checkMessage(const PlaylistMessage& message) {
     const MessageRow& row = message.row;
     if (row.mode.isEmpty())
-        return Problem{"mode", TextPlaylistTexts::tr("mode absent (une lettre parmi %1)").arg(QLatin1String(kModeLetters))};
-    if (!isModeLetter(row.mode))
         return Problem{
             "mode",
-            TextPlaylistTexts::tr("mode %1 inconnu (une lettre parmi %2)").arg(shown(row.mode), QLatin1String(kModeLetters))};
+            TextPlaylistTexts::tr("mode absent (une lettre parmi %1)").arg(QLatin1String(kModeLetters))};
+    if (!isModeLetter(row.mode))
+        return Problem{"mode", TextPlaylistTexts::tr("mode %1 inconnu (une lettre parmi %2)")
+                                   .arg(shown(row.mode), QLatin1String(kModeLetters))};
     for (const NumberField& field : kNumberFields) {
         bool ok = false;
         const QString column = row.column(field.column);
         const qlonglong value = column.toLongLong(&ok, 10);
-        if (!ok) return Problem{field.key, TextPlaylistTexts::tr("%1 n'est pas un nombre entier").arg(shown(column))};
+        if (!ok)
+            return Problem{field.key,
+                           TextPlaylistTexts::tr("%1 n'est pas un nombre entier").arg(shown(column))};
         if (QString error = rangeError(field, double(value)); !error.isEmpty())
             return Problem{field.key, error};
     }
     bool fontOk = false;
     const int font = row.font.toInt(&fontOk, 10);
     if (!fontOk || font < 0 || font >= kFontCount)
-        return Problem{"font",
-                       TextPlaylistTexts::tr("police %1 inconnue (codes 0 à %2)").arg(shown(row.font)).arg(kFontCount - 1)};
+        return Problem{"font", TextPlaylistTexts::tr("police %1 inconnue (codes 0 à %2)")
+                                   .arg(shown(row.font))
+                                   .arg(kFontCount - 1)};
 
     if (!message.codes) {
         if (row.text.size() > kMaxTextLength)
-            return Problem{"text", TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(row.text.size()).arg(kMaxTextLength)};
+            return Problem{
+                "text",
+                TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(row.text.size()).arg(kMaxTextLength)};
         return {};
     }
     const QByteArray& codes = *message.codes;
     if (codes.size() > kRecordTextField)
-        return Problem{
-            "codes", TextPlaylistTexts::tr("%1 codes, un message en garde au plus %2").arg(codes.size()).arg(kRecordTextField)};
+        return Problem{"codes", TextPlaylistTexts::tr("%1 codes, un message en garde au plus %2")
+                                    .arg(codes.size())
+                                    .arg(kRecordTextField)};
     if (codes.contains('\0')) return Problem{"codes", TextPlaylistTexts::tr("le code 00 finirait le texte")};
     if (row.text != recordText(codes, quint8(font)))
         return Problem{"text",
-                       TextPlaylistTexts::tr("ne correspond pas au champ \"codes\" : retirez \"codes\" pour que le texte "
-                          "fasse foi, ou remettez le texte que les codes donnent, %1")
+                       TextPlaylistTexts::tr(
+                           "ne correspond pas au champ \"codes\" : retirez \"codes\" pour que le texte "
+                           "fasse foi, ou remettez le texte que les codes donnent, %1")
                            .arg(shown(recordText(codes, quint8(font))))};
     return {};
 }
@@ -277,7 +288,8 @@ std::optional<QString> duplicateName(QByteArrayView json) {
                     json.sliced(i, std::min(end + 1, json.size()) - i).toByteArray();
                 const QString name = QJsonDocument::fromJson('[' + quotedName + ']').array().at(0).toString();
                 if (levels.last().names.contains(name))
-                    return TextPlaylistTexts::tr("%1 : champ \"%2\" en double").arg(syntaxPosition(json, i), name);
+                    return TextPlaylistTexts::tr("%1 : champ \"%2\" en double")
+                        .arg(syntaxPosition(json, i), name);
                 levels.last().names.insert(name);
                 levels.last().expectName = false;
             }
@@ -309,7 +321,8 @@ std::optional<QByteArray> hexCodes(const QString& text, QString* error) {
         bool ok = token.size() == 2;
         const uint code = ok ? token.toUInt(&ok, 16) : 0;
         if (!ok) {
-            *error = TextPlaylistTexts::tr("%1 n'est pas un code de deux chiffres hexadécimaux (01 à FF)").arg(shown(token));
+            *error = TextPlaylistTexts::tr("%1 n'est pas un code de deux chiffres hexadécimaux (01 à FF)")
+                         .arg(shown(token));
             return {};
         }
         codes += char(code);
@@ -321,9 +334,11 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
     const auto fail = [index](const QString& field, const QString& reason) {
         return failed(messageError(index, field, reason));
     };
-    if (!value.isObject()) return fail({}, TextPlaylistTexts::tr("objet { … } attendu, pas %1").arg(shown(value)));
+    if (!value.isObject())
+        return fail({}, TextPlaylistTexts::tr("objet { … } attendu, pas %1").arg(shown(value)));
     const QJsonObject object = value.toObject();
-    if (const auto key = unknownKey(object, kMessageKeys)) return fail(*key, TextPlaylistTexts::tr("champ inconnu"));
+    if (const auto key = unknownKey(object, kMessageKeys))
+        return fail(*key, TextPlaylistTexts::tr("champ inconnu"));
     for (const char* key : kMessageKeys)
         if (qstrcmp(key, "codes") != 0 && !object.contains(QLatin1String(key)))
             return fail(key, TextPlaylistTexts::tr("champ manquant"));
@@ -332,15 +347,15 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
     row.item = itemNumberText(int(index));
     for (const char* key : {"text", "mode", "font"})
         if (!object.value(QLatin1String(key)).isString())
-            return fail(
-                key,
-                TextPlaylistTexts::tr("chaîne de caractères attendue, pas %1").arg(shown(object.value(QLatin1String(key)))));
+            return fail(key, TextPlaylistTexts::tr("chaîne de caractères attendue, pas %1")
+                                 .arg(shown(object.value(QLatin1String(key)))));
     row.text = object.value(QLatin1String("text")).toString();
     row.mode = object.value(QLatin1String("mode")).toString();
 
     for (const NumberField& field : kNumberFields) {
         const QJsonValue number = object.value(QLatin1String(field.key));
-        if (!number.isDouble()) return fail(field.key, TextPlaylistTexts::tr("nombre attendu, pas %1").arg(shown(number)));
+        if (!number.isDouble())
+            return fail(field.key, TextPlaylistTexts::tr("nombre attendu, pas %1").arg(shown(number)));
         const double d = number.toDouble();
         if (std::trunc(d) != d)
             return fail(field.key, TextPlaylistTexts::tr("%1 n'est pas un nombre entier").arg(shown(number)));
@@ -350,13 +365,15 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
 
     const QString font = object.value(QLatin1String("font")).toString();
     const int code = fontFromName(font);
-    if (code < 0) return fail("font", TextPlaylistTexts::tr("police %1 inconnue (%2)").arg(shown(font), fontList()));
+    if (code < 0)
+        return fail("font", TextPlaylistTexts::tr("police %1 inconnue (%2)").arg(shown(font), fontList()));
     row.font = QString::number(code);
 
     if (object.contains(QLatin1String("codes"))) {
         const QJsonValue codes = object.value(QLatin1String("codes"));
         if (!codes.isString())
-            return fail("codes", TextPlaylistTexts::tr("chaîne de caractères attendue, pas %1").arg(shown(codes)));
+            return fail("codes",
+                        TextPlaylistTexts::tr("chaîne de caractères attendue, pas %1").arg(shown(codes)));
         QString error;
         message.codes = hexCodes(codes.toString(), &error);
         if (!message.codes) return fail("codes", error);
@@ -413,10 +430,11 @@ QString placeOfByte(qsizetype offset, int count) {
 PlaylistResult playlistFromImageBytes(QByteArrayView bytes, int type, bool exact) {
     const int count = byteAt(bytes, kHeaderCountOffset);
     if (count > maxMessages(type))
-        return failed(TextPlaylistTexts::tr("l'en-tête annonce %1 messages, une EEPROM %2 en garde au plus %3")
-                          .arg(count)
-                          .arg(eepromTypeName(type))
-                          .arg(maxMessages(type)));
+        return failed(
+            TextPlaylistTexts::tr("l'en-tête annonce %1 messages, une EEPROM %2 en garde au plus %3")
+                .arg(count)
+                .arg(eepromTypeName(type))
+                .arg(maxMessages(type)));
     const MessageRows rows = ::parseImage(bytes);
     Playlist playlist;
     playlist.eepromType = type;
@@ -439,8 +457,9 @@ PlaylistResult playlistFromImageBytes(QByteArrayView bytes, int type, bool exact
         const auto* built = reinterpret_cast<const char*>(image->data());
         for (qsizetype i = 0; i < bytes.size(); ++i)
             if (i >= qsizetype(image->size()) || built[i] != bytes[i])
-                return failed(TextPlaylistTexts::tr("octet %1 (%2) : l'image contient des données qu'un script texte ne "
-                                 "reproduirait pas")
+                return failed(TextPlaylistTexts::tr(
+                                  "octet %1 (%2) : l'image contient des données qu'un script texte ne "
+                                  "reproduirait pas")
                                   .arg(i)
                                   .arg(placeOfByte(i, count)));
     }
@@ -457,7 +476,8 @@ FileKind kindOf(const QString& fileName) {
 }
 
 QString unknownKindError(const QString& fileName) {
-    return fileError(fileName, TextPlaylistTexts::tr("extension .json (script texte) ou .bin (image binaire) attendue"));
+    return fileError(
+        fileName, TextPlaylistTexts::tr("extension .json (script texte) ou .bin (image binaire) attendue"));
 }
 
 } // namespace
@@ -496,13 +516,14 @@ MessageRows Playlist::rows() const {
 
 PlaylistResult playlistFromJson(QByteArrayView json) {
     if (json.startsWith("\xEF\xBB\xBF")) json = json.sliced(3); // a byte-order mark some editors add
-    if (QByteArray(json.data(), json.size()).trimmed().isEmpty()) return failed(TextPlaylistTexts::tr("document vide"));
+    if (QByteArray(json.data(), json.size()).trimmed().isEmpty())
+        return failed(TextPlaylistTexts::tr("document vide"));
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return failed(
-            TextPlaylistTexts::tr("%1 : %2").arg(syntaxPosition(json, parseError.offset), parseErrorText(parseError.error)));
+        return failed(TextPlaylistTexts::tr("%1 : %2").arg(syntaxPosition(json, parseError.offset),
+                                                           parseErrorText(parseError.error)));
     if (const auto duplicate = duplicateName(json)) return failed(*duplicate);
     if (!document.isObject()) return failed(TextPlaylistTexts::tr("le document doit être un objet { … }"));
 
@@ -510,17 +531,19 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
     if (const auto key = unknownKey(object, kDocumentKeys))
         return failed(fieldError(*key, TextPlaylistTexts::tr("champ inconnu")));
     for (const char* key : kDocumentKeys)
-        if (!object.contains(QLatin1String(key))) return failed(fieldError(key, TextPlaylistTexts::tr("champ manquant")));
+        if (!object.contains(QLatin1String(key)))
+            return failed(fieldError(key, TextPlaylistTexts::tr("champ manquant")));
 
     const QJsonValue format = object.value(QLatin1String("format"));
     if (format.toString() != QLatin1String(kPlaylistFormat))
-        return failed(fieldError(
-            "format", TextPlaylistTexts::tr("%1 attendu, pas %2").arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
+        return failed(fieldError("format", TextPlaylistTexts::tr("%1 attendu, pas %2")
+                                               .arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isDouble() || version.toDouble() != kPlaylistVersion)
-        return failed(fieldError(
-            "version",
-            TextPlaylistTexts::tr("version %1 non prise en charge (%2 attendue)").arg(shown(version)).arg(kPlaylistVersion)));
+        return failed(
+            fieldError("version", TextPlaylistTexts::tr("version %1 non prise en charge (%2 attendue)")
+                                      .arg(shown(version))
+                                      .arg(kPlaylistVersion)));
     const QJsonValue eeprom = object.value(QLatin1String("eeprom"));
     Playlist playlist;
     playlist.eepromType = eeprom.isString() ? eepromTypeFromName(eeprom.toString()) : -1;
@@ -531,7 +554,8 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
                                           QLatin1String(kEepromNames[1]), QLatin1String(kEepromNames[2]))));
     const QJsonValue messages = object.value(QLatin1String("messages"));
     if (!messages.isArray())
-        return failed(fieldError("messages", TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
+        return failed(fieldError(
+            "messages", TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
 
     const QJsonArray array = messages.toArray();
     if (array.size() > maxMessages(playlist.eepromType))
@@ -555,7 +579,9 @@ BytesResult playlistToJson(const Playlist& playlist) {
     if (!back.ok()) return {{}, back.error};
     for (qsizetype i = 0; i < written.messages.size(); ++i)
         if (back.playlist.messages.at(i) != written.messages.at(i))
-            return {{}, messageError(i, "text", TextPlaylistTexts::tr("ce texte ne s'écrit pas tel quel en JSON"))};
+            return {
+                {},
+                messageError(i, "text", TextPlaylistTexts::tr("ce texte ne s'écrit pas tel quel en JSON"))};
     return result;
 }
 
@@ -603,13 +629,14 @@ QByteArray imageFileBytes(const Playlist& playlist) {
 PlaylistResult playlistFromImageFile(QByteArrayView fileBytes) {
     for (int type = 0; type < int(kEepromNames.size()); ++type)
         if (fileBytes.size() == imageFileSize(type)) return playlistFromImageBytes(fileBytes, type, true);
-    return failed(TextPlaylistTexts::tr("image de %1 octets : celle d'une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7")
-                      .arg(fileBytes.size())
-                      .arg(QLatin1String(kEepromNames[0]), QLatin1String(kEepromNames[1]),
-                           QLatin1String(kEepromNames[2]))
-                      .arg(imageFileSize(0))
-                      .arg(imageFileSize(1))
-                      .arg(imageFileSize(2)));
+    return failed(
+        TextPlaylistTexts::tr("image de %1 octets : celle d'une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7")
+            .arg(fileBytes.size())
+            .arg(QLatin1String(kEepromNames[0]), QLatin1String(kEepromNames[1]),
+                 QLatin1String(kEepromNames[2]))
+            .arg(imageFileSize(0))
+            .arg(imageFileSize(1))
+            .arg(imageFileSize(2)));
 }
 
 PlaylistResult playlistFromImage(const EepromImage& image, int eepromType, bool exact) {
@@ -637,24 +664,33 @@ BytesResult readFileBytes(const QString& fileName, qint64 maxBytes) {
     if (!info.exists()) return {{}, fileError(fileName, TextPlaylistTexts::tr("fichier introuvable"))};
     if (info.isDir()) return {{}, fileError(fileName, TextPlaylistTexts::tr("c'est un dossier"))};
     // A FIFO or a device would wait for a writer or never end.
-    if (!info.isFile()) return {{}, fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"))};
+    if (!info.isFile())
+        return {{}, fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"))};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
+        return {
+            {},
+            fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
     BytesResult result{file.read(maxBytes + 1), {}};
     if (file.error() != QFileDevice::NoError)
-        return {{}, fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
+        return {
+            {},
+            fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
     if (result.bytes.size() > maxBytes)
-        return {{}, fileError(fileName, TextPlaylistTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
+        return {{},
+                fileError(fileName,
+                          TextPlaylistTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
     return result;
 }
 
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
     const QFileInfo info(fileName);
     // Replacing a device or a pipe would remove the node, not write to it.
-    if (info.exists() && !info.isFile()) return fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"));
+    if (info.exists() && !info.isFile())
+        return fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"));
     if (!info.absoluteDir().exists())
-        return fileError(fileName, TextPlaylistTexts::tr("le dossier %1 n'existe pas").arg(quoted(info.absolutePath())));
+        return fileError(
+            fileName, TextPlaylistTexts::tr("le dossier %1 n'existe pas").arg(quoted(info.absolutePath())));
 
     QSaveFile out(fileName);
     // Unbuffered, so that a short write (disk full, size limit) shows in what write() returns.
@@ -670,7 +706,8 @@ QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
         }
         written += n;
     }
-    if (!out.commit()) return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(out.errorString()));
+    if (!out.commit())
+        return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(out.errorString()));
     return {};
 }
 

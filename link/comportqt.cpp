@@ -55,14 +55,16 @@ QString openErrorText(const ComPort& port) {
         return ComPortTexts::tr("Le périphérique %1 est utilisé par un autre programme.").arg(name);
     case ComPort::OpenError::AccessDenied:
         if (!serialGroup.isEmpty())
-            return ComPortTexts::tr("Accès refusé à %1 : ajoutez votre compte au groupe %2, puis reconnectez-vous.")
+            return ComPortTexts::tr(
+                       "Accès refusé à %1 : ajoutez votre compte au groupe %2, puis reconnectez-vous.")
                 .arg(name, serialGroup);
         return ComPortTexts::tr("Accès refusé à %1.").arg(name);
     case ComPort::OpenError::NotSerial:
         return ComPortTexts::tr("%1 n'est pas un port série.").arg(name);
     case ComPort::OpenError::Failed:
         if (name.startsWith(QLatin1String("tcp://")) || name.startsWith(QLatin1String("rfc2217://")))
-            return ComPortTexts::tr("La connexion au serveur série %1 a échoué : %2.").arg(name, systemReason);
+            return ComPortTexts::tr("La connexion au serveur série %1 a échoué : %2.")
+                .arg(name, systemReason);
         if (!systemReason.isEmpty())
             return ComPortTexts::tr("Le périphérique %1 ne s'ouvre pas : %2.").arg(name, systemReason);
         return ComPortTexts::tr("Le périphérique %1 ne s'ouvre pas.").arg(name);

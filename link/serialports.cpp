@@ -16,7 +16,8 @@ struct SerialPortTexts {
 QHash<QString, QString> stableSerialNames(const QString& folder) {
     QHash<QString, QString> names;
     const QDir dir(folder);
-    for (const QFileInfo& link : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& link :
+         dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString target = link.canonicalFilePath();
         if (!target.isEmpty() && !names.contains(target)) names.insert(target, link.absoluteFilePath());
     }
@@ -32,7 +33,8 @@ QList<SerialPortEntry> listSerialPorts(const QString& stableFolder) {
         entry.stableName = stable.value(QFileInfo(entry.systemPath).canonicalFilePath());
         entry.description = port.description();
         if (!port.manufacturer().isEmpty() && !entry.description.contains(port.manufacturer()))
-            entry.description += (entry.description.isEmpty() ? QString() : QStringLiteral(", ")) + port.manufacturer();
+            entry.description +=
+                (entry.description.isEmpty() ? QString() : QStringLiteral(", ")) + port.manufacturer();
         if (!port.serialNumber().isEmpty())
             entry.description += SerialPortTexts::tr(" (n° %1)").arg(port.serialNumber());
         entries << entry;

@@ -23,4 +23,5 @@ struct SerialPortEntry {
 QHash<QString, QString> stableSerialNames(const QString& folder = QString::fromLatin1(kStableSerialFolder));
 
 // The machine's serial ports in the order of their system paths.
-QList<SerialPortEntry> listSerialPorts(const QString& stableFolder = QString::fromLatin1(kStableSerialFolder));
+QList<SerialPortEntry>
+listSerialPorts(const QString& stableFolder = QString::fromLatin1(kStableSerialFolder));

@@ -42,7 +42,8 @@ QString because(const QString& path, const QString& reason) {
 // Why the name is not a regular file or a link to one; empty when it is, or when nothing is there.
 QString refusal(const QFileInfo& info) {
     if (info.isSymLink() && !info.exists())
-        return LinkSettingsTexts::tr("%1 est un lien vers un fichier absent").arg(QDir::toNativeSeparators(info.filePath()));
+        return LinkSettingsTexts::tr("%1 est un lien vers un fichier absent")
+            .arg(QDir::toNativeSeparators(info.filePath()));
     if (info.exists() && !info.isFile()) return notRegular(info.filePath());
     return {};
 }
@@ -226,8 +227,8 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
     if (info.exists()) {
         target = info.canonicalFilePath(); // through the links, to the file itself
     } else if (!QDir().mkpath(info.absolutePath())) {
-        setProblem(problem,
-                   LinkSettingsTexts::tr("dossier %1 impossible à créer").arg(QDir::toNativeSeparators(info.absolutePath())));
+        setProblem(problem, LinkSettingsTexts::tr("dossier %1 impossible à créer")
+                                .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
     const QByteArray bytes = formatSettings(settings);

@@ -99,7 +99,8 @@ void BorvQtDialog::loadSettings() {
     cmbCOM->setToolTip(tips.join('\n'));
     refreshPortList();
     if (auto* ports = qobject_cast<PortComboBox*>(cmbCOM))
-        connect(ports, &PortComboBox::popupAboutToShow, this, &BorvQtDialog::refreshPortList, Qt::UniqueConnection);
+        connect(ports, &PortComboBox::popupAboutToShow, this, &BorvQtDialog::refreshPortList,
+                Qt::UniqueConnection);
 
     // A choice is written at once, so that a file that cannot take it is reported while the
     // window is up; after the form's own slots, which make the choice.
@@ -143,7 +144,8 @@ void BorvQtDialog::openComPort(bool userChoice) {
     if (!userChoice) selectCurrentPort();
     if (opened) return;
 
-    QString text = tr("Problème d'ouverture du port %1\nPort %1 déjà ouvert\nou inexistant !").arg(portLabel());
+    QString text =
+        tr("Problème d'ouverture du port %1\nPort %1 déjà ouvert\nou inexistant !").arg(portLabel());
     // The port layer knows which device it tried and why it failed.
     const QString reason = borv::openErrorText(comPort);
     if (!reason.isEmpty()) text += '\n' + reason;
@@ -192,7 +194,8 @@ void BorvQtDialog::refreshPortList() {
     bool listed = false;
     for (const SerialPortEntry& port : listSerialPorts()) {
         const QString device = port.device();
-        cmbCOM->addItem(port.description.isEmpty() ? device : tr("%1 — %2").arg(port.description, device), device);
+        cmbCOM->addItem(port.description.isEmpty() ? device : tr("%1 — %2").arg(port.description, device),
+                        device);
         cmbCOM->setItemData(cmbCOM->count() - 1,
                             port.systemPath == device ? device : tr("%1 (%2)").arg(device, port.systemPath),
                             Qt::ToolTipRole);
@@ -285,10 +288,11 @@ void BorvQtDialog::clockClick() {
     const QDate date = now.date();
     const QTime time = now.time();
     //: The status bar's clock: %1 the time, %2 the day's name, %3 the day, %4 the month's name, %5 the year.
-    const QString text = tr("%1, %2 %3 %4 %5")
-                             .arg(QString::asprintf("%02d:%02d.%02d", time.hour(), time.minute(), time.second()),
-                                  tr(kDayNames[date.dayOfWeek()]), QString::number(date.day()),
-                                  tr(kMonthNames[date.month()]), QString::number(date.year()));
+    const QString text =
+        tr("%1, %2 %3 %4 %5")
+            .arg(QString::asprintf("%02d:%02d.%02d", time.hour(), time.minute(), time.second()),
+                 tr(kDayNames[date.dayOfWeek()]), QString::number(date.day()), tr(kMonthNames[date.month()]),
+                 QString::number(date.year()));
     link->setClock();
     showStatus(tr("Horloge %1").arg(text), 5000);
 }

@@ -17,13 +17,11 @@ struct Title {
     const char* text; // UTF-8, translated when a page is laid out
 };
 
-constexpr Title kTitles[] = {{0, QT_TRANSLATE_NOOP("PrintLayout", "Item")},
-                             {20, QT_TRANSLATE_NOOP("PrintLayout", "Message")},
-                             {290, QT_TRANSLATE_NOOP("PrintLayout", "Mode")},
-                             {317, QT_TRANSLATE_NOOP("PrintLayout", "Vitesse")},
-                             {345, QT_TRANSLATE_NOOP("PrintLayout", "Nb.pass")},
-                             {375, QT_TRANSLATE_NOOP("PrintLayout", "Durée")},
-                             {400, QT_TRANSLATE_NOOP("PrintLayout", "Police")}};
+constexpr Title kTitles[] = {
+    {0, QT_TRANSLATE_NOOP("PrintLayout", "Item")},      {20, QT_TRANSLATE_NOOP("PrintLayout", "Message")},
+    {290, QT_TRANSLATE_NOOP("PrintLayout", "Mode")},    {317, QT_TRANSLATE_NOOP("PrintLayout", "Vitesse")},
+    {345, QT_TRANSLATE_NOOP("PrintLayout", "Nb.pass")}, {375, QT_TRANSLATE_NOOP("PrintLayout", "Durée")},
+    {400, QT_TRANSLATE_NOOP("PrintLayout", "Police")}};
 
 constexpr const char* kLegend[] = {
     QT_TRANSLATE_NOOP("PrintLayout",
@@ -91,8 +89,10 @@ private:
 
 void addFrame(PageBuilder& b, int pageNumber, const QString& date, const QString& credit) {
     b.text(0, kHeaderY, credit, Qt::red, PrintFontRole::Frame);
-    b.text(0, kFooterY, QCoreApplication::translate("PrintLayout", "Page %1      %2").arg(QString::number(pageNumber), date),
-           Qt::red, PrintFontRole::Frame);
+    b.text(
+        0, kFooterY,
+        QCoreApplication::translate("PrintLayout", "Page %1      %2").arg(QString::number(pageNumber), date),
+        Qt::red, PrintFontRole::Frame);
     for (const Title& t : kTitles)
         b.text(t.x, kTitleY, translated(t.text), Qt::black, PrintFontRole::Frame);
     for (int i = 0; i < 2; ++i)

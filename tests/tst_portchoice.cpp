@@ -70,7 +70,8 @@ class PortChoiceTest : public QObject {
 
 private slots:
     void initTestCase() {
-        connect(&statusBar, &QStatusBar::messageChanged, this, [this](const QString& t) { statusTexts << t; });
+        connect(&statusBar, &QStatusBar::messageChanged, this,
+                [this](const QString& t) { statusTexts << t; });
         QVERIFY(QDir::setCurrent(workDir.path()));
         testSign = std::make_unique<TestSign>();
     }
@@ -113,7 +114,8 @@ private slots:
         pick(0);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
         quit();
-        QCOMPARE(readAll(ini()), "COMPort=1\nBaudRate=4\nEEprom=0\nCOM1=" + pty() + "\nCOM2=/nonexistent/ttyUSB2\n");
+        QCOMPARE(readAll(ini()),
+                 "COMPort=1\nBaudRate=4\nEEprom=0\nCOM1=" + pty() + "\nCOM2=/nonexistent/ttyUSB2\n");
     }
 
     // A device typed by name opens on the real port layer and finds the sign; the choice is kept as
@@ -169,7 +171,8 @@ private slots:
         QCOMPARE(ports()->currentText(), QString("COM2"));
         QCOMPARE(statusBar.currentMessage(), QString("COM2 Borvane non détecté : vérifiez la connexion"));
         quit();
-        QCOMPARE(readAll(ini()), "COMPort=2\nBaudRate=4\nEEprom=0\nCOM1=" + pty() + "\nCOM2=/nonexistent/ttyUSB2\n");
+        QCOMPARE(readAll(ini()),
+                 "COMPort=2\nBaudRate=4\nEEprom=0\nCOM1=" + pty() + "\nCOM2=/nonexistent/ttyUSB2\n");
     }
 
     // A network name typed goes to the port layer as given; the texts name it, the box says why.
@@ -183,10 +186,12 @@ private slots:
         dialogs->typedTexts << QString::fromLatin1(name);
         pick();
         QCOMPARE(dialogs->boxes.size(), 1);
-        QVERIFY2(dialogs->boxes.first().text.startsWith("Problème d'ouverture du port " + name + "\nPort " + name +
-                                                        " déjà ouvert\nou inexistant !\nLa connexion au serveur "
-                                                        "série " + name + " a échoué"),
-                 qPrintable(dialogs->boxes.first().text));
+        QVERIFY2(
+            dialogs->boxes.first().text.startsWith("Problème d'ouverture du port " + name + "\nPort " + name +
+                                                   " déjà ouvert\nou inexistant !\nLa connexion au serveur "
+                                                   "série " +
+                                                   name + " a échoué"),
+            qPrintable(dialogs->boxes.first().text));
         QCOMPARE(statusBar.currentMessage(), name + " Borvane non détecté : vérifiez la connexion");
         QCOMPARE(ports()->currentText(), QString::fromLatin1(name));
         quit();
@@ -214,7 +219,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("port");
         QTest::newRow("COMPort") << QByteArray("COMPort=3\n") << QByteArray("COM3");
-        QTest::newRow("Port= wins") << QByteArray("COMPort=3\nPort=/dev/ttyACM0\n") << QByteArray("/dev/ttyACM0");
+        QTest::newRow("Port= wins") << QByteArray("COMPort=3\nPort=/dev/ttyACM0\n")
+                                    << QByteArray("/dev/ttyACM0");
         QTest::newRow("nothing") << QByteArray() << QByteArray("COM1");
     }
     void settingsPortName() {
@@ -238,7 +244,8 @@ private slots:
         QVERIFY(QFile::link("../../gone", dev.filePath("serial/by-id/usb-unplugged")));
         const QHash<QString, QString> names = stableSerialNames(dev.filePath("serial/by-id"));
         const QString canonical = QFileInfo(dev.path()).canonicalFilePath();
-        QCOMPARE(names.value(canonical + "/ttyUSB0"), dev.filePath("serial/by-id/usb-FTDI_FT232R_A600-if00-port0"));
+        QCOMPARE(names.value(canonical + "/ttyUSB0"),
+                 dev.filePath("serial/by-id/usb-FTDI_FT232R_A600-if00-port0"));
         QCOMPARE(names.value(canonical + "/ttyACM0"), dev.filePath("serial/by-id/usb-a-first"));
         QVERIFY(!names.contains(canonical + "/ttyUSB1"));
         QCOMPARE(names.size(), 2);

@@ -189,10 +189,11 @@ private slots:
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("borvqt_en.ts"));
         QVERIFY(QFile::copy(QStringLiteral(BORV_TS_FILE), copy));
-        QStringList arguments{QStringLiteral("-no-obsolete"), QStringLiteral("-locations"), QStringLiteral("none"),
-                              QStringLiteral("-source-language"), QStringLiteral("fr"),
-                              QStringLiteral("-target-language"), QStringLiteral("en"),
-                              QStringLiteral("-I"), QStringLiteral(BORV_SOURCE_DIR)};
+        QStringList arguments{QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+                              QStringLiteral("none"),         QStringLiteral("-source-language"),
+                              QStringLiteral("fr"),           QStringLiteral("-target-language"),
+                              QStringLiteral("en"),           QStringLiteral("-I"),
+                              QStringLiteral(BORV_SOURCE_DIR)};
         for (const QString& dir : QStringLiteral(BORV_TRANSLATED_DIRS).split(','))
             arguments << QStringLiteral(BORV_SOURCE_DIR "/") + dir;
         arguments << QStringLiteral("-ts") << copy;
@@ -287,12 +288,16 @@ private slots:
         QTest::newRow("English") << Language::English << "About Borvane Didaduze v1.63s"
                                  << "Maximum number of messages reached.\nPlease change the EEPROM!"
                                  << "The animation script has not been saved!"
-                                 << "Cancel" << "Clock 09:05.03, Thursday January 1 2004" << "Binary (*.bin)"
+                                 << "Cancel"
+                                 << "Clock 09:05.03, Thursday January 1 2004"
+                                 << "Binary (*.bin)"
                                  << "File &name:";
         QTest::newRow("French") << Language::French << "A propos de Borvane Didaduze v1.63s"
                                 << "Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"
                                 << "Le script d'animation n'a pas été sauvé !"
-                                << "Annuler" << "Horloge 09:05.03, jeudi 1 janvier 2004" << "Binaire (*.bin)"
+                                << "Annuler"
+                                << "Horloge 09:05.03, jeudi 1 janvier 2004"
+                                << "Binaire (*.bin)"
                                 << "&Nom de fichier :";
     }
     void boxesFollowTheLanguage() {
@@ -364,11 +369,12 @@ private slots:
         const QByteArray english = "Message editor and uploader for the Borvane Didaduze LED sign.";
         const QByteArray french = "Éditeur et chargeur de messages pour l'enseigne à LED Borvane Didaduze.";
         QTest::newRow("LANG=en_US") << QStringList{"LANG=en_US.UTF-8"} << english << QByteArray("[file.bin]");
-        QTest::newRow("LC_ALL=en_GB") << QStringList{"LANG=fr_FR.UTF-8", "LC_ALL=en_GB.UTF-8"} << english
-                                      << QByteArray("[file.bin]");
+        QTest::newRow("LC_ALL=en_GB")
+            << QStringList{"LANG=fr_FR.UTF-8", "LC_ALL=en_GB.UTF-8"} << english << QByteArray("[file.bin]");
         QTest::newRow("LANGUAGE=en") << QStringList{"LANG=fr_FR.UTF-8", "LANGUAGE=en_US:fr"} << english
                                      << QByteArray("[file.bin]");
-        QTest::newRow("LANG=fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french << QByteArray("[fichier.bin]");
+        QTest::newRow("LANG=fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french
+                                    << QByteArray("[fichier.bin]");
         QTest::newRow("LANG=C") << QStringList{"LANG=C"} << french << QByteArray("[fichier.bin]");
         QTest::newRow("LANGUAGE=fr") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=fr_FR:en"} << french
                                      << QByteArray("[fichier.bin]");
