@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <vector>
 
@@ -205,7 +206,7 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
     s.quiet = quiet;
     QString problem;
     const LinkSettings file = readSettingsFile(settingsFilePath(), &problem).value_or(LinkSettings{});
-    if (!problem.isEmpty()) std::fprintf(stderr, "borvctl: %s\n", qPrintable(problem));
+    if (!problem.isEmpty()) printError(QStringLiteral("borvctl : %1").arg(problem));
     applyPortDevices(file);
     s.ports = ports;
     if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(settingsPortName(file));
@@ -225,6 +226,29 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
 // when given, holds over both.
 int typeOfFile(const Settings& settings, int textType) {
     return textType >= 0 && !settings.typeGiven ? textType : settings.type;
+}
+
+// For a conversion, an image file of a type's size is of that type, so that .bin -> .json -> .bin
+// gives the same bytes; --type, when given, holds (it resizes a .bin).
+int typeOfConverted(const Settings& settings, const QString& path, int textType) {
+    if (textType < 0 && !settings.typeGiven) {
+        const qint64 size = QFileInfo(path).size();
+        for (int t = 0; t < 3; ++t)
+            if (size == imageFileSize(t)) return t;
+    }
+    return typeOfFile(settings, textType);
+}
+
+// The command as the user gave it, options included, to be run again.
+QString commandAgain() {
+    QStringList words{QStringLiteral("borvctl")};
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (const QString& a : args)
+        words << (a.isEmpty() || a.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_./:=@+-]")))
+                      ? QLatin1Char('\'') + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) +
+                            QLatin1Char('\'')
+                      : a);
+    return words.join(QLatin1Char(' '));
 }
 
 // A list whose header counts more messages than the type holds would have records cut off.
@@ -335,8 +359,11 @@ void showProgress(SignTransfer& transfer, ProgressLine& progress) {
         if (percent == 0) progress.start(passName(pass));
         progress.step(percent);
     });
-    transfer.onBlock(
-        [&progress](SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
+    transfer.onBlock([&progress](SignTransfer::Pass, quint32 done, quint32 total) {
+        progress.block(done, total);
+        // A log ends each pass with its whole, as a terminal's line does.
+        if (done == total) progress.step(100);
+    });
 }
 
 int readSign(Sign& sign, const Settings& settings, const QString& path, PlaylistOutput& output) {
@@ -395,7 +422,7 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const E
         });
     }
     progress.end();
-    const QString again = QStringLiteral("borvctl write %1").arg(QDir::toNativeSeparators(path));
+    const QString again = commandAgain();
     switch (result.status) {
     case SignTransfer::Status::Done: {
         const QString text =
@@ -446,7 +473,7 @@ int convert(const Settings& settings, const QString& in, const QString& out) {
         fail(error);
         return ExitFile;
     }
-    const int type = typeOfFile(settings, textType);
+    const int type = typeOfConverted(settings, in, textType);
     if (!fitsType(in, image, type)) return ExitFile;
     PlaylistOutput output(out);
     if (!output.open(&error) || !output.save(image, type, &error, true)) {
@@ -736,6 +763,11 @@ int main(int argc, char** argv) {
         int textType = -1;
         if (!loadPlaylistFile(args[1], image, &error, &textType)) {
             fail(error);
+            return ExitFile;
+        }
+        // An empty file (a copy cut short, a typo'd redirection) would erase the sign's playlist.
+        if (textType < 0 && QFileInfo(args[1]).size() == 0) {
+            fail(QStringLiteral("%1 est vide : rien n'a été écrit").arg(QDir::toNativeSeparators(args[1])));
             return ExitFile;
         }
         run.type = typeOfFile(settings, textType);
