@@ -138,4 +138,12 @@ void LeftCopy::remove() {
     lock.reset();
 }
 
+QString LeftCopy::setAside() {
+    const QString aside = file + QStringLiteral(".illisible");
+    QFile::remove(aside);
+    const bool moved = QFile::rename(file, aside);
+    lock.reset();
+    return moved ? aside : QString();
+}
+
 } // namespace borv
