@@ -464,6 +464,12 @@ Do you want to restore it?</translation>
         <source>Charger EEPROM</source>
         <translation>Load EEPROM</translation>
     </message>
+    <message>
+        <source>
+Elle est gardée sous le nom %1.</source>
+        <translation>
+It is kept under the name %1.</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
