@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/ruzirewindow.h"
+#include "app/translations.h"
 #include "borv/version.h"
 #include "editor/borvqtdialog.h"
 
@@ -31,10 +32,10 @@ struct CommandLine {
         parser.addOption(help);
         parser.addOption(version);
         parser.addPositionalArgument(
-            QStringLiteral("fichier.bin"),
+            QCoreApplication::translate("startup", "fichier.bin"),
             QCoreApplication::translate("startup",
                                         "Image binaire à charger au démarrage, comme « Charger BIN »."),
-            QStringLiteral("[fichier.bin]"));
+            QCoreApplication::translate("startup", "[fichier.bin]"));
     }
 };
 
@@ -52,9 +53,11 @@ std::optional<int> answerInfoOptions(int argc, char** argv) {
 
     int coreArgc = argc;
     const QCoreApplication core(coreArgc, argv); // names the program in the usage line, opens no display
+    // The program's own texts only: the usage line keeps the toolkit's words as scripts know them.
+    installSystemTranslations(false);
     QTextStream out(stdout);
     if (help)
-        out << line.parser.helpText();
+        out << CommandLine().parser.helpText(); // its texts made again, in the user's language
     else
         out << QCoreApplication::applicationName() << ' ' << kVersion << '\n';
     return 0;
@@ -66,6 +69,7 @@ std::unique_ptr<RUZireWindow> startProgram(const QStringList& arguments) {
     // reports, instead of ending the program with the playlist unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    installSystemTranslations();
     CommandLine line;
     QString error;
     if (!line.parser.parse(arguments))

@@ -9,6 +9,7 @@
 #include "link/comport.h"
 #include "link/comportqt.h"
 #include "link/seams.h"
+#include "link/serialports.h"
 #include "link/settingsfile.h"
 #include "link/signlink.h"
 #include "link/signtransfer.h"
@@ -28,7 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <vector>
 
@@ -207,7 +208,7 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
     QString problem;
     const borv::LinkSettings file =
         borv::readSettingsFile(borv::settingsFilePath(), &problem).value_or(borv::LinkSettings{});
-    if (!problem.isEmpty()) std::fprintf(stderr, "borvctl: %s\n", qPrintable(problem));
+    if (!problem.isEmpty()) printError(QStringLiteral("borvctl : %1").arg(problem));
     borv::applyPortDevices(file);
     s.ports = ports;
     if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(borv::settingsPortName(file));
@@ -229,6 +230,29 @@ int typeOfFile(const Settings& settings, int textType) {
     return textType >= 0 && !settings.typeGiven ? textType : settings.type;
 }
 
+// For a conversion, an image file of a type's size is of that type, so that .bin -> .json -> .bin
+// gives the same bytes; --type, when given, holds (it resizes a .bin).
+int typeOfConverted(const Settings& settings, const QString& path, int textType) {
+    if (textType < 0 && !settings.typeGiven) {
+        const qint64 size = QFileInfo(path).size();
+        for (int t = 0; t < 3; ++t)
+            if (size == borv::imageFileSize(t)) return t;
+    }
+    return typeOfFile(settings, textType);
+}
+
+// The command as the user gave it, options included, to be run again.
+QString commandAgain() {
+    QStringList words{QStringLiteral("borvctl")};
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (const QString& a : args)
+        words << (a.isEmpty() || a.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_./:=@+-]")))
+                      ? QLatin1Char('\'') + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) +
+                            QLatin1Char('\'')
+                      : a);
+    return words.join(QLatin1Char(' '));
+}
+
 // A list whose header counts more messages than the type holds would have records cut off.
 bool fitsType(const QString& path, const borv::EepromImage& image, int type) {
     const int count = image[borv::kHeaderCountOffset];
@@ -242,29 +266,18 @@ bool fitsType(const QString& path, const borv::EepromImage& image, int type) {
 // ---- The commands
 
 int listPorts() {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    const QList<borv::SerialPortEntry> ports = borv::listSerialPorts();
     if (ports.isEmpty()) {
         fail(QStringLiteral("aucun port série trouvé"));
         return ExitOk;
     }
     // Names under /dev/serial/by-id stay the same whichever order the adapters were plugged in.
-    QHash<QString, QString> stableNames;
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        stableNames.insert(link.canonicalFilePath(), link.absoluteFilePath());
     QList<QStringList> rows{
         {QStringLiteral("APPAREIL"), QStringLiteral("NOM STABLE"), QStringLiteral("DESCRIPTION")}};
-    for (const QSerialPortInfo& port : ports) {
-        const QString device = port.systemLocation();
-        QString description = port.description();
-        if (!port.manufacturer().isEmpty() && !description.contains(port.manufacturer()))
-            description += (description.isEmpty() ? QString() : QStringLiteral(", ")) + port.manufacturer();
-        if (!port.serialNumber().isEmpty())
-            description += QStringLiteral(" (n° %1)").arg(port.serialNumber());
-        rows << QStringList{device,
-                            stableNames.value(QFileInfo(device).canonicalFilePath(), QStringLiteral("-")),
-                            description.isEmpty() ? QStringLiteral("-") : description};
-    }
+    for (const borv::SerialPortEntry& port : ports)
+        rows << QStringList{port.systemPath,
+                            port.stableName.isEmpty() ? QStringLiteral("-") : port.stableName,
+                            port.description.isEmpty() ? QStringLiteral("-") : port.description};
     qsizetype width[2] = {0, 0};
     for (const QStringList& row : rows)
         for (int c = 0; c < 2; ++c)
@@ -348,8 +361,11 @@ void showProgress(borv::SignTransfer& transfer, ProgressLine& progress) {
         if (percent == 0) progress.start(passName(pass));
         progress.step(percent);
     });
-    transfer.onBlock(
-        [&progress](borv::SignTransfer::Pass, quint32 done, quint32 total) { progress.block(done, total); });
+    transfer.onBlock([&progress](borv::SignTransfer::Pass, quint32 done, quint32 total) {
+        progress.block(done, total);
+        // A log ends each pass with its whole, as a terminal's line does.
+        if (done == total) progress.step(100);
+    });
 }
 
 int readSign(Sign& sign, const Settings& settings, const QString& path, PlaylistOutput& output) {
@@ -408,7 +424,7 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const b
         });
     }
     progress.end();
-    const QString again = QStringLiteral("borvctl write %1").arg(QDir::toNativeSeparators(path));
+    const QString again = commandAgain();
     switch (result.status) {
     case borv::SignTransfer::Status::Done: {
         const QString text =
@@ -459,7 +475,7 @@ int convert(const Settings& settings, const QString& in, const QString& out) {
         fail(error);
         return ExitFile;
     }
-    const int type = typeOfFile(settings, textType);
+    const int type = typeOfConverted(settings, in, textType);
     if (!fitsType(in, image, type)) return ExitFile;
     PlaylistOutput output(out);
     if (!output.open(&error) || !output.save(image, type, &error, true)) {
@@ -749,6 +765,11 @@ int main(int argc, char** argv) {
         int textType = -1;
         if (!loadPlaylistFile(args[1], image, &error, &textType)) {
             fail(error);
+            return ExitFile;
+        }
+        // An empty file (a copy cut short, a typo'd redirection) would erase the sign's playlist.
+        if (textType < 0 && QFileInfo(args[1]).size() == 0) {
+            fail(QStringLiteral("%1 est vide : rien n'a été écrit").arg(QDir::toNativeSeparators(args[1])));
             return ExitFile;
         }
         run.type = typeOfFile(settings, textType);

@@ -22,10 +22,19 @@
 
 namespace {
 
-constexpr const char* kModeNames[borv::kModeCount] = {
-    "Defilement D->G", "Defilement G->D", "Chute H->B", "Monte B->H", "Fixe", "Clignotant", "Date",
-    "Horloge",         "Horloge T°C",     "Volet Bas"};
-constexpr const char* kFontNames[borv::kFontCount] = {"Font 5x7", "Font 8x8", "Font 8x8 Arabe", "Font 16x8"};
+constexpr const char* kModeNames[borv::kModeCount] = {QT_TRANSLATE_NOOP("BorvQtDialog", "Defilement D->G"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Defilement G->D"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Chute H->B"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Monte B->H"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Fixe"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Clignotant"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Date"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge T°C"),
+                                                      QT_TRANSLATE_NOOP("BorvQtDialog", "Volet Bas")};
+constexpr const char* kFontNames[borv::kFontCount] = {
+    QT_TRANSLATE_NOOP("BorvQtDialog", "Font 5x7"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8"),
+    QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8 Arabe"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 16x8")};
 constexpr const char* kComNames[] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr const char* kRateNames[] = {"9600", "19200", "38400", "57600", "115200"};
 constexpr const char* kEepromNames[] = {"24C64", "24C128", "24C256"};

@@ -168,8 +168,15 @@ protected:
     // True, after saying why, when the list holds more rows than the current EEPROM type: such a
     // list may be neither saved nor written to the sign.
     bool refuseOverfullList();
-    // Opens "COM<n>" for the current port number; shows the error box when it fails.
+    // Opens the current port ("COM<n>", or the device chosen); shows the error box when it fails.
     void openComPort(bool userChoice);
+    // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
+    QByteArray currentPortName() const;
+    QString portLabel() const;
+    // cmbCOM after its four COM entries: the serial devices plugged in now, the device in use if it
+    // is not among them, then the entry to type any device or network name.
+    void refreshPortList();
+    void selectCurrentPort();
     void restartTempTimer();
     // A transfer of the current EEPROM type over the link, its progress on the bar.
     borv::SignTransfer makeTransfer();
@@ -194,6 +201,7 @@ protected:
     int tickCount = 0;
     borv::ComPort comPort;
     int comPortNumber = 1;
+    QByteArray portPath;             // a port chosen as a device or network name; empty: COM<comPortNumber>
     borv::SignLink* link = nullptr;  // owned
     borv::LinkSettings linkSettings; // as read; written back with the current choices
     QString settingsUnreadable; // why the settings file could not be read; it is then left alone

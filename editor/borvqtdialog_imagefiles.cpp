@@ -11,8 +11,10 @@
 #include <QTreeWidget>
 
 namespace {
-const QString kBinaryFilter = QStringLiteral("Binaire (*.bin)");
+QString binaryFilter() {
+    return BorvQtDialog::tr("Binaire (*.bin)");
 }
+} // namespace
 
 void BorvQtDialog::Accent2Pic(QString& text, unsigned char font) {
     borv::accent2Pic(text, font);
@@ -40,7 +42,7 @@ void BorvQtDialog::loadBinClick() {
     const ListEdit edit(this, tr("Charger BIN"));
     delAllClick();
     if (modified) return;
-    const QString name = Dialogs::current().openFileName(this, kBinaryFilter);
+    const QString name = Dialogs::current().openFileName(this, binaryFilter());
     if (!name.isEmpty()) readBinFile(name);
     renumberRows();
 }
@@ -87,7 +89,7 @@ void BorvQtDialog::saveBinClick() {
         return;
     }
     if (refuseOverfullList()) return;
-    QString name = Dialogs::current().saveFileName(this, kBinaryFilter);
+    QString name = Dialogs::current().saveFileName(this, binaryFilter());
     if (name.isEmpty()) return;
     if (!name.contains(QLatin1String(".bin"), Qt::CaseInsensitive)) name += QLatin1String(".bin");
 

@@ -12,7 +12,11 @@ void BorvQtDialog::offerRecoveryCopy() {
     if (!left) return;
     const borv::RecoveredList list = left->read();
     if (!list.ok()) {
-        Dialogs::fileError(this, tr("La copie de secours ne peut pas être restaurée :\n%1").arg(list.error));
+        // Said once: the copy is put aside rather than offered again at every start.
+        const QString aside = left->setAside();
+        QString text = tr("La copie de secours ne peut pas être restaurée :\n%1").arg(list.error);
+        if (!aside.isEmpty()) text += tr("\nElle est gardée sous le nom %1.").arg(aside);
+        Dialogs::fileError(this, text);
         return;
     }
     if (list.rows.isEmpty()) {

@@ -9,15 +9,17 @@
 #include <QTreeWidget>
 
 namespace {
-const QString kTextFilter = QStringLiteral("Script texte (*.json)");
+QString textFilter() {
+    return BorvQtDialog::tr("Script texte (*.json)");
 }
+} // namespace
 
 void BorvQtDialog::importTextClick() {
     const ListEdit edit(this, tr("Importer un script (texte)"));
     delAllClick();
     if (modified) return;
 
-    const QString name = Dialogs::current().openFileName(this, kTextFilter);
+    const QString name = Dialogs::current().openFileName(this, textFilter());
     if (!name.isEmpty()) {
         // Nothing of a refused file is used: the list stays as the clearing left it.
         const borv::PlaylistResult read = borv::readPlaylistJsonFile(name);
@@ -47,7 +49,7 @@ void BorvQtDialog::exportTextClick() {
         Dialogs::fileError(this, tr("Le script ne peut pas être exporté :\n%1").arg(text.error));
         return;
     }
-    QString name = Dialogs::current().saveFileName(this, kTextFilter);
+    QString name = Dialogs::current().saveFileName(this, textFilter());
     if (name.isEmpty()) return;
     if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) name += QLatin1String(".json");
 

@@ -2,6 +2,7 @@
 
 #include "editor/messagelistview.h"
 #include "editor/messagetextedit.h"
+#include "editor/portcombobox.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -264,7 +265,7 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     GroupBox4 = named(new QGroupBox(this), "GroupBox4");
     GroupBox4->setMaximumWidth(120);
     GroupBox4Layout = groupContents<QVBoxLayout>(GroupBox4, "GroupBox4Layout");
-    cmbCOM = named(new QComboBox(GroupBox4), "cmbCOM");
+    cmbCOM = named(new PortComboBox(GroupBox4), "cmbCOM");
     GroupBox4Layout->addWidget(cmbCOM);
     cmbDebit = named(new QComboBox(GroupBox4), "cmbDebit");
     GroupBox4Layout->addWidget(cmbDebit);

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -62,7 +64,7 @@ void Dialogs::critical(QWidget* parent, const QString& text) {
 void Dialogs::fileError(QWidget* parent, const QString& text) {
     Box box;
     box.parent = parent;
-    box.caption = QStringLiteral("Erreur");
+    box.caption = QCoreApplication::translate("Dialogs", "Erreur");
     box.text = text;
     box.icon = Icon::Warning;
     box.topLeft = false;
@@ -118,4 +120,11 @@ bool WidgetDialogs::printSetup(QPrinter* printer, QWidget* parent) {
 
 void WidgetDialogs::about(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox::about(parent, caption, text);
+}
+
+QString WidgetDialogs::askText(QWidget* parent, const QString& caption, const QString& label,
+                               const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial, &ok);
+    return ok ? text.trimmed() : QString();
 }

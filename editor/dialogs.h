@@ -33,6 +33,16 @@ public:
     // True when the user accepted the printer set-up.
     virtual bool printSetup(QPrinter* printer, QWidget* parent) = 0;
     virtual void about(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A line of text typed by the user, starting from `initial`; empty when cancelled (what a
+    // double that does not answer it gives).
+    virtual QString askText(QWidget* parent, const QString& caption, const QString& label,
+                            const QString& initial) {
+        Q_UNUSED(parent);
+        Q_UNUSED(caption);
+        Q_UNUSED(label);
+        Q_UNUSED(initial);
+        return {};
+    }
 
     static Dialogs& current();
     // Replaces the dialogs in use (not owned); nullptr restores the real ones.
@@ -59,4 +69,6 @@ public:
     QString saveFileName(QWidget* parent, const QString& filter) override;
     bool printSetup(QPrinter* printer, QWidget* parent) override;
     void about(QWidget* parent, const QString& caption, const QString& text) override;
+    QString askText(QWidget* parent, const QString& caption, const QString& label,
+                    const QString& initial) override;
 };

@@ -14,9 +14,10 @@
 namespace borv {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("RecoveryCopy", text);
-}
+// The texts of this file, under one translation context.
+struct RecoveryCopyTexts {
+    Q_DECLARE_TR_FUNCTIONS(RecoveryCopy)
+};
 
 QString copyName(const QString& folder, qint64 pid) {
     return QDir(folder).filePath(QStringLiteral("playlist-%1.recovery").arg(pid));
@@ -69,7 +70,7 @@ RecoveredList readRecoveryBytes(QByteArrayView bytes) {
     const qsizetype imageBytes = bytes.size() - 1;
     if (imageBytes < kEepromBlockSize || imageBytes % kEepromBlockSize != 0 ||
         imageBytes > kEepromImageSize || quint8(bytes[0]) >= int(kEepromTypeNames.size()))
-        return {{}, 0, tr("ce n'est pas une copie de secours de BorvQt")};
+        return {{}, 0, RecoveryCopyTexts::tr("ce n'est pas une copie de secours de BorvQt")};
     list.eepromType = quint8(bytes[0]);
     list.rows = borv::parseImage(bytes.sliced(1));
     return list;
@@ -86,10 +87,11 @@ QString RecoveryCopy::fileName() const {
 QString RecoveryCopy::write(const MessageRows& rows, int eepromType) {
     if (!lock) {
         if (!QDir().mkpath(folder))
-            return tr("le dossier %1 ne peut pas être créé").arg(QDir::toNativeSeparators(folder));
+            return RecoveryCopyTexts::tr("le dossier %1 ne peut pas être créé")
+                .arg(QDir::toNativeSeparators(folder));
         lock = takeLock(lockName(folder, pid));
         if (!lock)
-            return tr("le verrou %1 ne peut pas être pris")
+            return RecoveryCopyTexts::tr("le verrou %1 ne peut pas être pris")
                 .arg(QDir::toNativeSeparators(lockName(folder, pid)));
     }
     return writeFileAtomically(fileName(), recoveryBytes(rows, eepromType));
@@ -134,6 +136,14 @@ RecoveredList LeftCopy::read() const {
 void LeftCopy::remove() {
     QFile::remove(file);
     lock.reset();
+}
+
+QString LeftCopy::setAside() {
+    const QString aside = file + QStringLiteral(".illisible");
+    QFile::remove(aside);
+    const bool moved = QFile::rename(file, aside);
+    lock.reset();
+    return moved ? aside : QString();
 }
 
 } // namespace borv

@@ -68,6 +68,9 @@ public:
     RecoveredList read() const;
     // The copy and its lock.
     void remove();
+    // A copy that cannot be read is kept for whoever wants to look at it, under a name no later
+    // start offers again. The name it now has, empty when it could not be renamed.
+    QString setAside();
 
 private:
     LeftCopy(QString file, std::unique_ptr<QLockFile> lock);

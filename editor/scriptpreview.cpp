@@ -23,12 +23,6 @@ protected:
     }
 };
 
-namespace {
-
-const QString kStatusPrefix = QStringLiteral("Aperçu : ");
-
-} // namespace
-
 ScriptPreview::ScriptPreview(QTreeWidget* listView, QObject* parent)
     : QObject(parent), list(listView), highlight(new PlayingRowDelegate(listView)) {}
 
@@ -77,7 +71,8 @@ void ScriptPreview::stop() {
         list->setItemDelegate(listDelegate);
         list->viewport()->update();
     }
-    if (statusBar && statusBar->currentMessage().startsWith(kStatusPrefix)) statusBar->clearMessage();
+    //: How the preview's status texts begin, so that it takes back its own and no other.
+    if (statusBar && statusBar->currentMessage().startsWith(tr("Aperçu : "))) statusBar->clearMessage();
     simulator = nullptr;
     statusBar = nullptr;
 }

@@ -43,9 +43,10 @@ constexpr std::array<const char*, 4> kDocumentKeys{"format", "version", "eeprom"
 constexpr std::array<const char*, 7> kMessageKeys{"text",     "mode", "speed", "passes",
                                                   "duration", "font", "codes"};
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TextPlaylist", text);
-}
+// The texts of this file, under one translation context.
+struct TextPlaylistTexts {
+    Q_DECLARE_TR_FUNCTIONS(TextPlaylist)
+};
 
 QString quoted(const QString& text) {
     return QStringLiteral("« %1 »").arg(text);
@@ -68,25 +69,25 @@ QString shown(const QJsonValue& value) {
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Array:
-        return tr("un tableau");
+        return TextPlaylistTexts::tr("un tableau");
     case QJsonValue::Object:
-        return tr("un objet");
+        return TextPlaylistTexts::tr("un objet");
     default:
         return QStringLiteral("null");
     }
 }
 
 QString fieldError(const QString& field, const QString& reason) {
-    return tr("champ \"%1\" : %2").arg(field, reason);
+    return TextPlaylistTexts::tr("champ \"%1\" : %2").arg(field, reason);
 }
 
 QString messageError(qsizetype index, const QString& field, const QString& reason) {
-    if (field.isEmpty()) return tr("message %1 : %2").arg(index).arg(reason);
-    return tr("message %1, champ \"%2\" : %3").arg(index).arg(field, reason);
+    if (field.isEmpty()) return TextPlaylistTexts::tr("message %1 : %2").arg(index).arg(reason);
+    return TextPlaylistTexts::tr("message %1, champ \"%2\" : %3").arg(index).arg(field, reason);
 }
 
 QString fileError(const QString& fileName, const QString& reason) {
-    return tr("%1 : %2").arg(quoted(fileName), reason);
+    return TextPlaylistTexts::tr("%1 : %2").arg(quoted(fileName), reason);
 }
 
 PlaylistResult failed(const QString& error) {
@@ -104,11 +105,14 @@ bool isModeLetter(const QString& mode) {
 
 QString rangeError(const NumberField& field, double value) {
     if (value >= field.min && value <= field.max) return {};
-    return tr("%1 hors limites (%2 à %3)").arg(QString::number(value)).arg(field.min).arg(field.max);
+    return TextPlaylistTexts::tr("%1 hors limites (%2 à %3)")
+        .arg(QString::number(value))
+        .arg(field.min)
+        .arg(field.max);
 }
 
 QString fontList() {
-    return tr("%1, %2, %3 ou %4")
+    return TextPlaylistTexts::tr("%1, %2, %3 ou %4")
         .arg(QLatin1String(kFontNames[0]), QLatin1String(kFontNames[1]), QLatin1String(kFontNames[2]),
              QLatin1String(kFontNames[3]));
 }
@@ -128,39 +132,47 @@ QByteArray textCodes(const QString& text, unsigned char font) {
 std::optional<Problem> checkMessage(const PlaylistMessage& message) {
     const MessageRow& row = message.row;
     if (row.mode.isEmpty())
-        return Problem{"mode", tr("mode absent (une lettre parmi %1)").arg(QLatin1String(kModeLetters))};
-    if (!isModeLetter(row.mode))
         return Problem{
             "mode",
-            tr("mode %1 inconnu (une lettre parmi %2)").arg(shown(row.mode), QLatin1String(kModeLetters))};
+            TextPlaylistTexts::tr("mode absent (une lettre parmi %1)").arg(QLatin1String(kModeLetters))};
+    if (!isModeLetter(row.mode))
+        return Problem{"mode", TextPlaylistTexts::tr("mode %1 inconnu (une lettre parmi %2)")
+                                   .arg(shown(row.mode), QLatin1String(kModeLetters))};
     for (const NumberField& field : kNumberFields) {
         bool ok = false;
         const QString column = row.column(field.column);
         const qlonglong value = column.toLongLong(&ok, 10);
-        if (!ok) return Problem{field.key, tr("%1 n'est pas un nombre entier").arg(shown(column))};
+        if (!ok)
+            return Problem{field.key,
+                           TextPlaylistTexts::tr("%1 n'est pas un nombre entier").arg(shown(column))};
         if (QString error = rangeError(field, double(value)); !error.isEmpty())
             return Problem{field.key, error};
     }
     bool fontOk = false;
     const int font = row.font.toInt(&fontOk, 10);
     if (!fontOk || font < 0 || font >= kFontCount)
-        return Problem{"font",
-                       tr("police %1 inconnue (codes 0 à %2)").arg(shown(row.font)).arg(kFontCount - 1)};
+        return Problem{"font", TextPlaylistTexts::tr("police %1 inconnue (codes 0 à %2)")
+                                   .arg(shown(row.font))
+                                   .arg(kFontCount - 1)};
 
     if (!message.codes) {
         if (row.text.size() > kMaxTextLength)
-            return Problem{"text", tr("%1 caractères, %2 au plus").arg(row.text.size()).arg(kMaxTextLength)};
+            return Problem{
+                "text",
+                TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(row.text.size()).arg(kMaxTextLength)};
         return {};
     }
     const QByteArray& codes = *message.codes;
     if (codes.size() > kRecordTextField)
-        return Problem{
-            "codes", tr("%1 codes, un message en garde au plus %2").arg(codes.size()).arg(kRecordTextField)};
-    if (codes.contains('\0')) return Problem{"codes", tr("le code 00 finirait le texte")};
+        return Problem{"codes", TextPlaylistTexts::tr("%1 codes, un message en garde au plus %2")
+                                    .arg(codes.size())
+                                    .arg(kRecordTextField)};
+    if (codes.contains('\0')) return Problem{"codes", TextPlaylistTexts::tr("le code 00 finirait le texte")};
     if (row.text != recordText(codes, quint8(font)))
         return Problem{"text",
-                       tr("ne correspond pas au champ \"codes\" : retirez \"codes\" pour que le texte "
-                          "fasse foi, ou remettez le texte que les codes donnent, %1")
+                       TextPlaylistTexts::tr(
+                           "ne correspond pas au champ \"codes\" : retirez \"codes\" pour que le texte "
+                           "fasse foi, ou remettez le texte que les codes donnent, %1")
                            .arg(shown(recordText(codes, quint8(font))))};
     return {};
 }
@@ -168,7 +180,7 @@ std::optional<Problem> checkMessage(const PlaylistMessage& message) {
 QString countError(qsizetype count, int type) {
     const int maximum = maxMessages(type);
     return messageError(maximum, QString(),
-                        tr("une EEPROM %1 garde au plus %2 messages, le script en a %3")
+                        TextPlaylistTexts::tr("une EEPROM %1 garde au plus %2 messages, le script en a %3")
                             .arg(eepromTypeName(type))
                             .arg(maximum)
                             .arg(count));
@@ -176,7 +188,7 @@ QString countError(qsizetype count, int type) {
 
 QString checkPlaylist(const Playlist& playlist) {
     if (eepromTypeName(playlist.eepromType).isEmpty())
-        return fieldError("eeprom", tr("type %1 inconnu").arg(playlist.eepromType));
+        return fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu").arg(playlist.eepromType));
     if (playlist.messages.size() > maxMessages(playlist.eepromType))
         return countError(playlist.messages.size(), playlist.eepromType);
     for (qsizetype i = 0; i < playlist.messages.size(); ++i)
@@ -207,35 +219,35 @@ Playlist normalized(Playlist playlist) {
 QString parseErrorText(QJsonParseError::ParseError error) {
     switch (error) {
     case QJsonParseError::UnterminatedObject:
-        return tr("objet non terminé, il manque une « } » ou une « , »");
+        return TextPlaylistTexts::tr("objet non terminé, il manque une « } » ou une « , »");
     case QJsonParseError::MissingNameSeparator:
-        return tr("il manque « : » après le nom du champ");
+        return TextPlaylistTexts::tr("il manque « : » après le nom du champ");
     case QJsonParseError::UnterminatedArray:
-        return tr("tableau non terminé, il manque un « ] » ou une « , »");
+        return TextPlaylistTexts::tr("tableau non terminé, il manque un « ] » ou une « , »");
     case QJsonParseError::MissingValueSeparator:
-        return tr("il manque une « , » entre deux valeurs");
+        return TextPlaylistTexts::tr("il manque une « , » entre deux valeurs");
     case QJsonParseError::IllegalValue:
-        return tr("valeur incorrecte");
+        return TextPlaylistTexts::tr("valeur incorrecte");
     case QJsonParseError::TerminationByNumber:
-        return tr("le document s'arrête au milieu d'un nombre");
+        return TextPlaylistTexts::tr("le document s'arrête au milieu d'un nombre");
     case QJsonParseError::IllegalNumber:
-        return tr("nombre incorrect");
+        return TextPlaylistTexts::tr("nombre incorrect");
     case QJsonParseError::IllegalEscapeSequence:
-        return tr("séquence d'échappement incorrecte");
+        return TextPlaylistTexts::tr("séquence d'échappement incorrecte");
     case QJsonParseError::IllegalUTF8String:
-        return tr("texte qui n'est pas de l'UTF-8 valide");
+        return TextPlaylistTexts::tr("texte qui n'est pas de l'UTF-8 valide");
     case QJsonParseError::UnterminatedString:
-        return tr("chaîne non terminée, il manque un « \" »");
+        return TextPlaylistTexts::tr("chaîne non terminée, il manque un « \" »");
     case QJsonParseError::MissingObject:
-        return tr("objet attendu");
+        return TextPlaylistTexts::tr("objet attendu");
     case QJsonParseError::DeepNesting:
-        return tr("imbrication trop profonde");
+        return TextPlaylistTexts::tr("imbrication trop profonde");
     case QJsonParseError::DocumentTooLarge:
-        return tr("document trop grand");
+        return TextPlaylistTexts::tr("document trop grand");
     case QJsonParseError::GarbageAtEnd:
-        return tr("texte en trop après la fin du document");
+        return TextPlaylistTexts::tr("texte en trop après la fin du document");
     default:
-        return tr("erreur de syntaxe");
+        return TextPlaylistTexts::tr("erreur de syntaxe");
     }
 }
 
@@ -253,7 +265,7 @@ QString syntaxPosition(QByteArrayView bytes, qsizetype offset) {
             ++column;
         }
     }
-    return tr("ligne %1, colonne %2").arg(line).arg(column);
+    return TextPlaylistTexts::tr("ligne %1, colonne %2").arg(line).arg(column);
 }
 
 // QJsonDocument keeps the last of two equal names without a word; a hand-edited file may hold both.
@@ -276,7 +288,8 @@ std::optional<QString> duplicateName(QByteArrayView json) {
                     json.sliced(i, std::min(end + 1, json.size()) - i).toByteArray();
                 const QString name = QJsonDocument::fromJson('[' + quotedName + ']').array().at(0).toString();
                 if (levels.last().names.contains(name))
-                    return tr("%1 : champ \"%2\" en double").arg(syntaxPosition(json, i), name);
+                    return TextPlaylistTexts::tr("%1 : champ \"%2\" en double")
+                        .arg(syntaxPosition(json, i), name);
                 levels.last().names.insert(name);
                 levels.last().expectName = false;
             }
@@ -308,7 +321,8 @@ std::optional<QByteArray> hexCodes(const QString& text, QString* error) {
         bool ok = token.size() == 2;
         const uint code = ok ? token.toUInt(&ok, 16) : 0;
         if (!ok) {
-            *error = tr("%1 n'est pas un code de deux chiffres hexadécimaux (01 à FF)").arg(shown(token));
+            *error = TextPlaylistTexts::tr("%1 n'est pas un code de deux chiffres hexadécimaux (01 à FF)")
+                         .arg(shown(token));
             return {};
         }
         codes += char(code);
@@ -320,42 +334,46 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
     const auto fail = [index](const QString& field, const QString& reason) {
         return failed(messageError(index, field, reason));
     };
-    if (!value.isObject()) return fail({}, tr("objet { … } attendu, pas %1").arg(shown(value)));
+    if (!value.isObject())
+        return fail({}, TextPlaylistTexts::tr("objet { … } attendu, pas %1").arg(shown(value)));
     const QJsonObject object = value.toObject();
-    if (const auto key = unknownKey(object, kMessageKeys)) return fail(*key, tr("champ inconnu"));
+    if (const auto key = unknownKey(object, kMessageKeys))
+        return fail(*key, TextPlaylistTexts::tr("champ inconnu"));
     for (const char* key : kMessageKeys)
         if (qstrcmp(key, "codes") != 0 && !object.contains(QLatin1String(key)))
-            return fail(key, tr("champ manquant"));
+            return fail(key, TextPlaylistTexts::tr("champ manquant"));
 
     MessageRow& row = message.row;
     row.item = itemNumberText(int(index));
     for (const char* key : {"text", "mode", "font"})
         if (!object.value(QLatin1String(key)).isString())
-            return fail(
-                key,
-                tr("chaîne de caractères attendue, pas %1").arg(shown(object.value(QLatin1String(key)))));
+            return fail(key, TextPlaylistTexts::tr("chaîne de caractères attendue, pas %1")
+                                 .arg(shown(object.value(QLatin1String(key)))));
     row.text = object.value(QLatin1String("text")).toString();
     row.mode = object.value(QLatin1String("mode")).toString();
 
     for (const NumberField& field : kNumberFields) {
         const QJsonValue number = object.value(QLatin1String(field.key));
-        if (!number.isDouble()) return fail(field.key, tr("nombre attendu, pas %1").arg(shown(number)));
+        if (!number.isDouble())
+            return fail(field.key, TextPlaylistTexts::tr("nombre attendu, pas %1").arg(shown(number)));
         const double d = number.toDouble();
         if (std::trunc(d) != d)
-            return fail(field.key, tr("%1 n'est pas un nombre entier").arg(shown(number)));
+            return fail(field.key, TextPlaylistTexts::tr("%1 n'est pas un nombre entier").arg(shown(number)));
         if (QString error = rangeError(field, d); !error.isEmpty()) return fail(field.key, error);
         row.setColumn(field.column, QString::number(qint64(d)));
     }
 
     const QString font = object.value(QLatin1String("font")).toString();
     const int code = fontFromName(font);
-    if (code < 0) return fail("font", tr("police %1 inconnue (%2)").arg(shown(font), fontList()));
+    if (code < 0)
+        return fail("font", TextPlaylistTexts::tr("police %1 inconnue (%2)").arg(shown(font), fontList()));
     row.font = QString::number(code);
 
     if (object.contains(QLatin1String("codes"))) {
         const QJsonValue codes = object.value(QLatin1String("codes"));
         if (!codes.isString())
-            return fail("codes", tr("chaîne de caractères attendue, pas %1").arg(shown(codes)));
+            return fail("codes",
+                        TextPlaylistTexts::tr("chaîne de caractères attendue, pas %1").arg(shown(codes)));
         QString error;
         message.codes = hexCodes(codes.toString(), &error);
         if (!message.codes) return fail("codes", error);
@@ -403,19 +421,20 @@ quint8 byteAt(QByteArrayView bytes, qsizetype offset) {
 
 QString placeOfByte(qsizetype offset, int count) {
     const qsizetype block = offset / kEepromBlockSize;
-    if (block == 0) return tr("en-tête");
-    if (block <= count) return tr("message %1").arg(block - 1);
-    return tr("après le dernier message");
+    if (block == 0) return TextPlaylistTexts::tr("en-tête");
+    if (block <= count) return TextPlaylistTexts::tr("message %1").arg(block - 1);
+    return TextPlaylistTexts::tr("après le dernier message");
 }
 
 // The messages of an image, checked; with exact, also the bytes the playlist gives back.
 PlaylistResult playlistFromImageBytes(QByteArrayView bytes, int type, bool exact) {
     const int count = byteAt(bytes, kHeaderCountOffset);
     if (count > maxMessages(type))
-        return failed(tr("l'en-tête annonce %1 messages, une EEPROM %2 en garde au plus %3")
-                          .arg(count)
-                          .arg(eepromTypeName(type))
-                          .arg(maxMessages(type)));
+        return failed(
+            TextPlaylistTexts::tr("l'en-tête annonce %1 messages, une EEPROM %2 en garde au plus %3")
+                .arg(count)
+                .arg(eepromTypeName(type))
+                .arg(maxMessages(type)));
     const MessageRows rows = borv::parseImage(bytes);
     Playlist playlist;
     playlist.eepromType = type;
@@ -438,8 +457,9 @@ PlaylistResult playlistFromImageBytes(QByteArrayView bytes, int type, bool exact
         const auto* built = reinterpret_cast<const char*>(image->data());
         for (qsizetype i = 0; i < bytes.size(); ++i)
             if (i >= qsizetype(image->size()) || built[i] != bytes[i])
-                return failed(tr("octet %1 (%2) : l'image contient des données qu'un script texte ne "
-                                 "reproduirait pas")
+                return failed(TextPlaylistTexts::tr(
+                                  "octet %1 (%2) : l'image contient des données qu'un script texte ne "
+                                  "reproduirait pas")
                                   .arg(i)
                                   .arg(placeOfByte(i, count)));
     }
@@ -456,7 +476,8 @@ FileKind kindOf(const QString& fileName) {
 }
 
 QString unknownKindError(const QString& fileName) {
-    return fileError(fileName, tr("extension .json (script texte) ou .bin (image binaire) attendue"));
+    return fileError(
+        fileName, TextPlaylistTexts::tr("extension .json (script texte) ou .bin (image binaire) attendue"));
 }
 
 } // namespace
@@ -495,42 +516,46 @@ MessageRows Playlist::rows() const {
 
 PlaylistResult playlistFromJson(QByteArrayView json) {
     if (json.startsWith("\xEF\xBB\xBF")) json = json.sliced(3); // a byte-order mark some editors add
-    if (QByteArray(json.data(), json.size()).trimmed().isEmpty()) return failed(tr("document vide"));
+    if (QByteArray(json.data(), json.size()).trimmed().isEmpty())
+        return failed(TextPlaylistTexts::tr("document vide"));
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return failed(
-            tr("%1 : %2").arg(syntaxPosition(json, parseError.offset), parseErrorText(parseError.error)));
+        return failed(TextPlaylistTexts::tr("%1 : %2").arg(syntaxPosition(json, parseError.offset),
+                                                           parseErrorText(parseError.error)));
     if (const auto duplicate = duplicateName(json)) return failed(*duplicate);
-    if (!document.isObject()) return failed(tr("le document doit être un objet { … }"));
+    if (!document.isObject()) return failed(TextPlaylistTexts::tr("le document doit être un objet { … }"));
 
     const QJsonObject object = document.object();
     if (const auto key = unknownKey(object, kDocumentKeys))
-        return failed(fieldError(*key, tr("champ inconnu")));
+        return failed(fieldError(*key, TextPlaylistTexts::tr("champ inconnu")));
     for (const char* key : kDocumentKeys)
-        if (!object.contains(QLatin1String(key))) return failed(fieldError(key, tr("champ manquant")));
+        if (!object.contains(QLatin1String(key)))
+            return failed(fieldError(key, TextPlaylistTexts::tr("champ manquant")));
 
     const QJsonValue format = object.value(QLatin1String("format"));
     if (format.toString() != QLatin1String(kPlaylistFormat))
-        return failed(fieldError(
-            "format", tr("%1 attendu, pas %2").arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
+        return failed(fieldError("format", TextPlaylistTexts::tr("%1 attendu, pas %2")
+                                               .arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isDouble() || version.toDouble() != kPlaylistVersion)
-        return failed(fieldError(
-            "version",
-            tr("version %1 non prise en charge (%2 attendue)").arg(shown(version)).arg(kPlaylistVersion)));
+        return failed(
+            fieldError("version", TextPlaylistTexts::tr("version %1 non prise en charge (%2 attendue)")
+                                      .arg(shown(version))
+                                      .arg(kPlaylistVersion)));
     const QJsonValue eeprom = object.value(QLatin1String("eeprom"));
     Playlist playlist;
     playlist.eepromType = eeprom.isString() ? eepromTypeFromName(eeprom.toString()) : -1;
     if (playlist.eepromType < 0)
         return failed(
-            fieldError("eeprom", tr("type %1 inconnu (%2, %3 ou %4)")
+            fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu (%2, %3 ou %4)")
                                      .arg(shown(eeprom), QLatin1String(kEepromNames[0]),
                                           QLatin1String(kEepromNames[1]), QLatin1String(kEepromNames[2]))));
     const QJsonValue messages = object.value(QLatin1String("messages"));
     if (!messages.isArray())
-        return failed(fieldError("messages", tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
+        return failed(fieldError(
+            "messages", TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
 
     const QJsonArray array = messages.toArray();
     if (array.size() > maxMessages(playlist.eepromType))
@@ -554,7 +579,9 @@ BytesResult playlistToJson(const Playlist& playlist) {
     if (!back.ok()) return {{}, back.error};
     for (qsizetype i = 0; i < written.messages.size(); ++i)
         if (back.playlist.messages.at(i) != written.messages.at(i))
-            return {{}, messageError(i, "text", tr("ce texte ne s'écrit pas tel quel en JSON"))};
+            return {
+                {},
+                messageError(i, "text", TextPlaylistTexts::tr("ce texte ne s'écrit pas tel quel en JSON"))};
     return result;
 }
 
@@ -602,18 +629,19 @@ QByteArray imageFileBytes(const Playlist& playlist) {
 PlaylistResult playlistFromImageFile(QByteArrayView fileBytes) {
     for (int type = 0; type < int(kEepromNames.size()); ++type)
         if (fileBytes.size() == imageFileSize(type)) return playlistFromImageBytes(fileBytes, type, true);
-    return failed(tr("image de %1 octets : celle d'une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7")
-                      .arg(fileBytes.size())
-                      .arg(QLatin1String(kEepromNames[0]), QLatin1String(kEepromNames[1]),
-                           QLatin1String(kEepromNames[2]))
-                      .arg(imageFileSize(0))
-                      .arg(imageFileSize(1))
-                      .arg(imageFileSize(2)));
+    return failed(
+        TextPlaylistTexts::tr("image de %1 octets : celle d'une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7")
+            .arg(fileBytes.size())
+            .arg(QLatin1String(kEepromNames[0]), QLatin1String(kEepromNames[1]),
+                 QLatin1String(kEepromNames[2]))
+            .arg(imageFileSize(0))
+            .arg(imageFileSize(1))
+            .arg(imageFileSize(2)));
 }
 
 PlaylistResult playlistFromImage(const EepromImage& image, int eepromType, bool exact) {
     if (eepromTypeName(eepromType).isEmpty())
-        return failed(fieldError("eeprom", tr("type %1 inconnu").arg(eepromType)));
+        return failed(fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu").arg(eepromType)));
     const QByteArrayView bytes(reinterpret_cast<const char*>(image.data()),
                                qsizetype(eepromCapacity(eepromType)));
     return playlistFromImageBytes(bytes, eepromType, exact);
@@ -633,43 +661,53 @@ BytesResult jsonToImageFile(QByteArrayView json) {
 
 BytesResult readFileBytes(const QString& fileName, qint64 maxBytes) {
     const QFileInfo info(fileName);
-    if (!info.exists()) return {{}, fileError(fileName, tr("fichier introuvable"))};
-    if (info.isDir()) return {{}, fileError(fileName, tr("c'est un dossier"))};
+    if (!info.exists()) return {{}, fileError(fileName, TextPlaylistTexts::tr("fichier introuvable"))};
+    if (info.isDir()) return {{}, fileError(fileName, TextPlaylistTexts::tr("c'est un dossier"))};
     // A FIFO or a device would wait for a writer or never end.
-    if (!info.isFile()) return {{}, fileError(fileName, tr("ce n'est pas un fichier ordinaire"))};
+    if (!info.isFile())
+        return {{}, fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"))};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, fileError(fileName, tr("lecture impossible (%1)").arg(file.errorString()))};
+        return {
+            {},
+            fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
     BytesResult result{file.read(maxBytes + 1), {}};
     if (file.error() != QFileDevice::NoError)
-        return {{}, fileError(fileName, tr("lecture impossible (%1)").arg(file.errorString()))};
+        return {
+            {},
+            fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
     if (result.bytes.size() > maxBytes)
-        return {{}, fileError(fileName, tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
+        return {{},
+                fileError(fileName,
+                          TextPlaylistTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
     return result;
 }
 
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
     const QFileInfo info(fileName);
     // Replacing a device or a pipe would remove the node, not write to it.
-    if (info.exists() && !info.isFile()) return fileError(fileName, tr("ce n'est pas un fichier ordinaire"));
+    if (info.exists() && !info.isFile())
+        return fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"));
     if (!info.absoluteDir().exists())
-        return fileError(fileName, tr("le dossier %1 n'existe pas").arg(quoted(info.absolutePath())));
+        return fileError(
+            fileName, TextPlaylistTexts::tr("le dossier %1 n'existe pas").arg(quoted(info.absolutePath())));
 
     QSaveFile out(fileName);
     // Unbuffered, so that a short write (disk full, size limit) shows in what write() returns.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fileError(fileName, tr("écriture impossible (%1)").arg(out.errorString()));
+        return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(out.errorString()));
     qint64 written = 0;
     while (written < bytes.size()) {
         const qint64 n = out.write(bytes.data() + written, bytes.size() - written);
         if (n <= 0) {
             const QString reason = out.errorString();
             out.cancelWriting();
-            return fileError(fileName, tr("écriture impossible (%1)").arg(reason));
+            return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(reason));
         }
         written += n;
     }
-    if (!out.commit()) return fileError(fileName, tr("écriture impossible (%1)").arg(out.errorString()));
+    if (!out.commit())
+        return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(out.errorString()));
     return {};
 }
 

@@ -24,26 +24,28 @@ namespace borv {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("LinkSettings", text);
-}
+// The texts of this file, under one translation context.
+struct LinkSettingsTexts {
+    Q_DECLARE_TR_FUNCTIONS(LinkSettings)
+};
 
 void setProblem(QString* problem, const QString& text) {
     if (problem) *problem = text;
 }
 
 QString notRegular(const QString& path) {
-    return tr("%1 n'est pas un fichier ordinaire").arg(QDir::toNativeSeparators(path));
+    return LinkSettingsTexts::tr("%1 n'est pas un fichier ordinaire").arg(QDir::toNativeSeparators(path));
 }
 
 QString because(const QString& path, const QString& reason) {
-    return tr("%1 : %2").arg(QDir::toNativeSeparators(path), reason);
+    return LinkSettingsTexts::tr("%1 : %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 // Why the name is not a regular file or a link to one; empty when it is, or when nothing is there.
 QString refusal(const QFileInfo& info) {
     if (info.isSymLink() && !info.exists())
-        return tr("%1 est un lien vers un fichier absent").arg(QDir::toNativeSeparators(info.filePath()));
+        return LinkSettingsTexts::tr("%1 est un lien vers un fichier absent")
+            .arg(QDir::toNativeSeparators(info.filePath()));
     if (info.exists() && !info.isFile()) return notRegular(info.filePath());
     return {};
 }
@@ -227,8 +229,8 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
     if (info.exists()) {
         target = info.canonicalFilePath(); // through the links, to the file itself
     } else if (!QDir().mkpath(info.absolutePath())) {
-        setProblem(problem,
-                   tr("dossier %1 impossible à créer").arg(QDir::toNativeSeparators(info.absolutePath())));
+        setProblem(problem, LinkSettingsTexts::tr("dossier %1 impossible à créer")
+                                .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
     const QByteArray bytes = formatSettings(settings);
@@ -244,6 +246,7 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
 }
 
 QByteArray settingsPortName(const LinkSettings& settings) {
+    if (!settings.portPath.isEmpty()) return settings.portPath;
     return "COM" + QByteArray::number(settings.comPort.value_or(kDefaultComPort));
 }
 

@@ -58,7 +58,8 @@ std::optional<LinkSettings> readSettingsFile(const QString& path, QString* probl
 // reason in problem; so is a failed write, which leaves the old file whole.
 bool writeSettingsFile(const QString& path, const LinkSettings& settings, QString* problem = nullptr);
 
-// The port name the settings open: "COMn" with their port number.
+// The port name the settings open: the Port= device when there is one, else "COMn" with their port
+// number.
 QByteArray settingsPortName(const LinkSettings& settings);
 // Points COM1 .. COM4 at the devices of the settings, the others back at the defaults.
 void applyPortDevices(const LinkSettings& settings);

@@ -8,13 +8,6 @@
 #include <QPainter>
 #include <QPrinter>
 
-namespace {
-
-const QString kCredit =
-    QStringLiteral("BorvQt v" BORV_VERSION_TEXT " - Script d'animation du Borvane Didaduze");
-
-} // namespace
-
 QPrinter* BorvQtDialog::createPrinter() {
     // At 600 dpi the default scale 10.0 puts the layout (450 x 660 page units with its origin
     // shift) on an A4 sheet; the full page makes the origin the sheet's corner, so the printer's
@@ -41,8 +34,10 @@ void BorvQtDialog::printClick() {
     QPainter painter;
     if (!painter.begin(printer)) return; // the printer or its file refused the job
     const borv::PrintFonts fonts = borv::printFonts();
-    const borv::PrintPages pages =
-        borv::layoutPrintPages(list, printScale, borv::localNow().date(), kCredit, printer, fonts);
+    const borv::PrintPages pages = borv::layoutPrintPages(
+        list, printScale, borv::localNow().date(),
+        tr("BorvQt v%1 - Script d'animation du Borvane Didaduze").arg(QLatin1String(BORV_VERSION_TEXT)),
+        printer, fonts);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0) printer->newPage();
         borv::paintPage(painter, pages.at(i), fonts);

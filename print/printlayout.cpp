@@ -1,5 +1,6 @@
 #include "print/printlayout.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -13,16 +14,25 @@ namespace {
 
 struct Title {
     int x;
-    const char* text; // UTF-8
+    const char* text; // UTF-8, translated when a page is laid out
 };
 
-constexpr Title kTitles[] = {{0, "Item"},      {20, "Message"}, {290, "Mode"},  {317, "Vitesse"},
-                             {345, "Nb.pass"}, {375, "Durée"},  {400, "Police"}};
+constexpr Title kTitles[] = {
+    {0, QT_TRANSLATE_NOOP("PrintLayout", "Item")},      {20, QT_TRANSLATE_NOOP("PrintLayout", "Message")},
+    {290, QT_TRANSLATE_NOOP("PrintLayout", "Mode")},    {317, QT_TRANSLATE_NOOP("PrintLayout", "Vitesse")},
+    {345, QT_TRANSLATE_NOOP("PrintLayout", "Nb.pass")}, {375, QT_TRANSLATE_NOOP("PrintLayout", "Durée")},
+    {400, QT_TRANSLATE_NOOP("PrintLayout", "Police")}};
 
 constexpr const char* kLegend[] = {
-    "Mode : 'D'=Droite->Gauche, 'G'=Gauche->Droite, 'B'=Haut->Bas, 'H'=Bas->Haut",
-    "'F'=Fixe, 'C'=Clignotant, 'P'=Pendule, 'p'=Pendule T°C, 'W'=Date, 'b'=Volet Bas",
+    QT_TRANSLATE_NOOP("PrintLayout",
+                      "Mode : 'D'=Droite->Gauche, 'G'=Gauche->Droite, 'B'=Haut->Bas, 'H'=Bas->Haut"),
+    QT_TRANSLATE_NOOP("PrintLayout",
+                      "'F'=Fixe, 'C'=Clignotant, 'P'=Pendule, 'p'=Pendule T°C, 'W'=Date, 'b'=Volet Bas"),
 };
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("PrintLayout", text);
+}
 
 constexpr int kOriginX = 25, kOriginY = 35;
 constexpr int kHeaderY = -15, kFooterY = 625, kTitleY = 0, kLegendY[] = {595, 610};
@@ -79,11 +89,14 @@ private:
 
 void addFrame(PageBuilder& b, int pageNumber, const QString& date, const QString& credit) {
     b.text(0, kHeaderY, credit, Qt::red, PrintFontRole::Frame);
-    b.text(0, kFooterY, QString::asprintf("Page %d      ", pageNumber) + date, Qt::red, PrintFontRole::Frame);
+    b.text(
+        0, kFooterY,
+        QCoreApplication::translate("PrintLayout", "Page %1      %2").arg(QString::number(pageNumber), date),
+        Qt::red, PrintFontRole::Frame);
     for (const Title& t : kTitles)
-        b.text(t.x, kTitleY, QString::fromUtf8(t.text), Qt::black, PrintFontRole::Frame);
+        b.text(t.x, kTitleY, translated(t.text), Qt::black, PrintFontRole::Frame);
     for (int i = 0; i < 2; ++i)
-        b.text(0, kLegendY[i], QString::fromUtf8(kLegend[i]), Qt::blue, PrintFontRole::Frame);
+        b.text(0, kLegendY[i], translated(kLegend[i]), Qt::blue, PrintFontRole::Frame);
 }
 
 // The mode letter is a byte of the sign's character set; an empty cell or a zero byte prints nothing.

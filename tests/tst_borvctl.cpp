@@ -252,10 +252,14 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.startsWith("Enseigne sur " + pty));
 
-        writeFile("small.bin", imageFile(3, 0));
+        // An image of no type's size takes the settings' type; one of a type's size keeps it.
+        writeFile("small.bin", imageFile(3, 0).left(1024));
         QCOMPARE(run({"convert", "small.bin", "big.bin"}).code, 0);
         QCOMPARE(readFile("big.bin").size(), 32768);
-        QCOMPARE(readFile("big.bin").left(8192), readFile("small.bin"));
+        QCOMPARE(readFile("big.bin").left(1024), readFile("small.bin"));
+        writeFile("small.bin", imageFile(3, 0));
+        QCOMPARE(run({"convert", "small.bin", "same.bin"}).code, 0);
+        QCOMPARE(readFile("same.bin"), readFile("small.bin"));
         QCOMPARE(run({"--type", "24c128", "convert", "big.bin", "mid.bin"}).code, 0);
         QCOMPARE(readFile("mid.bin").size(), 16384);
 
@@ -352,14 +356,21 @@ private slots:
 
     // Text playlists: written and read as the image they stand for, the type their own unless --type.
     void textPlaylists() {
-        const QByteArray file = imageFile(5, 1);
+        const QByteArray file = imageFile(5, 0);
         writeFile("list.bin", file);
         QCOMPARE(run({"convert", "list.bin", "list.json"}).code, 0);
         const QByteArray json = readFile("list.json");
         QVERIFY(json.contains("\"eeprom\": \"24C64\""));
         QVERIFY(json.contains("\"text\": \"Message 4 : Café 5 €\""));
         QCOMPARE(run({"convert", "list.json", "again.bin"}).code, 0);
-        QCOMPARE(readFile("again.bin"), file.left(8192));
+        QCOMPARE(readFile("again.bin"), file);
+        // An image's size tells its type, whatever the settings say: back to the same bytes.
+        const QByteArray large = imageFile(100, 2);
+        writeFile("large.bin", large);
+        QCOMPARE(run({"convert", "large.bin", "large.json"}).code, 0);
+        QVERIFY(readFile("large.json").contains("\"eeprom\": \"24C256\""));
+        QCOMPARE(run({"convert", "large.json", "large2.bin"}).code, 0);
+        QCOMPARE(readFile("large2.bin"), large);
 
         // The file says 24C128: the whole of that type is written, whatever the settings say.
         QByteArray text = json;
@@ -386,7 +397,8 @@ private slots:
         const Run r = onSign({"write", "list.bin", "--verify"});
         QCOMPARE(r.code, 5);
         QVERIFY2(r.err.contains("borvctl : vérification : l'octet 0x0087 diffère (écrit 0x4D, relu 0x3F) ; "
-                                "l'enseigne n'a pas été redémarrée ; relancez « borvctl write list.bin »"),
+                                "l'enseigne n'a pas été redémarrée ; relancez « borvctl --port " +
+                                pty + " write list.bin --verify »"),
                  qPrintable(r.err));
         const QList<QByteArray> frames = afterProbe();
         QCOMPARE(countStartingWith(frames, "R"), 5);
@@ -401,7 +413,7 @@ private slots:
             << "write"
             << "borvctl : l'écriture a échoué au bloc 0x0800 après 7 essais : les blocs d'avant "
                "sont dans l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez "
-               "« borvctl write list.bin »\n";
+               "« borvctl --port PTY --quiet write list.bin »\n";
         QTest::newRow("read")
             << "read"
             << "borvctl : la lecture a échoué au bloc 0x0800 après 7 essais : aucun fichier écrit ; "
@@ -415,7 +427,7 @@ private slots:
         spoilBlock(command == "write" ? 'W' : 'R', 2048);
         const Run r = onSign({"--quiet", command, command == "write" ? "list.bin" : "out.bin"});
         QCOMPARE(r.code, 4);
-        QCOMPARE(r.err, message);
+        QCOMPARE(r.err, QString(message).replace("PTY", pty));
         QVERIFY(!QFile::exists(path("out.bin")));
         QCOMPARE(countStartingWith(afterProbe(), "Z"), 0);
         QCOMPARE(QDir(workDir.path()).entryList({"out*"}, QDir::Files | QDir::Hidden), QStringList());
@@ -431,6 +443,7 @@ private slots:
             << QStringList{"write", "odd.bin"} << "odd.bin : mauvais format (129 octets";
         QTest::newRow("write: 65,664 bytes")
             << QStringList{"write", "huge.bin"} << "huge.bin : mauvais format (65664 octets";
+        QTest::newRow("write: empty") << QStringList{"write", "empty.bin"} << "empty.bin est vide";
         QTest::newRow("write: more than the type holds")
             << QStringList{"write", "many.bin"}
             << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
@@ -456,6 +469,7 @@ private slots:
         writeFile("many.bin", imageFile(100, 2));
         writeFile("list.json", "{}");
         writeFile("list.txt", "");
+        writeFile("empty.bin", "");
         QByteArray stray = imageFile(3, 0);
         stray[8000] = 'x'; // past the last record: no playlist gives it back
         writeFile("stray.bin", stray);
@@ -493,8 +507,10 @@ private slots:
         const Run r = finish(p);
         QCOMPARE(r.code, 130);
         QVERIFY2(r.err.startsWith("borvctl : écriture interrompue après "), qPrintable(r.err));
+        // The command to run again is the one given, with its port.
         QVERIFY(r.err.contains("la liste de l'enseigne est incomplète ; pour la remettre en état, relancez "
-                               "« borvctl write list.bin » jusqu'au bout"));
+                               "« borvctl --port " +
+                               pty + " --quiet write list.bin » jusqu'au bout"));
         const QList<QByteArray> frames = afterProbe();
         // The blocks in order up to where it stopped, each sent whole; then the error text, no reset.
         quint32 next = 0;

@@ -161,6 +161,23 @@ private slots:
         QVERIFY(!borv::readRecoveryBytes(bytes).ok());
     }
 
+    // A copy that cannot be read is reported once and kept aside, not offered at every start.
+    void unreadableCopyIsSetAside() {
+        QVERIFY(QDir().mkpath(folder()));
+        // A process id no program has: its owner is gone.
+        const QString copy = QDir(folder()).filePath("playlist-999999999.recovery");
+        writeFile(copy, "{\"format\": \"borvqt-playlist\", ");
+        for (int start = 0; start < 2; ++start) {
+            auto editor = std::make_unique<BorvQtDialog>();
+            editor->offerRecoveryCopy();
+        }
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY(dialogs->boxes[0].text.startsWith("La copie de secours ne peut pas être restaurée :\n"));
+        QVERIFY(dialogs->boxes[0].text.endsWith("Elle est gardée sous le nom " + copy + ".illisible."));
+        QCOMPARE(copies(), QStringList());
+        QCOMPARE(readAll(copy + ".illisible"), QByteArray("{\"format\": \"borvqt-playlist\", "));
+    }
+
     // The copy follows the list while it is unsaved: written a moment after a change, gone once
     // the list is saved, undone back to saved, or the program ends normally.
     void copyFollowsTheUnsavedList() {

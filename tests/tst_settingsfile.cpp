@@ -115,9 +115,10 @@ private slots:
         QTest::newRow("device line longer than a path")
             << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\n@COM3=/dev/" + QByteArray(5000, 'x') + "\n")
             << "24C256" << type2;
+        // The Port= line is the port opened: here COM1 by its name.
         QTest::newRow("verify and port lines kept")
-            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\nVerify=1\nPort=/dev/ttyUSB9\n@") << "24C256"
-            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\nVerify=1\nPort=/dev/ttyUSB9\n@");
+            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\nVerify=1\nPort=COM1\n@") << "24C256"
+            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\nVerify=1\nPort=COM1\n@");
     }
     void readAtStartAndWrittenBack() {
         QFETCH(QByteArray, content);

@@ -34,6 +34,11 @@ void ScriptedDialogs::about(QWidget*, const QString& caption, const QString& tex
     aboutText = text;
 }
 
+QString ScriptedDialogs::askText(QWidget*, const QString&, const QString& label, const QString& initial) {
+    textQuestions << label + '|' + initial;
+    return typedTexts.isEmpty() ? QString() : typedTexts.dequeue();
+}
+
 QStringList ScriptedDialogs::texts() const {
     QStringList result;
     for (const Box& b : boxes)

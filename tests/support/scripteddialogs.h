@@ -17,6 +17,7 @@ public:
     QQueue<int> answers;
     QQueue<QString> fileNames;
     QQueue<bool> printAnswers;
+    QQueue<QString> typedTexts; // what the user types when a line of text is asked for
 
     // Runs as the save dialog closes, for what happens between the dialog and the write.
     std::function<void()> beforeSaveReturns;
@@ -25,12 +26,14 @@ public:
     QStringList fileFilters;
     int printDialogs = 0;
     QString aboutCaption, aboutText;
+    QStringList textQuestions; // the labels of the lines asked for, with what they started from
 
     int message(const Box& box) override;
     QString openFileName(QWidget*, const QString& filter) override;
     QString saveFileName(QWidget*, const QString& filter) override;
     bool printSetup(QPrinter*, QWidget*) override;
     void about(QWidget*, const QString& caption, const QString& text) override;
+    QString askText(QWidget*, const QString&, const QString& label, const QString& initial) override;
 
     QStringList texts() const;
 };

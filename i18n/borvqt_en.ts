@@ -1,0 +1,1827 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="fr">
+<context>
+    <name>BorvQtDialog</name>
+    <message>
+        <source>T°C=??.?°C</source>
+        <translation>T°C=??.?°C</translation>
+    </message>
+    <message>
+        <source>Nombre maximum de messages atteint.
+Veuillez changer d&apos;EEPROM !</source>
+        <translation>Maximum number of messages reached.
+Please change the EEPROM!</translation>
+    </message>
+    <message>
+        <source>Voulez vous vraiment tout effacer sans sauvegarder !</source>
+        <translation>Do you really want to clear everything without saving?</translation>
+    </message>
+    <message>
+        <source>Effacer quand même</source>
+        <translation>Clear anyway</translation>
+    </message>
+    <message>
+        <source>Fichier Introuvable !</source>
+        <translation>File Not Found!</translation>
+    </message>
+    <message>
+        <source>Mauvais Format</source>
+        <translation>Wrong Format</translation>
+    </message>
+    <message>
+        <source>Binaire : %1 chargé</source>
+        <translation>Binary: %1 loaded</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;item dans la liste
+</source>
+        <translation>No item in the list
+</translation>
+    </message>
+    <message>
+        <source>Erreur fichier !</source>
+        <translation>File error!</translation>
+    </message>
+    <message>
+        <source>Binaire : %1 sauvé</source>
+        <translation>Binary: %1 saved</translation>
+    </message>
+    <message>
+        <source>Enregister Binaire sous</source>
+        <translation>Save Binary As</translation>
+    </message>
+    <message>
+        <source>%1 existe déjà
+Voulez-vous le remplacer ?</source>
+        <translation>%1 already exists
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Oui</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Non</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Le script n&apos;a pas été importé :
+%1</source>
+        <translation>The script was not imported:
+%1</translation>
+    </message>
+    <message>
+        <source>Script texte : %1 importé</source>
+        <translation>Text script: %1 imported</translation>
+    </message>
+    <message>
+        <source>Le script ne peut pas être exporté :
+%1</source>
+        <translation>The script cannot be exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Exporter le script (texte)</source>
+        <translation>Export the script (text)</translation>
+    </message>
+    <message>
+        <source>Le script n&apos;a pas été exporté :
+%1</source>
+        <translation>The script was not exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Script texte : %1 exporté</source>
+        <translation>Text script: %1 exported</translation>
+    </message>
+    <message>
+        <source>Réglages non lus : %1</source>
+        <translation>Settings not read: %1</translation>
+    </message>
+    <message>
+        <source>Réglages non enregistrés : %1</source>
+        <translation>Settings not saved: %1</translation>
+    </message>
+    <message>
+        <source>
+Modifier le port COM</source>
+        <translation>
+Change the COM port</translation>
+    </message>
+    <message>
+        <source>Horloge %1</source>
+        <translation>Clock %1</translation>
+    </message>
+    <message>
+        <source>UpLoadEE succès : Veuillez patienter 5 secondes</source>
+        <translation>UpLoadEE success: Please wait 5 seconds</translation>
+    </message>
+    <message>
+        <source>UpLoadEE echec</source>
+        <translation>UpLoadEE failed</translation>
+    </message>
+    <message>
+        <source>Il y a eu des erreurs
+pendant le transfert.
+Veuillez réessayer !</source>
+        <translation>There were errors
+during the transfer.
+Please try again!</translation>
+    </message>
+    <message>
+        <source>LoadEE echec</source>
+        <translation>LoadEE failed</translation>
+    </message>
+    <message>
+        <source>LoadEE succès</source>
+        <translation>LoadEE success</translation>
+    </message>
+    <message>
+        <source>EEPROM type %1</source>
+        <translation>EEPROM type %1</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;item dans la liste
+Charger un fichier .bin avant d&apos;imprimer
+</source>
+        <translation>No item in the list
+Load a .bin file before printing
+</translation>
+    </message>
+    <message>
+        <source>Binaire (*.bin)</source>
+        <translation>Binary (*.bin)</translation>
+    </message>
+    <message>
+        <source>Script texte (*.json)</source>
+        <translation>Text script (*.json)</translation>
+    </message>
+    <message>
+        <source>BorvQt v%1 - Script d&apos;animation du Borvane Didaduze</source>
+        <translation>BorvQt v%1 - Animation script of the Borvane Didaduze</translation>
+    </message>
+    <message>
+        <source>Defilement D-&gt;G</source>
+        <translation>Scroll R-&gt;L</translation>
+    </message>
+    <message>
+        <source>Defilement G-&gt;D</source>
+        <translation>Scroll L-&gt;R</translation>
+    </message>
+    <message>
+        <source>Chute H-&gt;B</source>
+        <translation>Drop T-&gt;B</translation>
+    </message>
+    <message>
+        <source>Monte B-&gt;H</source>
+        <translation>Rise B-&gt;T</translation>
+    </message>
+    <message>
+        <source>Fixe</source>
+        <translation>Fixed</translation>
+    </message>
+    <message>
+        <source>Clignotant</source>
+        <translation>Blinking</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Horloge</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Horloge T°C</source>
+        <translation>Clock T°C</translation>
+    </message>
+    <message>
+        <source>Volet Bas</source>
+        <translation>Bottom Shutter</translation>
+    </message>
+    <message>
+        <source>Font 5x7</source>
+        <translation>Font 5x7</translation>
+    </message>
+    <message>
+        <source>Font 8x8</source>
+        <translation>Font 8x8</translation>
+    </message>
+    <message>
+        <source>Font 8x8 Arabe</source>
+        <translation>Font 8x8 Arabic</translation>
+    </message>
+    <message>
+        <source>Font 16x8</source>
+        <translation>Font 16x8</translation>
+    </message>
+    <message>
+        <source>lundi</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>mardi</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>mercredi</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>jeudi</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>vendredi</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>samedi</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>dimanche</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>janvier</source>
+        <translation>January</translation>
+    </message>
+    <message>
+        <source>fevrier</source>
+        <translation>February</translation>
+    </message>
+    <message>
+        <source>mars</source>
+        <translation>March</translation>
+    </message>
+    <message>
+        <source>avril</source>
+        <translation>April</translation>
+    </message>
+    <message>
+        <source>mai</source>
+        <translation>May</translation>
+    </message>
+    <message>
+        <source>juin</source>
+        <translation>June</translation>
+    </message>
+    <message>
+        <source>juillet</source>
+        <translation>July</translation>
+    </message>
+    <message>
+        <source>aout</source>
+        <translation>August</translation>
+    </message>
+    <message>
+        <source>septembre</source>
+        <translation>September</translation>
+    </message>
+    <message>
+        <source>octobre</source>
+        <translation>October</translation>
+    </message>
+    <message>
+        <source>novembre</source>
+        <translation>November</translation>
+    </message>
+    <message>
+        <source>decembre</source>
+        <translation>December</translation>
+    </message>
+    <message>
+        <source>T°C=%1°C</source>
+        <translation>T°C=%1°C</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>COM%1 : %2</source>
+        <translation>COM%1: %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 %3 %4 %5</source>
+        <extracomment>The status bar&apos;s clock: %1 the time, %2 the day&apos;s name, %3 the day, %4 the month&apos;s name, %5 the year.</extracomment>
+        <translation>%1, %2 %4 %3 %5</translation>
+    </message>
+    <message>
+        <source>Vérification de l&apos;écriture ...</source>
+        <translation>Verifying what was written ...</translation>
+    </message>
+    <message>
+        <source>La vérification a trouvé une différence
+à l&apos;adresse %1 (écrit %2, relu %3).
+Veuillez réessayer !</source>
+        <translation>The verification found a difference
+at address %1 (written %2, read back %3).
+Please try again!</translation>
+    </message>
+    <message>
+        <source>LoadEE : aucune liste lue</source>
+        <translation>LoadEE: no list read</translation>
+    </message>
+    <message>
+        <source>Le Borvane annonce %1 messages, plus qu&apos;une EEPROM %2 n&apos;en contient (%3).
+Choisissez le type %4, puis relancez la lecture.
+La liste n&apos;a pas été modifiée.</source>
+        <translation>The Borvane announces %1 messages, more than an EEPROM %2 holds (%3).
+Choose the type %4, then read again.
+The list has not been changed.</translation>
+    </message>
+    <message>
+        <source>Le Borvane ne contient aucune liste de messages (EEPROM vierge ou illisible).
+La liste n&apos;a pas été modifiée.</source>
+        <translation>The Borvane holds no list of messages (EEPROM blank or unreadable).
+The list has not been changed.</translation>
+    </message>
+    <message>
+        <source>%1 Borvane perdu : vérifiez la connexion</source>
+        <translation>%1 Borvane lost: check the connection</translation>
+    </message>
+    <message>
+        <source>Problème d&apos;ouverture du port %1
+Port %1 déjà ouvert
+ou inexistant !</source>
+        <translation>Problem opening port %1
+Port %1 already open
+or missing!</translation>
+    </message>
+    <message>
+        <source>Borvane Détecté sur %1</source>
+        <translation>Borvane Detected on %1</translation>
+    </message>
+    <message>
+        <source>%1 Borvane non détecté : vérifiez la connexion</source>
+        <translation>%1 Borvane not detected: check the connection</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Autre port…</source>
+        <translation>Other port…</translation>
+    </message>
+    <message>
+        <source>Port série : chemin du périphérique (/dev/…) ou adresse réseau (tcp://hôte:port) :</source>
+        <translation>Serial port: device path (/dev/…) or network address (tcp://host:port):</translation>
+    </message>
+    <message>
+        <source>Ouverture Port %1 Veuillez patienter ...</source>
+        <translation>Opening Port %1 Please wait ...</translation>
+    </message>
+    <message>
+        <source>Ajouter</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>OK / Update</source>
+        <translation>OK / Update</translation>
+    </message>
+    <message>
+        <source>Effacer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Effacer Tout</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Monter</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Descendre</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Déplacer</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>Copie de secours impossible : %1</source>
+        <translation>No recovery copy could be written: %1</translation>
+    </message>
+    <message>
+        <source>Charger BIN</source>
+        <translation>Load BIN</translation>
+    </message>
+    <message>
+        <source>La copie de secours ne peut pas être restaurée :
+%1</source>
+        <translation>The recovery copy cannot be restored:
+%1</translation>
+    </message>
+    <message>
+        <source>1 message</source>
+        <translation>1 message</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 messages</translation>
+    </message>
+    <message>
+        <source>BorvQt ne s&apos;est pas terminé normalement : la liste qu&apos;il n&apos;avait pas sauvée (%1) est gardée dans une copie de secours du %2.
+Voulez-vous la restaurer ?</source>
+        <translation>BorvQt did not end normally: the list it had not saved (%1) is kept in a recovery copy of %2.
+Do you want to restore it?</translation>
+    </message>
+    <message>
+        <source>Restaurer</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Plus tard</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Copie de secours restaurée : %1</source>
+        <translation>Recovery copy restored: %1</translation>
+    </message>
+    <message>
+        <source>Importer un script (texte)</source>
+        <translation>Import a script (text)</translation>
+    </message>
+    <message>
+        <source>Charger EEPROM</source>
+        <translation>Load EEPROM</translation>
+    </message>
+    <message>
+        <source>
+Elle est gardée sous le nom %1.</source>
+        <translation>
+It is kept under the name %1.</translation>
+    </message>
+</context>
+<context>
+    <name>BorvQtDialogBase</name>
+    <message>
+        <source>Qt - Borvane</source>
+        <translation>Qt - Borvane</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Vitesse</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Nb Pass</source>
+        <translation>Passes</translation>
+    </message>
+    <message>
+        <source>Durée</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Police</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Mise à jour du message dans la liste</source>
+        <translation>Updates the message in the list</translation>
+    </message>
+    <message>
+        <source>Nombre de caractères :</source>
+        <translation>Number of characters:</translation>
+    </message>
+    <message>
+        <source>Nombre de caractères du message</source>
+        <translation>Number of characters of the message</translation>
+    </message>
+    <message>
+        <source>Max. messages :</source>
+        <translation>Max. messages:</translation>
+    </message>
+    <message>
+        <source>Mode d&apos;affichage</source>
+        <translation>Display mode</translation>
+    </message>
+    <message>
+        <source>Vitesse de défilement (entrée pour valider)</source>
+        <translation>Scrolling speed (Enter to confirm)</translation>
+    </message>
+    <message>
+        <source>Nombre de passages (entrée pour valider)</source>
+        <translation>Number of passes (Enter to confirm)</translation>
+    </message>
+    <message>
+        <source>Durée d&apos;affichage en 1/15 de seconde (entrée pour valider)</source>
+        <translation>Display time in 1/15 of a second (Enter to confirm)</translation>
+    </message>
+    <message>
+        <source>Type de police</source>
+        <translation>Font type</translation>
+    </message>
+    <message>
+        <source>Edition</source>
+        <translation>Editing</translation>
+    </message>
+    <message>
+        <source>Supprime tous les messages</source>
+        <translation>Deletes every message</translation>
+    </message>
+    <message>
+        <source>Supprime le message courant</source>
+        <translation>Deletes the current message</translation>
+    </message>
+    <message>
+        <source>Déplace le message courant à la position indiquée</source>
+        <translation>Moves the current message to the position given</translation>
+    </message>
+    <message>
+        <source>Déplace le message courant vers le haut</source>
+        <translation>Moves the current message up</translation>
+    </message>
+    <message>
+        <source>Déplace le message courant vers le bas</source>
+        <translation>Moves the current message down</translation>
+    </message>
+    <message>
+        <source>Communications</source>
+        <translation>Communications</translation>
+    </message>
+    <message>
+        <source>Débit</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message>
+        <source>Type d&apos;EEPROM</source>
+        <translation>EEPROM type</translation>
+    </message>
+    <message>
+        <source>Lecture de l&apos;EEPROM</source>
+        <translation>Reads the EEPROM</translation>
+    </message>
+    <message>
+        <source>Ecriture de l&apos;EEPROM puis RESET</source>
+        <translation>Writes the EEPROM, then RESET</translation>
+    </message>
+    <message>
+        <source>Lecture de la tension LEDs et de la version</source>
+        <translation>Reads the LED voltage and the version</translation>
+    </message>
+    <message>
+        <source>Vled=??,?V</source>
+        <translation>Vled=??.?V</translation>
+    </message>
+    <message>
+        <source>Version ?.??</source>
+        <translation>Version ?.??</translation>
+    </message>
+    <message>
+        <source>Mise à jour de l&apos;horloge du Borvane</source>
+        <translation>Sets the Borvane&apos;s clock</translation>
+    </message>
+    <message>
+        <source>Teste l&apos;item courant de la liste</source>
+        <translation>Tests the current item of the list</translation>
+    </message>
+    <message>
+        <source>Force le démarrage du script au début</source>
+        <translation>Starts the script again from its beginning</translation>
+    </message>
+    <message>
+        <source>O&amp;K / Update</source>
+        <translation>O&amp;K / Update</translation>
+    </message>
+    <message>
+        <source>&amp;Mode :</source>
+        <translation>&amp;Mode:</translation>
+    </message>
+    <message>
+        <source>&amp;Vitesse :</source>
+        <translation>&amp;Speed:</translation>
+    </message>
+    <message>
+        <source>&amp;Nb. passages :</source>
+        <translation>P&amp;asses:</translation>
+    </message>
+    <message>
+        <source>D&amp;urée :</source>
+        <translation>D&amp;uration:</translation>
+    </message>
+    <message>
+        <source>&amp;Police :</source>
+        <translation>Fo&amp;nt:</translation>
+    </message>
+    <message>
+        <source>Effa&amp;cer Tout</source>
+        <translation>&amp;Clear All</translation>
+    </message>
+    <message>
+        <source>&amp;Effacer</source>
+        <translation>Del&amp;ete</translation>
+    </message>
+    <message>
+        <source>A&amp;jouter</source>
+        <translation>A&amp;dd</translation>
+    </message>
+    <message>
+        <source>Dép&amp;lacer</source>
+        <translation>Mo&amp;ve</translation>
+    </message>
+    <message>
+        <source>Monte&amp;r</source>
+        <translation>U&amp;p</translation>
+    </message>
+    <message>
+        <source>&amp;Descendre</source>
+        <translation>Do&amp;wn</translation>
+    </message>
+    <message>
+        <source>Char&amp;ger EE</source>
+        <translation>&amp;Load EE</translation>
+    </message>
+    <message>
+        <source>Tranf&amp;érer EE</source>
+        <translation>T&amp;ransfer EE</translation>
+    </message>
+    <message>
+        <source>Inf&amp;os</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>&amp;Horloge-&gt;Borvane</source>
+        <translation>Cl&amp;ock-&gt;Borvane</translation>
+    </message>
+    <message>
+        <source>Test &amp;Item</source>
+        <translation>Test Ite&amp;m</translation>
+    </message>
+    <message>
+        <source>&amp;Start Script</source>
+        <translation>Start Scri&amp;pt</translation>
+    </message>
+    <message>
+        <source>Liste des messages</source>
+        <translation>List of messages</translation>
+    </message>
+    <message>
+        <source>Texte du message</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>Texte du message tel que le Borvane l&apos;affiche</source>
+        <translation>Message text as the Borvane shows it</translation>
+    </message>
+    <message>
+        <source>Nombre de passages</source>
+        <translation>Number of passes</translation>
+    </message>
+    <message>
+        <source>Position où déplacer le message</source>
+        <translation>Position to move the message to</translation>
+    </message>
+    <message>
+        <source>Port série</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>Progression du transfert</source>
+        <translation>Transfer progress</translation>
+    </message>
+</context>
+<context>
+    <name>ComPort</name>
+    <message>
+        <source>Aucun périphérique n&apos;est indiqué.</source>
+        <translation>No device is given.</translation>
+    </message>
+    <message>
+        <source>Aucun périphérique n&apos;est associé à %1.</source>
+        <translation>No device is set for %1.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 n&apos;existe pas.</source>
+        <translation>The device %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est déjà ouvert par ce programme.</source>
+        <translation>The device %1 is already open in this program.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est utilisé par un autre programme : %2 (PID %3).</source>
+        <translation>The device %1 is in use by another program: %2 (PID %3).</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est utilisé par un autre programme (PID %2).</source>
+        <translation>The device %1 is in use by another program (PID %2).</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 est utilisé par un autre programme.</source>
+        <translation>The device %1 is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Accès refusé à %1 : ajoutez votre compte au groupe %2, puis reconnectez-vous.</source>
+        <translation>Access to %1 denied: add your account to the group %2, then log in again.</translation>
+    </message>
+    <message>
+        <source>Accès refusé à %1.</source>
+        <translation>Access to %1 denied.</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;est pas un port série.</source>
+        <translation>%1 is not a serial port.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 ne s&apos;ouvre pas : %2.</source>
+        <translation>The device %1 does not open: %2.</translation>
+    </message>
+    <message>
+        <source>Le périphérique %1 ne s&apos;ouvre pas.</source>
+        <translation>The device %1 does not open.</translation>
+    </message>
+    <message>
+        <source>La connexion au serveur série %1 a échoué : %2.</source>
+        <translation>The connection to the serial server %1 failed: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>Sauvegarder</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Erreur</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>EepromImage</name>
+    <message>
+        <source>La liste compte %1 messages, une EEPROM %2 n&apos;en contient que %3.
+Rien n&apos;a été écrit : veuillez changer d&apos;EEPROM !</source>
+        <translation>The list holds %1 messages, an EEPROM %2 holds only %3.
+Nothing was written: please change the EEPROM!</translation>
+    </message>
+</context>
+<context>
+    <name>HelpLCD</name>
+    <message>
+        <source>&lt;&lt; &amp;Precedant</source>
+        <translation>&lt;&lt; &amp;Previous</translation>
+    </message>
+    <message>
+        <source>&amp;Suivant &gt;&gt;</source>
+        <translation>&amp;Next &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Aide de Borvane Didaduze (version {version} du 17/08/04) :&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;BorvQt : éditeur de scripts d&apos;animation et chargeur pour l&apos;afficheur à LED
+&lt;b&gt;Borvane Didaduze&lt;/b&gt; (96 x 8 points).&lt;/p&gt;
+&lt;p&gt;Programme écrit par l&apos;équipe de développement de BorvQt, en C++ avec la bibliothèque Qt.&lt;br&gt;
+Contact : pour une question, une erreur ou une suggestion, écrivez à l&apos;équipe BorvQt
+par l&apos;intermédiaire du dépôt des sources du programme.&lt;/p&gt;
+&lt;p&gt;Les pages suivantes décrivent la barre d&apos;outils, l&apos;édition du script, les modes d&apos;animation,
+les communications avec l&apos;afficheur, puis la licence du programme.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;b&gt;&lt;u&gt;CLIQUEZ SUR SUIVANT et PRECEDANT pour LIRE l&apos;AIDE !!! &lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
+&lt;hr&gt;
+</source>
+        <translation>
+&lt;h2&gt;Borvane Didaduze help (version {version} of 17/08/04):&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;BorvQt: animation script editor and uploader for the LED sign
+&lt;b&gt;Borvane Didaduze&lt;/b&gt; (96 x 8 dots).&lt;/p&gt;
+&lt;p&gt;Program written by the BorvQt development team, in C++ with the Qt library.&lt;br&gt;
+Contact: for a question, a fault or a suggestion, write to the BorvQt team
+through the program&apos;s source repository.&lt;/p&gt;
+&lt;p&gt;The next pages describe the tool bar, editing the script, the animation modes,
+the communications with the sign, then the program&apos;s licence.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;b&gt;&lt;u&gt;CLICK ON NEXT and PREVIOUS to READ the HELP!!! &lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
+&lt;hr&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Edition de script / Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Effacer Tout&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Efface toute la liste. Si le script n&apos;a pas été sauvegardé, le programme propose d&apos;abord
+de le sauvegarder.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Effacer&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Supprime l&apos;item courant de la liste ; les items suivants sont renumérotés.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Ajouter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Ajoute le message en cours d&apos;édition (texte, mode, vitesse, nombre de passages, durée et
+police) comme nouvel item, à la fin de la liste.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Déplacer&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Déplace l&apos;item courant à la position indiquée dans la case située sous le bouton.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Monter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Déplace l&apos;item courant d&apos;une place vers le haut.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Descendre&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Déplace l&apos;item courant d&apos;une place vers le bas.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;OK/Update&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Met à jour l&apos;item courant avec le texte et les réglages de la zone d&apos;édition.&lt;br&gt;
+&lt;b&gt;&lt;u&gt;Les modifications d&apos;un item ne sont prises en compte qu&apos;avec ce bouton !&lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Script editing / Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clear All&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Clears the whole list. If the script has not been saved, the program first offers to
+save it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Delete&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Deletes the current item from the list; the items after it are numbered again.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Add&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Adds the message being edited (text, mode, speed, number of passes, duration and font)
+as a new item, at the end of the list.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Move&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Moves the current item to the position given in the box below the button.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Up&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Moves the current item one place up.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Down&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Moves the current item one place down.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;OK/Update&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Updates the current item with the text and the settings of the editing area.&lt;br&gt;
+&lt;b&gt;&lt;u&gt;Changes to an item are taken into account only with this button!&lt;/u&gt;&lt;/b&gt;&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Nombre maximum de messages que peut contenir l&apos;EEPROM de l&apos;afficheur. Il dépend du type
+d&apos;EEPROM choisi : 63 par défaut.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Nombre de caractères / Zone de texte&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Nombre de caractères du message en cours d&apos;édition, que l&apos;on tape dans la zone de texte
+(84 caractères au plus).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Zone de texte : Police Arabe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte arabe est traité lorsque la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» est choisie. La zone de texte
+du bas, en lecture seule, montre le texte exactement comme l&apos;afficheur le montrera.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Police&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+La police 5x7 affiche 16 caractères, la police 8x8 en affiche 12 et la police 16x8 en
+affiche 6. Un texte arabe demande la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» ; un texte latin écrit dans
+cette police est affiché inversé.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Choix du mode d&apos;animation du message. Chaque mode est décrit ci-dessous : la signification
+des réglages «&amp;nbsp;Vitesse&amp;nbsp;», «&amp;nbsp;Nb. Passages&amp;nbsp;» et «&amp;nbsp;Durée&amp;nbsp;», puis un exemple.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ NOTE IMPORTANTE SUR LES REGLAGES DE VITESSE, NB.PASS. et DUREE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Une valeur tapée au clavier n&apos;est prise en compte qu&apos;après la touche Entrée (ou quand vous
+passez à un autre champ). Avec la molette de la souris ou les flèches, la valeur est prise
+en compte tout de suite.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Defilement D-&amp;gt;G / G-&amp;gt;D&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte défile de droite à gauche, ou de gauche à droite.&lt;br&gt;
+Vitesse : 0 = rapide, 3 = normal, 10 = lent, 255 = très lent.&lt;br&gt;
+Nb. Passages : 1 par défaut.&lt;br&gt;
+Durée : non utilisée.&lt;br&gt;
+Exemple : Vitesse = 3 ; Nb. Passages = 1 ; Durée = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Chute H-&amp;gt;B / Monte B-&amp;gt;H&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte tombe du haut vers le bas, ou monte du bas vers le haut, en s&apos;arrêtant au milieu.&lt;br&gt;
+Vitesse : 0 = rapide, 60 = normal, 255 = lent.&lt;br&gt;
+Nb. Passages : 1 par défaut.&lt;br&gt;
+Durée : temps pendant lequel le texte reste fixe au milieu (1 = pas de pause).&lt;br&gt;
+Exemple : Vitesse = 60 ; Nb. Passages = 1 ; Durée = 3.&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte reste fixe.&lt;br&gt;
+Vitesse : non utilisée.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde (15 = 1 seconde).&lt;br&gt;
+Exemple : Vitesse = 0 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clignotant&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte clignote.&lt;br&gt;
+Vitesse : 15 = rapport cyclique de 50&amp;nbsp;%, 5 = rapport cyclique de 25&amp;nbsp;%.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde.&lt;br&gt;
+Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 60 (4 secondes).&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;) : Défilement D-&amp;gt;G&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+La date défile de droite à gauche à la place du texte. L&apos;afficheur possède un calendrier
+perpétuel valable jusqu&apos;en 2099 : il calcule la date lui-même. Remettez-le à l&apos;heure de temps
+en temps avec «&amp;nbsp;Horloge-&amp;gt;Borvane&amp;nbsp;».&lt;br&gt;
+Vitesse : comme pour «&amp;nbsp;Defilement D-&amp;gt;G / G-&amp;gt;D&amp;nbsp;».&lt;br&gt;
+Nb. Passages : 1 par défaut.&lt;br&gt;
+Durée : non utilisée.&lt;br&gt;
+Exemple : Vitesse = 3 ; Nb. Passages = 1 ; Durée = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+L&apos;heure s&apos;affiche à la place du texte.&lt;br&gt;
+Vitesse : non utilisée.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde.&lt;br&gt;
+Exemple : Vitesse = 1 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
+&lt;b&gt;Attention :&lt;/b&gt; avec la police 16x8, seul «&amp;nbsp;hh:mm.&amp;nbsp;» est visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+L&apos;heure et la température s&apos;affichent à la place du texte.&lt;br&gt;
+Vitesse : non utilisée.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde.&lt;br&gt;
+Exemple : Vitesse = 1 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
+&lt;b&gt;Attention :&lt;/b&gt; avec la police 16x8, seul «&amp;nbsp;hh:mm&amp;nbsp;» est visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Volet Bas&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte se découvre ligne par ligne, en commençant par la ligne du bas, puis reste affiché.&lt;br&gt;
+Vitesse : 0 = rapide, 15 = normal, 80 = lent.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : temps pendant lequel le texte reste affiché (20 = moyen, 255 = très long).&lt;br&gt;
+Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 20.&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The largest number of messages the sign&apos;s EEPROM can hold. It depends on the EEPROM type
+chosen: 63 by default.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Number of characters / Text box&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Number of characters of the message being edited, typed in the text box (84 characters
+at most).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Text box: Arabic font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Arabic text is handled when the font “Font8x8 Arabic” is chosen. The lower, read-only
+text box shows the text exactly as the sign will show it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The 5x7 font shows 16 characters, the 8x8 font 12 and the 16x8 font 6. Arabic text
+needs the font “Font8x8 Arabic”; Latin text written in that font is shown reversed.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The choice of the message&apos;s animation mode. Each mode is described below: the meaning
+of the settings “Speed”, “Passes” and “Duration”, then an example.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ IMPORTANT NOTE ON THE SPEED, PASSES and DURATION SETTINGS&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+A value typed on the keyboard is taken into account only after the Enter key (or when
+you move to another field). With the mouse wheel or the arrows, the value is taken into
+account at once.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Scroll R-&amp;gt;L / L-&amp;gt;R&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text scrolls from right to left, or from left to right.&lt;br&gt;
+Speed: 0 = fast, 3 = normal, 10 = slow, 255 = very slow.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: not used.&lt;br&gt;
+Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Drop T-&amp;gt;B / Rise B-&amp;gt;T&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text drops from the top to the bottom, or rises from the bottom to the top, and stops
+in the middle.&lt;br&gt;
+Speed: 0 = fast, 60 = normal, 255 = slow.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: time the text stays still in the middle (1 = no pause).&lt;br&gt;
+Example: Speed = 60; Passes = 1; Duration = 3.&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixed&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text stays still.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second (15 = 1 second).&lt;br&gt;
+Example: Speed = 0; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Blinking&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text blinks.&lt;br&gt;
+Speed: 15 = 50&amp;nbsp;% duty cycle, 5 = 25&amp;nbsp;% duty cycle.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 15; Passes = 1; Duration = 60 (4 seconds).&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;): Scroll R-&amp;gt;L&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The date scrolls from right to left in place of the text. The sign shows it in French, as
+above. The sign has a perpetual calendar valid until 2099: it works out the date itself.
+Set it from time to time with “Clock-&amp;gt;Borvane”.&lt;br&gt;
+Speed: as for “Scroll R-&amp;gt;L / L-&amp;gt;R”.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: not used.&lt;br&gt;
+Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The time shows in place of the text.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm.” is visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The time and the temperature show in place of the text.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm” is visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Bottom Shutter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text is uncovered line by line, starting with the bottom line, then stays shown.&lt;br&gt;
+Speed: 0 = fast, 15 = normal, 80 = slow.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: time the text stays shown (20 = medium, 255 = very long).&lt;br&gt;
+Example: Speed = 15; Passes = 1; Duration = 20.&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Communications / Transfert&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Ports COM&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Port série sur lequel l&apos;afficheur est branché ; COM1 par défaut. Si un autre programme
+occupe déjà le port, choisissez un autre numéro de port. Avec un câble de plus de 5 m, le
+fonctionnement risque d&apos;être perturbé. Le port choisi est mémorisé dans le fichier
+borvQt.ini.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Type EEPROM&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Type de l&apos;EEPROM montée dans l&apos;afficheur : «&amp;nbsp;24C64&amp;nbsp;» pour 63 messages, «&amp;nbsp;24C128&amp;nbsp;» pour
+127 messages, «&amp;nbsp;24C256&amp;nbsp;» pour 254 messages. 24C64 par défaut.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Charger EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Charge le contenu de l&apos;EEPROM de l&apos;afficheur dans la liste.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transférer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfère la liste dans l&apos;EEPROM de l&apos;afficheur, puis le redémarre (RESET) et le remet
+à l&apos;heure.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Durée du transfert&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Environ 20 secondes pour lire une 24C256 et 25 secondes pour l&apos;écrire ; environ 6 secondes
+pour une 24C64. La barre de progression et l&apos;afficheur lui-même montrent l&apos;avancement.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Infos&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Lit la température de l&apos;afficheur et la version de son programme (firmware).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Règle l&apos;heure et la date de l&apos;afficheur sur l&apos;horloge du PC.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Fait jouer tout de suite par l&apos;afficheur l&apos;item en cours d&apos;édition, pour l&apos;essayer. Le texte
+est limité à 77 caractères ; le script téléchargé dans l&apos;afficheur n&apos;est pas modifié.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Fait redémarrer le script au début. Permet aussi de sortir du mode test.&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Communications / Transfer&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;COM ports&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The serial port the sign is plugged into; COM1 by default. If another program already
+holds the port, choose another port number. With a cable longer than 5 m, the link may
+not work well. The port chosen is kept in the file borvQt.ini.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;EEPROM type&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The type of the EEPROM fitted in the sign: “24C64” for 63 messages, “24C128” for
+127 messages, “24C256” for 254 messages. 24C64 by default.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Load EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads the content of the sign&apos;s EEPROM into the list.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfers the list into the sign&apos;s EEPROM, then restarts the sign (RESET) and sets its
+clock.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer time&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+About 20 seconds to read a 24C256 and 25 seconds to write it; about 6 seconds for a
+24C64. The progress bar and the sign itself show how far it has got.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Info&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Reads the sign&apos;s temperature and the version of its program (firmware).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Sets the sign&apos;s time and date from the PC&apos;s clock.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Makes the sign play the item being edited at once, to try it. The text is limited to
+77 characters; the script downloaded into the sign is not changed.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Restarts the script from its beginning. Also leaves the test mode.&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Licence&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Logiciel libre&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+BorvQt est un logiciel libre : vous pouvez le redistribuer et le modifier selon les termes
+de la Licence publique générale GNU (GNU GPL), telle que publiée par la Free Software
+Foundation, soit la version 3 de cette licence, soit (à votre choix) toute version
+ultérieure (GPL-3.0-or-later).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Aucune garantie&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Ce programme est distribué dans l&apos;espoir qu&apos;il sera utile, mais SANS AUCUNE GARANTIE,
+sans même la garantie implicite de QUALITÉ MARCHANDE ou d&apos;ADÉQUATION À UN USAGE
+PARTICULIER. Voir la Licence publique générale GNU pour plus de détails.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Texte de la licence&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte complet de la licence se trouve dans le fichier LICENSE, à la racine des sources
+du programme. Il est aussi disponible sur https://www.gnu.org/licenses/.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;Copyright © 2026 l&apos;équipe de développement de BorvQt.&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Licence&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Free software&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+BorvQt is free software: you can redistribute it and/or modify it under the terms of the
+GNU General Public License as published by the Free Software Foundation, either version 3
+of the License, or (at your option) any later version (GPL-3.0-or-later).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;No warranty&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+This program is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY;
+without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.
+See the GNU General Public License for more details.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Licence text&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The full text of the licence is in the file LICENSE, at the root of the program&apos;s
+sources. It is also available at https://www.gnu.org/licenses/.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;Copyright © 2026 the BorvQt development team.&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Barre d&apos;outils&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Nouveau&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Vide la liste des items. Si le script n&apos;a pas été sauvegardé, le programme propose
+d&apos;abord de le sauvegarder.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Charger Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Charge une image de l&apos;EEPROM depuis un fichier binaire (.bin) : la liste est remplacée
+par les messages du fichier.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Sauvegarder Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Sauvegarde l&apos;image de l&apos;EEPROM dans un fichier binaire (.bin). Une boîte de dialogue
+demande le nom du fichier.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Imprimer&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Imprime la liste des messages (le script). L&apos;impression se fait uniquement sur papier A4,
+et les caractères arabes ne sont pas imprimés.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche vers le bas&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfère le script dans l&apos;EEPROM de l&apos;afficheur (touche F10).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche vers le haut&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Charge le script depuis l&apos;afficheur vers le PC, pour l&apos;éditer (touche F9).&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Flèche ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Aide contextuelle «&amp;nbsp;Qu&apos;est-ce que c&apos;est ?&amp;nbsp;» : cliquez sur la flèche, puis sur un bouton
+de la barre d&apos;outils pour obtenir son explication.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Aide&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Affiche cette aide (touche F1). L&apos;aide s&apos;ouvre à la page où vous l&apos;avez laissée.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Quitter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Quitte le programme. Si le script n&apos;a pas été sauvegardé, une confirmation est demandée.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulateur&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+L&apos;afficheur dessiné au bout de la barre d&apos;outils simule l&apos;animation du message en cours
+d&apos;édition. Il donne une bonne idée de l&apos;animation, mais ne respecte pas exactement les temps
+de l&apos;afficheur : la référence reste l&apos;afficheur lui-même, avec le bouton «&amp;nbsp;Test Item&amp;nbsp;».&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Aperçu du script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Touche F5, menu Borvane ou bouton à gauche du simulateur : le simulateur joue toute la liste,
+message après message dans l&apos;ordre, chacun avec son mode, sa vitesse et sa police, puis reprend
+au premier. La ligne jouée est marquée dans la liste (sans être sélectionnée) et la barre d&apos;état
+indique «&amp;nbsp;Aperçu : message n / N&amp;nbsp;». F5 à nouveau, Echap, ou toute modification de la
+liste ou des champs d&apos;édition arrête l&apos;aperçu et le simulateur revient au message en cours
+d&apos;édition.&lt;br&gt;
+Durée de chaque message dans l&apos;aperçu :&lt;br&gt;
+- Defilement D-&amp;gt;G, Defilement G-&amp;gt;D, Date, Chute H-&amp;gt;B et Monte B-&amp;gt;H : le nombre de
+passages (Nb. Passages, 0 compte pour 1) ; un passage se termine quand le texte est entièrement
+sorti de l&apos;afficheur ;&lt;br&gt;
+- Fixe, Clignotant, Horloge, Horloge T°C et Volet Bas : la durée, en 1/15 de seconde (15 = 1
+seconde) ; pour Volet Bas, la durée compte à partir du moment où le texte est entièrement
+découvert.&lt;br&gt;
+Comme le simulateur, l&apos;aperçu ne respecte pas exactement les temps de l&apos;afficheur.&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Tool bar&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;New&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Empties the list of items. If the script has not been saved, the program first offers
+to save it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Load Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads an EEPROM image from a binary file (.bin): the list is replaced by the file&apos;s
+messages.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Save Bin&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Saves the EEPROM image in a binary file (.bin). A dialog asks for the file name.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Print&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Prints the list of messages (the script). Printing is made for A4 paper only, and
+Arabic characters are not printed.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow down&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfers the script into the sign&apos;s EEPROM (key F10).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow up&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads the script from the sign into the PC, to edit it (key F9).&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Arrow ?&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+“What&apos;s This?” help: click the arrow, then a button of the tool bar to get its
+explanation.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Help&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Shows this help (key F1). The help opens at the page where you left it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Quit&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Quits the program. If the script has not been saved, you are asked to confirm.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Simulator&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The sign drawn at the end of the tool bar simulates the animation of the message being
+edited. It gives a good idea of the animation but does not follow the sign&apos;s timings
+exactly: the reference remains the sign itself, with the “Test Item” button.&lt;/p&gt;
+</translation>
+    </message>
+</context>
+<context>
+    <name>LinkSettings</name>
+    <message>
+        <source>%1 n&apos;est pas un fichier ordinaire</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 est un lien vers un fichier absent</source>
+        <translation>%1 is a link to a missing file</translation>
+    </message>
+    <message>
+        <source>dossier %1 impossible à créer</source>
+        <translation>folder %1 cannot be created</translation>
+    </message>
+</context>
+<context>
+    <name>PrintLayout</name>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Vitesse</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Nb.pass</source>
+        <translation>Passes</translation>
+    </message>
+    <message>
+        <source>Durée</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Police</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Mode : &apos;D&apos;=Droite-&gt;Gauche, &apos;G&apos;=Gauche-&gt;Droite, &apos;B&apos;=Haut-&gt;Bas, &apos;H&apos;=Bas-&gt;Haut</source>
+        <translation>Mode: &apos;D&apos;=Right-&gt;Left, &apos;G&apos;=Left-&gt;Right, &apos;B&apos;=Top-&gt;Bottom, &apos;H&apos;=Bottom-&gt;Top</translation>
+    </message>
+    <message>
+        <source>&apos;F&apos;=Fixe, &apos;C&apos;=Clignotant, &apos;P&apos;=Pendule, &apos;p&apos;=Pendule T°C, &apos;W&apos;=Date, &apos;b&apos;=Volet Bas</source>
+        <translation>&apos;F&apos;=Fixed, &apos;C&apos;=Blinking, &apos;P&apos;=Clock, &apos;p&apos;=Clock T°C, &apos;W&apos;=Date, &apos;b&apos;=Bottom Shutter</translation>
+    </message>
+    <message>
+        <source>Page %1      %2</source>
+        <translation>Page %1      %2</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>éditeur de l&apos;équipe BorvQt</source>
+        <translation>editor by the BorvQt team</translation>
+    </message>
+</context>
+<context>
+    <name>RUZireWindow</name>
+    <message>
+        <source>Borvane</source>
+        <translation>Borvane</translation>
+    </message>
+    <message>
+        <source>Clipboard text</source>
+        <translation>Clipboard text</translation>
+    </message>
+    <message>
+        <source>Aide</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>File Operations</source>
+        <translation>File Operations</translation>
+    </message>
+    <message>
+        <source>Nouveau</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour Vider la liste d&apos;item.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Nouveau&lt;/b&gt; du menu fichier.</source>
+        <translation>Click this button to empty the list of items.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;New&lt;/b&gt; of the File menu.</translation>
+    </message>
+    <message>
+        <source>Charger fichier binaire</source>
+        <translation>Load binary file</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour ouvrir un fichier binaire.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Charger .bin&lt;/b&gt; du menu fichier.</source>
+        <translation>Click this button to open a binary file.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;Load BIN&lt;/b&gt; of the File menu.</translation>
+    </message>
+    <message>
+        <source>Sauvegarder fichier binaire</source>
+        <translation>Save binary file</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour sauvegarder la liste dans un fichier binaire. Une boîte de dialogue vous demandera le nom du fichier.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Sauvegarder .bin&lt;/b&gt; du menu fichier.</source>
+        <translation>Click this button to save the list in a binary file. A dialog will ask you for the file name.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;Save BIN&lt;/b&gt; of the File menu.</translation>
+    </message>
+    <message>
+        <source>Imprimer le Script</source>
+        <translation>Print the Script</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour imprimer le Script en cours d&apos;édition.&lt;br&gt;&lt;br&gt;Vous pouvez aussi selectionner la commande &lt;b&gt;Imprimer script&lt;/b&gt; du menu fichier.</source>
+        <translation>Click this button to print the Script being edited.&lt;br&gt;&lt;br&gt;You can also choose the command &lt;b&gt;Print Script&lt;/b&gt; of the File menu.</translation>
+    </message>
+    <message>
+        <source>Transférer vers EEPROM</source>
+        <translation>Transfer to EEPROM</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour charger le Script en cours d&apos;édition dans le Borvane Didaduze.</source>
+        <translation>Click this button to load the Script being edited into the Borvane Didaduze.</translation>
+    </message>
+    <message>
+        <source>Charger EEPROM</source>
+        <translation>Load EEPROM</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC pour l&apos;éditer.</source>
+        <translation>Click this button to transfer the Script from the Borvane Didaduze to the PC to edit it.</translation>
+    </message>
+    <message>
+        <source>Quitter</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Fichier</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Charger BIN</source>
+        <translation>Load BIN</translation>
+    </message>
+    <message>
+        <source>Sauvegarder BIN</source>
+        <translation>Save BIN</translation>
+    </message>
+    <message>
+        <source>Importer un script (texte)…</source>
+        <translation>Import a script (text)…</translation>
+    </message>
+    <message>
+        <source>Exporter le script (texte)…</source>
+        <translation>Export the script (text)…</translation>
+    </message>
+    <message>
+        <source>Imprimer Script</source>
+        <translation>Print Script</translation>
+    </message>
+    <message>
+        <source>&amp;Borvane</source>
+        <translation>&amp;Borvane</translation>
+    </message>
+    <message>
+        <source>&amp;Thème</source>
+        <translation>&amp;Theme</translation>
+    </message>
+    <message>
+        <source>&amp;Motif</source>
+        <translation>&amp;Motif</translation>
+    </message>
+    <message>
+        <source>&amp;Motif+</source>
+        <translation>&amp;Motif+</translation>
+    </message>
+    <message>
+        <source>&amp;CDE</source>
+        <translation>&amp;CDE</translation>
+    </message>
+    <message>
+        <source>&amp;Platinum</source>
+        <translation>&amp;Platinum</translation>
+    </message>
+    <message>
+        <source>&amp;Windows</source>
+        <translation>&amp;Windows</translation>
+    </message>
+    <message>
+        <source>&amp;Aide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;A propos de Borvane Didaduze ...</source>
+        <translation>&amp;About Borvane Didaduze ...</translation>
+    </message>
+    <message>
+        <source>BorvQt %1 : éditeur et chargeur de messages du Borvane Didaduze</source>
+        <translation>BorvQt %1: message editor and uploader for the Borvane Didaduze</translation>
+    </message>
+    <message>
+        <source>A propos de Borvane Didaduze %1</source>
+        <translation>About Borvane Didaduze %1</translation>
+    </message>
+    <message>
+        <source>BorvQt %1
+
+Éditeur et chargeur de messages pour l&apos;enseigne à LED Borvane Didaduze.
+
+Écrit par l&apos;équipe BorvQt.
+Logiciel libre, sous licence GNU GPL version 3 ou ultérieure.
+Questions et remarques : voir le fichier README fourni avec le programme.</source>
+        <translation>BorvQt %1
+
+Message editor and uploader for the Borvane Didaduze LED sign.
+
+Written by the BorvQt team.
+Free software, under the GNU GPL version 3 or later.
+Questions and remarks: see the README file that comes with the program.</translation>
+    </message>
+    <message>
+        <source>Le script d&apos;animation n&apos;a pas été sauvé !</source>
+        <translation>The animation script has not been saved!</translation>
+    </message>
+    <message>
+        <source>Quitter quand même</source>
+        <translation>Quit anyway</translation>
+    </message>
+    <message>
+        <source>Vérifier après l&apos;écriture</source>
+        <translation>Verify after writing</translation>
+    </message>
+    <message>
+        <source>Aperçu du script</source>
+        <translation>Script preview</translation>
+    </message>
+    <message>
+        <source>Cliquez sur ce bouton pour voir dans le simulateur tout le Script, message après message, comme le Borvane Didaduze le jouera.&lt;br&gt;&lt;br&gt;F5 ou Echap pour arrêter ; toute modification de la liste ou des champs d&apos;édition l&apos;arrête aussi.</source>
+        <translation>Click this button to see the whole Script in the simulator, message after message, as the Borvane Didaduze will play it.&lt;br&gt;&lt;br&gt;F5 or Escape to stop; any change to the list or to the editing fields stops it too.</translation>
+    </message>
+    <message>
+        <source>Édition</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Rétablir</source>
+        <translation>Redo</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryCopy</name>
+    <message>
+        <source>ce n&apos;est pas une copie de secours de BorvQt</source>
+        <translation>this is not a BorvQt recovery copy</translation>
+    </message>
+    <message>
+        <source>le dossier %1 ne peut pas être créé</source>
+        <translation>the folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>le verrou %1 ne peut pas être pris</source>
+        <translation>the lock %1 cannot be taken</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptPreview</name>
+    <message>
+        <source>Aperçu : la liste est vide</source>
+        <translation>Preview: the list is empty</translation>
+    </message>
+    <message>
+        <source>Aperçu : message %1 / %2</source>
+        <translation>Preview: message %1 / %2</translation>
+    </message>
+    <message>
+        <source>Aperçu : </source>
+        <extracomment>How the preview&apos;s status texts begin, so that it takes back its own and no other.</extracomment>
+        <translation>Preview: </translation>
+    </message>
+</context>
+<context>
+    <name>SerialPorts</name>
+    <message>
+        <source> (n° %1)</source>
+        <translation> (no. %1)</translation>
+    </message>
+</context>
+<context>
+    <name>TextPlaylist</name>
+    <message>
+        <source>un tableau</source>
+        <translation>an array</translation>
+    </message>
+    <message>
+        <source>un objet</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>champ &quot;%1&quot; : %2</source>
+        <translation>field &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>message %1 : %2</source>
+        <translation>message %1: %2</translation>
+    </message>
+    <message>
+        <source>message %1, champ &quot;%2&quot; : %3</source>
+        <translation>message %1, field &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 hors limites (%2 à %3)</source>
+        <translation>%1 out of range (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3 ou %4</source>
+        <translation>%1, %2, %3 or %4</translation>
+    </message>
+    <message>
+        <source>mode absent (une lettre parmi %1)</source>
+        <translation>mode missing (one letter of %1)</translation>
+    </message>
+    <message>
+        <source>mode %1 inconnu (une lettre parmi %2)</source>
+        <translation>unknown mode %1 (one letter of %2)</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;est pas un nombre entier</source>
+        <translation>%1 is not a whole number</translation>
+    </message>
+    <message>
+        <source>police %1 inconnue (codes 0 à %2)</source>
+        <translation>unknown font %1 (codes 0 to %2)</translation>
+    </message>
+    <message>
+        <source>%1 caractères, %2 au plus</source>
+        <translation>%1 characters, %2 at most</translation>
+    </message>
+    <message>
+        <source>%1 codes, un message en garde au plus %2</source>
+        <translation>%1 codes, a message keeps %2 at most</translation>
+    </message>
+    <message>
+        <source>le code 00 finirait le texte</source>
+        <translation>the code 00 would end the text</translation>
+    </message>
+    <message>
+        <source>ne correspond pas au champ &quot;codes&quot; : retirez &quot;codes&quot; pour que le texte fasse foi, ou remettez le texte que les codes donnent, %1</source>
+        <translation>does not match the field &quot;codes&quot;: remove &quot;codes&quot; for the text to count, or put back the text the codes give, %1</translation>
+    </message>
+    <message>
+        <source>une EEPROM %1 garde au plus %2 messages, le script en a %3</source>
+        <translation>an EEPROM %1 keeps %2 messages at most, the script has %3</translation>
+    </message>
+    <message>
+        <source>type %1 inconnu</source>
+        <translation>unknown type %1</translation>
+    </message>
+    <message>
+        <source>objet non terminé, il manque une « } » ou une « , »</source>
+        <translation>unfinished object, a “}” or a “,” is missing</translation>
+    </message>
+    <message>
+        <source>il manque « : » après le nom du champ</source>
+        <translation>“:” is missing after the field name</translation>
+    </message>
+    <message>
+        <source>tableau non terminé, il manque un « ] » ou une « , »</source>
+        <translation>unfinished array, a “]” or a “,” is missing</translation>
+    </message>
+    <message>
+        <source>il manque une « , » entre deux valeurs</source>
+        <translation>a “,” is missing between two values</translation>
+    </message>
+    <message>
+        <source>valeur incorrecte</source>
+        <translation>wrong value</translation>
+    </message>
+    <message>
+        <source>le document s&apos;arrête au milieu d&apos;un nombre</source>
+        <translation>the document stops in the middle of a number</translation>
+    </message>
+    <message>
+        <source>nombre incorrect</source>
+        <translation>wrong number</translation>
+    </message>
+    <message>
+        <source>séquence d&apos;échappement incorrecte</source>
+        <translation>wrong escape sequence</translation>
+    </message>
+    <message>
+        <source>texte qui n&apos;est pas de l&apos;UTF-8 valide</source>
+        <translation>text that is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>chaîne non terminée, il manque un « &quot; »</source>
+        <translation>unfinished string, a “&quot;” is missing</translation>
+    </message>
+    <message>
+        <source>objet attendu</source>
+        <translation>object expected</translation>
+    </message>
+    <message>
+        <source>imbrication trop profonde</source>
+        <translation>nesting too deep</translation>
+    </message>
+    <message>
+        <source>document trop grand</source>
+        <translation>document too large</translation>
+    </message>
+    <message>
+        <source>texte en trop après la fin du document</source>
+        <translation>extra text after the end of the document</translation>
+    </message>
+    <message>
+        <source>erreur de syntaxe</source>
+        <translation>syntax error</translation>
+    </message>
+    <message>
+        <source>ligne %1, colonne %2</source>
+        <translation>line %1, column %2</translation>
+    </message>
+    <message>
+        <source>%1 : champ &quot;%2&quot; en double</source>
+        <translation>%1: field &quot;%2&quot; given twice</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;est pas un code de deux chiffres hexadécimaux (01 à FF)</source>
+        <translation>%1 is not a code of two hexadecimal digits (01 to FF)</translation>
+    </message>
+    <message>
+        <source>objet { … } attendu, pas %1</source>
+        <translation>object { … } expected, not %1</translation>
+    </message>
+    <message>
+        <source>champ inconnu</source>
+        <translation>unknown field</translation>
+    </message>
+    <message>
+        <source>champ manquant</source>
+        <translation>missing field</translation>
+    </message>
+    <message>
+        <source>chaîne de caractères attendue, pas %1</source>
+        <translation>string expected, not %1</translation>
+    </message>
+    <message>
+        <source>nombre attendu, pas %1</source>
+        <translation>number expected, not %1</translation>
+    </message>
+    <message>
+        <source>police %1 inconnue (%2)</source>
+        <translation>unknown font %1 (%2)</translation>
+    </message>
+    <message>
+        <source>en-tête</source>
+        <translation>header</translation>
+    </message>
+    <message>
+        <source>message %1</source>
+        <translation>message %1</translation>
+    </message>
+    <message>
+        <source>après le dernier message</source>
+        <translation>after the last message</translation>
+    </message>
+    <message>
+        <source>l&apos;en-tête annonce %1 messages, une EEPROM %2 en garde au plus %3</source>
+        <translation>the header announces %1 messages, an EEPROM %2 keeps %3 at most</translation>
+    </message>
+    <message>
+        <source>octet %1 (%2) : l&apos;image contient des données qu&apos;un script texte ne reproduirait pas</source>
+        <translation>byte %1 (%2): the image holds data that a text script would not reproduce</translation>
+    </message>
+    <message>
+        <source>extension .json (script texte) ou .bin (image binaire) attendue</source>
+        <translation>extension .json (text script) or .bin (binary image) expected</translation>
+    </message>
+    <message>
+        <source>document vide</source>
+        <translation>empty document</translation>
+    </message>
+    <message>
+        <source>le document doit être un objet { … }</source>
+        <translation>the document must be an object { … }</translation>
+    </message>
+    <message>
+        <source>%1 attendu, pas %2</source>
+        <translation>%1 expected, not %2</translation>
+    </message>
+    <message>
+        <source>version %1 non prise en charge (%2 attendue)</source>
+        <translation>version %1 not supported (%2 expected)</translation>
+    </message>
+    <message>
+        <source>type %1 inconnu (%2, %3 ou %4)</source>
+        <translation>unknown type %1 (%2, %3 or %4)</translation>
+    </message>
+    <message>
+        <source>tableau [ … ] attendu, pas %1</source>
+        <translation>array [ … ] expected, not %1</translation>
+    </message>
+    <message>
+        <source>ce texte ne s&apos;écrit pas tel quel en JSON</source>
+        <translation>this text cannot be written as it is in JSON</translation>
+    </message>
+    <message>
+        <source>image de %1 octets : celle d&apos;une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7</source>
+        <translation>image of %1 bytes: that of an EEPROM %2, %3 or %4 has %5, %6 or %7</translation>
+    </message>
+    <message>
+        <source>fichier introuvable</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>c&apos;est un dossier</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>ce n&apos;est pas un fichier ordinaire</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>lecture impossible (%1)</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>fichier trop grand (plus de %1 octets)</source>
+        <translation>file too large (more than %1 bytes)</translation>
+    </message>
+    <message>
+        <source>le dossier %1 n&apos;existe pas</source>
+        <translation>the folder %1 does not exist</translation>
+    </message>
+    <message>
+        <source>écriture impossible (%1)</source>
+        <translation>cannot be written (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>Affiche cette aide et quitte.</source>
+        <translation>Shows this help and quits.</translation>
+    </message>
+    <message>
+        <source>Affiche la version et quitte.</source>
+        <translation>Shows the version and quits.</translation>
+    </message>
+    <message>
+        <source>Éditeur et chargeur de messages pour l&apos;enseigne à LED Borvane Didaduze.</source>
+        <translation>Message editor and uploader for the Borvane Didaduze LED sign.</translation>
+    </message>
+    <message>
+        <source>Image binaire à charger au démarrage, comme « Charger BIN ».</source>
+        <translation>Binary image to load at start, as “Load BIN” does.</translation>
+    </message>
+    <message>
+        <source>Un seul fichier à la fois : %1</source>
+        <translation>One file at a time: %1</translation>
+    </message>
+    <message>
+        <source>Voir « %1 --help ».</source>
+        <translation>See “%1 --help”.</translation>
+    </message>
+    <message>
+        <source>fichier.bin</source>
+        <translation>file.bin</translation>
+    </message>
+    <message>
+        <source>[fichier.bin]</source>
+        <translation>[file.bin]</translation>
+    </message>
+</context>
+</TS>
