@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <QFile>
 #include <unistd.h>
 
@@ -37,8 +38,13 @@ bool openableAsGiven(const QByteArray& device) {
     return device.startsWith('/') || device.startsWith("tcp://") || device.startsWith("rfc2217://");
 }
 
-// What the port number and the device lines must open.
-QByteArray expectedDevice(const borv::LinkSettings& settings) {
+// What the chosen port, or else the port number and the device lines, must open. Empty when it
+// may be anything that is not a relative name (a chosen port that names a COM entry).
+std::optional<QByteArray> expectedDevice(const borv::LinkSettings& settings) {
+    if (!settings.portPath.isEmpty()) {
+        if (openableAsGiven(settings.portPath)) return settings.portPath;
+        return std::nullopt;
+    }
     const int port = settings.comPort.value_or(borv::kDefaultComPort);
     if (port < 1 || port > borv::kMappedPorts) return {};
     const QByteArray& line = settings.devices[port - 1];
@@ -65,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     applyPortDevices(*read);
     const QByteArray device = borv::portDevice(settingsPortName(*read));
-    if (device != expectedDevice(*read)) std::abort();
+    if (const auto expected = expectedDevice(*read); expected && device != *expected) std::abort();
     if (!device.isEmpty() && !openableAsGiven(device)) std::abort();
     const QByteArray chosen = borv::portDevice(read->portPath);
     if (!chosen.isEmpty() && !openableAsGiven(chosen)) std::abort();
