@@ -48,9 +48,8 @@ enum Exit {
 
 constexpr int kTestTries = 12; // as the editor's "Test Item"
 constexpr int kProbeTries = 2; // as the editor's search for the sign
-constexpr int kMaxTestText = 84;
+constexpr int kMaxTestText = borv::kRecordTextReadLimit; // the editor's text limit
 
-const char* const kTypeNames[] = {"24C64", "24C128", "24C256"};
 
 // QCommandLineParser's own texts, in the program's language.
 class ParserTexts : public QTranslator {
@@ -212,12 +211,11 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
     borv::applyPortDevices(file);
     s.ports = ports;
     if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(borv::settingsPortName(file));
-    if (file.eepromType && *file.eepromType >= 0 && *file.eepromType < 3) s.type = *file.eepromType;
+    // The settings reader keeps only a type in range.
+    s.type = file.eepromType.value_or(borv::kDefaultEepromType);
     if (!type.isEmpty()) {
-        s.type = -1;
         s.typeGiven = true;
-        for (int t = 0; t < 3; ++t)
-            if (type.compare(QLatin1String(kTypeNames[t]), Qt::CaseInsensitive) == 0) s.type = t;
+        s.type = borv::eepromTypeFromName(type.toUpper());
         if (s.type < 0)
             *error = QStringLiteral("type d'EEPROM inconnu « %1 » (24C64, 24C128 ou 24C256)").arg(type);
     }
@@ -235,7 +233,7 @@ int typeOfFile(const Settings& settings, int textType) {
 int typeOfConverted(const Settings& settings, const QString& path, int textType) {
     if (textType < 0 && !settings.typeGiven) {
         const qint64 size = QFileInfo(path).size();
-        for (int t = 0; t < 3; ++t)
+        for (int t = 0; t < borv::kEepromTypes; ++t)
             if (size == borv::imageFileSize(t)) return t;
     }
     return typeOfFile(settings, textType);
@@ -258,7 +256,7 @@ bool fitsType(const QString& path, const borv::EepromImage& image, int type) {
     const int count = image[borv::kHeaderCountOffset];
     if (count <= borv::maxMessages(type)) return true;
     fail(QStringLiteral("%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)")
-             .arg(QDir::toNativeSeparators(path), messagesText(count), QLatin1String(kTypeNames[type]))
+             .arg(QDir::toNativeSeparators(path), messagesText(count), borv::eepromTypeName(type))
              .arg(borv::maxMessages(type)));
     return false;
 }
@@ -290,7 +288,7 @@ int listPorts() {
 }
 
 int info(Sign& sign) {
-    const double temperature = (sign.temperatureRaw - 559) * 0.5;
+    const double temperature = borv::signreply::temperatureCelsius(sign.temperatureRaw);
     if (!report) {
         std::printf("Enseigne sur %s\n", sign.device.constData());
         std::printf("Température : %.1f °C\n", temperature);
@@ -398,7 +396,7 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
         return ExitFile;
     }
     const QString text = QStringLiteral("EEPROM %1 lue dans %2 (%3)")
-                             .arg(QLatin1String(kTypeNames[settings.type]), QDir::toNativeSeparators(path),
+                             .arg(borv::eepromTypeName(settings.type), QDir::toNativeSeparators(path),
                                   messagesText(image[borv::kHeaderCountOffset]));
     progress.note(text);
     done(text);
@@ -429,7 +427,7 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const b
     case borv::SignTransfer::Status::Done: {
         const QString text =
             QStringLiteral("%1 écrit dans l'EEPROM %2 (%3)%4")
-                .arg(QDir::toNativeSeparators(path), QLatin1String(kTypeNames[settings.type]),
+                .arg(QDir::toNativeSeparators(path), borv::eepromTypeName(settings.type),
                      messagesText(image[borv::kHeaderCountOffset]),
                      verify ? QStringLiteral(", vérifié") : QString());
         progress.note(text);

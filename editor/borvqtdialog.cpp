@@ -37,7 +37,6 @@ constexpr const char* kFontNames[borv::kFontCount] = {
     QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8 Arabe"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 16x8")};
 constexpr const char* kComNames[] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr const char* kRateNames[] = {"9600", "19200", "38400", "57600", "115200"};
-constexpr const char* kEepromNames[] = {"24C64", "24C128", "24C256"};
 
 // Which of speed, passes and duration each mode uses.
 struct ModeFields {
@@ -100,7 +99,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     for (const char* rate : kRateNames)
         cmbDebit->addItem(QString::fromLatin1(rate));
     cmbDebit->setCurrentIndex(4);
-    for (const char* type : kEepromNames)
+    for (const char* type : borv::kEepromTypeNames)
         cmbEEprom->addItem(QString::fromLatin1(type));
     cmbEEprom->setCurrentIndex(0);
     cmbEEPROM(0);
@@ -113,7 +112,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     spinDuree->setRange(1, 255);
     spinDuree->setValue(15);
     spinMove->setRange(0, 0);
-    lineText->setMaxLength(84);
+    lineText->setMaxLength(borv::kRecordTextReadLimit);
     cmbDebit->setEnabled(false);
 
     modeActivated(0);
@@ -183,6 +182,13 @@ void BorvQtDialog::setRows(const borv::MessageRows& newRows) {
     for (const borv::MessageRow& row : newRows)
         items << newItem(row);
     ListView->addTopLevelItems(items);
+}
+
+void BorvQtDialog::replaceRows(const borv::MessageRows& newRows, int eepromType) {
+    cmbEEprom->setCurrentIndex(eepromType);
+    setRows(newRows);
+    renumberRows();
+    cmbEEPROM(currentEepromType());
 }
 
 QString BorvQtDialog::editedText() const {

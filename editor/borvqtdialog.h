@@ -78,7 +78,7 @@ public:
     static constexpr int kRecoveryDelay = 2000; // ms
 
     // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
-    bool verifiesAfterWrite() const { return verifyAfterWrite; }
+    bool verifiesAfterWrite() const { return linkSettings.verify.value_or(false); } // off until asked
 
 public slots:
     void setVerifyAfterWrite(bool on);
@@ -151,6 +151,8 @@ protected:
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.
     void setRows(const borv::MessageRows& rows);
+    // Into the emptied list: rows counted for an EEPROM type, which becomes the chosen one.
+    void replaceRows(const borv::MessageRows& rows, int eepromType);
     // The text of lineText without its line breaks.
     QString editedText() const;
     // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
@@ -168,6 +170,8 @@ protected:
     // True, after saying why, when the list holds more rows than the current EEPROM type: such a
     // list may be neither saved nor written to the sign.
     bool refuseOverfullList();
+    // Asks whether the existing file may be replaced; true when it exists and the answer is not "Oui".
+    bool refuseToReplace(const QString& caption, const QString& name);
     // Opens the current port ("COM<n>", or the device chosen); shows the error box when it fails.
     void openComPort(bool userChoice);
     // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
@@ -205,7 +209,6 @@ protected:
     borv::SignLink* link = nullptr;  // owned
     borv::LinkSettings linkSettings; // as read; written back with the current choices
     QString settingsUnreadable; // why the settings file could not be read; it is then left alone
-    bool verifyAfterWrite = false; // off until the user asks
 
     borv::EepromImage image{};
     QStatusBar* statusBar = nullptr;

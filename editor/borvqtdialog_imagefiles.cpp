@@ -137,10 +137,14 @@ bool BorvQtDialog::refuseOverfullList() {
 
 bool BorvQtDialog::fileExists(QFile& file, const QString& name) {
     Q_UNUSED(file);
+    return refuseToReplace(tr("Enregister Binaire sous"), name);
+}
+
+bool BorvQtDialog::refuseToReplace(const QString& caption, const QString& name) {
     if (!QFile::exists(name)) return false;
     Dialogs::Box box;
     box.parent = this;
-    box.caption = tr("Enregister Binaire sous");
+    box.caption = caption;
     box.text = tr("%1 existe déjà\nVoulez-vous le remplacer ?").arg(name);
     box.icon = Dialogs::Icon::NoIcon;
     box.buttons = {tr("Oui"), tr("Non"), tr("Annuler")};

@@ -48,10 +48,7 @@ void BorvQtDialog::offerRecoveryCopy() {
         const ListEdit edit(this, tr("Restaurer"));
         delAllClick();
         if (modified) return;
-        cmbEEprom->setCurrentIndex(list.eepromType);
-        setRows(list.rows);
-        renumberRows();
-        cmbEEPROM(currentEepromType());
+        replaceRows(list.rows, list.eepromType);
         // Restored, not saved: the list is in no file yet.
         modified = 1;
     }

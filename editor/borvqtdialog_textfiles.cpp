@@ -27,10 +27,7 @@ void BorvQtDialog::importTextClick() {
             Dialogs::fileError(this, tr("Le script n'a pas été importé :\n%1").arg(read.error));
         } else {
             // The file says which EEPROM its messages were counted for.
-            cmbEEprom->setCurrentIndex(read.playlist.eepromType);
-            setRows(read.playlist.rows());
-            renumberRows();
-            cmbEEPROM(currentEepromType());
+            replaceRows(read.playlist.rows(), read.playlist.eepromType);
             showStatus(tr("Script texte : %1 importé").arg(name), 5000);
             modified = 0;
         }
@@ -53,16 +50,7 @@ void BorvQtDialog::exportTextClick() {
     if (name.isEmpty()) return;
     if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) name += QLatin1String(".json");
 
-    if (QFile::exists(name)) {
-        Dialogs::Box box;
-        box.parent = this;
-        box.caption = tr("Exporter le script (texte)");
-        box.text = tr("%1 existe déjà\nVoulez-vous le remplacer ?").arg(name);
-        box.icon = Dialogs::Icon::NoIcon;
-        box.buttons = {tr("Oui"), tr("Non"), tr("Annuler")};
-        box.escapeButton = 2;
-        if (Dialogs::current().message(box) != 0) return;
-    }
+    if (refuseToReplace(tr("Exporter le script (texte)"), name)) return;
     if (const QString error = borv::writeFileAtomically(name, text.bytes); !error.isEmpty()) {
         Dialogs::fileError(this, tr("Le script n'a pas été exporté :\n%1").arg(error));
         return;

@@ -27,8 +27,6 @@ public:
     void undo() override;
     void redo() override;
 
-    const PlaylistState& before() const { return from; }
-    const PlaylistState& after() const { return to; }
 
 private:
     PlaylistState from, to;

@@ -41,7 +41,8 @@ QString recoveryFolder() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir(state).filePath(QCoreApplication::applicationName());
+    // The program's own folder, as for its settings, whatever the executable is called.
+    return QDir(state).filePath(QStringLiteral("borvqt"));
 #else
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 #endif

@@ -33,7 +33,6 @@ public:
     bool isPlaying() const { return playing; }
     // The row playing, -1 when not playing.
     int playingRow() const { return isPlaying() ? playlist.current() : -1; }
-    const borv::PlaylistPreview& state() const { return playlist; }
 
 signals:
     // The list's rows changed while playing (added, removed, moved, rewritten or cleared).

@@ -20,10 +20,9 @@
 namespace borv {
 namespace {
 
-constexpr std::array<const char*, 3> kEepromNames{"24C64", "24C128", "24C256"};
 constexpr std::array<const char*, kFontCount> kFontNames{"5x7", "8x8", "8x8-arabe", "16x8"};
 
-constexpr qsizetype kMaxTextLength = 84; // what the editor's text field takes
+constexpr qsizetype kMaxTextLength = kRecordTextReadLimit; // what the editor's text field takes
 // A full 24C256 playlist of escaped texts with codes stays far below this.
 constexpr qint64 kMaxJsonBytes = 4 * 1024 * 1024;
 
@@ -483,12 +482,12 @@ QString unknownKindError(const QString& fileName) {
 } // namespace
 
 QString eepromTypeName(int type) {
-    return type >= 0 && type < int(kEepromNames.size()) ? QString::fromLatin1(kEepromNames[type]) : QString();
+    return type >= 0 && type < int(kEepromTypeNames.size()) ? QString::fromLatin1(kEepromTypeNames[type]) : QString();
 }
 
 int eepromTypeFromName(const QString& name) {
-    for (int type = 0; type < int(kEepromNames.size()); ++type)
-        if (name == QLatin1String(kEepromNames[type])) return type;
+    for (int type = 0; type < int(kEepromTypeNames.size()); ++type)
+        if (name == QLatin1String(kEepromTypeNames[type])) return type;
     return -1;
 }
 
@@ -550,8 +549,8 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
     if (playlist.eepromType < 0)
         return failed(
             fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu (%2, %3 ou %4)")
-                                     .arg(shown(eeprom), QLatin1String(kEepromNames[0]),
-                                          QLatin1String(kEepromNames[1]), QLatin1String(kEepromNames[2]))));
+                                     .arg(shown(eeprom), QLatin1String(kEepromTypeNames[0]),
+                                          QLatin1String(kEepromTypeNames[1]), QLatin1String(kEepromTypeNames[2]))));
     const QJsonValue messages = object.value(QLatin1String("messages"));
     if (!messages.isArray())
         return failed(fieldError(
@@ -627,13 +626,13 @@ QByteArray imageFileBytes(const Playlist& playlist) {
 }
 
 PlaylistResult playlistFromImageFile(QByteArrayView fileBytes) {
-    for (int type = 0; type < int(kEepromNames.size()); ++type)
+    for (int type = 0; type < int(kEepromTypeNames.size()); ++type)
         if (fileBytes.size() == imageFileSize(type)) return playlistFromImageBytes(fileBytes, type, true);
     return failed(
         TextPlaylistTexts::tr("image de %1 octets : celle d'une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7")
             .arg(fileBytes.size())
-            .arg(QLatin1String(kEepromNames[0]), QLatin1String(kEepromNames[1]),
-                 QLatin1String(kEepromNames[2]))
+            .arg(QLatin1String(kEepromTypeNames[0]), QLatin1String(kEepromTypeNames[1]),
+                 QLatin1String(kEepromTypeNames[2]))
             .arg(imageFileSize(0))
             .arg(imageFileSize(1))
             .arg(imageFileSize(2)));

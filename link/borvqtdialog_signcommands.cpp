@@ -47,7 +47,7 @@ constexpr const char* kMonthNames[] = {"",
                                        QT_TRANSLATE_NOOP("BorvQtDialog", "decembre")};
 
 QString temperatureText(int raw) {
-    return BorvQtDialog::tr("T°C=%1°C").arg(QString::asprintf("%2.1f", (raw - 559) * 0.5));
+    return BorvQtDialog::tr("T°C=%1°C").arg(QString::asprintf("%2.1f", borv::signreply::temperatureCelsius(raw)));
 }
 
 QString versionText(float version) {
@@ -78,7 +78,6 @@ void BorvQtDialog::loadSettings() {
         linkSettings = *settings;
         if (settings->comPort) comPortNumber = *settings->comPort;
         portPath = settings->portPath;
-        if (settings->verify) verifyAfterWrite = *settings->verify;
         cmbDebit->setCurrentIndex(4);
         if (settings->eepromType) {
             cmbEEprom->setCurrentIndex(*settings->eepromType);

@@ -30,7 +30,6 @@ borv::SignTransfer BorvQtDialog::makeTransfer() {
 }
 
 void BorvQtDialog::setVerifyAfterWrite(bool on) {
-    verifyAfterWrite = on;
     linkSettings.verify = on;
     storeSettings();
 }
@@ -45,7 +44,7 @@ void BorvQtDialog::upLoadEEclick() {
     showProgress(barTransf, 0);
 
     borv::SignTransfer::Result written = transfer.writeBlocks(image);
-    if (written.ok() && verifyAfterWrite) {
+    if (written.ok() && verifiesAfterWrite()) {
         showStatus(tr("Vérification de l'écriture ..."), 0);
         written = transfer.verifyBlocks(image);
     }

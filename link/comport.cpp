@@ -46,15 +46,10 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// A serial device server's port (netport.h), never a device path.
-bool isNetworkName(const std::string& name) {
-    return startsWith(name, "tcp://") || startsWith(name, "rfc2217://");
-}
-
 // Only what names a device wherever the program runs is opened as given: a relative name would
 // open a file of the working folder.
 bool openableAsGiven(const std::string& name) {
-    if (isNetworkName(name)) return true;
+    if (ComPort::isNetworkName(name)) return true;
 #ifdef _WIN32
     // C:\..., C:/..., \\server\..., \\.\COM10
     const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
@@ -92,6 +87,10 @@ private:
 #endif
 
 } // namespace
+
+bool ComPort::isNetworkName(std::string_view name) {
+    return name.starts_with("tcp://") || name.starts_with("rfc2217://");
+}
 
 ComPort::ComPort() = default;
 
@@ -145,7 +144,7 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     openedName = name ? std::string(name) : std::string();
     openedDtr = dtrOn;
     device = openedName.empty() ? std::string() : deviceForName(openedName);
-    if (isNetworkName(device)) return openNetwork(rate, dtrOn);
+    if (ComPort::isNetworkName(device)) return openNetwork(rate, dtrOn);
     if (device.empty() || !sysOpen(device)) {
         handle = noPort();
         if (error == OpenError::None) error = device.empty() ? OpenError::NotFound : OpenError::Failed;

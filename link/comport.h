@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace borv {
@@ -95,6 +96,8 @@ public:
     // included, gives an empty name, which fails to open.
     static void setPortDevice(int n, const std::string& path); // an empty path restores the default
     static std::string deviceForName(const std::string& name);
+    // A serial device server's port (tcp://, rfc2217://), never a device path.
+    static bool isNetworkName(std::string_view name);
 
     // Folders searched for UUCP lock files (LCK..<name>), the first writable one receiving ours;
     // an empty list restores /run/lock and /var/lock. POSIX only.

@@ -62,7 +62,7 @@ QString openErrorText(const ComPort& port) {
     case ComPort::OpenError::NotSerial:
         return ComPortTexts::tr("%1 n'est pas un port série.").arg(name);
     case ComPort::OpenError::Failed:
-        if (name.startsWith(QLatin1String("tcp://")) || name.startsWith(QLatin1String("rfc2217://")))
+        if (ComPort::isNetworkName(name.toStdString()))
             return ComPortTexts::tr("La connexion au serveur série %1 a échoué : %2.")
                 .arg(name, systemReason);
         if (!systemReason.isEmpty())

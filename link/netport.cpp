@@ -1,5 +1,7 @@
 #include "link/netport.h"
 
+#include "link/comport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -97,7 +99,7 @@ std::string NetPort::Address::hostAndPort() const {
 }
 
 bool NetPort::isNetworkName(std::string_view name) {
-    return name.starts_with(rawScheme) || name.starts_with(telnetScheme);
+    return ComPort::isNetworkName(name);
 }
 
 std::optional<NetPort::Address> NetPort::parseName(std::string_view name) {

@@ -32,6 +32,10 @@ int decodeBlock(const unsigned char* reply, int received, unsigned char* out);
 
 // c and v: the value in characters 3 to 6 of an 11-character reply, "%x" and "%f".
 std::optional<int> temperatureValue(const unsigned char* reply, int length);
+// The sign's raw temperature reading in degrees Celsius.
+constexpr double temperatureCelsius(int raw) {
+    return (raw - 559) * 0.5;
+}
 std::optional<float> versionValue(const unsigned char* reply, int length);
 
 } // namespace signreply

@@ -59,7 +59,6 @@ public:
     void setCancelFlag(const std::atomic<bool>* flag) { cancel = flag; }
     // upload() reads every block back after writing and fails at the first difference.
     void setVerify(bool on) { verify = on; }
-    bool verifies() const { return verify; }
 
     // The whole write: start text, blocks, the read-back when asked, then the end sequence; on a
     // failure, a difference or a cancel the error text instead.

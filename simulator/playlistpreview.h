@@ -53,7 +53,6 @@ public:
     int current() const { return playing; }
     int passesDone() const { return passes; }
     // Ticks counted towards a standing message's duration.
-    int ticksDone() const { return ticks; }
 
 private:
     void load(AnimationState& state);

@@ -63,7 +63,6 @@ private slots:
         // Some commands run whole transfers; their pauses are not what is tested here.
         borv::setPauseFunction([](int) {});
         window = std::make_unique<RUZireWindow>();
-        window->setWindowTitle(RUZireWindow::caption());
         window->resize(780, 540);
         window->move(0, 0);
         window->show();
@@ -78,9 +77,11 @@ private slots:
     }
 
     void windowIsBuiltAsDescribed() {
-        QVERIFY(window->windowTitle().startsWith("Borvane Didaduze - "));
-        QVERIFY(window->windowTitle().endsWith(" - BorvQt v1.63s"));
-        QCOMPARE(window->windowTitle().count(" - "), 2);
+        // The start-up gives the window this caption (tested with the start-up itself).
+        const QString caption = RUZireWindow::caption();
+        QVERIFY(caption.startsWith("Borvane Didaduze - "));
+        QVERIFY(caption.endsWith(" - BorvQt v1.63s"));
+        QCOMPARE(caption.count(" - "), 2);
 
         QCOMPARE(window->tabs->count(), 3);
         QCOMPARE(window->tabs->tabText(0), QString("Borvane"));

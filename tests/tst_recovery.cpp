@@ -101,7 +101,6 @@ private slots:
     void initTestCase() {
         startSign();
         // The folder the built program uses, under a state folder of the test's own.
-        QCoreApplication::setApplicationName("borvqt");
         qputenv("XDG_STATE_HOME", QFile::encodeName(workDir.filePath("state")));
     }
 
