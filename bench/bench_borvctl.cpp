@@ -3,7 +3,7 @@
 // floor of bench_transfer: every byte on the line plus every pause the protocol and the transfer
 // ask for. No widget is built, here or in the program. Then how long `borvctl --version` takes.
 #include "borv/version.h"
-#include "editor/eepromimage.h"
+#include "core/playlist/eepromimage.h"
 #include "signemulator.h"
 #include "transferfloor.h"
 

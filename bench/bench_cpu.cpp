@@ -1,12 +1,12 @@
-// The program's own CPU while the simulator plays: the main window built as app/main.cpp builds it,
+// The program's own CPU while the simulator plays: the main window built as gui/app/main.cpp builds it,
 // the event loop left to run, and the process's CPU time (every thread) over a stretch of wall time.
 // One line per case: CPU as a percentage of one core, the ticks that ran, the pictures handed to the
 // label and the label's paint events.
-#include "app/ruzirewindow.h"
-#include "editor/borvqtdialog.h"
-#include "editor/dialogs.h"
-#include "editor/messagetextedit.h"
-#include "simulator/simuborvane.h"
+#include "gui/app/ruzirewindow.h"
+#include "gui/editor/borvqtdialog.h"
+#include "gui/editor/messagetextedit.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/simuborvane.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,12 +4,12 @@
 //     through ser2net's raw TCP accepter and through its RFC 2217 accepter, each set against the
 //     floor of bench_transfer (every byte on the line plus every pause asked for);
 //  2. `borvctl write` on one sign and on four signs at once, on ptys and through ser2net.
-#include "editor/eepromimage.h"
+#include "core/playlist/eepromimage.h"
+#include "core/sign/comportqt.h"
+#include "core/sign/seams.h"
+#include "core/sign/signtransfer.h"
 #include "link/comport.h"
-#include "link/comportqt.h"
-#include "link/seams.h"
 #include "link/signlink.h"
-#include "link/signtransfer.h"
 #include "ser2net.h"
 #include "signemulator.h"
 #include "transferfloor.h"

@@ -1,7 +1,7 @@
 // The simulator's tick runs 40 times a second for the whole run: what a tick costs when the display
 // stays as it is, and when it needs a new picture.
-#include "simulator/animation.h"
-#include "simulator/simuborvane.h"
+#include "core/display/animation.h"
+#include "gui/widgets/simuborvane.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

@@ -7,11 +7,11 @@
 // child also reports the time since its start as the kernel recorded it (/proc/self/stat, 10 ms ticks)
 // as a cross-check.
 //
-// --once builds the main window exactly as app/main.cpp does and stops at the end of its first paint.
-#include "app/helplcd.h"
-#include "app/ruzirewindow.h"
-#include "editor/borvqtdialog.h"
-#include "editor/dialogs.h"
+// --once builds the main window exactly as gui/app/main.cpp does and stops at the end of its first paint.
+#include "gui/app/helplcd.h"
+#include "gui/app/ruzirewindow.h"
+#include "gui/editor/borvqtdialog.h"
+#include "gui/widgets/dialogs.h"
 #include "signemulator.h"
 
 #include <algorithm>

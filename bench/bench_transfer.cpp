@@ -2,12 +2,12 @@
 // emulated sign pacing its replies at 115200 bit/s, with the real pauses; each set against the least
 // time the line and the protocol allow. Then the pieces that make up any difference: the pty, the
 // emulator's reaction, the port layer, the sleeps and the widgets.
-#include "editor/borvqtdialog.h"
-#include "editor/dialogs.h"
-#include "editor/eepromimage.h"
-#include "editor/messagetextedit.h"
+#include "core/playlist/eepromimage.h"
+#include "core/sign/seams.h"
+#include "gui/editor/borvqtdialog.h"
+#include "gui/editor/messagetextedit.h"
+#include "gui/widgets/dialogs.h"
 #include "link/comport.h"
-#include "link/seams.h"
 #include "link/signlink.h"
 #include "pty.h"
 #include "signemulator.h"
@@ -88,7 +88,7 @@ PauseLog pauses;
 void installRecordingPause() {
     borv::setPauseFunction([](int ms) {
         const auto start = Clock::now();
-        // The default pause, as link/seams.cpp does it; it cannot be called from here once replaced.
+        // The default pause, as core/sign/seams.cpp does it; it cannot be called from here once replaced.
         if (ms > 0 && pauses.sleep) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         const auto end = Clock::now();
         pauses.sleptMs += msBetween(start, end);

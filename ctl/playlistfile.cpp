@@ -1,6 +1,6 @@
 #include "playlistfile.h"
 
-#include "editor/textplaylist.h"
+#include "core/playlist/textplaylist.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // borvctl's playlist files, chosen by their extension: the binary image (.bin) and the text playlist
 // (.json). Every file format goes through these functions and nowhere else.
 
-#include "editor/eepromimage.h"
+#include "core/playlist/eepromimage.h"
 
 #include <QSaveFile>
 #include <QString>

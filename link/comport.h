@@ -6,7 +6,7 @@
 //
 // Plain C++, like the whole link layer: standard types at the interface, the platform's API inside
 // the back ends. Texts from the system (device names, reasons, program names) are in the local
-// 8-bit encoding; the Qt code converts them at its boundary (link/comportqt.h).
+// 8-bit encoding; the Qt code converts them at its boundary (core/sign/comportqt.h).
 
 #include <chrono>
 #include <cstdint>

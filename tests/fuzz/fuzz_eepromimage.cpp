@@ -2,7 +2,7 @@
 // and what it gives back must build again. Also builds images from rows cut out of the input as
 // text, since rows typed in the editor reach buildImage with columns of any content.
 
-#include "editor/eepromimage.h"
+#include "core/playlist/eepromimage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // range and names that the file can hold, and what the editor writes back from it must read as
 // the same settings, or a start would change them.
 
-#include "link/settingsfile.h"
+#include "core/sign/settingsfile.h"
 
 #include <cstdint>
 #include <cstdlib>

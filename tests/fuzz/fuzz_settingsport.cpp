@@ -3,9 +3,9 @@
 // path or network name, or for COM1 .. COM4 the platform's default. What is written back from it
 // must read as the same settings.
 
+#include "core/sign/comportqt.h"
+#include "core/sign/settingsfile.h"
 #include "link/comport.h"
-#include "link/comportqt.h"
-#include "link/settingsfile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // (a line feed ends a serial frame). The input is read as UTF-8 text, as UTF-16 text and as sign
 // codes.
 
-#include "editor/messagerow.h"
-#include "editor/signtext.h"
+#include "core/playlist/messagerow.h"
+#include "core/playlist/signtext.h"
 
 #include <cstdint>
 #include <cstdlib>

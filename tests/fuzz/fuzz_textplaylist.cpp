@@ -2,7 +2,7 @@
 // accepts must write back as it was read and make an image that reads back byte for byte. The input
 // also goes in as the start of a 24C64 image, for the image-to-text side.
 
-#include "editor/textplaylist.h"
+#include "core/playlist/textplaylist.h"
 
 #include <cstdint>
 #include <cstdlib>

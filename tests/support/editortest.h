@@ -1,7 +1,7 @@
 #pragma once
 // What the editor tests share: a view of the editor's own state, and a user's way of choosing.
 
-#include "editor/borvqtdialog.h"
+#include "gui/editor/borvqtdialog.h"
 
 #include <QComboBox>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 // A frame as text, one line per row, '#' lit, so that a failed comparison shows the picture.
 
-#include "simulator/ledframe.h"
+#include "core/display/ledframe.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs that answer from a script and remember what was asked, installed for a test's lifetime.
 
-#include "editor/dialogs.h"
+#include "gui/widgets/dialogs.h"
 
 #include <QList>
 #include <QQueue>

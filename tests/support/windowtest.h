@@ -2,9 +2,9 @@
 // What the tests through the main window share: a working folder with an emulated sign on COM1,
 // scripted dialogs, no protocol pauses, and the window shown and active as the program shows it.
 
-#include "app/ruzirewindow.h"
-#include "editor/borvqtdialog.h"
-#include "link/seams.h"
+#include "core/sign/seams.h"
+#include "gui/app/ruzirewindow.h"
+#include "gui/editor/borvqtdialog.h"
 #include "signfoldertest.h"
 
 #include <QDir>

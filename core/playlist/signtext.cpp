@@ -1,0 +1,216 @@
+#include "core/playlist/signtext.h"
+
+#include "core/playlist/arabicshaping.h"
+#include "core/playlist/messagerow.h"
+
+#include <algorithm>
+#include <array>
+
+namespace borv {
+namespace {
+
+constexpr char16_t kFirstForm = 0xFE70;
+constexpr char16_t kLastForm = 0xFEFD;
+constexpr char16_t kEuro = 0x20AC;
+constexpr char16_t kEuroCode = 0x80;
+constexpr char16_t kFirstRemovedArabic = 0x0622;
+constexpr char16_t kLastRemovedArabic = 0x06D3;
+
+// Marks a character that has no code and is left out.
+constexpr char16_t kDropped = 0;
+
+// Sign code of each presentation form U+FE70..U+FEFD. A letter with two codes has one glyph for its
+// isolated and final forms and one for its initial and medial forms. Vowel marks and tatweel forms
+// have no glyph; a space in their place would split the word on the sign and change the letters'
+// forms once the text is read back and shaped again, so they are left out.
+constexpr std::array<char16_t, kLastForm - kFirstForm + 1> kFormCodes{
+    // U+FE70..U+FE7F: vowel marks, tatweel
+    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
+    kDropped, kDropped, kDropped, kDropped, kDropped, kDropped,
+    // U+FE80..: hamza, alef madda, alef hamza, waw hamza, alef hamza below, yeh hamza, alef, beh
+    0xB8, 0xAA, 0xAA, 0xAA, 0xAA, 0xB9, 0xB9, 0xAA, 0xAA, 0xB6, 0xB6, 0xB7, 0xB7, 0xAA, 0xAA, 0xA5,
+    // U+FE90..: beh, teh marbuta (isolated 0xC1, final 0xBE), teh, theh, jeem
+    0xA5, 0xA6, 0xA6, 0xC1, 0xBE, 0xAB, 0xAB, 0xAC, 0xAC, 0x86, 0x86, 0x87, 0x87, 0x9B, 0x9B, 0x9C,
+    // U+FEA0..: jeem, hah, khah, dal (0x9D), thal (0x81), reh, zain
+    0x9C, 0x99, 0x99, 0x9A, 0x9A, 0x97, 0x97, 0x98, 0x98, 0x9D, 0x9D, 0x81, 0x81, 0xBB, 0xBB, 0xC4,
+    // U+FEB0..: zain, seen, sheen, sad, dad
+    0xC4, 0xA0, 0xA0, 0xA2, 0xA2, 0x9E, 0x9E, 0x9F, 0x9F, 0x84, 0x84, 0x85, 0x85, 0x82, 0x82, 0x83,
+    // U+FEC0..: dad, tah, zah, ain (final, isolated, initial, medial), ghain (the same order)
+    0x83, 0xB5, 0xB5, 0xB5, 0xB5, 0xC3, 0xC3, 0xC3, 0xC3, 0x91, 0x90, 0x92, 0x93, 0x8D, 0x8C, 0x8E,
+    // U+FED0..: ghain, feh, qaf, kaf, lam
+    0x8F, 0x8A, 0x8A, 0x8B, 0x8B, 0x88, 0x88, 0x89, 0x89, 0xB3, 0xB3, 0xB4, 0xB4, 0xA7, 0xA7, 0xA8,
+    // U+FEE0..: lam, meem, noon, heh (isolated 0x95, final 0x94), waw, alef maksura
+    0xA8, 0xB1, 0xB1, 0xB2, 0xB2, 0xAD, 0xAD, 0xAF, 0xAF, 0x95, 0x94, 0x96, 0x96, 0xC2, 0xC2, 0xBD,
+    // U+FEF0..U+FEFD: alef maksura, yeh, the lam-alef ligatures (one glyph)
+    0xBD, 0xA3, 0xA3, 0xA4, 0xA4, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC};
+
+constexpr char16_t kFirstArabicCode = 0x81;
+constexpr char16_t kLastArabicCode = 0xC4;
+constexpr char16_t kLamAlefPlaceholder = 0xFFFF;
+
+// What each code 0x81..0xC4 reads back as. The order follows the Arabic keyboard, with a few signs
+// among the letters; the lam-alef code expands to two characters, alef then lam (visual order).
+constexpr std::array<char16_t, kLastArabicCode - kFirstArabicCode + 1> kCodeCharacters{
+    // 0x81..0x8F
+    0x0630, 0x0636, 0x0636, 0x0635, 0x0635, 0x062B, 0x062B, 0x0642, 0x0642, 0x0641, 0x0641, 0x063A, 0x063A,
+    0x063A, 0x063A,
+    // 0x90..0x9F
+    0x0639, 0x0639, 0x0639, 0x0639, 0x0647, 0x0647, 0x0647, 0x062E, 0x062E, 0x062D, 0x062D, 0x062C, 0x062C,
+    0x062F, 0x0634, 0x0634,
+    // 0xA0..0xAF
+    0x0633, 0x0020, 0x0633, 0x064A, 0x064A, 0x0628, 0x0628, 0x0644, 0x0644, 0x00A9, 0x0627, 0x062A, 0x062A,
+    0x0646, 0x00AE, 0x0646,
+    // 0xB0..0xBF
+    0x00B0, 0x0645, 0x0645, 0x0643, 0x0643, 0x0637, 0x0626, 0x0626, 0x0621, 0x0624, 0x061B, 0x0631,
+    kLamAlefPlaceholder, 0x0649, 0x0629, 0x061F,
+    // 0xC0..0xC4
+    0x00C0, 0x0629, 0x0648, 0x0638, 0x0632};
+
+constexpr bool isArabicCode(char16_t code) {
+    return code >= kFirstArabicCode && code <= kLastArabicCode;
+}
+
+constexpr bool formsGiveArabicCodes() {
+    for (char16_t code : kFormCodes)
+        if (code != kDropped && !isArabicCode(code)) return false;
+    return true;
+}
+static_assert(formsGiveArabicCodes());
+
+// Arabic signs with one form only, which shaping leaves as they are, and their codes.
+struct UnshapedSign {
+    char16_t character;
+    char16_t code;
+};
+constexpr std::array<UnshapedSign, 3> kUnshapedSigns{{
+    {0x0621, 0xB8}, // hamza
+    {0x061B, 0xBA}, // Arabic semicolon
+    {0x061F, 0xBF}, // Arabic question mark
+}};
+
+constexpr bool unshapedSignsReadBack() {
+    for (UnshapedSign sign : kUnshapedSigns)
+        if (!isArabicCode(sign.code) || kCodeCharacters[sign.code - kFirstArabicCode] != sign.character)
+            return false;
+    return true;
+}
+static_assert(unshapedSignsReadBack());
+
+// A typed Latin-1 character whose code is the euro sign's or an Arabic form's would show as that on
+// the sign and come back as it from a file: it is taken in its nearest plain form instead, a letter
+// without its mark, a guillemet as a double quote, a no-break space as a space, a superscript digit as
+// the digit, a soft hyphen (never shown on one line) left out, anything else "?". The four signs the
+// Arabic table shares with Latin-1 keep their codes.
+constexpr char16_t kFirstReservedLatin = kEuroCode;
+constexpr char16_t kLastReservedLatin = kLastArabicCode;
+constexpr std::array<char16_t, kLastReservedLatin - kFirstReservedLatin + 1> kPlainLatin{
+    // U+0080..U+009F: control codes
+    '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?',
+    '?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?',
+    // U+00A0..: no-break space ¡ ¢ £ ¤ ¥ ¦ § ¨ © ª « ¬ soft hyphen ® ¯
+    ' ', '?', '?', '?', '?', '?', '?', '?', '?', 0xA9, 'a', '"', '?', kDropped, 0xAE, '?',
+    // U+00B0..: ° ± ² ³ ´ µ ¶ · ¸ ¹ º » ¼ ½ ¾ ¿
+    0xB0, '?', '2', '3', '?', '?', '?', '?', '?', '1', 'o', '"', '?', '?', '?', '?',
+    // U+00C0..U+00C4: À Á Â Ã Ä
+    0xC0, 'A', 'A', 'A', 'A'};
+
+constexpr bool plainLatinStaysOutOfTheArabicCodes() {
+    for (char16_t c : kPlainLatin)
+        if (c >= kFirstReservedLatin && (!isArabicCode(c) || kCodeCharacters[c - kFirstArabicCode] != c))
+            return false;
+    return true;
+}
+static_assert(plainLatinStaysOutOfTheArabicCodes());
+
+constexpr bool everyCodeReadsBack() {
+    for (char16_t c : kCodeCharacters)
+        if (c < 0x20) return false;
+    return true;
+}
+static_assert(everyCodeReadsBack());
+
+} // namespace
+
+void accent2Pic(QString& text, unsigned char font) {
+    if (font == kArabicFont) shapeArabic(text);
+    // Each step's results are untouched by the later steps, so one pass does them all in order.
+    // Shaping leaves Latin-1 as it is, so its plain forms may be taken here, after it.
+    QString result;
+    result.reserve(text.size());
+    const auto appendFromTable = [&result](char16_t c) {
+        if (c != kDropped) result += QChar(c);
+    };
+    for (QChar ch : std::as_const(text)) {
+        const char16_t c = ch.unicode();
+        if (c >= kFirstReservedLatin && c <= kLastReservedLatin) {
+            appendFromTable(kPlainLatin[c - kFirstReservedLatin]);
+        } else if (c >= kFirstForm && c <= kLastForm) {
+            appendFromTable(kFormCodes[c - kFirstForm]);
+        } else if (c == kEuro) {
+            result += QChar(kEuroCode);
+        } else if (c >= kFirstRemovedArabic && c <= kLastRemovedArabic) {
+            continue;
+        } else {
+            const auto sign = std::find_if(kUnshapedSigns.begin(), kUnshapedSigns.end(),
+                                           [c](UnshapedSign s) { return s.character == c; });
+            result += sign != kUnshapedSigns.end() ? QChar(sign->code) : ch;
+        }
+    }
+    text = result;
+}
+
+void pic2Accent(QString& text, unsigned char font) {
+    QString result;
+    result.reserve(text.size() * 2);
+    for (QChar ch : std::as_const(text)) {
+        char16_t c = ch.unicode();
+        if (c >= kFirstArabicCode && c <= kLastArabicCode) c = kCodeCharacters[c - kFirstArabicCode];
+        if (c == kLamAlefPlaceholder) {
+            result += QChar(0x0627);
+            result += QChar(0x0644);
+        } else if (c == kEuroCode) {
+            result += QChar(kEuro);
+        } else {
+            result += QChar(c);
+        }
+    }
+    text = result;
+    if (font == kArabicFont) unshapeArabic(text);
+}
+
+QByteArray toSignCodes(const QString& converted) {
+    QByteArray codes;
+    codes.reserve(converted.size());
+    for (qsizetype i = 0; i < converted.size(); ++i) {
+        const QChar ch = converted.at(i);
+        const char16_t c = ch.unicode();
+        if (c >= 0x09 && c <= 0x0D) {
+            codes += ' ';
+        } else if (c < 0x20) {
+            codes += '?';
+        } else if (c <= 0xFF) {
+            codes += char(c);
+        } else {
+            if (ch.isHighSurrogate() && i + 1 < converted.size() && converted.at(i + 1).isLowSurrogate()) ++i;
+            codes += '?';
+        }
+    }
+    return codes;
+}
+
+QString fromSignCodes(QByteArrayView codes) {
+    return QString::fromLatin1(codes);
+}
+
+QByteArray encodeSignText(QString text, unsigned char font) {
+    accent2Pic(text, font);
+    return toSignCodes(text);
+}
+
+QString decodeSignText(QByteArrayView codes, unsigned char font) {
+    QString text = fromSignCodes(codes);
+    pic2Accent(text, font);
+    return text;
+}
+
+} // namespace borv

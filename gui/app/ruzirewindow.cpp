@@ -1,0 +1,379 @@
+#include "gui/app/ruzirewindow.h"
+
+#include "borv/version.h"
+#include "gui/app/helplcd.h"
+#include "gui/app/scriptpreviewactions.h"
+#include "gui/editor/borvqtdialog.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/inputguard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QWhatsThis>
+
+namespace {
+
+const char* const kVersion = "v" BORV_VERSION_TEXT;
+
+QIcon icon(const char* file) {
+    return QIcon(QPixmap(QStringLiteral(":/icons/") + QLatin1String(file)));
+}
+
+// Qt 6 keeps only "Fusion" and "Windows" of the desktop styles; each theme takes the nearer one.
+QStyle* createStyle(const char* preferred) {
+    QStyle* style = QStyleFactory::create(QLatin1String(preferred));
+    if (!style) style = QStyleFactory::create(QStringLiteral("Fusion"));
+    return style;
+}
+
+// A new style starts from its own standard colours: no palette of an earlier theme carries over.
+void setThemeStyle(const char* preferred) {
+    QApplication::setStyle(createStyle(preferred));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+QPalette cdePalette() {
+    QPalette palette(QColor(75, 123, 130));
+    const QColor base(55, 77, 78);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::Highlight, Qt::white);
+        palette.setColor(group, QPalette::HighlightedText, base);
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::white);
+        palette.setColor(group, QPalette::ButtonText, Qt::white);
+    }
+    const QColor lightGrey(192, 192, 192);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, lightGrey);
+    palette.setColor(QPalette::Disabled, QPalette::Text, lightGrey);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, lightGrey);
+    return palette;
+}
+
+QPalette greyPalette() {
+    return QPalette(QColor(192, 192, 192));
+}
+
+} // namespace
+
+// Platinum's grey bevelled look is nearest to Fusion.
+void applyPlatinumStyle() {
+    QApplication::setStyle(createStyle("Fusion"));
+}
+
+QString RUZireWindow::caption() {
+    return QStringLiteral("Borvane Didaduze - %1 - BorvQt %2")
+        .arg(QObject::tr("éditeur de l'équipe BorvQt"), QLatin1String(kVersion));
+}
+
+RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f) : QMainWindow(parent, f) {
+    if (name) setObjectName(QString::fromLatin1(name));
+
+    const QIcon appIcon = icon("app.xpm");
+    setWindowIcon(appIcon);
+    const QIcon newIcon = icon("new.xpm");
+    const QIcon openIcon = icon("open.xpm");
+    const QIcon saveIcon = icon("save.xpm");
+    const QIcon printIcon = icon("print.xpm");
+    const QIcon toSignIcon = icon("tosign.xpm");
+    const QIcon fromSignIcon = icon("fromsign.xpm");
+    const QIcon helpIcon = icon("help.xpm");
+    const QIcon quitIcon = icon("quit.xpm");
+
+    tabs = new QTabWidget(this);
+    tabs->setObjectName("tabs");
+
+    // Builds the form, reads the settings and opens the port, all before the window shows.
+    editor = new BorvQtDialog(tabs);
+    tabs->addTab(editor, appIcon, tr("Borvane"));
+
+    clipboardView = new QTextEdit(tabs);
+    clipboardView->setObjectName("clipboard view");
+    clipboardView->setReadOnly(true);
+    clipboardView->setFont(QFont(QStringLiteral("Courier New"), 8, QFont::Normal, false));
+    tabs->addTab(clipboardView, tr("Clipboard text"));
+
+    helpPage = new HelpLCD(tabs, "Aide");
+    tabs->addTab(helpPage, helpIcon, tr("Aide"));
+
+    fileTools = new QToolBar(tr("File Operations"), this);
+    fileTools->setObjectName("file operations");
+    fileTools->setIconSize(QSize(24, 24));
+    addToolBar(Qt::TopToolBarArea, fileTools);
+
+    auto toolButton = [this](const QIcon& pic, const QString& label, const char* objectName, auto slot,
+                             const QString& whatsThis) {
+        auto* action = new QAction(pic, label, this);
+        if (objectName) action->setObjectName(QString::fromLatin1(objectName));
+        action->setToolTip(label);
+        if (!whatsThis.isEmpty()) action->setWhatsThis(whatsThis);
+        connect(action, &QAction::triggered, this, slot);
+        fileTools->addAction(action);
+        if (objectName) fileTools->widgetForAction(action)->setObjectName(QString::fromLatin1(objectName));
+        return action;
+    };
+    toolButton(
+        newIcon, tr("Nouveau"), nullptr, &RUZireWindow::menuNew,
+        tr("Cliquez sur ce bouton pour Vider la liste d'item.<br><br>Vous pouvez aussi selectionner la "
+           "commande <b>Nouveau</b> du menu fichier."));
+    toolButton(
+        openIcon, tr("Charger fichier binaire"), "open bin", &RUZireWindow::menuOpen,
+        tr("Cliquez sur ce bouton pour ouvrir un fichier binaire.<br><br>Vous pouvez aussi selectionner "
+           "la commande <b>Charger .bin</b> du menu fichier."));
+    toolButton(
+        saveIcon, tr("Sauvegarder fichier binaire"), "save bin", &RUZireWindow::menuSave,
+        tr("Cliquez sur ce bouton pour sauvegarder la liste dans un fichier binaire. Une boîte de "
+           "dialogue vous demandera le nom du fichier.<br><br>Vous pouvez aussi selectionner la commande "
+           "<b>Sauvegarder .bin</b> du menu fichier."));
+    fileTools->addSeparator();
+    toolButton(
+        printIcon, tr("Imprimer le Script"), "print file", &RUZireWindow::menuPrint,
+        tr("Cliquez sur ce bouton pour imprimer le Script en cours d'édition.<br><br>Vous pouvez aussi "
+           "selectionner la commande <b>Imprimer script</b> du menu fichier."));
+    fileTools->addSeparator();
+    toolButton(
+        toSignIcon, tr("Transférer vers EEPROM"), nullptr, &RUZireWindow::menuUpLoadEE,
+        tr("Cliquez sur ce bouton pour charger le Script en cours d'édition dans le Borvane Didaduze."));
+    toolButton(fromSignIcon, tr("Charger EEPROM"), nullptr, &RUZireWindow::menuLoadEE,
+               tr("Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC pour "
+                  "l'éditer."));
+    fileTools->addSeparator();
+    fileTools->addAction(QWhatsThis::createAction(this));
+    toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
+    fileTools->addSeparator();
+    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString())
+        ->setProperty(InputGuard::closeRequestProperty, true);
+    fileTools->addSeparator();
+
+    simulatorLabel = new QLabel(fileTools);
+    simulatorLabel->setObjectName("simulator");
+    simulatorLabel->setFixedSize(384, 32);
+    fileTools->addWidget(simulatorLabel);
+    editor->setSimulatorLabel(simulatorLabel);
+
+    setCentralWidget(tabs);
+
+    fileMenu = new QMenu(tr("&Fichier"), this);
+    fileMenu->addAction(newIcon, tr("Nouveau"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
+                        &RUZireWindow::menuNew);
+    fileMenu->addAction(openIcon, tr("Charger BIN"), QKeySequence(Qt::CTRL | Qt::Key_O), editor,
+                        &BorvQtDialog::loadBinClick);
+    fileMenu->addAction(saveIcon, tr("Sauvegarder BIN"), QKeySequence(Qt::CTRL | Qt::Key_S), editor,
+                        &BorvQtDialog::saveBinClick);
+    // The same playlist as a text file, to read, edit or keep elsewhere.
+    fileMenu->addAction(tr("Importer un script (texte)…"), editor, &BorvQtDialog::importTextClick)
+        ->setObjectName("import text");
+    fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
+        ->setObjectName("export text");
+    fileMenu->addSeparator();
+    fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
+                        &BorvQtDialog::printClick);
+    fileMenu->addSeparator();
+    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close)
+        ->setProperty(InputGuard::closeRequestProperty, true);
+
+    // Undo and redo of the list. Its title has no Alt letter: each of its letters is the mnemonic of
+    // a menu or of a button of the editor; the menu is reached from any other with the arrow keys.
+    // In a text field that has the focus, Ctrl+Z undoes the typing there, as in any text field;
+    // the list's history takes the keys everywhere else.
+    auto* editMenu = new QMenu(tr("Édition"), this);
+    editMenu->setObjectName("edit menu");
+    QAction* undoItem = editor->undoStack()->createUndoAction(editMenu, tr("Annuler"));
+    undoItem->setObjectName("undo");
+    undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    editMenu->addAction(undoItem);
+    QAction* redoItem = editor->undoStack()->createRedoAction(editMenu, tr("Rétablir"));
+    redoItem->setObjectName("redo");
+    redoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    editMenu->addAction(redoItem);
+
+    signMenu = new QMenu(tr("&Borvane"), this);
+    signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
+                        &RUZireWindow::menuLoadEE);
+    signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10), this,
+                        &RUZireWindow::menuUpLoadEE);
+    signMenu->addSeparator();
+    verifyItem = signMenu->addAction(tr("Vérifier après l'écriture"));
+    verifyItem->setObjectName("verifyItem");
+    verifyItem->setCheckable(true);
+    verifyItem->setChecked(editor->verifiesAfterWrite());
+    connect(verifyItem, &QAction::toggled, editor, &BorvQtDialog::setVerifyAfterWrite);
+    addScriptPreviewActions(this);
+
+    themeMenu = new QMenu(tr("&Thème"), this);
+    auto themeItem = [this](const QString& text, auto slot) {
+        QAction* item = themeMenu->addAction(text, this, slot);
+        item->setCheckable(true);
+        return item;
+    };
+    motifItem = themeItem(tr("&Motif"), &RUZireWindow::styleMotif);
+    motifPlusItem = themeItem(tr("&Motif+"), &RUZireWindow::styleMotifPlus);
+    cdeItem = themeItem(tr("&CDE"), &RUZireWindow::styleCDE);
+    platinumItem = themeItem(tr("&Platinum"), &RUZireWindow::stylePlatinum);
+    windowsItem = themeItem(tr("&Windows"), &RUZireWindow::styleWindows);
+
+    helpMenu = new QMenu(tr("&Aide"), this);
+    helpMenu->addAction(helpIcon, tr("Aide"), QKeySequence(Qt::Key_F1), this, &RUZireWindow::menuHelp);
+    helpMenu->addSeparator();
+    helpMenu->addAction(appIcon, tr("&A propos de Borvane Didaduze ..."), this, &RUZireWindow::menuAboutMe);
+
+    appFont = QApplication::font();
+
+    menu = menuBar();
+    menu->addMenu(fileMenu);
+    menu->addMenu(editMenu);
+    menu->addMenu(signMenu);
+    menu->addMenu(themeMenu);
+    menu->addMenu(helpMenu);
+
+    checkTheme(platinumItem);
+
+    statusBar()->showMessage(
+        tr("BorvQt %1 : éditeur et chargeur de messages du Borvane Didaduze").arg(QLatin1String(kVersion)));
+    editor->setStatusBar(statusBar());
+
+    clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, &RUZireWindow::clipboardChanged);
+}
+
+RUZireWindow::~RUZireWindow() = default;
+
+void RUZireWindow::menuUpLoadEE() {
+    tabs->setCurrentIndex(0);
+    editor->upLoadEEclick();
+}
+
+void RUZireWindow::menuLoadEE() {
+    tabs->setCurrentIndex(0);
+    editor->loadEEclick();
+}
+
+void RUZireWindow::menuNew() {
+    tabs->setCurrentIndex(0);
+    editor->delAllClick();
+}
+
+void RUZireWindow::menuOpen() {
+    tabs->setCurrentIndex(0);
+    editor->loadBinClick();
+}
+
+void RUZireWindow::menuSave() {
+    tabs->setCurrentIndex(0);
+    editor->saveBinClick();
+}
+
+void RUZireWindow::menuPrint() {
+    tabs->setCurrentIndex(0);
+    editor->printClick();
+}
+
+void RUZireWindow::menuHelp() {
+    tabs->setCurrentIndex(2);
+}
+
+void RUZireWindow::menuAboutMe() {
+    Dialogs::current().about(
+        this, tr("A propos de Borvane Didaduze %1").arg(QLatin1String(kVersion)),
+        tr("BorvQt %1\n\nÉditeur et chargeur de messages pour l'enseigne à LED Borvane Didaduze.\n\n"
+           "Écrit par l'équipe BorvQt.\n"
+           "Logiciel libre, sous licence GNU GPL version 3 ou ultérieure.\n"
+           "Questions et remarques : voir le fichier README fourni avec le programme.")
+            .arg(QLatin1String(kVersion)));
+}
+
+void RUZireWindow::clipboardChanged() {
+    const QString text = clipboard->text();
+    if (!text.isNull()) clipboardView->setText(text);
+}
+
+// Menus and tool buttons send an empty status tip as the pointer leaves them; that must not wipe
+// a text the editor left standing (the result of the search for the sign), only a tip shown here.
+bool RUZireWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty() && (shownTip.isEmpty() || statusBar()->currentMessage() != shownTip)) return true;
+        shownTip = tip;
+    }
+    return QMainWindow::event(event);
+}
+
+void RUZireWindow::closeEvent(QCloseEvent* event) {
+    if (!editor->hasUnsavedChanges()) {
+        event->accept();
+        return;
+    }
+    switch (
+        Dialogs::askToSave(this, tr("Le script d'animation n'a pas été sauvé !"), tr("Quitter quand même"))) {
+    case 0:
+        editor->saveBinClick();
+        if (editor->hasUnsavedChanges())
+            event->ignore();
+        else
+            event->accept();
+        break;
+    case 2:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void RUZireWindow::checkTheme(QAction* item) {
+    for (QAction* theme : {platinumItem, windowsItem, cdeItem, motifItem, motifPlusItem})
+        theme->setChecked(false);
+    item->setChecked(true);
+}
+
+void RUZireWindow::stylePlatinum() {
+    setThemeStyle("Fusion");
+    QApplication::setFont(appFont);
+    checkTheme(platinumItem);
+}
+
+void RUZireWindow::styleWindows() {
+    setThemeStyle("Windows");
+    QApplication::setFont(appFont);
+    checkTheme(windowsItem);
+}
+
+// CDE and the two Motif looks were bevelled styles of one family; Qt's "Windows" style is the
+// nearest left. The highlight-colour options of those styles have no Qt 6 counterpart.
+void RUZireWindow::styleCDE() {
+    setThemeStyle("Windows");
+    checkTheme(cdeItem);
+    QApplication::setPalette(cdePalette());
+    QApplication::setFont(QFont(QStringLiteral("times"), appFont.pointSize(), QFont::Normal, false));
+}
+
+void RUZireWindow::styleMotif() {
+    setThemeStyle("Windows");
+    QApplication::setPalette(greyPalette());
+    QApplication::setFont(appFont);
+    checkTheme(motifItem);
+}
+
+void RUZireWindow::styleMotifPlus() {
+    setThemeStyle("Windows");
+    QApplication::setPalette(greyPalette());
+    QApplication::setFont(appFont);
+    checkTheme(motifPlusItem);
+}

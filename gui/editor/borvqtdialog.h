@@ -1,0 +1,220 @@
+#pragma once
+// The editor: the playlist (the rows of the list view, there is no other copy), the editing
+// operations, the files, the preview, the sign link and the printout. One .cpp per subsystem:
+// borvqtdialog.cpp (the list), borvqtdialog_imagefiles.cpp, borvqtdialog_textfiles.cpp,
+// borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_transfer.cpp,
+// borvqtdialog_signcommands.cpp, borvqtdialog_print.cpp.
+
+#include "core/playlist/eepromimage.h"
+#include "core/playlist/messagerow.h"
+#include "core/playlist/playlistchange.h"
+#include "core/sign/settingsfile.h"
+#include "core/sign/signtransfer.h"
+#include "gui/editor/borvqtdialogbase.h"
+#include "link/comport.h"
+
+#include <array>
+#include <memory>
+
+class QFile;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QStatusBar;
+class QTimer;
+class QUndoStack;
+class ScriptPreview;
+class SimuBorvane;
+namespace borv {
+class RecoveryCopy;
+class SignLink;
+}
+
+class BorvQtDialog : public BorvQtDialogBase {
+    Q_OBJECT
+public:
+    explicit BorvQtDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+                          Qt::WindowFlags fl = {});
+    ~BorvQtDialog() override;
+
+    // Handed over by the main window once its status bar exists; looks for the sign.
+    void setStatusBar(QStatusBar* bar);
+    // Looks for the sign on the port with the clock command and reports in the status bar.
+    void detectSign();
+    void loadSettings();
+    // False, with the reason in problem, when the settings file could not be written.
+    bool saveSettings(QString* problem = nullptr);
+    // The tool-bar label on which the simulator draws the sign.
+    void setSimulatorLabel(QLabel* label);
+
+    bool hasUnsavedChanges() const { return modified != 0; }
+
+    // The form is a dialog only by descent: as a tab page, Escape must not hide it.
+    void reject() override;
+
+    // "Charger BIN" with the file named instead of asked for.
+    void loadBinFile(const QString& name);
+
+    // "Aperçu du script" (F5): the simulator plays the whole list, or stops playing it.
+    void scriptPreviewClick();
+    // Stops playing the list; the simulator shows the edited message again (Escape).
+    void stopScriptPreview();
+    bool scriptPreviewPlaying() const;
+    // The row the simulator plays, -1 when it shows the edited message.
+    int scriptPreviewRow() const;
+
+    // The list's rows as values, first to last.
+    borv::MessageRows rows() const;
+
+    // The printer the editor keeps for the run, as it starts.
+    static QPrinter* createPrinter();
+
+    // The list's history: every change of the list, undone and redone from the Édition menu.
+    QUndoStack* undoStack() const { return history; }
+    // At start: offers to restore the copy of a list left by a session that did not end normally.
+    void offerRecoveryCopy();
+    // The recovery copy follows a change of the list this late, so that a burst of changes is
+    // written once.
+    static constexpr int kRecoveryDelay = 2000; // ms
+
+    // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
+    bool verifiesAfterWrite() const { return linkSettings.verify.value_or(false); } // off until asked
+
+public slots:
+    void setVerifyAfterWrite(bool on);
+    void loadBinClick() override;
+    void saveBinClick() override;
+    virtual bool fileExists(QFile& file, const QString& name);
+    // The playlist as a JSON text file, beside the binary image.
+    virtual void importTextClick();
+    virtual void exportTextClick();
+    void printClick() override;
+    void modeActivated(int index) override;
+    void comActivated(int index) override;
+    void cmbCOMactivated(int index) override;
+    void cmbEEPROM(int index) override;
+    void upLoadEEclick() override;
+    void loadEEclick() override;
+    void infoClick() override;
+    virtual void updateCaption();
+    void clockClick() override;
+    void testClick() override;
+    void restartScrClick() override;
+    void addClick() override;
+    virtual void Accent2Pic(QString& text, unsigned char font);
+    virtual void Pic2Accent(QString& text, unsigned char font);
+    void okClick() override;
+    virtual void setItemModeToCombo(char mode);
+    void cmbFontActivated(int index) override;
+    void textChanged() override;
+    void itemChanged(QTreeWidgetItem* item) override;
+    void upClick() override;
+    void downClick() override;
+    void moveClick() override;
+    void deleteClick() override;
+    void delAllClick() override;
+
+signals:
+    void scriptPreviewChanged(bool playing);
+
+protected:
+    // Makes the list operations done while it lives one change of the history, under the name of
+    // the outermost one ("Déplacer" of its steps, "Charger BIN" of the clearing before it).
+    class ListEdit {
+    public:
+        ListEdit(BorvQtDialog* editor, const QString& name);
+        ~ListEdit();
+        ListEdit(const ListEdit&) = delete;
+        ListEdit& operator=(const ListEdit&) = delete;
+
+    private:
+        BorvQtDialog* editor;
+    };
+
+    borv::PlaylistState listState() const;
+    // Puts the list back as it was; the edit fields keep what they show.
+    void applyListState(const borv::PlaylistState& state);
+    // After a successful save: this list is the saved one, and needs no recovery copy.
+    void listSaved();
+    void scheduleRecoveryCopy();
+    void writeRecoveryCopy();
+    // A row dragged to a new place moves as "Déplacer" moves it.
+    void rowDropped(int from, int to);
+
+    // The image buffer from the rows.
+    void buildImage();
+    // Replaces the rows with the messages of an image, after the clearing question.
+    void parseImage(const borv::EepromImage& source);
+    // Reads an image file into the rows, or says why it cannot.
+    void readBinFile(const QString& name);
+
+    void renumberRows();
+    // Replaces the list with these rows (numbered as given), in order.
+    void setRows(const borv::MessageRows& rows);
+    // Into the emptied list: rows counted for an EEPROM type, which becomes the chosen one.
+    void replaceRows(const borv::MessageRows& rows, int eepromType);
+    // The text of lineText without its line breaks.
+    QString editedText() const;
+    // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
+    QByteArray editedSignCodes();
+    // Ends the playing of the list, if it plays; true when it did.
+    bool endScriptPreview();
+    // The letter of cmbMode's current entry, 0 for none.
+    char currentModeLetter() const;
+    // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
+    // and the moves act on.
+    QTreeWidgetItem* chosenItem() const;
+    // Columns 2 to 6 from the edit fields.
+    void writeFieldsToItem(QTreeWidgetItem* item) const;
+    int currentEepromType() const;
+    // True, after saying why, when the list holds more rows than the current EEPROM type: such a
+    // list may be neither saved nor written to the sign.
+    bool refuseOverfullList();
+    // Asks whether the existing file may be replaced; true when it exists and the answer is not "Oui".
+    bool refuseToReplace(const QString& caption, const QString& name);
+    // Opens the current port ("COM<n>", or the device chosen); shows the error box when it fails.
+    void openComPort(bool userChoice);
+    // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
+    QByteArray currentPortName() const;
+    QString portLabel() const;
+    // cmbCOM after its four COM entries: the serial devices plugged in now, the device in use if it
+    // is not among them, then the entry to type any device or network name.
+    void refreshPortList();
+    void selectCurrentPort();
+    void restartTempTimer();
+    // A transfer of the current EEPROM type over the link, its progress on the bar.
+    borv::SignTransfer makeTransfer();
+    void showStatus(const QString& text, int ms);
+    // Writes the settings at once, and says in the status bar when that failed.
+    void storeSettings();
+
+    int modified = 0; // the unsaved-changes flag
+
+    // Undo and the recovery copy.
+    QUndoStack* history = nullptr;
+    int editDepth = 0;
+    QString editName;
+    borv::PlaylistState editStart;
+    bool recordingEdit = false;
+    QTimer* recoveryTimer = nullptr;
+    std::unique_ptr<borv::RecoveryCopy> recovery;
+    QString recoveryProblem; // the last failure told, so that it is told once
+
+    // The link to the sign.
+    QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time
+    int tickCount = 0;
+    borv::ComPort comPort;
+    int comPortNumber = 1;
+    QByteArray portPath;             // a port chosen as a device or network name; empty: COM<comPortNumber>
+    borv::SignLink* link = nullptr;  // owned
+    borv::LinkSettings linkSettings; // as read; written back with the current choices
+    QString settingsUnreadable; // why the settings file could not be read; it is then left alone
+
+    borv::EepromImage image{};
+    QStatusBar* statusBar = nullptr;
+    QLabel* simulatorLabel = nullptr;
+    SimuBorvane* simulator = nullptr; // owned; it has no parent
+    QPrinter* printer = nullptr;      // owned; kept for the run so the print dialog's choices stay
+    ScriptPreview* scriptPreview = nullptr; // a child, made at the first F5
+    double printScale = 10.0;         // page units to printer dots
+};

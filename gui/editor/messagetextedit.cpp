@@ -1,0 +1,65 @@
+#include "gui/editor/messagetextedit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+
+MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent) {
+    // The message is plain text: formatting would not reach the sign.
+    setAcceptRichText(false);
+}
+
+int MessageTextEdit::room() const {
+    if (maxLen < 0) return INT_MAX;
+    const QTextCursor cursor = textCursor();
+    const int length = toPlainText().length();
+    const int selected = cursor.selectionEnd() - cursor.selectionStart();
+    return qMax(0, maxLen - (length - selected));
+}
+
+void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (maxLen >= 0 && !isReadOnly()) {
+        const bool newline = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const QString typed = newline ? QStringLiteral("\n") : event->text();
+        const bool inserts = newline || (!typed.isEmpty() && typed.at(0).isPrint()) || typed == "\t";
+        const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (inserts && !shortcut && typed.length() > room()) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void MessageTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (maxLen >= 0 && !event->commitString().isEmpty()) {
+        const int fits = room();
+        if (event->commitString().length() > fits) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(event->commitString().left(fits), event->replacementStart(),
+                                event->replacementLength());
+            QTextEdit::inputMethodEvent(&cut);
+            return;
+        }
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+bool MessageTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText() && QTextEdit::canInsertFromMimeData(source);
+}
+
+void MessageTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText() || isReadOnly()) return;
+    QString text = source->text();
+    // Paragraph separators count as the line breaks they become.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    text.replace(QChar::LineSeparator, QChar('\n'));
+    text = text.left(room());
+    if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+    if (text.isEmpty()) return;
+    textCursor().insertText(text);
+    ensureCursorVisible();
+}

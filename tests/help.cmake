@@ -1,1 +1,0 @@
-borv_add_test(tst_helplcd tst_helplcd.cpp)

@@ -1,0 +1,360 @@
+// The install: `cmake --install` of this build into a temporary prefix, then the tree checked with
+// the tools a distribution checks it with (desktop-file-validate, appstreamcli, man) and by looking
+// at the files themselves.
+
+#include "borv/version.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A missing tool fails the test by name; scripts/deps test installs them.
+Run run(const QString& program, const QStringList& arguments) {
+    Run result;
+    const QString path = QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        result.err = program.toUtf8() + " is not installed (scripts/deps test installs it)";
+        return result;
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("MANWIDTH", "80");
+    process.setProcessEnvironment(env);
+    process.start(path, arguments);
+    if (!process.waitForFinished(60000)) {
+        result.err = program.toUtf8() + " did not finish: " + process.errorString().toUtf8();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QString describe(const Run& r) {
+    return QStringLiteral("exit %1\n%2%3")
+        .arg(r.exitCode)
+        .arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err));
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QImage argb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Fully transparent dots compare equal whatever colour they carry.
+QRgb normalised(QRgb dot) {
+    return qAlpha(dot) == 0 ? 0 : dot;
+}
+
+QString firstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (normalised(a.pixel(x, y)) != normalised(b.pixel(x, y)))
+                return QStringLiteral("dot (%1, %2): %3 and %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QChar('0'))
+                    .arg(b.pixel(x, y), 8, 16, QChar('0'));
+    return {};
+}
+
+QMap<QString, QString> desktopEntry(const QString& path) {
+    QMap<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return keys;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && !line.startsWith('#'))
+            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return keys;
+}
+
+const QString kIconFolder = "share/icons/hicolor";
+const QString kMetainfo = "share/metainfo/io.github.borvqt.borvqt.metainfo.xml";
+
+} // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir prefixDir;
+    QString prefix;
+
+    QString at(const QString& relative) const { return prefix + '/' + relative; }
+
+    QStringList expectedPrograms() const {
+        QStringList programs{"borvqt", "borvqt-signsim"};
+        if (BORV_HAS_BORVCTL) programs << "borvctl";
+        programs.sort();
+        return programs;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(prefixDir.isValid());
+        prefix = prefixDir.path();
+        const Run install = run(BORV_CMAKE, {"--install", BORV_BUILD_DIR, "--prefix", prefix});
+        QVERIFY2(install.exitCode == 0, qPrintable(describe(install)));
+    }
+
+    // Only the programs, under the project's names; the build's helpers stay in the build.
+    void programs() {
+        const QStringList programs =
+            QDir(at("bin")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QCOMPARE(programs, expectedPrograms());
+        for (const QString& program : programs)
+            QVERIFY2(QFileInfo(at("bin/" + program)).isExecutable(), qPrintable(program));
+    }
+
+    // What older installs put there, and what a package must not ship.
+    void nothingStray() {
+        QVERIFY(!QFileInfo::exists(at("share/pixmaps")));
+        QVERIFY(!QFileInfo::exists(at("bin/signsim")));
+        for (const QString& file : filesUnder(prefix))
+            QVERIFY2(file.startsWith("bin/") || file.startsWith("share/"),
+                     qPrintable(file + " is installed"));
+    }
+
+    void icons_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+
+    // Crisp pixel art at every size: only the program icon's own colours, fully opaque or fully
+    // clear (a smoothing scaler would blend them), and the page's outline whole on all four sides.
+    void icons() {
+        QFETCH(int, size);
+        const QString path = at(QStringLiteral("%1/%2x%2/apps/borvqt.png").arg(kIconFolder).arg(size));
+        const QImage icon = argb(QImage(path, "PNG"));
+        QVERIFY2(!icon.isNull(), qPrintable(path + " is missing or not a PNG"));
+        QCOMPARE(icon.size(), QSize(size, size));
+
+        const QImage art = argb(QImage(BORV_SOURCE_DIR "/gui/app/icons/app.xpm"));
+        QVERIFY(!art.isNull());
+        QSet<QRgb> palette;
+        for (int y = 0; y < art.height(); ++y)
+            for (int x = 0; x < art.width(); ++x)
+                palette.insert(normalised(art.pixel(x, y)));
+
+        QRect page;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb dot = normalised(icon.pixel(x, y));
+                QVERIFY2(palette.contains(dot), qPrintable(QStringLiteral("dot (%1, %2) has the colour %3")
+                                                               .arg(x)
+                                                               .arg(y)
+                                                               .arg(dot, 8, 16, QChar('0'))));
+                if (qAlpha(dot) != 0) page |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(page.width() > size / 2 && page.height() > size / 2);
+
+        const QRgb outline = art.pixel(3, 1);
+        const auto outlined = [&](int x, int y) {
+            return qAlpha(icon.pixel(x, y)) == 0 || icon.pixel(x, y) == outline;
+        };
+        for (int x = page.left(); x <= page.right(); ++x) {
+            QVERIFY2(outlined(x, page.top()), qPrintable(QStringLiteral("top edge at %1").arg(x)));
+            QVERIFY2(outlined(x, page.bottom()), qPrintable(QStringLiteral("bottom edge at %1").arg(x)));
+        }
+        for (int y = page.top(); y <= page.bottom(); ++y) {
+            QVERIFY2(outlined(page.left(), y), qPrintable(QStringLiteral("left edge at %1").arg(y)));
+            QVERIFY2(outlined(page.right(), y), qPrintable(QStringLiteral("right edge at %1").arg(y)));
+        }
+
+        // The theme's icon at the window icon's size is the window icon itself.
+        if (size == art.width()) QCOMPARE(firstDifference(icon, art), QString());
+    }
+
+    void scalableIcon_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {32, 64, 256})
+            QTest::addRow("%d", size) << size;
+    }
+
+    // The SVG draws the same dots as the PNGs at each whole multiple of the art.
+    void scalableIcon() {
+        QFETCH(int, size);
+        const QString svg = at(kIconFolder + "/scalable/apps/borvqt.svg");
+        QVERIFY2(QFileInfo::exists(svg), qPrintable(svg));
+        QTemporaryDir scratch;
+        const QString rendered = scratch.filePath("rendered.png");
+        const Run render = run(
+            "rsvg-convert", {"-w", QString::number(size), "-h", QString::number(size), svg, "-o", rendered});
+        QVERIFY2(render.exitCode == 0, qPrintable(describe(render)));
+        const QImage png =
+            argb(QImage(at(QStringLiteral("%1/%2x%2/apps/borvqt.png").arg(kIconFolder).arg(size))));
+        QCOMPARE(firstDifference(argb(QImage(rendered)), png), QString());
+    }
+
+    void desktopFile() {
+        const QString path = at("share/applications/borvqt.desktop");
+        const Run validate = run("desktop-file-validate", {path});
+        QVERIFY2(validate.exitCode == 0 && validate.out.isEmpty() && validate.err.isEmpty(),
+                 qPrintable(describe(validate)));
+
+        const auto keys = desktopEntry(path);
+        for (const char* key : {"Name[fr]", "Comment", "Comment[fr]", "Keywords", "Keywords[fr]"})
+            QVERIFY2(!keys.value(key).isEmpty(), key);
+        // What it starts and shows is installed beside it.
+        const QString program = keys.value("Exec").section(' ', 0, 0);
+        QVERIFY2(QFileInfo(at("bin/" + program)).isExecutable(), qPrintable("Exec=" + keys.value("Exec")));
+        QVERIFY2(QFileInfo::exists(at(kIconFolder + "/48x48/apps/" + keys.value("Icon") + ".png")),
+                 qPrintable("Icon=" + keys.value("Icon")));
+    }
+
+    void metainfo() {
+        const QString path = at(kMetainfo);
+        const Run validate = run("appstreamcli", {"validate", "--no-net", "--pedantic", path});
+        QVERIFY2(validate.exitCode == 0, qPrintable(describe(validate)));
+        const Run tree = run("appstreamcli", {"validate-tree", "--no-net", prefix});
+        QVERIFY2(tree.exitCode == 0, qPrintable(describe(tree)));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QStringList binaries, launchables, release, french;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const QString lang = xml.attributes().value("xml:lang").toString();
+            if (xml.name() == QLatin1String("release"))
+                release << xml.attributes().value("version").toString();
+            else if (xml.name() == QLatin1String("binary"))
+                binaries << xml.readElementText();
+            else if (xml.name() == QLatin1String("launchable"))
+                launchables << xml.readElementText();
+            else if (lang == "fr" &&
+                     (xml.name() == QLatin1String("name") || xml.name() == QLatin1String("summary")))
+                french << xml.name().toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(release, QStringList{BORV_VERSION});
+        QCOMPARE(french, (QStringList{"name", "summary"}));
+        QCOMPARE(binaries, (QStringList{"borvqt", "borvctl"}));
+        for (const QString& binary : binaries)
+            if (binary != "borvctl" || BORV_HAS_BORVCTL)
+                QVERIFY2(QFileInfo::exists(at("bin/" + binary)), qPrintable(binary));
+        QCOMPARE(launchables, QStringList{"borvqt.desktop"});
+        QVERIFY(QFileInfo::exists(at("share/applications/" + launchables.value(0))));
+    }
+
+    void manPages_data() {
+        QTest::addColumn<QString>("program");
+        QStringList programs = QStringList{"borvqt", "borvctl", "borvqt-signsim"} + expectedPrograms();
+        programs.removeDuplicates();
+        for (const QString& program : programs)
+            QTest::addRow("%s", qPrintable(program)) << program;
+    }
+
+    // Every program has its page; groff finds nothing to warn about in it.
+    void manPages() {
+        QFETCH(QString, program);
+        const QString page = at("share/man/man1/" + program + ".1");
+        QVERIFY2(QFileInfo::exists(page), qPrintable(page));
+        const Run man = run("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page});
+        QVERIFY2(man.exitCode == 0 && man.err.isEmpty(), qPrintable(describe(man)));
+        const Run text = run("man", {"-l", page});
+        QVERIFY2(text.exitCode == 0, qPrintable(describe(text)));
+        const QString shown = QString::fromUtf8(text.out);
+        QVERIFY2(shown.contains("NAME\n       " + program + " - "), qPrintable(shown.left(300)));
+        QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+    }
+
+    // borvctl's manual page names the commands and options borvctl --help lists, no others, the
+    // short forms with them, and the defaults the help gives.
+    void borvctlManPageAgreesWithHelp() {
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        const Run help = run(at("bin/borvctl"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(describe(help)));
+        const Run man = run("man", {"-l", at("share/man/man1/borvctl.1")});
+        QVERIFY2(man.exitCode == 0, qPrintable(describe(man)));
+
+        // The help: "  word ..." under "Commandes :"; "  -x, --name <VALUE>  text" under "Options :",
+        // the text going on in the lines indented further.
+        QSet<QString> helpCommands;
+        QMap<QString, QString> helpOptions; // the names as written ("-h, --help") -> value name and text
+        QString section, option;
+        static const QRegularExpression optionLine(R"(^  (-.+?)(?: <(\w+)>)?(?:\s{2,}(.*))?$)");
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (!line.startsWith(' ')) {
+                section = line;
+                continue;
+            }
+            if (section.startsWith("Commandes") && line.startsWith("  ") && line.at(2).isLetter())
+                helpCommands << line.mid(2).section(' ', 0, 0);
+            if (!section.startsWith("Options")) continue;
+            if (const QRegularExpressionMatch m = optionLine.match(line); m.hasMatch()) {
+                option = m.captured(1);
+                helpOptions[option] = "<" + m.captured(2) + "> " + m.captured(3);
+            } else if (!option.isEmpty()) {
+                helpOptions[option] += ' ' + line.trimmed();
+            }
+        }
+        QVERIFY(!helpCommands.isEmpty() && !helpOptions.isEmpty());
+
+        // The page: command tags at the left margin of COMMANDS, option tags anywhere, with their value.
+        QSet<QString> manCommands;
+        QMap<QString, QString> manOptions;
+        static const QRegularExpression commandTag(R"(^ {7}([a-z]+)\b)");
+        static const QRegularExpression optionTag(R"(^\s+((?:-[A-Za-z], )?--[a-z-]+)(?: (.+))?$)");
+        for (const QString& line : QString::fromUtf8(man.out).split('\n')) {
+            if (line.isEmpty()) continue;
+            if (!line.startsWith(' ')) {
+                section = line;
+                continue;
+            }
+            if (section == "COMMANDS")
+                if (const QRegularExpressionMatch m = commandTag.match(line); m.hasMatch())
+                    manCommands << m.captured(1);
+            if (const QRegularExpressionMatch m = optionTag.match(line); m.hasMatch())
+                manOptions[m.captured(1)] = m.captured(2);
+        }
+        QCOMPARE(manCommands, helpCommands);
+        QStringList helpNames = helpOptions.keys(), manNames = manOptions.keys();
+        QCOMPARE(manNames.join(" "), helpNames.join(" "));
+        for (auto it = manOptions.cbegin(); it != manOptions.cend(); ++it) {
+            const QString value = it.value();
+            const QString& shown = helpOptions[it.key()];
+            if (value.isEmpty() || value.contains(' ') || shown.startsWith("<" + value + ">")) continue;
+            QVERIFY2(shown.contains("(" + value), qPrintable(it.key() + " " + value + ": " + shown));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"

@@ -1,3 +1,0 @@
-# The playlist as JSON text: the core conversions, and import/export through the main window.
-borv_add_test(tst_textplaylist ${CMAKE_CURRENT_LIST_DIR}/tst_textplaylist.cpp)
-borv_add_test(tst_textfiles ${CMAKE_CURRENT_LIST_DIR}/tst_textfiles.cpp)

@@ -1,0 +1,580 @@
+// borvctl run as the user runs it: the built program in a QProcess, in a temporary working folder,
+// against the emulated sign on a pseudo-terminal served from this process. Every command, every
+// exit code that can be reached, Ctrl+C during a read and a write, and the progress on a terminal.
+#include "borv/version.h"
+#include "borvctlfixture.h"
+#include "core/playlist/eepromimage.h"
+#include "link/comport.h"
+#include "pty.h"
+#include "signemulator.h"
+#include "signframes.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A playlist of `messages` rows, as the editor saves it for the type.
+QByteArray imageFile(int messages, int type) {
+    borv::MessageRows rows;
+    for (int i = 0; i < messages; ++i) {
+        borv::MessageRow r;
+        r.item = borv::itemNumberText(i);
+        r.text = QStringLiteral("Message %1 : Café 5 €").arg(i);
+        r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
+        r.speed = QStringLiteral("3");
+        r.passes = QStringLiteral("1");
+        r.duration = QStringLiteral("15");
+        r.font = QString::number(i % 2);
+        rows << r;
+    }
+    borv::EepromImage image{};
+    borv::buildImage(rows, image);
+    return borv::imageFileBytes(image, type);
+}
+
+} // namespace
+
+class BorvctlTest : public QObject, public BorvctlFixture {
+    Q_OBJECT
+
+    signsim::SignEmulator sign;
+    QString pty;
+
+    Run onSign(const QStringList& args) { return run(QStringList{"--port", pty} + args); }
+
+    // The emulator has taken in everything the program sent.
+    void settle() { QTest::qWait(30); }
+
+    // What reached the sign after the start-up frame and the probe that found it.
+    QList<QByteArray> afterProbe() {
+        settle();
+        const QList<QByteArray> frames = sign.frames();
+        if (frames.size() < 2 || frames[0] != "d\n" || frames[1] != "c\n") return {"no probe"};
+        return frames.mid(2);
+    }
+
+    // From the next frame on, every try of the block at `address` gets a spoilt check number.
+    void spoilBlock(char letter, quint32 address) {
+        const QByteArray before =
+            letter + QByteArray::number(address - 32, 16).toUpper().rightJustified(4, '0');
+        sign.setFrameLogger([this, before, letter, address](const QByteArray& frame, const QByteArray&) {
+            if (!frame.startsWith(before)) return;
+            const int first = sign.frameCount() + (address % 1024 == 0 ? 4 : 0);
+            for (int k = 0; k < 7; ++k)
+                sign.corruptReplyByte(first + k, letter == 'W' ? 0 : 66, 'x');
+        });
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(workDir.isValid());
+        QVERIFY(QFile::exists(QStringLiteral(BORVCTL_PROGRAM)));
+        QVERIFY(sign.openPty());
+        QVERIFY(sign.start());
+        pty = QString::fromLocal8Bit(sign.devicePath());
+    }
+
+    void init() {
+        settle();
+        sign.setFrameLogger({});
+        sign.setSilent(false);
+        sign.setTemperatureRaw(610);
+        QFile::remove(path("borvQt.ini"));
+        sign.clearFrames();
+    }
+
+    void helpAndVersion() {
+        const Run help = run({"--help"});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.contains("Utilisation : "));
+        for (const char* text : {"ports",         "info",          "read FICHIER", "write FICHIER",
+                                 "clock",         "test TEXTE",    "restart",      "convert ENTRÉE SORTIE",
+                                 "--port <PORT>", "--type <TYPE>", "--quiet",      "--verify",
+                                 "--mode",        "--speed",       "--passes",     "--duration",
+                                 "--font",        "--help",        "--version",    "130 interrompu"})
+            QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
+        const Run version = run({"--version"});
+        QCOMPARE(version.code, 0);
+        QCOMPARE(version.out, QString("borvctl " BORV_VERSION "\n"));
+        QCOMPARE(version.err, QString());
+    }
+
+    // Refused before the port is opened: nothing reaches the sign.
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList() << "commande manquante";
+        QTest::newRow("unknown command") << QStringList{"erase"} << "commande inconnue « erase »";
+        QTest::newRow("read without a file")
+            << QStringList{"read"} << "read attend 1 argument(s), 0 donné(s)";
+        QTest::newRow("info with a file") << QStringList{"info", "x.bin"} << "info attend 0 argument(s)";
+        QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « fast »";
+        QTest::newRow("missing value")
+            << QStringList{"info", "--type"} << "valeur manquante après « --type »";
+        QTest::newRow("unknown type")
+            << QStringList{"--type", "24C512", "info"} << "type d'EEPROM inconnu « 24C512 »";
+        QTest::newRow("--verify with read")
+            << QStringList{"read", "x.bin", "--verify"} << "--verify ne va pas avec read";
+        QTest::newRow("--mode with write")
+            << QStringList{"write", "x.bin", "--mode", "D"} << "--mode ne va pas avec write";
+        QTest::newRow("unknown mode") << QStringList{"test", "x", "--mode", "Z"} << "mode inconnu « Z »";
+        QTest::newRow("speed 256") << QStringList{"test", "x", "--speed", "256"} << "--speed : 0 à 255";
+        QTest::newRow("duration 0") << QStringList{"test", "x", "--duration", "0"} << "--duration : 1 à 255";
+        QTest::newRow("passes 0") << QStringList{"test", "x", "--passes", "0"} << "--passes : 1 à 255";
+        QTest::newRow("unknown font")
+            << QStringList{"test", "x", "--font", "9x9"} << "police inconnue « 9x9 »";
+        QTest::newRow("text of 85") << QStringList{"test", QString(85, 'a')}
+                                    << "le texte a 85 caractères, 84 au plus";
+    }
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = onSign(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.err.contains("borvctl --help"));
+        settle();
+        QCOMPARE(sign.frames(), QList<QByteArray>());
+    }
+
+    void portCannotBeOpened_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "/nonexistent/ttyUSB9"
+                                 << "Le périphérique /nonexistent/ttyUSB9 n'existe pas.";
+        QTest::newRow("held by another program") << "held"
+                                                 << "Le périphérique %1 est utilisé par un autre programme";
+        QTest::newRow("not a serial port") << "/dev/null"
+                                           << "/dev/null n'est pas un port série.";
+        QTest::newRow("no rights") << "denied"
+                                   << "Accès refusé à %1";
+    }
+    void portCannotBeOpened() {
+        QFETCH(QString, device);
+        QFETCH(QString, reason);
+        borv::ComPort holder;
+        const QByteArray slave = sign.devicePath();
+        struct stat before {};
+        QCOMPARE(::stat(slave.constData(), &before), 0);
+        const auto restore = qScopeGuard([&] { ::chmod(slave.constData(), before.st_mode & 07777); });
+        if (device == "held") {
+            QCOMPARE(holder.openPort(slave.constData(), 115200, true, 150), 1);
+            device = pty;
+        } else if (device == "denied") {
+            if (::geteuid() == 0) QSKIP("root opens any device whatever its rights");
+            QCOMPARE(::chmod(slave.constData(), 0), 0);
+            device = pty;
+        }
+        const Run r = run({"--port", device, "info"});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("borvctl : impossible d'ouvrir " + device + " : " + reason.arg(pty)),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+
+    void noSignAnswers() {
+        sign.setSilent(true);
+        writeFile("list.bin", imageFile(2, 0));
+        for (const QStringList& args : {QStringList{"info"}, QStringList{"write", "list.bin"}}) {
+            const Run r = onSign(args);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.err, "borvctl : aucune enseigne ne répond sur " + pty +
+                                " : vérifiez la connexion et l'alimentation\n");
+        }
+        settle();
+        QCOMPARE(countStartingWith(sign.frames(), "W"), 0);
+    }
+
+    // Several --port: every port at once, a result line for each (port, code, time, what happened)
+    // with the reason of each failure, and the worst code.
+    void severalPorts() {
+        const auto line = [](const QString& port, int code, const QString& text) {
+            return QRegularExpression("(^|\n)" + QRegularExpression::escape(port) + " +" +
+                                      QString::number(code) + " +\\d+\\.\\d s  " +
+                                      QRegularExpression::escape(text) + "\n");
+        };
+        const QString missing =
+            "impossible d'ouvrir /nonexistent/a : Le périphérique /nonexistent/a n'existe pas.";
+        Run r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.out.contains(line("/nonexistent/a", 2, missing)), qPrintable(r.out));
+        QVERIFY2(r.out.contains(line(pty, 0, "Température : 25.5 °C, version : 1.05")), qPrintable(r.out));
+        QVERIFY(r.err.isEmpty());
+
+        r = run({"--port", "/nonexistent/a", "--port", "/dev/null", "info"});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.out.contains(line("/nonexistent/a", 2, missing)));
+        QVERIFY2(r.out.contains(line("/dev/null", 2,
+                                     "impossible d'ouvrir /dev/null : /dev/null n'est pas un port série.")),
+                 qPrintable(r.out));
+
+        sign.setSilent(true);
+        r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
+        QCOMPARE(r.code, 3);
+        QVERIFY(r.out.contains(line("/nonexistent/a", 2, missing)));
+        QVERIFY2(r.out.contains(line(pty, 3,
+                                     "aucune enseigne ne répond sur " + pty +
+                                         " : vérifiez la connexion et l'alimentation")),
+                 qPrintable(r.out));
+    }
+
+    void info_data() {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QString>("temperature");
+        QTest::newRow("610") << 610 << "25.5";
+        QTest::newRow("549") << 549 << "-5.0";
+    }
+    void info() {
+        QFETCH(int, raw);
+        QFETCH(QString, temperature);
+        sign.setTemperatureRaw(raw);
+        const Run r = onSign({"info"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, "Enseigne sur " + pty + "\nTempérature : " + temperature + " °C\nVersion : 1.05\n");
+        QCOMPARE(afterProbe(), QList<QByteArray>({"v\n"}));
+    }
+
+    // Port and type as the editor's settings file gives them; the command line over it.
+    void settingsFileInTheWorkingFolder() {
+        writeFile("borvQt.ini",
+                  "COMPort=2\nBaudRate=4\nEEprom=2\nCOM2=" + sign.devicePath() + "\nCOM3=/nonexistent/c\n");
+        Run r = run({"info"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("Enseigne sur " + pty));
+
+        // An image of no type's size takes the settings' type; one of a type's size keeps it.
+        writeFile("small.bin", imageFile(3, 0).left(1024));
+        QCOMPARE(run({"convert", "small.bin", "big.bin"}).code, 0);
+        QCOMPARE(readFile("big.bin").size(), 32768);
+        QCOMPARE(readFile("big.bin").left(1024), readFile("small.bin"));
+        writeFile("small.bin", imageFile(3, 0));
+        QCOMPARE(run({"convert", "small.bin", "same.bin"}).code, 0);
+        QCOMPARE(readFile("same.bin"), readFile("small.bin"));
+        QCOMPARE(run({"--type", "24c128", "convert", "big.bin", "mid.bin"}).code, 0);
+        QCOMPARE(readFile("mid.bin").size(), 16384);
+
+        r = run({"--port", "COM3", "info"});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("impossible d'ouvrir COM3 : Le périphérique /nonexistent/c n'existe pas."),
+                 qPrintable(r.err));
+    }
+
+    void clock() {
+        const Run r = onSign({"clock"});
+        QCOMPARE(r.code, 0);
+        const QList<QByteArray> frames = afterProbe();
+        QCOMPARE(frames.size(), 1);
+        QVERIFY(frames[0].startsWith('h'));
+        const QString prefix = "Horloge de l'enseigne réglée : ";
+        QVERIFY(r.out.startsWith(prefix));
+        const QDateTime said =
+            QDateTime::fromString(r.out.mid(prefix.size()).trimmed(), "yyyy-MM-dd HH:mm:ss");
+        QVERIFY(said.isValid());
+        QVERIFY(qAbs(sign.clock().secsTo(said)) <= 2);
+        QVERIFY(qAbs(said.secsTo(QDateTime::currentDateTime())) <= 5);
+    }
+
+    // The frames the editor's "Test Item" sends for the same fields.
+    void testMessage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::newRow("defaults") << QStringList{"Salut"}
+                                  << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                       "TSalut\n"};
+        QTest::newRow("accents, euro, options")
+            << QStringList{"Café 5 €", "--mode",   "F", "--speed", "7",  "--duration",
+                           "30",       "--passes", "4", "--font",  "5x7"}
+            << QList<QByteArray>{QByteArray("MF\x07\x1e\n", 5), "V\x07\n", "F0\n", "TCaf\xe9 5 \x80\n"};
+        QTest::newRow("empty text") << QStringList{""}
+                                    << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                         "TErreur Texte Vide\n"};
+        QTest::newRow("date: the clock first, no text")
+            << QStringList{"ignoré", "--mode", "W", "--font", "16x8"}
+            << QList<QByteArray>{"h", QByteArray("MW\x03\x0f\n", 5), "V\x03\n", "F3\n"};
+    }
+    void testMessage() {
+        QFETCH(QStringList, args);
+        QFETCH(QList<QByteArray>, frames);
+        const Run r = onSign(QStringList{"test"} + args);
+        QCOMPARE(r.code, 0);
+        QList<QByteArray> got = afterProbe();
+        if (!got.isEmpty() && got[0].startsWith('h')) got[0] = "h";
+        QCOMPARE(got, frames);
+    }
+
+    void restart() {
+        const int before = sign.restartCount();
+        const Run r = onSign({"restart"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(afterProbe(), QList<QByteArray>({"C00\n"}));
+        QCOMPARE(sign.restartCount(), before + 1);
+    }
+
+    void writeVerifiedThenRead() {
+        const QByteArray file = imageFile(3, 0);
+        writeFile("list.bin", file);
+        Run r = onSign({"write", "list.bin", "--verify"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(sign.eeprom().left(8192), file);
+        QList<QByteArray> frames = afterProbe();
+        QCOMPARE(countStartingWith(frames, "W"), 256);
+        QCOMPARE(countStartingWith(frames, "R"), 256);
+        QCOMPARE(
+            frames.mid(frames.size() - 11, 10),
+            (shownFrames("PC=> Termine") + shownFrames("** RESET **") + QList<QByteArray>{"Z\n", "Z\n"}));
+        QVERIFY(frames.last().startsWith('h'));
+        // Not a terminal: a plain line per kilobyte, then what was done.
+        for (const char* line : {"Écriture : 0 %\n", "Écriture : 87 %\n", "Vérification : 87 %\n",
+                                 "list.bin écrit dans l'EEPROM 24C64 (3 messages), vérifié\n"})
+            QVERIFY2(r.err.contains(QString::fromUtf8(line)), qPrintable(r.err));
+
+        sign.clearFrames();
+        r = onSign({"read", "back.bin"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("back.bin"), file);
+        QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans back.bin (3 messages)\n"));
+        QVERIFY(r.err.contains("Lecture : 87 %\n"));
+        frames = afterProbe();
+        QCOMPARE(countStartingWith(frames, "R"), 256);
+        QCOMPARE(frames.mid(frames.size() - 5), (shownFrames("PC<= Termine") + QList<QByteArray>{"C00\n"}));
+
+        r = onSign({"--quiet", "--type", "24C128", "read", "quiet.bin"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(readFile("quiet.bin"), sign.eeprom().left(16384));
+    }
+
+    // Text playlists: written and read as the image they stand for, the type their own unless --type.
+    void textPlaylists() {
+        const QByteArray file = imageFile(5, 0);
+        writeFile("list.bin", file);
+        QCOMPARE(run({"convert", "list.bin", "list.json"}).code, 0);
+        const QByteArray json = readFile("list.json");
+        QVERIFY(json.contains("\"eeprom\": \"24C64\""));
+        QVERIFY(json.contains("\"text\": \"Message 4 : Café 5 €\""));
+        QCOMPARE(run({"convert", "list.json", "again.bin"}).code, 0);
+        QCOMPARE(readFile("again.bin"), file);
+        // An image's size tells its type, whatever the settings say: back to the same bytes.
+        const QByteArray large = imageFile(100, 2);
+        writeFile("large.bin", large);
+        QCOMPARE(run({"convert", "large.bin", "large.json"}).code, 0);
+        QVERIFY(readFile("large.json").contains("\"eeprom\": \"24C256\""));
+        QCOMPARE(run({"convert", "large.json", "large2.bin"}).code, 0);
+        QCOMPARE(readFile("large2.bin"), large);
+
+        // The file says 24C128: the whole of that type is written, whatever the settings say.
+        QByteArray text = json;
+        text.replace("\"24C64\"", "\"24C128\"");
+        writeFile("big.json", text);
+        Run r = onSign({"write", "big.json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(countStartingWith(afterProbe(), "W"), 512);
+        QCOMPARE(sign.eeprom().left(8192), file.left(8192));
+
+        sign.clearFrames();
+        r = onSign({"read", "back.json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("back.json"), json);
+        QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans back.json (5 messages)\n"));
+    }
+
+    // The sign kept another byte than the one written.
+    void verifyFindsADifference() {
+        writeFile("list.bin", imageFile(2, 0));
+        sign.setFrameLogger([this](const QByteArray& frame, const QByteArray&) {
+            if (frame.startsWith("TVerif 0/")) sign.setEeprom(0x87, "?");
+        });
+        const Run r = onSign({"write", "list.bin", "--verify"});
+        QCOMPARE(r.code, 5);
+        QVERIFY2(r.err.contains("borvctl : vérification : l'octet 0x0087 diffère (écrit 0x4D, relu 0x3F) ; "
+                                "l'enseigne n'a pas été redémarrée ; relancez « borvctl --port " +
+                                pty + " write list.bin --verify »"),
+                 qPrintable(r.err));
+        const QList<QByteArray> frames = afterProbe();
+        QCOMPARE(countStartingWith(frames, "R"), 5);
+        QCOMPARE(countStartingWith(frames, "Z"), 0);
+        QCOMPARE(shownTexts(frames).last(), QString("PC=> Err !!"));
+    }
+
+    void transferFails_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write")
+            << "write"
+            << "borvctl : l'écriture a échoué au bloc 0x0800 après 7 essais : les blocs d'avant "
+               "sont dans l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez "
+               "« borvctl --port PTY --quiet write list.bin »\n";
+        QTest::newRow("read")
+            << "read"
+            << "borvctl : la lecture a échoué au bloc 0x0800 après 7 essais : aucun fichier écrit ; "
+               "vérifiez la connexion et recommencez\n";
+    }
+    void transferFails() {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        writeFile("list.bin", imageFile(2, 0));
+        QFile::remove(path("out.bin"));
+        spoilBlock(command == "write" ? 'W' : 'R', 2048);
+        const Run r = onSign({"--quiet", command, command == "write" ? "list.bin" : "out.bin"});
+        QCOMPARE(r.code, 4);
+        QCOMPARE(r.err, QString(message).replace("PTY", pty));
+        QVERIFY(!QFile::exists(path("out.bin")));
+        QCOMPARE(countStartingWith(afterProbe(), "Z"), 0);
+        QCOMPARE(QDir(workDir.path()).entryList({"out*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Refused before the port is opened, and no file is left behind.
+    void badFiles_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write: missing")
+            << QStringList{"write", "missing.bin"} << "missing.bin : fichier introuvable";
+        QTest::newRow("write: 129 bytes")
+            << QStringList{"write", "odd.bin"} << "odd.bin : mauvais format (129 octets";
+        QTest::newRow("write: 65,664 bytes")
+            << QStringList{"write", "huge.bin"} << "huge.bin : mauvais format (65664 octets";
+        QTest::newRow("write: empty") << QStringList{"write", "empty.bin"} << "empty.bin est vide";
+        QTest::newRow("write: more than the type holds")
+            << QStringList{"write", "many.bin"}
+            << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
+        QTest::newRow("write: .json without its format")
+            << QStringList{"write", "list.json"} << "list.json » : champ \"format\" : champ manquant";
+        QTest::newRow("write: other extension")
+            << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
+        QTest::newRow("read: no such folder")
+            << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin : dossier";
+        QTest::newRow("convert: an image the text cannot hold")
+            << QStringList{"convert", "stray.bin", "out.json"} << "out.json : ";
+        QTest::newRow("convert: missing")
+            << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
+        QTest::newRow("convert: more than the type")
+            << QStringList{"--type", "24C64", "convert", "many.bin", "out.bin"}
+            << "many.bin contient 100 messages";
+    }
+    void badFiles() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        writeFile("odd.bin", QByteArray(129, 'x'));
+        writeFile("huge.bin", QByteArray(65664, 0));
+        writeFile("many.bin", imageFile(100, 2));
+        writeFile("list.json", "{}");
+        writeFile("list.txt", "");
+        writeFile("empty.bin", "");
+        QByteArray stray = imageFile(3, 0);
+        stray[8000] = 'x'; // past the last record: no playlist gives it back
+        writeFile("stray.bin", stray);
+        const QStringList before = QDir(workDir.path()).entryList(QDir::Files);
+        const Run r = onSign(args);
+        QCOMPARE(r.code, 6);
+        QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(message), qPrintable(r.err));
+        settle();
+        QCOMPARE(sign.frames(), QList<QByteArray>());
+        QCOMPARE(QDir(workDir.path()).entryList(QDir::Files), before);
+    }
+
+    void ctrlCDuringARead() {
+        QFile::remove(path("out.bin"));
+        QProcess* p = start({"--port", pty, "read", "out.bin"});
+        // Start-up, probe, "PC<=", the first progress text, then blocks.
+        QVERIFY(sign.waitForFrames(2 + 8 + 20, 10000));
+        ::kill(pid_t(p->processId()), SIGINT);
+        const Run r = finish(p);
+        QCOMPARE(r.code, 130);
+        QCOMPARE(r.err.section('\n', -2), QString("borvctl : lecture interrompue : aucun fichier écrit\n"));
+        QVERIFY(!QFile::exists(path("out.bin")));
+        QCOMPARE(QDir(workDir.path()).entryList({"out*"}, QDir::Files | QDir::Hidden), QStringList());
+        const QList<QByteArray> frames = afterProbe();
+        // Stopped at once: the last frame is a block, and less than the whole EEPROM was read.
+        QVERIFY(frames.last().startsWith('R'));
+        QVERIFY(countStartingWith(frames, "R") < 100);
+    }
+
+    void ctrlCDuringAWrite() {
+        writeFile("list.bin", imageFile(2, 0));
+        QProcess* p = start({"--port", pty, "--quiet", "write", "list.bin"});
+        QVERIFY(sign.waitForFrames(2 + 8 + 20, 10000));
+        ::kill(pid_t(p->processId()), SIGINT);
+        const Run r = finish(p);
+        QCOMPARE(r.code, 130);
+        QVERIFY2(r.err.startsWith("borvctl : écriture interrompue après "), qPrintable(r.err));
+        // The command to run again is the one given, with its port.
+        QVERIFY(r.err.contains("la liste de l'enseigne est incomplète ; pour la remettre en état, relancez "
+                               "« borvctl --port " +
+                               pty + " --quiet write list.bin » jusqu'au bout"));
+        const QList<QByteArray> frames = afterProbe();
+        // The blocks in order up to where it stopped, each sent whole; then the error text, no reset.
+        quint32 next = 0;
+        for (const QByteArray& f : frames) {
+            if (!f.startsWith('W')) continue;
+            QCOMPARE(f.mid(1, 4).toUInt(nullptr, 16), next);
+            QCOMPARE(f.size(), 70);
+            next += 32;
+        }
+        QVERIFY(next > 0 && next < 8192);
+        QVERIFY(r.err.contains(
+            QString::asprintf("après %u blocs sur 256 (adresses 0x0000 à 0x%04X)", next / 32, next - 1)));
+        QCOMPARE(shownTexts(frames).last(), QString("PC=> Err !!"));
+        QCOMPARE(countStartingWith(frames, "Z"), 0);
+    }
+
+    // On a terminal the progress is one line rewritten in place, with the time left.
+    void progressOnATerminal() {
+        auto terminal = signsim::Pty::create();
+        QVERIFY(terminal);
+        const QByteArray slave = terminal->slavePath();
+        auto* p = new QProcess(this);
+        p->setWorkingDirectory(workDir.path());
+        p->setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+        });
+        p->start(QStringLiteral(BORVCTL_PROGRAM), {"--port", pty, "read", "tty.bin"});
+        QByteArray seen;
+        // Read all along: a full terminal would hold the program up.
+        const QDeadlineTimer deadline(60000);
+        while (!p->waitForFinished(10) && !deadline.hasExpired())
+            seen += terminal->read(1 << 16, 10);
+        seen += terminal->read(1 << 16, 50);
+        QCOMPARE(p->state(), QProcess::NotRunning);
+        QCOMPARE(p->exitCode(), 0);
+        p->deleteLater();
+        const QString text = QString::fromUtf8(seen);
+        QVERIFY2(text.contains("\rLecture :  50 %, reste "), qPrintable(text.left(300)));
+        QVERIFY(text.contains("\rLecture : 100 %"));
+        QVERIFY(!text.contains("Lecture : 50 %\n"));
+        static const QRegularExpression end(
+            "\r[^\r\n]*\nEEPROM 24C64 lue dans tty\\.bin \\(\\d+ messages?\\)\n$");
+        QVERIFY2(end.match(text).hasMatch(), qPrintable(text.right(200)));
+        // The progress line is ended before the last line is written.
+        QCOMPARE(text.count('\n'), 2);
+    }
+
+    void listsThePorts() {
+        const Run r = run({"ports"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("APPAREIL") || r.err == "borvctl : aucun port série trouvé\n",
+                 qPrintable(r.err));
+    }
+
+    // The tool is built on the core alone.
+    void linksNoWidgets() {
+        QFile program(QStringLiteral(BORVCTL_PROGRAM));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray bytes = program.readAll();
+        QVERIFY(bytes.contains("libQt6Core.so"));
+        QVERIFY(!bytes.contains("libQt6Widgets.so"));
+    }
+};
+
+QTEST_MAIN(BorvctlTest)
+#include "tst_borvctl.moc"

@@ -1,0 +1,320 @@
+// Why a port does not open, as the port layer reports it, and the UUCP lock files it shares with
+// the other serial programs of the machine: real pseudo-terminals, other programs played by child
+// processes, lock files in a folder of the test's own.
+
+#include "core/sign/comportqt.h"
+#include "link/comport.h"
+#include "otherprogram.h"
+#include "pty.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using signsim::Pty;
+
+namespace {
+
+// Runs fn in a child process under the "nobody" account with the given groups; its result text
+// comes back through a pipe.
+QString asNobody(const std::vector<gid_t>& groups, const std::function<QString()>& fn) {
+    int out[2];
+    if (::pipe(out) != 0) return "pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(2);
+        const QByteArray text = fn().toUtf8();
+        [[maybe_unused]] const auto n = ::write(out[1], text.constData(), size_t(text.size()));
+        _exit(0);
+    }
+    ::close(out[1]);
+    QByteArray text;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+        text.append(buf, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class TstPortOpen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir lockDir;
+    QString lockFolder() const { return lockDir.path(); }
+    QString lockPathFor(const QByteArray& device) const {
+        return lockFolder() + "/" + QString::fromLatin1(lockName(device));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(lockDir.isValid());
+        borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+    }
+    void cleanupTestCase() { borv::ComPort::setLockDirectories({}); }
+
+    void reasons_data();
+    void reasons();
+    void lockFileWhileOpen();
+    void heldByAnotherProgram_data();
+    void heldByAnotherProgram();
+    void staleLocksAreRemoved_data();
+    void staleLocksAreRemoved();
+    void lockFolderThatCannotBeWritten_data();
+    void lockFolderThatCannotBeWritten();
+    void accessDenied_data();
+    void accessDenied();
+    void defaultLockFolders();
+};
+
+void TstPortOpen::reasons_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing device") << QByteArray("/dev/borv-no-such-device")
+                                    << int(borv::ComPort::OpenError::NotFound)
+                                    << "Le périphérique /dev/borv-no-such-device n'existe pas.";
+    QTest::newRow("missing folder") << QByteArray("/nonexistent/ttyX")
+                                    << int(borv::ComPort::OpenError::NotFound)
+                                    << "Le périphérique /nonexistent/ttyX n'existe pas.";
+    QTest::newRow("not a terminal") << QByteArray("/dev/null") << int(borv::ComPort::OpenError::NotSerial)
+                                    << "/dev/null n'est pas un port série.";
+    QTest::newRow("directory") << QByteArray("/tmp") << int(borv::ComPort::OpenError::NotSerial)
+                               << "/tmp n'est pas un port série.";
+    QTest::newRow("empty name") << QByteArray() << int(borv::ComPort::OpenError::NotFound)
+                                << "Aucun périphérique n'est indiqué.";
+}
+
+void TstPortOpen::reasons() {
+    QFETCH(QByteArray, name);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    borv::ComPort port;
+    QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
+    QCOMPARE(int(port.openError()), error);
+    QCOMPARE(borv::openErrorText(port), text);
+    QCOMPARE(QByteArray::fromStdString(port.openedDevice()), name);
+    QVERIFY(QDir(lockFolder()).entryList(QDir::Files).isEmpty());
+    // A later open that succeeds forgets the reason.
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openError(), borv::ComPort::OpenError::None);
+    QVERIFY(borv::openErrorText(port).isEmpty());
+}
+
+// The lock is there while the port is open, named after the device the name leads to, with our PID
+// as other programs write it; it goes with the close.
+void TstPortOpen::lockFileWhileOpen() {
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    QTemporaryDir links;
+    const QByteArray byId = QFile::encodeName(links.filePath("usb-Borvane-if00"));
+    QCOMPARE(::symlink(pty->slavePath().constData(), byId.constData()), 0);
+    const QString lock = lockPathFor(pty->slavePath());
+    {
+        borv::ComPort port;
+        QCOMPARE(port.openPort(byId.constData(), 115200, true, 150), 1);
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), pidLine(::getpid()));
+        QCOMPARE(QDir(lockFolder()).entryList(QDir::Files), QStringList{QFileInfo(lock).fileName()});
+        // The same device by its own name is the same lock.
+        borv::ComPort second;
+        QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
+        QCOMPARE(second.openError(), borv::ComPort::OpenError::InUse);
+        QCOMPARE(
+            borv::openErrorText(second),
+            QString("Le périphérique %1 est déjà ouvert par ce programme.").arg(QString(pty->slavePath())));
+        QCOMPARE(port.closePort(), 1);
+        QVERIFY(!QFile::exists(lock));
+        QCOMPARE(port.openPort(byId.constData(), 115200, true, 150), 1);
+        QVERIFY(QFile::exists(lock));
+    }
+    // The destruction closes too.
+    QVERIFY(!QFile::exists(lock));
+}
+
+void TstPortOpen::heldByAnotherProgram_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("a lock file, no flock (minicom, cu)") << int(OtherProgram::LockFileOnly);
+    QTest::newRow("flock, no lock file (picocom)") << int(OtherProgram::FlockOnly);
+    QTest::newRow("both, as this program does") << int(OtherProgram::LikeUs);
+}
+
+void TstPortOpen::heldByAnotherProgram() {
+    QFETCH(int, how);
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QByteArray device = pty->slavePath();
+    OtherProgram other(device, OtherProgram::How(how), lockFolder());
+    QVERIFY(other.started);
+
+    borv::ComPort port;
+    QCOMPARE(port.openPort(device.constData(), 115200, true, 150), -1);
+    QVERIFY(!port.isOpen());
+    QCOMPARE(port.openError(), borv::ComPort::OpenError::InUse);
+    QCOMPARE(qint64(port.holderPid()), qint64(other.pid));
+    QCOMPARE(QString::fromStdString(port.holderName()), QString("minicom"));
+    QCOMPARE(borv::openErrorText(port),
+             QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
+                 .arg(QString(device))
+                 .arg(other.pid));
+    // Its lock is left as it was.
+    if (how != OtherProgram::FlockOnly) {
+        QFile f(lockPathFor(device));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), pidLine(other.pid));
+    }
+
+    // Once it has ended, its lock (if any) is stale: the port opens and the lock is ours.
+    other.end();
+    QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+    QFile f(lockPathFor(device));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), pidLine(::getpid()));
+}
+
+void TstPortOpen::staleLocksAreRemoved_data() {
+    QTest::addColumn<QByteArray>("content"); // %1: the PID of a process that has ended
+    QTest::newRow("ten characters and a newline") << QByteArray("%1");
+    QTest::newRow("no padding, no newline") << QByteArray("raw");
+    QTest::newRow("four bytes (old UUCP)") << QByteArray("binary");
+    QTest::newRow("no PID, written long ago") << QByteArray("old garbage");
+}
+
+void TstPortOpen::staleLocksAreRemoved() {
+    QFETCH(QByteArray, content);
+    const pid_t dead = ::fork();
+    if (dead == 0) _exit(0);
+    ::waitpid(dead, nullptr, 0);
+    QByteArray bytes;
+    if (content == "%1")
+        bytes = pidLine(dead);
+    else if (content == "raw")
+        bytes = QByteArray::number(dead);
+    else if (content == "binary")
+        bytes = QByteArray(reinterpret_cast<const char*>(&dead), 4);
+    else
+        bytes = "garbage\n";
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QString lock = lockPathFor(pty->slavePath());
+    QVERIFY(writeLockFile(lock, bytes));
+    if (content == "old garbage") {
+        const struct timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), old, 0), 0);
+    }
+    borv::ComPort port;
+    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QFile f(lock);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), pidLine(::getpid()));
+}
+
+void TstPortOpen::lockFolderThatCannotBeWritten_data() {
+    QTest::addColumn<QByteArray>("folder");
+    QTest::newRow("a folder nobody may write") << QByteArray("/proc");
+    QTest::newRow("no such folder") << QByteArray("/nonexistent/lock");
+}
+
+void TstPortOpen::lockFolderThatCannotBeWritten() {
+    QFETCH(QByteArray, folder);
+    borv::ComPort::setLockDirectories({folder.toStdString()});
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    borv::ComPort port;
+    const int opened = port.openPort(pty->slavePath().constData(), 115200, true, 150);
+    borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+    QCOMPARE(opened, 1);
+    QCOMPARE(port.writeByte('x'), 1);
+    QCOMPARE(pty->read(1, 1000), QByteArray("x"));
+    // Still exclusive within what the kernel offers.
+    borv::ComPort second;
+    QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
+    QCOMPARE(second.openError(), borv::ComPort::OpenError::InUse);
+}
+
+void TstPortOpen::accessDenied_data() {
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("text"); // %1: the device
+    const QString advice = "Accès refusé à %1 : ajoutez votre compte au groupe %2, puis reconnectez-vous.";
+    QTest::newRow("dialout") << QByteArray("dialout") << 0660 << false << advice.arg("%1", "dialout");
+    QTest::newRow("uucp") << QByteArray("uucp") << 0660 << false << advice.arg("%1", "uucp");
+    QTest::newRow("root: no advice") << QByteArray("root") << 0660 << false << "Accès refusé à %1.";
+    QTest::newRow("tty: no advice") << QByteArray("tty") << 0620 << false << "Accès refusé à %1.";
+    QTest::newRow("dialout, already a member")
+        << QByteArray("dialout") << 0600 << true << "Accès refusé à %1.";
+}
+
+void TstPortOpen::accessDenied() {
+    QFETCH(QByteArray, group);
+    QFETCH(int, mode);
+    QFETCH(bool, member);
+    QFETCH(QString, text);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give a device to another group and open it as another account");
+    const struct group* g = ::getgrnam(group.constData());
+    if (!g) QSKIP("no such group here");
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QByteArray device = pty->slavePath();
+    QCOMPARE(::chown(device.constData(), 0, g->gr_gid), 0);
+    QCOMPARE(::chmod(device.constData(), mode_t(mode)), 0);
+    std::vector<gid_t> groups;
+    if (member) groups.push_back(g->gr_gid);
+    const QString result = asNobody(groups, [&] {
+        borv::ComPort port;
+        if (port.openPort(device.constData(), 115200, true, 150) != -1) return QString("opened");
+        if (port.openError() != borv::ComPort::OpenError::AccessDenied) return QString("other error");
+        return borv::openErrorText(port);
+    });
+    QCOMPARE(result, text.arg(QString(device)));
+}
+
+// Without a folder of the test's own, locks go where the machine's serial programs look.
+void TstPortOpen::defaultLockFolders() {
+    borv::ComPort::setLockDirectories({});
+    QCOMPARE(borv::ComPort::lockDirectories(), (std::vector<std::string>{"/run/lock", "/var/lock"}));
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    bool writable = false;
+    QByteArray used;
+    for (const std::string& folder : borv::ComPort::lockDirectories()) {
+        if (::access(folder.c_str(), W_OK) == 0) {
+            writable = true;
+            used = QByteArray::fromStdString(folder);
+            break;
+        }
+    }
+    {
+        borv::ComPort port;
+        QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+        const QString lock = QFile::decodeName(used) + "/" + QString::fromLatin1(lockName(pty->slavePath()));
+        if (writable) QVERIFY(QFile::exists(lock));
+        port.closePort();
+        QVERIFY(!QFile::exists(lock));
+    }
+    borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+}
+
+QTEST_GUILESS_MAIN(TstPortOpen)
+#include "tst_portopen.moc"

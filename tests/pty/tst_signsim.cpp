@@ -1,0 +1,252 @@
+// The sign emulator itself: frame cutting, reply lengths and variety, the EEPROM file, the faults,
+// and the signsim program.
+
+#include "core/sign/seams.h"
+#include "link/comport.h"
+#include "link/signlink.h"
+#include "pty.h"
+#include "signemulator.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using signsim::SignEmulator;
+
+namespace {
+
+const unsigned char* bytesOf(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+
+// An emulator serving a pseudo-terminal with a ComPort open on it.
+struct Bench {
+    SignEmulator emu;
+    borv::ComPort port;
+    bool ready = false;
+    Bench() {
+        ready = emu.openPty() && emu.start() &&
+                port.openPort(emu.devicePath().constData(), 115200, true, 150) == 1;
+    }
+};
+
+QByteArray readReply(borv::ComPort& port, int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = port.readByte();
+        if (port.errorCount()) break;
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+} // namespace
+
+class TstSignSim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cutsFramesByLetter();
+    void resynchronisesAfterLostBytes();
+    void repliesVaryButAgree();
+    void eepromFileSurvivesRestart();
+    void stopAfterAndSilent();
+    void pacedReplies();
+    void servesAgainAfterReconnect();
+    void servesADevice();
+    void program();
+
+private:
+    QList<int> pauses;
+};
+
+void TstSignSim::init() {
+    borv::setPauseFunction([this](int ms) { pauses.append(ms); });
+}
+
+void TstSignSim::cleanup() {
+    borv::setPauseFunction({});
+}
+
+void TstSignSim::cutsFramesByLetter() {
+    Bench b;
+    QVERIFY(b.ready);
+    // One write holding every command; M and V carry 0x0A as parameters.
+    const QList<QByteArray> frames = {"MD\n\n\n", "V\n\n",      "F1\n", "Tabc\n", "h090503010104\n",
+                                      "R0000\n",  "c\n",        "v\n",  "d\n",    "C00\n",
+                                      "Z\n",      "W00001122\n"};
+    const QList<int> replyLengths = {7, 20, 11, 7, 19, 71, 11, 11, 0, 7, 0, 9};
+    const QByteArray all = frames.join();
+    b.port.purge();
+    QCOMPARE(b.port.writeBytes(bytesOf(all), static_cast<quint8>(all.size())), all.size());
+    int total = 0;
+    for (int n : replyLengths)
+        total += n;
+    QCOMPARE(readReply(b.port, total).size(), total);
+    QCOMPARE(b.emu.frames(), frames);
+    QList<int> lengths;
+    for (const auto& r : b.emu.replies())
+        lengths << static_cast<int>(r.size());
+    QList<int> answered = replyLengths;
+    answered.removeAll(0);
+    QCOMPARE(lengths, answered);
+    QCOMPARE(b.emu.eeprom().left(2), QByteArray("\x11\x22"));
+    QCOMPARE(b.emu.resetCount(), 1);
+    QCOMPARE(b.emu.restartCount(), 1);
+}
+
+void TstSignSim::resynchronisesAfterLostBytes() {
+    Bench b;
+    QVERIFY(b.ready);
+    // A start-up frame whose line feed a purge discarded, then a whole command.
+    const QByteArray bytes = "dc\n";
+    QCOMPARE(b.port.writeBytes(bytesOf(bytes), 3), 3);
+    QCOMPARE(readReply(b.port, 11).size(), 11);
+    QCOMPARE(b.emu.frames(), QList<QByteArray>{"c\n"});
+}
+
+void TstSignSim::repliesVaryButAgree() {
+    Bench b;
+    QVERIFY(b.ready);
+    borv::SignLink link(&b.port);
+    QVERIFY(b.emu.waitForFrames(1, 2000));
+    b.emu.clearFrames();
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(link.restartScript());
+    const auto replies = b.emu.replies();
+    QCOMPARE(replies.size(), 16);
+    QSet<QByteArray> distinct(replies.begin(), replies.end());
+    QVERIFY(distinct.size() >= 4);
+    bool lower = false, upper = false, padded = false;
+    for (const auto& r : replies) {
+        QCOMPARE(r.size(), 7);
+        QVERIFY(borv::signreply::checkReply(bytesOf(r), 7, 0, 0xA3));
+        lower |= r.contains("a3");
+        upper |= r.contains("A3");
+        padded |= r.startsWith(' ') || r.startsWith('\t') || r.startsWith('0');
+    }
+    QVERIFY(lower && upper && padded);
+}
+
+void TstSignSim::eepromFileSurvivesRestart() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("eeprom.bin");
+    const QByteArray data = QByteArray("playlist").leftJustified(32, '.');
+    {
+        Bench b;
+        QVERIFY(b.emu.setEepromFile(file));
+        QVERIFY(b.ready);
+        borv::SignLink link(&b.port);
+        QVERIFY(link.writeBlock(32700, bytesOf(data), 32));
+    }
+    QCOMPARE(QFileInfo(file).size(), SignEmulator::eepromSize);
+    Bench b;
+    QVERIFY(b.emu.setEepromFile(file));
+    QVERIFY(b.ready);
+    borv::SignLink link(&b.port);
+    unsigned char buf[32] = {};
+    QVERIFY(link.readBlock(32700, buf));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
+}
+
+void TstSignSim::stopAfterAndSilent() {
+    Bench b;
+    QVERIFY(b.ready);
+    borv::SignLink link(&b.port);
+    QVERIFY(b.emu.waitForFrames(1, 2000));
+    b.emu.setStopAfter(b.emu.frameCount() + 1);
+    QVERIFY(link.restartScript());
+    QVERIFY(!link.restartScript());
+    b.emu.setStopAfter(-1);
+    QVERIFY(link.restartScript());
+    b.emu.setSilent(true);
+    QVERIFY(!link.restartScript());
+    QCOMPARE(b.emu.frames().size(), 5); // silent, yet every frame is recorded
+}
+
+void TstSignSim::pacedReplies() {
+    Bench b;
+    QVERIFY(b.ready);
+    borv::SignLink link(&b.port);
+    b.emu.setPaced(true);
+    unsigned char buf[32];
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(link.readBlock(static_cast<quint16>(32 * i), buf));
+    // 4 replies of 71 bytes at 11,520 bytes a second take at least 24 ms.
+    QVERIFY2(t.elapsed() >= 20 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+}
+
+void TstSignSim::servesAgainAfterReconnect() {
+    SignEmulator emu;
+    QVERIFY(emu.openPty());
+    QVERIFY(emu.start());
+    for (int round = 0; round < 2; ++round) {
+        borv::ComPort port;
+        QCOMPARE(port.openPort(emu.devicePath().constData(), 115200, true, 150), 1);
+        borv::SignLink link(&port);
+        QVERIFY(link.restartScript());
+    }
+    QCOMPARE(emu.restartCount(), 2);
+}
+
+void TstSignSim::servesADevice() {
+    // The emulator on a device node (here a pseudo-terminal's slave), the test on the other end.
+    auto line = signsim::Pty::create();
+    QVERIFY(line);
+    SignEmulator emu;
+    QVERIFY(emu.openDevice(line->slavePath()));
+    QVERIFY(emu.start());
+    borv::ComPort intruder;
+    QCOMPARE(intruder.openPort(line->slavePath().constData(), 115200, true, 150), -1);
+    QCOMPARE(line->write("C00\n"), 4);
+    const QByteArray reply = line->read(7, 2000);
+    QCOMPARE(reply.size(), 7);
+    QVERIFY(borv::signreply::checkReply(bytesOf(reply), 7, 0, 0xA3));
+    QCOMPARE(emu.restartCount(), 1);
+}
+
+void TstSignSim::program() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pathFile = dir.filePath("device");
+    QProcess sim;
+    sim.start(SIGNSIM_PROGRAM, {"--path-file", pathFile, "--temperature", "549", "--firmware", "2.10",
+                                "--eeprom", dir.filePath("ee.bin")});
+    QVERIFY(sim.waitForStarted(5000));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(pathFile) && t.elapsed() < 5000)
+        QTest::qWait(10);
+    QFile f(pathFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray device = f.readAll().trimmed();
+    QVERIFY(device.startsWith("/dev/"));
+    {
+        borv::ComPort port;
+        QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+        borv::SignLink link(&port);
+        int raw = 0;
+        float version = 0;
+        QVERIFY(link.readTemperature(raw));
+        QCOMPARE(raw, 549);
+        QVERIFY(link.readVersion(version));
+        QCOMPARE(version, 2.1f);
+        QVERIFY(link.showText("PC=>", 2));
+    }
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(sim.readAllStandardOutput().startsWith(device));
+}
+
+QTEST_GUILESS_MAIN(TstSignSim)
+#include "tst_signsim.moc"
