@@ -63,7 +63,7 @@ struct Measure {
 Measure transferOnce(signsim::SignEmulator& sign, const QByteArray& name, bool write) {
     Measure m;
     borv::ComPort port;
-    if (port.openPort(name.constData(), 115200, true, 150) != 1) {
+    if (port.openForSign(name.constData()) != 1) {
         std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(borv::openErrorText(port)));
         return m;
     }

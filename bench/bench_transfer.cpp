@@ -463,7 +463,7 @@ Exchange rawExchange(signsim::SignEmulator& sign, const QByteArray& frame, int r
 // The same exchanges through ComPort and SignLink, with the pauses taken out.
 std::pair<Stats, Stats> linkExchanges(signsim::SignEmulator& sign, int rounds) {
     borv::ComPort port;
-    if (port.openPort(sign.devicePath().constData(), 115200, true, 150) != 1) return {};
+    if (port.openForSign(sign.devicePath().constData()) != 1) return {};
     pauses.sleep = false;
     borv::SignLink link(&port);
     unsigned char data[32];

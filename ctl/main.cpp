@@ -46,8 +46,6 @@ enum Exit {
     ExitInterrupted = 130,
 };
 
-constexpr int kTestTries = 12; // as the editor's "Test Item"
-constexpr int kProbeTries = 2; // as the editor's search for the sign
 constexpr int kMaxTestText = borv::kRecordTextReadLimit; // the editor's text limit
 
 
@@ -168,7 +166,7 @@ int findSign(const Settings& settings, Sign& sign) {
     for (const QString& name : settings.ports) {
         const QByteArray portName = name.toLocal8Bit();
         const QByteArray device = borv::portDevice(portName);
-        if (sign.port.openPort(portName.constData(), 115200, true, 150) != 1) {
+        if (sign.port.openForSign(portName.constData()) != 1) {
             // The port layer names the device and why: missing, held (by whom), rights, not serial.
             problems
                 << QStringLiteral("impossible d'ouvrir %1 : %2").arg(name, borv::openErrorText(sign.port));
@@ -176,12 +174,12 @@ int findSign(const Settings& settings, Sign& sign) {
         }
         anyOpened = true;
         sign.link = std::make_unique<borv::SignLink>(&sign.port);
-        for (int i = 0; i < kProbeTries; ++i) {
+        for (int i = 0; i < borv::protocol::kSearchTries; ++i) {
             if (sign.link->readTemperature(sign.temperatureRaw)) {
                 sign.device = device;
                 return ExitOk;
             }
-            borv::pause(3);
+            borv::pause(borv::protocol::kRetryPauseMs);
         }
         sign.link.reset();
         const bool lost = sign.port.hasHungUp();
@@ -305,7 +303,7 @@ int info(Sign& sign) {
 
 int setClock(Sign& sign) {
     const QDateTime now = borv::localNow();
-    if (!sign.link->setClock(borv::SignTransfer::kTries)) {
+    if (!sign.link->setClock(borv::protocol::kTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé l'heure"));
         return ExitTransfer;
     }
@@ -317,7 +315,7 @@ int setClock(Sign& sign) {
 }
 
 int restart(Sign& sign) {
-    if (!sign.link->restartScript(borv::SignTransfer::kTries)) {
+    if (!sign.link->restartScript(borv::protocol::kTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé la relance de sa liste"));
         return ExitTransfer;
     }
@@ -334,7 +332,7 @@ struct TestMessage {
 int testMessage(Sign& sign, const TestMessage& m) {
     // As the editor's "Test Item": the speed goes as p1 and p3, the passes are not sent.
     if (!sign.link->playMessage(m.codes.constData(), m.mode, m.speed, m.duration, m.speed, m.font,
-                                kTestTries)) {
+                                borv::protocol::kTestTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé le message de test"));
         return ExitTransfer;
     }
@@ -388,7 +386,7 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
         fail(QStringLiteral("la lecture a échoué au bloc %1 après %2 essais : aucun fichier écrit ; "
                             "vérifiez la connexion et recommencez")
                  .arg(hex4(result.address))
-                 .arg(borv::SignTransfer::kTries));
+                 .arg(borv::protocol::kTries));
         return ExitTransfer;
     }
     if (QString error; !output.save(image, settings.type, &error)) {
@@ -460,7 +458,7 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const b
     fail(QStringLiteral("l'écriture a échoué au bloc %1 après %2 essais : les blocs d'avant sont dans "
                         "l'enseigne, sa liste est incomplète ; vérifiez la connexion et relancez « %3 »")
              .arg(hex4(result.address))
-             .arg(borv::SignTransfer::kTries)
+             .arg(borv::protocol::kTries)
              .arg(again));
     return ExitTransfer;
 }

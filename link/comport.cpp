@@ -42,7 +42,7 @@ int comNumber(const std::string& name) {
     return n;
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
+[[maybe_unused]] bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 

@@ -8,6 +8,8 @@
 // the back ends. Texts from the system (device names, reasons, program names) are in the local
 // 8-bit encoding; the Qt code converts them at its boundary (core/sign/comportqt.h).
 
+#include "link/protocol.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,10 @@ public:
     // 1 when the port is open and set up, -1 otherwise (then no port is open, and openError()
     // says why). The name is "COMn" (see deviceForName) or a device path.
     int openPort(const char* name, int rate, bool dtrOn, int readConstant);
+    // openPort with the sign's line settings and reply deadline.
+    int openForSign(const char* name) {
+        return openPort(name, protocol::kBitRate, protocol::kDtrOn, protocol::kReplyDeadlineMs);
+    }
     // The same on a line of the caller's; the port owns it.
     int openLine(std::unique_ptr<Line> line, int rate, int readConstant);
     int closePort();
@@ -109,10 +115,10 @@ public:
     int writeTimeoutMs(int bytes) const { return writeMultiplier * bytes + writeConstant; }
 
 private:
-    static constexpr int readInterval = 20;
-    static constexpr int readMultiplier = 10;
-    static constexpr int writeMultiplier = 10;
-    static constexpr int writeConstant = 100;
+    static constexpr int readInterval = protocol::kReadIntervalMs;
+    static constexpr int readMultiplier = protocol::kReadMultiplierMs;
+    static constexpr int writeMultiplier = protocol::kWriteMultiplierMs;
+    static constexpr int writeConstant = protocol::kWriteConstantMs;
 
     enum PurgeFlags { PurgeTxAbort = 1, PurgeRxAbort = 2, PurgeTxClear = 4, PurgeRxClear = 8 };
 
@@ -149,7 +155,7 @@ private:
     std::unique_ptr<Line> line;
     std::int32_t failedReads = 0;
     int readConstant = 0;
-    int bitRate = 115200;
+    int bitRate = protocol::kBitRate;
 
     std::chrono::steady_clock::time_point readDeadline{};
     std::chrono::steady_clock::time_point replyDeadline{};

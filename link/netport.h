@@ -6,6 +6,8 @@
 // Plain C++ on POSIX sockets, so that it stays outside whatever toolkit the port layer uses.
 // Not thread-safe; one object per connection, with no state shared between objects.
 
+#include "link/protocol.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -98,7 +100,7 @@ private:
     int fd = -1;
     std::optional<Address> address; // of the last successful open
     Kind kind = Kind::Raw;          // of the connection being made or held
-    int lineRate = 115200;
+    int lineRate = protocol::kBitRate;
     bool lineDtr = true;
     std::chrono::milliseconds connectTimeout = defaultConnectTimeout;
     std::string error;

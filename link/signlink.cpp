@@ -97,9 +97,9 @@ std::optional<float> versionValue(const unsigned char* reply, int length) {
 
 namespace {
 
-constexpr unsigned char lineFeed = 0x0A;
+using namespace protocol;
+constexpr unsigned char lineFeed = kLineFeed;
 constexpr char hexDigits[] = "0123456789ABCDEF";
-constexpr int retryPauseMs = 3;
 
 unsigned char* putHex4(unsigned char* p, std::uint16_t v) {
     for (int shift = 12; shift >= 0; shift -= 4)
@@ -125,7 +125,7 @@ std::uint8_t byteSum(const unsigned char* p, int n) {
 SignLink::SignLink(ComPort* p) : port(p) {
     port->writeByte('d');
     port->writeByte(lineFeed);
-    borv::pause(10);
+    borv::pause(protocol::kStartPauseMs);
 }
 
 void SignLink::recover() {
@@ -137,7 +137,7 @@ template <typename F> bool SignLink::withTries(int tries, F&& command) {
     for (int i = 0; i < tries; ++i) {
         ok = command();
         if (ok) break;
-        borv::pause(retryPauseMs);
+        borv::pause(protocol::kRetryPauseMs);
     }
     return ok;
 }
@@ -167,16 +167,17 @@ bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuff
 bool SignLink::simpleCommand(const unsigned char* frame, int frameLength, bool asBuffer, const Reply& shape,
                              std::uint8_t expected) {
     unsigned char reply[32];
-    if (!transact(frame, frameLength, asBuffer, reply, shape.length)) return false;
-    const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, expected);
-    if (shape.pauseMs > 0 && (ok || shape.when == PauseWhen::Always)) borv::pause(shape.pauseMs);
+    const protocol::ReplyLayout& layout = shape.layout;
+    if (!transact(frame, frameLength, asBuffer, reply, layout.length)) return false;
+    const bool ok = signreply::checkReply(reply, layout.length, layout.checkPos, expected);
+    if (layout.pauseMs > 0 && (ok || shape.when == PauseWhen::Always)) borv::pause(layout.pauseMs);
     return ok;
 }
 
 bool SignLink::writeBlockOnce(std::uint16_t address, const unsigned char* data, int length) {
     // Outside 1..63 the sign could never confirm the block (and the frame would overflow its count).
-    if (!data || length < 1 || length > 63) return false;
-    unsigned char frame[6 + 2 * 63];
+    if (!data || length < 1 || length > protocol::kMaxWriteBytes) return false;
+    unsigned char frame[6 + 2 * protocol::kMaxWriteBytes];
     unsigned char* p = frame;
     *p++ = 'W';
     p = putHex4(p, address);
@@ -185,10 +186,12 @@ bool SignLink::writeBlockOnce(std::uint16_t address, const unsigned char* data, 
         *p++ = static_cast<unsigned char>(hexDigits[data[i] & 0xF]);
     }
     *p++ = lineFeed;
-    unsigned char reply[9];
-    if (!transact(frame, static_cast<int>(p - frame), true, reply, 9)) return false;
-    const bool ok = signreply::checkWriteReply(reply, 9, byteSum(data, length), length);
-    borv::pause(5);
+    constexpr auto shape = protocol::kWriteReply;
+    unsigned char reply[shape.length];
+    if (!transact(frame, static_cast<int>(p - frame), true, reply, shape.length)) return false;
+    const bool ok = signreply::checkWriteReply(reply + shape.checkPos, shape.length - shape.checkPos,
+                                               byteSum(data, length), length);
+    borv::pause(shape.pauseMs);
     return ok;
 }
 
@@ -208,13 +211,15 @@ bool SignLink::readBlockOnce(std::uint16_t address, unsigned char* buffer) {
     frame[0] = 'R';
     putHex4(frame + 1, address);
     frame[5] = lineFeed;
-    unsigned char reply[71];
+    constexpr auto shape = protocol::kReadReply;
+    unsigned char reply[shape.length];
     int got = 0;
-    const bool complete = transact(frame, 6, true, reply, 71, &got);
+    const bool complete = transact(frame, 6, true, reply, shape.length, &got);
     const int decoded = signreply::decodeBlock(reply, got, buffer);
     if (!complete) return false;
-    const bool ok = decoded == 32 && signreply::checkReply(reply, 71, 66, byteSum(frame, 5));
-    borv::pause(5);
+    const bool ok = decoded == protocol::kBlockSize &&
+                    signreply::checkReply(reply, shape.length, shape.checkPos, byteSum(frame, 5));
+    borv::pause(shape.pauseMs);
     return ok;
 }
 
@@ -230,7 +235,7 @@ bool SignLink::readBlock(std::uint16_t address, unsigned char* buffer, int tries
 
 bool SignLink::restartScriptOnce() {
     static constexpr unsigned char frame[] = {'C', '0', '0', lineFeed};
-    return simpleCommand(frame, 4, false, {7, 0, 10, PauseWhen::OnSuccess}, byteSum(frame, 3));
+    return simpleCommand(frame, 4, false, {protocol::kRestartReply, PauseWhen::OnSuccess}, byteSum(frame, 3));
 }
 
 bool SignLink::restartScript() {
@@ -246,13 +251,14 @@ bool SignLink::restartScript(int tries) {
 bool SignLink::readTemperature(int& value) {
     recover();
     static constexpr unsigned char frame[] = {'c', lineFeed};
-    unsigned char reply[11];
-    if (!transact(frame, 2, true, reply, 11)) return false;
-    const bool ok = signreply::checkReply(reply, 11, 6, 'c');
-    borv::pause(5);
+    constexpr auto shape = protocol::kInfoReply;
+    unsigned char reply[shape.length];
+    if (!transact(frame, 2, true, reply, shape.length)) return false;
+    const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, 'c');
+    borv::pause(shape.pauseMs);
     if (!ok) return false;
     // A reply that passes its check but carries no number is no reading.
-    const auto v = signreply::temperatureValue(reply, 11);
+    const auto v = signreply::temperatureValue(reply, shape.length);
     if (v) value = *v;
     return v.has_value();
 }
@@ -260,12 +266,13 @@ bool SignLink::readTemperature(int& value) {
 bool SignLink::readVersion(float& value) {
     recover();
     static constexpr unsigned char frame[] = {'v', lineFeed};
-    unsigned char reply[11];
-    if (!transact(frame, 2, true, reply, 11)) return false;
-    const bool ok = signreply::checkReply(reply, 11, 6, 'v');
-    borv::pause(5);
+    constexpr auto shape = protocol::kInfoReply;
+    unsigned char reply[shape.length];
+    if (!transact(frame, 2, true, reply, shape.length)) return false;
+    const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, 'v');
+    borv::pause(shape.pauseMs);
     if (!ok) return false;
-    const auto v = signreply::versionValue(reply, 11);
+    const auto v = signreply::versionValue(reply, shape.length);
     if (v) value = *v;
     return v.has_value();
 }
@@ -296,7 +303,7 @@ bool SignLink::setClockOnce() {
     p = putDec2(p, now.month);
     p = putDec2(p, now.year - 2000);
     *p = lineFeed;
-    return simpleCommand(frame, 14, true, {19, 16, 5, PauseWhen::Always}, byteSum(frame, 13));
+    return simpleCommand(frame, 14, true, {protocol::kClockReply, PauseWhen::Always}, byteSum(frame, 13));
 }
 
 bool SignLink::setClock() {
@@ -316,7 +323,7 @@ void SignLink::resetSign() {
     port->writeByte(lineFeed);
     port->writeByte('Z');
     port->writeByte(lineFeed);
-    borv::pause(1100);
+    borv::pause(protocol::kResetPauseMs);
     port->purge();
 }
 
@@ -331,16 +338,18 @@ bool SignLink::playMessageOnce(const char* text, char mode, std::uint8_t p1, std
         if (bytes[i] == lineFeed) return false;
 
     const auto m = static_cast<unsigned char>(mode);
-    if ((mode == 'W' || mode == 'P' || mode == 'p') && !withTries(7, [this] { return setClockOnce(); }))
+    if ((mode == 'W' || mode == 'P' || mode == 'p') && !withTries(protocol::kTries, [this] { return setClockOnce(); }))
         return false;
 
     const unsigned char mFrame[] = {'M', m, p1, p2, lineFeed};
-    if (!simpleCommand(mFrame, 5, false, {7, 0, 10, PauseWhen::OnSuccess}, byteSum(mFrame, 4))) return false;
+    if (!simpleCommand(mFrame, 5, false, {protocol::kModeReply, PauseWhen::OnSuccess}, byteSum(mFrame, 4)))
+        return false;
     const unsigned char vFrame[] = {'V', p3, lineFeed};
-    if (!simpleCommand(vFrame, 3, false, {20, 17, 10, PauseWhen::OnSuccess}, byteSum(vFrame, 2)))
+    if (!simpleCommand(vFrame, 3, false, {protocol::kSpeedReply, PauseWhen::OnSuccess}, byteSum(vFrame, 2)))
         return false;
     const unsigned char fFrame[] = {'F', static_cast<unsigned char>('0' + font), lineFeed};
-    if (!simpleCommand(fFrame, 3, false, {11, 8, 10, PauseWhen::OnSuccess}, byteSum(fFrame, 2))) return false;
+    if (!simpleCommand(fFrame, 3, false, {protocol::kFontReply, PauseWhen::OnSuccess}, byteSum(fFrame, 2)))
+        return false;
     if (mode == 'W') return true;
 
     unsigned char tFrame[2 + maxTextLength];
@@ -348,7 +357,7 @@ bool SignLink::playMessageOnce(const char* text, char mode, std::uint8_t p1, std
     for (int i = 0; i < textLength; ++i)
         tFrame[1 + i] = bytes[i];
     tFrame[1 + textLength] = lineFeed;
-    return simpleCommand(tFrame, 2 + textLength, false, {7, 0, 0, PauseWhen::OnSuccess},
+    return simpleCommand(tFrame, 2 + textLength, false, {protocol::kTextReply, PauseWhen::OnSuccess},
                          byteSum(tFrame, 1 + textLength));
 }
 

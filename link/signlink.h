@@ -3,6 +3,8 @@
 // length carrying a hexadecimal check number. Every command reports success as a boolean and shows
 // nothing; the callers choose the tries and what the user sees. Plain C++, like ComPort.
 
+#include "link/protocol.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -45,7 +47,7 @@ public:
     // Sends the start-up frame.
     explicit SignLink(ComPort* port);
 
-    static constexpr int maxTextLength = 77;
+    static constexpr int maxTextLength = protocol::kMaxTextLength;
 
     bool writeBlock(std::uint16_t address, const unsigned char* data, int length);
     bool writeBlock(std::uint16_t address, const unsigned char* data, int length, int tries);
@@ -68,9 +70,7 @@ public:
 private:
     enum class PauseWhen { Always, OnSuccess };
     struct Reply {
-        int length;
-        int checkPos; // 0-based
-        int pauseMs;
+        protocol::ReplyLayout layout;
         PauseWhen when;
     };
 

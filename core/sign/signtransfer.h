@@ -4,6 +4,7 @@
 // optional read-back check of a write. No widgets: the editor and borvctl both drive it.
 
 #include "core/playlist/eepromimage.h"
+#include "link/protocol.h"
 
 #include <atomic>
 #include <functional>
@@ -16,8 +17,8 @@ class SignLink;
 
 class SignTransfer {
 public:
-    static constexpr int kBlockSize = 32;
-    static constexpr int kTries = 7; // per block and per text on the sign
+    static constexpr int kBlockSize = protocol::kBlockSize;
+    static constexpr int kTries = protocol::kTries; // per block and per text on the sign
     static constexpr quint32 kProgressStep = 1024;
 
     enum class Pass { Write, Verify, Read };

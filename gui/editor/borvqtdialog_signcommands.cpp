@@ -140,7 +140,7 @@ void BorvQtDialog::openComPort(bool userChoice) {
         }
     });
     const QByteArray name = currentPortName();
-    const bool opened = comPort.openPort(name.constData(), 115200, true, 150) == 1;
+    const bool opened = comPort.openForSign(name.constData()) == 1;
     if (!userChoice) selectCurrentPort();
     if (opened) return;
 
@@ -159,7 +159,7 @@ void BorvQtDialog::setStatusBar(QStatusBar* bar) {
 }
 
 void BorvQtDialog::detectSign() {
-    if (link->setClock(2)) {
+    if (link->setClock(borv::protocol::kSearchTries)) {
         infoClick();
         clockClick();
         showStatus(tr("Borvane Détecté sur %1").arg(portLabel()), 0);
@@ -305,11 +305,11 @@ void BorvQtDialog::testClick() {
     const QByteArray codes = editedSignCodes();
     link->playMessage(codes.constData(), currentModeLetter(), quint8(spinSpeed->value()),
                       quint8(spinDuree->value()), quint8(spinSpeed->value()), quint8(cmbFont->currentIndex()),
-                      12);
+                      borv::protocol::kTestTries);
     restartTempTimer();
 }
 
 void BorvQtDialog::restartScrClick() {
     const InputGuard busy(this);
-    link->restartScript(7);
+    link->restartScript(borv::protocol::kTries);
 }

@@ -100,7 +100,7 @@ void BorvQtDialog::loadEEclick() {
         else
             Dialogs::inform(this, tr("Le Borvane ne contient aucune liste de messages (EEPROM vierge ou "
                                      "illisible).\nLa liste n'a pas été modifiée."));
-        link->restartScript(borv::SignTransfer::kTries);
+        link->restartScript(borv::protocol::kTries);
     } else {
         showProgress(barTransf, 100);
         showStatus(tr("LoadEE succès"), 5000);
