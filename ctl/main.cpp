@@ -2,6 +2,7 @@
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
 #include "borv/version.h"
+#include "core/display/fonts.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/signtext.h"
@@ -326,7 +327,7 @@ int restart(Sign& sign) {
 struct TestMessage {
     QByteArray codes;
     char mode = 'D';
-    quint8 speed = 3, duration = 15, font = 1;
+    quint8 speed = 3, duration = 15, font = borv::kDefaultFont;
 };
 
 int testMessage(Sign& sign, const TestMessage& m) {
@@ -680,8 +681,9 @@ int main(int argc, char** argv) {
         QStringLiteral("duration"), QStringLiteral("test : la durée en quinzièmes de seconde, 1 à 255 (15)."),
         QStringLiteral("N"), QStringLiteral("15"));
     const QCommandLineOption font(QStringLiteral("font"),
-                                  QStringLiteral("test : la police, 5x7, 8x8, 8x8-arabe ou 16x8 (8x8)."),
-                                  QStringLiteral("POLICE"), QStringLiteral("8x8"));
+                                  QStringLiteral("test : la police, %1 (%2).")
+                                      .arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
+                                  QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
     parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font});
     parser.addPositionalArgument(QStringLiteral("commande"), QStringLiteral("Une des commandes ci-dessus."),
                                  QStringLiteral("COMMANDE [ARGUMENTS]"));
@@ -742,8 +744,8 @@ int main(int argc, char** argv) {
         message.duration = quint8(value);
         const int code = fontCode(parser.value(font));
         if (code < 0)
-            return usage(QStringLiteral("police inconnue « %1 » (5x7, 8x8, 8x8-arabe ou 16x8)")
-                             .arg(parser.value(font)));
+            return usage(
+                QStringLiteral("police inconnue « %1 » (%2)").arg(parser.value(font), borv::fontNameList()));
         message.font = quint8(code);
         QString text = args[1];
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));

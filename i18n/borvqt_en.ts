@@ -1565,10 +1565,6 @@ Questions and remarks: see the README file that comes with the program.</transla
         <translation>%1 out of range (%2 to %3)</translation>
     </message>
     <message>
-        <source>%1, %2, %3 ou %4</source>
-        <translation>%1, %2, %3 or %4</translation>
-    </message>
-    <message>
         <source>mode absent (une lettre parmi %1)</source>
         <translation>mode missing (one letter of %1)</translation>
     </message>
@@ -1787,6 +1783,10 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>écriture impossible (%1)</source>
         <translation>cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>%1 ou %2</source>
+        <translation>%1 or %2</translation>
     </message>
 </context>
 <context>

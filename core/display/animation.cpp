@@ -30,11 +30,6 @@ std::int8_t leftEntryColumn(std::uint8_t font) {
     return static_cast<std::int8_t>(-(fontColumnsPerCharacter(font) + 1));
 }
 
-// Mode G starts a new pass once firstIndex reaches this.
-int leftScrollLimit(std::uint8_t font) {
-    return font == 0 ? -19 : font == 1 ? -15 : -8;
-}
-
 bool stepDue(AnimationState& s) {
     ++s.stepTicks;
     if (s.stepTicks < s.speedTicks) return false;
@@ -72,7 +67,7 @@ void scrollLeftToRight(AnimationState& s) {
     if (s.startColumn >= -1) {
         --s.firstIndex;
         s.startColumn = leftEntryColumn(s.font);
-        if (s.firstIndex <= leftScrollLimit(s.font)) {
+        if (s.firstIndex <= simulatorFontRow(s.font).leftScrollEnd) {
             s.firstIndex = static_cast<std::int8_t>(textLength(s) - 1);
             clearFrame(s.frame);
         }
@@ -209,8 +204,7 @@ void setMessage(AnimationState& state, const char* text, char mode, int blinkSpe
                 int fontChoice) {
     state.speedTicks = static_cast<std::uint8_t>(static_cast<std::uint8_t>(speed) / 3);
     state.mode = static_cast<std::uint8_t>(mode);
-    const auto font = static_cast<std::uint8_t>(fontChoice);
-    state.font = font == 2 ? 1 : font == 3 ? 2 : font;
+    state.font = simulatorFontFor(static_cast<std::uint8_t>(fontChoice));
     state.duration = static_cast<std::uint8_t>(duration);
     state.blinkSpeed = static_cast<std::uint8_t>(blinkSpeed);
     if (text) {

@@ -31,7 +31,7 @@ struct AnimationState {
     std::uint8_t mode = 'D';
     // The mode whose start has been performed; 255 forces a new start.
     std::uint8_t previousMode = 240;
-    std::uint8_t font = 2;         // 0 Font5x7, 1 Font8x8, 2 Font16x8
+    std::uint8_t font = 2;         // a simulator font of the font table, 2 Font16x8
     std::uint8_t duration = 15;    // steps a text of mode H or B rests in place
     std::uint8_t blinkSpeed = 249; // sets the dark phase of mode C
     std::uint8_t speedTicks = 0;   // ticks between two steps
@@ -54,7 +54,7 @@ AnimationState& animationState();
 
 // Hands a message to the engine; the next tick starts its mode afresh. text is zero-terminated
 // sign codes, or nullptr to keep the current text; a text longer than 84 codes is cut at 84.
-// The numbers keep their low 8 bits; fontChoice is the editor's font code 0..3.
+// The numbers keep their low 8 bits; fontChoice is the editor's font code, a row of kFonts.
 void setMessage(AnimationState& state, const char* text, char mode, int blinkSpeed, int duration, int speed,
                 int fontChoice);
 void setMessage(const char* text, char mode, int blinkSpeed, int duration, int speed, int fontChoice);

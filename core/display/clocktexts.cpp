@@ -61,8 +61,9 @@ void clockText(AnimationState& state, std::uint8_t position) {
 void temperatureText(AnimationState& state, std::uint8_t position) {
     BufferWriter out(state, position);
     out << "  +25";
-    if (state.font == 0)
-        out << '\x7F';
+    const std::uint8_t celsius = simulatorFontRow(state.font).celsiusCode;
+    if (celsius)
+        out << char(celsius);
     else
         out << '\xB0' << 'C';
 }

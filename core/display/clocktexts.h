@@ -10,7 +10,8 @@ namespace borv {
 
 // "hh:mm.ss" from the clock; also stores hour, minute and second in the state.
 void clockText(AnimationState& state, std::uint8_t position);
-// "  +25°C": the degree and C are the single "°C" code 0x7F in Font5x7, 0xB0 and 'C' otherwise.
+// "  +25°C": the degree and C are the font's single "°C" code where it has one (0x7F in Font5x7),
+// 0xB0 and 'C' otherwise.
 void temperatureText(AnimationState& state, std::uint8_t position);
 // "Dimanche 29 Fevrier 2004" from the calendar.
 void dateText(AnimationState& state, std::uint8_t position);

@@ -1,8 +1,5 @@
 #include "core/display/ledframe.h"
 
-#include "core/display/font5x7.h"
-#include "core/display/font8x8.h"
-
 #include <cstring>
 
 namespace borv {
@@ -30,24 +27,15 @@ void putColumn(LedFrame& frame, int x, std::uint8_t bits) {
     if (x >= 0 && x < LedFrame::Columns) setColumn(frame, static_cast<std::uint8_t>(x), bits);
 }
 
-void drawCharacter(LedFrame& frame, int x, std::uint8_t code, std::uint8_t font) {
-    if (font == 0) {
-        const std::uint8_t* glyph = Font5x7.data() + 5 * (font5x7Code(code) - 0x20);
-        for (int j = 0; j < 5; ++j)
-            putColumn(frame, x + j, glyph[j]);
-        putColumn(frame, x + 5, 0);
-        return;
-    }
-    const std::uint8_t* glyph = Font8x8.data() + 8 * code;
-    if (font == 1) {
-        for (int j = 0; j < 8; ++j)
-            putColumn(frame, x + j, glyph[j]);
-        return;
-    }
-    for (int j = 0; j < 8; ++j) {
-        putColumn(frame, x + 2 * j, glyph[j]);
-        putColumn(frame, x + 2 * j + 1, glyph[j]);
-    }
+void drawCharacter(LedFrame& frame, int x, std::uint8_t code, const SignFont& font) {
+    const std::uint8_t* glyph = font.glyphs.data() + font.glyphColumns * font.glyphIndex(code);
+    int column = x;
+    for (int j = 0; j < font.glyphColumns; ++j)
+        for (int k = 0; k < font.widening; ++k)
+            putColumn(frame, column++, glyph[j]);
+    // What the glyph leaves of the character is the gap before the next one.
+    for (; column < x + font.columnsPerCharacter; ++column)
+        putColumn(frame, column, 0);
 }
 
 } // namespace
@@ -56,14 +44,15 @@ void drawTextLine(LedFrame& frame, const char* text, std::int8_t startColumn, st
                   std::uint8_t font) {
     frame.changed = true;
     const int length = text ? static_cast<int>(std::strlen(text)) : 0;
-    const int count = fontCharactersPerLine(font);
-    const int width = fontColumnsPerCharacter(font);
+    const SignFont& drawn = simulatorFontRow(font);
+    const int count = drawn.charactersPerLine;
+    const int width = drawn.columnsPerCharacter;
     int x = startColumn;
     for (int k = 0; k < count; ++k, x += width) {
         if (x >= LedFrame::Columns || x + width <= 0) continue;
         const int i = firstIndex + k;
         const std::uint8_t code = (i < 0 || i >= length) ? 0x20 : static_cast<std::uint8_t>(text[i]);
-        drawCharacter(frame, x, code, font);
+        drawCharacter(frame, x, code, drawn);
     }
 }
 

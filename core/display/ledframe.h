@@ -1,6 +1,8 @@
 #pragma once
 // The sign's 96 x 8 dot matrix, and the one operation that writes text into it.
 
+#include "core/display/fonts.h"
+
 #include <array>
 #include <cstdint>
 
@@ -27,12 +29,12 @@ void setColumn(LedFrame& frame, std::uint8_t column, std::uint8_t bits);
 
 void clearFrame(LedFrame& frame);
 
-// Simulator fonts: 0 Font5x7, 1 Font8x8, anything else Font16x8 (Font8x8 drawn twice as wide).
+// For a simulator font (AnimationState::font), as the font table draws it.
 constexpr int fontColumnsPerCharacter(std::uint8_t font) {
-    return font == 0 ? 6 : font == 1 ? 8 : 16;
+    return simulatorFontRow(font).columnsPerCharacter;
 }
 constexpr int fontCharactersPerLine(std::uint8_t font) {
-    return font == 0 ? 17 : font == 1 ? 13 : 7;
+    return simulatorFontRow(font).charactersPerLine;
 }
 
 // Draws the font's characters-per-line characters of a zero-terminated text, from index firstIndex,

@@ -2,6 +2,8 @@
 // One message of the playlist, exactly as the list view holds it: seven text columns.
 // Numbers stay text; whoever needs a number reads the column back as a decimal integer.
 
+#include "core/display/fonts.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct MessageRow {
     QString speed;    // "%d", 0..255
     QString passes;   // "%d", 1..255
     QString duration; // "%d", 1..255, fifteenths of a second
-    QString font;     // "%d", 0..3
+    QString font;     // "%d", a font code of kFonts
 
     QString column(int c) const;
     void setColumn(int c, const QString& value);
@@ -28,10 +30,6 @@ using MessageRows = QList<MessageRow>;
 // Index in the mode combo box = position of the letter in this string.
 inline constexpr char kModeLetters[] = "DGBHFCWPpb";
 inline constexpr int kModeCount = 10;
-
-// Font codes 0..3 = index in the font combo box. Code 2 is the Arabic font.
-inline constexpr int kFontCount = 4;
-inline constexpr int kArabicFont = 2;
 
 // "%3d" of the item column.
 QString itemNumberText(int position);

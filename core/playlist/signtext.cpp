@@ -1,7 +1,7 @@
 #include "core/playlist/signtext.h"
 
+#include "core/display/fonts.h"
 #include "core/playlist/arabicshaping.h"
-#include "core/playlist/messagerow.h"
 
 #include <algorithm>
 #include <array>
@@ -132,7 +132,7 @@ static_assert(everyCodeReadsBack());
 } // namespace
 
 void accent2Pic(QString& text, unsigned char font) {
-    if (font == kArabicFont) shapeArabic(text);
+    if (fontShapesArabic(font)) shapeArabic(text);
     // Each step's results are untouched by the later steps, so one pass does them all in order.
     // Shaping leaves Latin-1 as it is, so its plain forms may be taken here, after it.
     QString result;
@@ -175,7 +175,7 @@ void pic2Accent(QString& text, unsigned char font) {
         }
     }
     text = result;
-    if (font == kArabicFont) unshapeArabic(text);
+    if (fontShapesArabic(font)) unshapeArabic(text);
 }
 
 QByteArray toSignCodes(const QString& converted) {

@@ -9,14 +9,15 @@
 namespace borv {
 
 // Typed text to sign codes, in place: one character per code, each 0..0xFF except characters no step
-// converts (the Arabic comma, CJK, ...), which stay as they are until toSignCodes. Font code 2 is shaped
-// and put in visual order first; with any font, Arabic base letters U+0622..U+06D3 left unshaped, vowel
-// marks and tatweel are removed, and Latin-1 characters that share a code with the euro sign or an
-// Arabic form (0x80..0xC4) are taken in their plain form, so that only Arabic text gives those codes.
+// converts (the Arabic comma, CJK, ...), which stay as they are until toSignCodes. In the Arabic font
+// (code 2) the text is shaped and put in visual order first; with any font, Arabic base letters
+// U+0622..U+06D3 left unshaped, vowel marks and tatweel are removed, and Latin-1 characters that share
+// a code with the euro sign or an Arabic form (0x80..0xC4) are taken in their plain form, so that only
+// Arabic text gives those codes.
 void accent2Pic(QString& text, unsigned char font);
 
 // Sign codes (one character per code) back to text, in place. Codes 0x81..0xC4 become Arabic letters
-// whatever the font; font code 2 is then unshaped and put back in typed order.
+// whatever the font; in the Arabic font the text is then unshaped and put back in typed order.
 void pic2Accent(QString& text, unsigned char font);
 
 // A converted text as bytes. Never yields 0x00 (it would end a record text) nor a control code (0x0A

@@ -20,8 +20,6 @@
 namespace borv {
 namespace {
 
-constexpr std::array<const char*, kFontCount> kFontNames{"5x7", "8x8", "8x8-arabe", "16x8"};
-
 constexpr qsizetype kMaxTextLength = kRecordTextReadLimit; // what the editor's text field takes
 // A full 24C256 playlist of escaped texts with codes stays far below this.
 constexpr qint64 kMaxJsonBytes = 4 * 1024 * 1024;
@@ -108,12 +106,6 @@ QString rangeError(const NumberField& field, double value) {
         .arg(QString::number(value))
         .arg(field.min)
         .arg(field.max);
-}
-
-QString fontList() {
-    return TextPlaylistTexts::tr("%1, %2, %3 ou %4")
-        .arg(QLatin1String(kFontNames[0]), QLatin1String(kFontNames[1]), QLatin1String(kFontNames[2]),
-             QLatin1String(kFontNames[3]));
 }
 
 // What the editor shows for a record's codes: it reads at most 84 of them.
@@ -365,7 +357,8 @@ PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, Playlis
     const QString font = object.value(QLatin1String("font")).toString();
     const int code = fontFromName(font);
     if (code < 0)
-        return fail("font", TextPlaylistTexts::tr("police %1 inconnue (%2)").arg(shown(font), fontList()));
+        return fail("font",
+                    TextPlaylistTexts::tr("police %1 inconnue (%2)").arg(shown(font), fontNameList()));
     row.font = QString::number(code);
 
     if (object.contains(QLatin1String("codes"))) {
@@ -491,14 +484,11 @@ int eepromTypeFromName(const QString& name) {
     return -1;
 }
 
-QString fontName(int font) {
-    return font >= 0 && font < kFontCount ? QString::fromLatin1(kFontNames[font]) : QString();
-}
-
-int fontFromName(const QString& name) {
-    for (int font = 0; font < kFontCount; ++font)
-        if (name == QLatin1String(kFontNames[font])) return font;
-    return -1;
+QString fontNameList() {
+    QStringList names;
+    for (int code = 0; code + 1 < kFontCount; ++code)
+        names << fontName(code);
+    return TextPlaylistTexts::tr("%1 ou %2").arg(names.join(QLatin1String(", ")), fontName(kFontCount - 1));
 }
 
 QByteArray PlaylistMessage::signCodes() const {

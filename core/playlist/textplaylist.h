@@ -27,9 +27,8 @@ inline constexpr int kPlaylistVersion = 1;
 QString eepromTypeName(int type);
 // The type index of such a name, -1 for none.
 int eepromTypeFromName(const QString& name);
-// "5x7", "8x8", "8x8-arabe", "16x8" for the font code; empty for any other.
-QString fontName(int font);
-int fontFromName(const QString& name);
+// The fonts' names (fontName) as a sentence lists them: "5x7, 8x8, 8x8-arabe ou 16x8".
+QString fontNameList();
 
 struct PlaylistMessage {
     MessageRow row;                  // as the editor's list holds it

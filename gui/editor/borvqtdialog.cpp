@@ -1,5 +1,6 @@
 #include "gui/editor/borvqtdialog.h"
 
+#include "core/display/fonts.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/recoverycopy.h"
 #include "gui/editor/messagelistview.h"
@@ -32,9 +33,6 @@ constexpr const char* kModeNames[borv::kModeCount] = {QT_TRANSLATE_NOOP("BorvQtD
                                                       QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge"),
                                                       QT_TRANSLATE_NOOP("BorvQtDialog", "Horloge T°C"),
                                                       QT_TRANSLATE_NOOP("BorvQtDialog", "Volet Bas")};
-constexpr const char* kFontNames[borv::kFontCount] = {
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Font 5x7"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8"),
-    QT_TRANSLATE_NOOP("BorvQtDialog", "Font 8x8 Arabe"), QT_TRANSLATE_NOOP("BorvQtDialog", "Font 16x8")};
 constexpr const char* kComNames[] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr const char* kRateNames[] = {"9600", "19200", "38400", "57600", "115200"};
 
@@ -91,9 +89,9 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 
     for (const char* mode : kModeNames)
         cmbMode->addItem(tr(mode));
-    for (const char* font : kFontNames)
-        cmbFont->addItem(tr(font));
-    cmbFont->setCurrentIndex(1);
+    for (int font = 0; font < borv::kFontCount; ++font)
+        cmbFont->addItem(borv::fontTitle(font));
+    cmbFont->setCurrentIndex(borv::kDefaultFont);
     for (const char* com : kComNames)
         cmbCOM->addItem(QString::fromLatin1(com));
     for (const char* rate : kRateNames)

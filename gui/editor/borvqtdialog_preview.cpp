@@ -3,6 +3,7 @@
 #include "gui/editor/borvqtdialog.h"
 
 #include "core/display/animation.h"
+#include "core/display/fonts.h"
 #include "core/playlist/arabicshaping.h"
 #include "core/playlist/signtext.h"
 #include "gui/editor/messagetextedit.h"
@@ -20,7 +21,7 @@ void BorvQtDialog::textChanged() {
 
     const int font = cmbFont->currentIndex();
     QString processed = typed;
-    if (font == borv::kArabicFont) borv::shapeArabic(processed);
+    if (borv::fontShapesArabic(font)) borv::shapeArabic(processed);
     processed.remove(QChar('\n'));
     lineTextAr->setPlainText(processed);
 
