@@ -254,6 +254,10 @@ QString commandAgain() {
 bool fitsType(const QString& path, const borv::EepromImage& image, int type) {
     const int count = image[borv::kHeaderCountOffset];
     if (count <= borv::maxMessages(type)) return true;
+    if (borv::checkHeaderCount(count, type).verdict == borv::HeaderCount::NoPlaylist) {
+        fail(QStringLiteral("%1 : EEPROM vierge, aucune liste de messages").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     fail(QStringLiteral("%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)")
              .arg(QDir::toNativeSeparators(path), messagesText(count), borv::eepromTypeName(type))
              .arg(borv::maxMessages(type)));
@@ -388,6 +392,20 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
                             "vérifiez la connexion et recommencez")
                  .arg(hex4(result.address))
                  .arg(borv::protocol::kTries));
+        return ExitTransfer;
+    }
+    // The records a header counts beyond the type were not read: a file of them would be cut short.
+    if (const borv::HeaderCountCheck header = borv::checkHeaderCount(image[borv::kHeaderCountOffset], settings.type);
+        header.verdict != borv::HeaderCount::Fits) {
+        if (header.verdict == borv::HeaderCount::LargerType)
+            fail(QStringLiteral("l'enseigne annonce %1, plus qu'une EEPROM %2 n'en contient (%3) : "
+                                "relancez avec --type %4 ; aucun fichier écrit")
+                     .arg(messagesText(image[borv::kHeaderCountOffset]), borv::eepromTypeName(settings.type))
+                     .arg(borv::maxMessages(settings.type))
+                     .arg(borv::eepromTypeName(header.type)));
+        else
+            fail(QStringLiteral("EEPROM vierge : l'enseigne ne contient aucune liste de messages ; aucun "
+                                "fichier écrit"));
         return ExitTransfer;
     }
     if (QString error; !output.save(image, settings.type, &error)) {
@@ -763,11 +781,6 @@ int main(int argc, char** argv) {
         int textType = -1;
         if (!loadPlaylistFile(args[1], image, &error, &textType)) {
             fail(error);
-            return ExitFile;
-        }
-        // An empty file (a copy cut short, a typo'd redirection) would erase the sign's playlist.
-        if (textType < 0 && QFileInfo(args[1]).size() == 0) {
-            fail(QStringLiteral("%1 est vide : rien n'a été écrit").arg(QDir::toNativeSeparators(args[1])));
             return ExitFile;
         }
         run.type = typeOfFile(settings, textType);

@@ -1,9 +1,9 @@
 #include "playlistfile.h"
 
+#include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -22,18 +22,6 @@ QString formatProblem(const QString& path, PlaylistFormat format) {
         break;
     }
     return QStringLiteral("%1 : extension inconnue (.bin ou .json attendu)").arg(shown(path));
-}
-
-QString readProblem(const QString& path, const QFile& file) {
-    if (!QFileInfo::exists(path)) return QStringLiteral("%1 : fichier introuvable").arg(shown(path));
-    return QStringLiteral("%1 : lecture impossible (%2)").arg(shown(path), file.errorString());
-}
-
-QString writeProblem(const QString& path, const QFileDevice& file) {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (!folder.isDir())
-        return QStringLiteral("%1 : dossier %2 introuvable").arg(shown(path), shown(folder.filePath()));
-    return QStringLiteral("%1 : écriture impossible (%2)").arg(shown(path), file.errorString());
 }
 
 bool checkBinSize(const QString& path, qint64 size, QString* error) {
@@ -71,33 +59,35 @@ bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* er
         if (fileType) *fileType = read.playlist.eepromType;
         return true;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = readProblem(path, file);
+    // Opened without waiting for a FIFO's writer; one byte more than an image tells a file too big.
+    const borv::BytesResult read = borv::readFileHead(path, borv::kEepromImageSize + 1);
+    if (!read.ok()) {
+        *error = read.error;
         return false;
     }
-    if (format == PlaylistFormat::Bin && !checkBinSize(path, file.size(), error)) return false;
-    // Never more than an image and one byte, whatever the file claims to be.
-    const QByteArray bytes = file.read(borv::kEepromImageSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *error = readProblem(path, file);
+    const QByteArray& bytes = read.bytes;
+    if (!checkBinSize(path, bytes.size() > borv::kEepromImageSize ? QFileInfo(path).size() : bytes.size(),
+                      error))
+        return false;
+    // An empty file (a copy cut short, a typo'd redirection) holds no list at all.
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("%1 est vide : rien n'a été écrit").arg(shown(path));
         return false;
     }
-    // A file that changed size while it was read.
-    if (!checkBinSize(path, bytes.size(), error)) return false;
     image = borv::imageFromBytes(bytes);
     return true;
 }
 
-PlaylistOutput::PlaylistOutput(const QString& p) : path(p), format(playlistFormat(p)), file(p) {}
+PlaylistOutput::PlaylistOutput(const QString& p) : path(p), format(playlistFormat(p)) {}
 
 bool PlaylistOutput::open(QString* error) {
     if (const QString problem = formatProblem(path, format); !problem.isEmpty()) {
         *error = problem;
         return false;
     }
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = writeProblem(path, file);
+    // Said now rather than after a transfer of seconds; the write itself checks again.
+    if (const QString problem = borv::writeRefusal(path); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     return true;
@@ -117,8 +107,9 @@ bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QStrin
         }
         bytes = json.bytes;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = writeProblem(path, file);
+    // Whole or not at all: the old file stays as it was on any failure.
+    if (const QString problem = borv::writeFileAtomically(path, bytes); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     return true;

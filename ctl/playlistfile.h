@@ -4,7 +4,6 @@
 
 #include "core/playlist/eepromimage.h"
 
-#include <QSaveFile>
 #include <QString>
 
 enum class PlaylistFormat { Bin, Json, Unknown };
@@ -15,9 +14,9 @@ PlaylistFormat playlistFormat(const QString& path);
 // playlist names its EEPROM type: it goes to fileType (-1 for a binary image).
 bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* error, int* fileType = nullptr);
 
-// A playlist file being written: opened before the work that fills it (a transfer may take
-// seconds; a file that cannot be written should say so first), committed whole by save(), and
-// gone without a trace when dropped before.
+// A playlist file being written: checked before the work that fills it (a transfer may take
+// seconds; a file that cannot be written should say so first), then written whole by save()
+// through the core's file layer, or not at all.
 class PlaylistOutput {
 public:
     explicit PlaylistOutput(const QString& path);
@@ -30,5 +29,4 @@ public:
 private:
     QString path;
     PlaylistFormat format;
-    QSaveFile file;
 };

@@ -9,12 +9,10 @@
 #include <memory>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
 namespace borv {
@@ -81,10 +79,6 @@ QString fieldError(const QString& field, const QString& reason) {
 QString messageError(qsizetype index, const QString& field, const QString& reason) {
     if (field.isEmpty()) return TextPlaylistTexts::tr("message %1 : %2").arg(index).arg(reason);
     return TextPlaylistTexts::tr("message %1, champ \"%2\" : %3").arg(index).arg(field, reason);
-}
-
-QString fileError(const QString& fileName, const QString& reason) {
-    return TextPlaylistTexts::tr("%1 : %2").arg(quoted(fileName), reason);
 }
 
 PlaylistResult failed(const QString& error) {
@@ -646,58 +640,6 @@ BytesResult jsonToImageFile(QByteArrayView json) {
     const PlaylistResult playlist = playlistFromJson(json);
     if (!playlist.ok()) return {{}, playlist.error};
     return {imageFileBytes(playlist.playlist), {}};
-}
-
-BytesResult readFileBytes(const QString& fileName, qint64 maxBytes) {
-    const QFileInfo info(fileName);
-    if (!info.exists()) return {{}, fileError(fileName, TextPlaylistTexts::tr("fichier introuvable"))};
-    if (info.isDir()) return {{}, fileError(fileName, TextPlaylistTexts::tr("c'est un dossier"))};
-    // A FIFO or a device would wait for a writer or never end.
-    if (!info.isFile())
-        return {{}, fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"))};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {
-            {},
-            fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
-    BytesResult result{file.read(maxBytes + 1), {}};
-    if (file.error() != QFileDevice::NoError)
-        return {
-            {},
-            fileError(fileName, TextPlaylistTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
-    if (result.bytes.size() > maxBytes)
-        return {{},
-                fileError(fileName,
-                          TextPlaylistTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
-    return result;
-}
-
-QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
-    const QFileInfo info(fileName);
-    // Replacing a device or a pipe would remove the node, not write to it.
-    if (info.exists() && !info.isFile())
-        return fileError(fileName, TextPlaylistTexts::tr("ce n'est pas un fichier ordinaire"));
-    if (!info.absoluteDir().exists())
-        return fileError(
-            fileName, TextPlaylistTexts::tr("le dossier %1 n'existe pas").arg(quoted(info.absolutePath())));
-
-    QSaveFile out(fileName);
-    // Unbuffered, so that a short write (disk full, size limit) shows in what write() returns.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(out.errorString()));
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = out.write(bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            const QString reason = out.errorString();
-            out.cancelWriting();
-            return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(reason));
-        }
-        written += n;
-    }
-    if (!out.commit())
-        return fileError(fileName, TextPlaylistTexts::tr("écriture impossible (%1)").arg(out.errorString()));
-    return {};
 }
 
 PlaylistResult readPlaylistJsonFile(const QString& fileName) {

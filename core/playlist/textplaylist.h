@@ -10,6 +10,7 @@
 // sentences naming the line and column, or the message (counted from 0, as the list's items) and field.
 
 #include "core/playlist/eepromimage.h"
+#include "core/playlist/filelayer.h"
 #include "core/playlist/messagerow.h"
 
 #include <optional>
@@ -53,11 +54,6 @@ struct PlaylistResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-struct BytesResult {
-    QByteArray bytes;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
 
 // ---- JSON
 
@@ -93,10 +89,7 @@ BytesResult jsonToImageFile(QByteArrayView json);
 
 // ---- Files. Error texts name the file and the reason.
 
-// At most maxBytes; a device, pipe or folder is refused rather than read.
-BytesResult readFileBytes(const QString& fileName, qint64 maxBytes);
-// Through a temporary file that replaces the old one only once complete. Empty on success.
-QString writeFileAtomically(const QString& fileName, QByteArrayView bytes);
+// Reading and writing the bytes: core/playlist/filelayer.h.
 
 // A text playlist file, whatever its name.
 PlaylistResult readPlaylistJsonFile(const QString& fileName);

@@ -1,5 +1,6 @@
 #include "core/sign/settingsfile.h"
 
+#include "core/playlist/filelayer.h"
 #include "core/sign/comportqt.h"
 #include "link/comport.h"
 
@@ -9,16 +10,9 @@
 #include <cstring>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace borv {
 
@@ -35,10 +29,6 @@ void setProblem(QString* problem, const QString& text) {
 
 QString notRegular(const QString& path) {
     return LinkSettingsTexts::tr("%1 n'est pas un fichier ordinaire").arg(QDir::toNativeSeparators(path));
-}
-
-QString because(const QString& path, const QString& reason) {
-    return LinkSettingsTexts::tr("%1 : %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 // Why the name is not a regular file or a link to one; empty when it is, or when nothing is there.
@@ -82,40 +72,6 @@ int devicePort(QByteArrayView key) {
     const int n = key[3] - '0';
     return n >= 1 && n <= kMappedPorts ? n : 0;
 }
-
-#ifndef _WIN32
-// Opens only what is a regular file once open, so that a name swapped for a FIFO or a device
-// after it was looked at still neither blocks nor reads from the device.
-bool openRegular(QFile& file, const QString& path, QString* problem) {
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        setProblem(problem, because(path, QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        setProblem(problem, notRegular(path));
-        return false;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        setProblem(problem, because(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-#else
-bool openRegular(QFile& file, const QString& path, QString* problem) {
-    file.setFileName(path);
-    if (file.open(QIODevice::ReadOnly)) return true;
-    setProblem(problem, because(path, file.errorString()));
-    return false;
-}
-#endif
 
 } // namespace
 
@@ -205,13 +161,13 @@ std::optional<LinkSettings> readSettingsFile(const QString& path, QString* probl
         setProblem(problem, why);
         return std::nullopt;
     }
-    QFile file;
-    if (!openRegular(file, path, problem)) return std::nullopt;
-    QByteArray content = file.read(kMaxSettingsFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        setProblem(problem, because(path, file.errorString()));
+    // One byte over the limit tells a file cut by it.
+    const BytesResult read = readFileHead(path, kMaxSettingsFileSize + 1);
+    if (!read.ok()) {
+        setProblem(problem, read.error);
         return std::nullopt;
     }
+    QByteArray content = read.bytes;
     // A line cut by the limit is not read at all.
     if (content.size() > kMaxSettingsFileSize)
         content.truncate(content.lastIndexOf('\n', kMaxSettingsFileSize - 1) + 1);
@@ -225,24 +181,15 @@ bool writeSettingsFile(const QString& path, const LinkSettings& settings, QStrin
         setProblem(problem, why);
         return false;
     }
-    QString target = path;
-    if (info.exists()) {
-        target = info.canonicalFilePath(); // through the links, to the file itself
-    } else if (!QDir().mkpath(info.absolutePath())) {
+    if (!info.exists() && !QDir().mkpath(info.absolutePath())) {
         setProblem(problem, LinkSettingsTexts::tr("dossier %1 impossible à créer")
                                 .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
-    const QByteArray bytes = formatSettings(settings);
-    QSaveFile out(target);
-    // In a folder that takes no new file, a writable file is still written in place.
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        setProblem(problem, because(target, out.errorString()));
-        out.cancelWriting();
-        return false;
-    }
-    return true;
+    // Whole or not at all: a full disk leaves the old settings as they were.
+    const QString error = writeFileAtomically(path, formatSettings(settings));
+    setProblem(problem, error);
+    return error.isEmpty();
 }
 
 QByteArray settingsPortName(const LinkSettings& settings) {

@@ -1,13 +1,13 @@
 // The playlist on disk: binary EEPROM image files, and the image they hold.
 #include "gui/editor/borvqtdialog.h"
 
+#include "core/playlist/filelayer.h"
 #include "core/playlist/signtext.h"
 #include "gui/widgets/dialogs.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTreeWidget>
 
 namespace {
@@ -56,22 +56,11 @@ void BorvQtDialog::loadBinFile(const QString& name) {
 }
 
 void BorvQtDialog::readBinFile(const QString& name) {
-    // Only a regular file can hold an image; opening a FIFO would wait for a writer.
-    const QFileInfo info(name);
-    QFile file(name);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        Dialogs::fileError(this, tr("Fichier Introuvable !"));
-        return;
-    }
-    if (!borv::isLoadableImageSize(file.size())) {
-        Dialogs::fileError(this, tr("Mauvais Format"));
-        return;
-    }
-    // One byte more than an image can hold tells a file that grew while it was read.
-    const QByteArray bytes = file.read(borv::kEepromImageSize + 1);
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed) {
+    // Only a regular file can hold an image; it is opened without waiting for a FIFO's writer. One
+    // byte more than an image can hold tells a file too big, even one that grew while it was read.
+    const borv::BytesResult read = borv::readFileHead(name, borv::kEepromImageSize + 1);
+    const QByteArray& bytes = read.bytes;
+    if (!read.ok()) {
         Dialogs::fileError(this, tr("Fichier Introuvable !"));
     } else if (!borv::isLoadableImageSize(bytes.size())) {
         Dialogs::fileError(this, tr("Mauvais Format"));
@@ -96,31 +85,12 @@ void BorvQtDialog::saveBinClick() {
     QFile existing(name);
     if (fileExists(existing, name)) return;
 
-    // The image goes to a temporary file that replaces the old one only once every byte is
-    // written, so a full disk or a lost device never leaves a truncated playlist behind. A name
-    // that stands for a device or a pipe is no image file: replacing it would remove the node.
-    // In a folder that may not be written but holding a file that may, the file is rewritten in
-    // place: the user's own file, where no temporary one can be made.
-    const QFileInfo info(name);
-    QSaveFile out(name);
-    out.setDirectWriteFallback(true);
-    // Unbuffered, so that a short write (disk full, file size limit) shows in what write()
-    // returns instead of being lost in a buffered flush.
-    bool saved = !(info.exists() && !info.isFile()) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (saved) {
-        buildImage();
-        const QByteArray bytes = borv::imageFileBytes(image, currentEepromType());
-        qint64 written = 0;
-        while (saved && written < bytes.size()) {
-            const qint64 n = out.write(bytes.constData() + written, bytes.size() - written);
-            saved = n > 0;
-            written += qMax<qint64>(n, 0);
-        }
-        saved = saved && out.commit();
-    }
-    if (!saved) {
-        out.cancelWriting();
-        Dialogs::fileError(this, tr("Erreur fichier !"));
+    // Whole or not at all, and only over a regular file: a full disk or a lost device never
+    // leaves a truncated playlist behind, and a device or a pipe at the name is left as it is.
+    buildImage();
+    const QString error = borv::writeFileAtomically(name, borv::imageFileBytes(image, currentEepromType()));
+    if (!error.isEmpty()) {
+        Dialogs::fileError(this, tr("Erreur fichier !") + QLatin1Char('\n') + error);
         return;
     }
     modified = 0;

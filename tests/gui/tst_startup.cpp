@@ -216,15 +216,16 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         chmod(QFile::encodeName(folder).constData(), 0755);
 
-        QCOMPARE(dialogs->texts().last(), QString("Erreur fichier !"));
+        // The reason in the user's words, not the system's "Unknown error".
+        QVERIFY2(dialogs->texts().last().startsWith("Erreur fichier !\n« ") &&
+                     dialogs->texts().last().endsWith(
+                         " » : écriture impossible (fichier trop grand pour la limite de taille des fichiers)"),
+                 qPrintable(dialogs->texts().last()));
         QVERIFY(editor->hasUnsavedChanges());
         QCOMPARE(editor->rows().size(), 20);
-        if (inPlace) {
-            QCOMPARE(QFileInfo(target).size(), 1000); // written up to the limit: no copy to keep the old one
-        } else {
-            QCOMPARE(readAll(target), old);
-            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"list.bin"}));
-        }
+        // Rewritten in place, the file gets its old bytes back.
+        QCOMPARE(readAll(target), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"list.bin"}));
         QVERIFY(window->isVisible());
     }
 };

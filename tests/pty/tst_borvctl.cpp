@@ -438,7 +438,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("write: missing")
-            << QStringList{"write", "missing.bin"} << "missing.bin : fichier introuvable";
+            << QStringList{"write", "missing.bin"} << "missing.bin » : fichier introuvable";
         QTest::newRow("write: 129 bytes")
             << QStringList{"write", "odd.bin"} << "odd.bin : mauvais format (129 octets";
         QTest::newRow("write: 65,664 bytes")
@@ -452,7 +452,7 @@ private slots:
         QTest::newRow("write: other extension")
             << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")
-            << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin : dossier";
+            << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin » : le dossier";
         QTest::newRow("convert: an image the text cannot hold")
             << QStringList{"convert", "stray.bin", "out.json"} << "out.json : ";
         QTest::newRow("convert: missing")

@@ -1,0 +1,44 @@
+#pragma once
+// Every file the program reads or writes (playlists, images, settings, the recovery copy, the
+// command-line tool's outputs) goes through here, so that the window and borvctl keep the same
+// guards: only regular files are read or replaced, a read never blocks and is bounded, a write is
+// whole or not at all, and an error names the file and the system's reason in the user's language.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace borv {
+
+struct BytesResult {
+    QByteArray bytes;
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The system's reason for an errno value, in the program's language.
+QString systemReason(int error);
+// "« file » : reason"
+QString fileError(const QString& fileName, const QString& reason);
+
+// A regular file (or a link to one) of at most maxBytes. A FIFO, device, socket or folder is
+// refused at once, without waiting for a writer.
+BytesResult readFileBytes(const QString& fileName, qint64 maxBytes);
+// The same, but a longer file gives its first maxBytes bytes instead of an error.
+BytesResult readFileHead(const QString& fileName, qint64 maxBytes);
+
+// Why the name may not be written, empty when it may: it must be a regular file, a missing name in
+// an existing folder, or a link to a regular file that belongs to the user (or, for a user other
+// than root, that the user may write anyway).
+QString writeRefusal(const QString& fileName);
+
+// Through a temporary file in the same folder that replaces the old one only once every byte is
+// written and synced; on any failure the old file is untouched and no temporary is left. Through a
+// link, the link's target is written. Empty on success.
+QString writeFileAtomically(const QString& fileName, QByteArrayView bytes);
+
+// Every byte to an open descriptor (standard output, a pipe), each write checked. name is what an
+// error calls the stream. Empty on success.
+QString writeStream(int fd, QByteArrayView bytes, const QString& name);
+
+} // namespace borv
