@@ -11,6 +11,7 @@
 #include "link/signlink.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QLabel>
 #include <QLCDNumber>
 #include <QPrinter>
@@ -142,7 +143,9 @@ BorvQtDialog::~BorvQtDialog() {
     recovery->remove();
     // Before the list goes: emptied as it is destroyed, it would report an edit.
     if (scriptPreview) scriptPreview->stop();
-    saveSettings();
+    // No window is left to show it in: said on the standard error, where a quit is seen.
+    if (QString problem; !saveSettings(&problem))
+        qWarning().noquote() << tr("Réglages non enregistrés : %1").arg(problem);
     tempTimer->stop();
     delete tempTimer;
     delete link;

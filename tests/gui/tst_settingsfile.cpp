@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <climits>
+#include <QRegularExpression>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +286,68 @@ private slots:
         quit();
         QCOMPARE(readAll(root.filePath("config")), QByteArray("not a folder"));
         QFile::remove(root.filePath("config"));
+    }
+
+    // On a full disk the old settings stay whole, at a change and at quit, and the reason is said.
+    void fullDiskKeepsTheSettings() {
+        if (::geteuid() != 0) QSKIP("mounting a small file system needs root");
+        QVERIFY(QDir().mkpath(root.filePath("config")));
+        const QByteArray where = QFile::encodeName(root.filePath("config"));
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        QVERIFY(QDir().mkpath(root.filePath("config/borvqt")));
+        const QByteArray old = "COMPort=1\nBaudRate=4\nEEprom=1\n" + com1();
+        writeFile(configIni(), old);
+        {
+            QFile filler(root.filePath("config/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray page(4096, 'f');
+            while (filler.write(page) == page.size()) {
+            }
+        }
+        const QStringList before = QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
+        const QString reason = QString("Réglages non enregistrés : « %1 » : écriture impossible (plus de place sur "
+                                       "le disque)")
+                                   .arg(configIni());
+        start();
+        choose(editor->cmbEEprom, 2);
+        QCOMPARE(statusBar.currentMessage(), reason);
+        QCOMPARE(readAll(configIni()), old);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(reason));
+        quit();
+        const QByteArray kept = readAll(configIni());
+        const QStringList after = QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
+        QCOMPARE(::umount(where.constData()), 0);
+        QCOMPARE(kept, old);
+        QCOMPARE(after, before);
+        // What the end of every test finds.
+        QVERIFY(QDir().mkpath(root.filePath("config/borvqt")));
+        writeFile(configIni(), kDefaults);
+    }
+
+    // A settings link into another user's file is neither followed nor replaced, as root too.
+    void linkToAnotherUsersFile() {
+        if (::geteuid() != 0) QSKIP("a file of another user needs root to make");
+        const QString theirs = root.filePath("theirs.ini");
+        writeFile(theirs, "their own\n");
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        QVERIFY(QFile::link(theirs, ini()));
+        start();
+        choose(editor->cmbEEprom, 2);
+        QCOMPARE(statusBar.currentMessage(),
+                 QString("Réglages non enregistrés : « %1 » : c'est un lien vers un fichier d'un autre utilisateur")
+                     .arg(ini()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Réglages non enregistrés : "));
+        quit();
+        QCOMPARE(readAll(theirs), QByteArray("their own\n"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(theirs).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(65534));
+        QVERIFY(QFileInfo(ini()).isSymLink());
+        QFile::remove(ini());
+        QFile::remove(theirs);
+        QVERIFY(QDir().mkpath(root.filePath("config/borvqt")));
+        writeFile(configIni(), kDefaults);
     }
 
     // Straight through the core, as the command-line tool reads it.

@@ -354,6 +354,47 @@ private slots:
         QCOMPARE(readFile("quiet.bin"), sign.eeprom().left(16384));
     }
 
+    // A header counting more messages than the type holds is not cut to the type: nothing is written
+    // and the type to choose is named; a blank sign is said to be blank.
+    void readRefusesWhatTheTypeCannotHold_data() {
+        QTest::addColumn<QByteArray>("eeprom");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("24C128 read as 24C64")
+            << imageFile(100, 1)
+            << "borvctl : l'enseigne annonce 100 messages, plus qu'une EEPROM 24C64 n'en contient (63) : "
+               "relancez avec --type 24C128 ; aucun fichier écrit\n";
+        QTest::newRow("blank") << QByteArray(16384, char(0xFF))
+                               << "borvctl : EEPROM vierge : l'enseigne ne contient aucune liste de messages ; "
+                                  "aucun fichier écrit\n";
+    }
+    void readRefusesWhatTheTypeCannotHold() {
+        QFETCH(QByteArray, eeprom);
+        QFETCH(QString, message);
+        sign.setEeprom(0, eeprom);
+        for (const char* out : {"cut.bin", "cut.json"}) {
+            const Run r = onSign({"--quiet", "read", out});
+            QCOMPARE(r.code, 4);
+            QCOMPARE(r.err, message);
+            QVERIFY(!QFile::exists(path(out)));
+        }
+        // With the type named, the whole list comes.
+        if (eeprom.at(borv::kHeaderCountOffset) == 100) {
+            const Run r = onSign({"--quiet", "--type", "24C128", "read", "whole.bin"});
+            QCOMPARE(r.code, 0);
+            QCOMPARE(readFile("whole.bin"), eeprom);
+        }
+    }
+
+    // A blank image is no list to write.
+    void writeRefusesABlankImage() {
+        writeFile("blank.bin", QByteArray(8192, char(0xFF)));
+        const Run r = onSign({"write", "blank.bin"});
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.err, QString("borvctl : blank.bin : EEPROM vierge, aucune liste de messages\n"));
+        settle();
+        QCOMPARE(countStartingWith(sign.frames(), "W"), 0);
+    }
+
     // Text playlists: written and read as the image they stand for, the type their own unless --type.
     void textPlaylists() {
         const QByteArray file = imageFile(5, 0);

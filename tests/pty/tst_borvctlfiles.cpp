@@ -1,0 +1,216 @@
+// borvctl's files as a careful user and an attacker would give them: names that are no regular
+// file, links into someone else's file, a full disk and a file-size limit. Each refusal names the
+// file and the reason, and leaves what was at the name as it was, with no temporary behind.
+#include "borvctlfixture.h"
+#include "core/playlist/eepromimage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray imageFile(int messages) {
+    borv::MessageRows rows;
+    for (int i = 0; i < messages; ++i) {
+        borv::MessageRow r;
+        r.item = borv::itemNumberText(i);
+        r.text = QStringLiteral("Message %1").arg(i);
+        r.mode = QStringLiteral("D");
+        r.speed = QStringLiteral("3");
+        r.passes = QStringLiteral("1");
+        r.duration = QStringLiteral("15");
+        r.font = QStringLiteral("0");
+        rows << r;
+    }
+    borv::EepromImage image{};
+    borv::buildImage(rows, image);
+    return borv::imageFileBytes(image, 0);
+}
+
+// What a name is, to see that a refusal left it as it was.
+QString describe(const QString& name) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0) return QStringLiteral("nothing");
+    return QStringLiteral("mode %1 inode %2 uid %3 size %4")
+        .arg(st.st_mode, 0, 8)
+        .arg(st.st_ino)
+        .arg(st.st_uid)
+        .arg(st.st_size);
+}
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+} // namespace
+
+class BorvctlFilesTest : public QObject, public BorvctlFixture {
+    Q_OBJECT
+
+    QStringList entries() const {
+        return QDir(workDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    Run runLimited(const QStringList& args, rlim_t fileSize) {
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        p->setChildProcessModifier([fileSize] {
+            rlimit limit{fileSize, fileSize};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p->start(QStringLiteral(BORVCTL_PROGRAM), args);
+        return finish(p);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(workDir.isValid());
+        writeFile("in.bin", imageFile(3));
+    }
+
+    // An output that is no regular file, or a link to one of another user's, is refused and left.
+    void refusedOutputs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to a FIFO") << "link to fifo" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("device node") << "device" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to a device") << "link to device" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("folder") << "folder" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to a folder") << "link to folder" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to another user's file")
+            << "link to other" << "c'est un lien vers un fichier d'un autre utilisateur";
+    }
+    void refusedOutputs() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir own(workDir.filePath("case-XXXXXX"));
+        const QString nodeName = own.filePath("node.bin");
+        const QByteArray node = QFile::encodeName(nodeName);
+        if (kind.contains("fifo")) QCOMPARE(::mkfifo(node.constData(), 0600), 0);
+        if (kind.contains("device") && ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+        if (kind.contains("folder")) QVERIFY(QDir().mkdir(nodeName));
+        if (kind == "link to other") {
+            if (::geteuid() != 0) QSKIP("a file of another user needs root to make");
+            ::writeFile(nodeName, "someone else's\n");
+            QCOMPARE(::chown(node.constData(), kOtherUser, kOtherUser), 0);
+            QCOMPARE(::chmod(node.constData(), 0666), 0);
+        }
+        for (const QString out : {"out.bin", "out.json"}) {
+            const QString name = kind.startsWith("link") ? own.filePath(out) : nodeName;
+            if (kind.startsWith("link")) QVERIFY(QFile::link(nodeName, name));
+            const QString before = describe(nodeName);
+            const QStringList folder = QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+            const Run r = run({"convert", "in.bin", name});
+            QCOMPARE(r.code, 6);
+            QCOMPARE(r.err, QString("borvctl : « %1 » : %2\n").arg(name, reason));
+            QCOMPARE(describe(nodeName), before);
+            QCOMPARE(QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), folder);
+            if (kind == "link to other") QCOMPARE(readAll(nodeName), QByteArray("someone else's\n"));
+            if (!kind.startsWith("link")) break;
+            QFile::remove(name);
+        }
+    }
+
+    // An input that is no regular file is refused at once: a FIFO without a writer does not hold it.
+    void refusedInputs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("reason");
+        const QStringList write{"--port", "/nonexistent/port", "write"};
+        QTest::newRow("write: FIFO") << "fifo" << write << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("convert: FIFO") << "fifo" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("write: folder") << "folder" << write << "c'est un dossier";
+        QTest::newRow("convert: device") << "device" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
+    }
+    void refusedInputs() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, command);
+        QFETCH(QString, reason);
+        QTemporaryDir own(workDir.filePath("case-XXXXXX"));
+        for (const QString in : {"in.bin", "in.json"}) {
+            const QString name = own.filePath(in);
+            const QByteArray encoded = QFile::encodeName(name);
+            if (kind == "fifo") QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+            if (kind == "folder") QVERIFY(QDir().mkdir(name));
+            if (kind == "device" && ::mknod(encoded.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                QSKIP("making a device node needs root");
+            QStringList args = command;
+            args << name;
+            if (command.first() == "convert") args << own.filePath("out.bin");
+            const Run r = run(args);
+            QVERIFY2(r.code == 6, qPrintable(r.err));
+            QCOMPARE(r.err, QString("borvctl : « %1 » : %2\n").arg(name, reason));
+            QVERIFY(!QFile::exists(own.filePath("out.bin")));
+        }
+    }
+
+    // A refused input is the one named, not the output.
+    void emptyInputNamed() {
+        writeFile("empty.bin", "");
+        const Run r = run({"convert", "empty.bin", "out.json"});
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.err, QString("borvctl : empty.bin est vide : rien n'a été écrit\n"));
+        QVERIFY(!QFile::exists(path("out.json")));
+    }
+
+    // Over the file-size limit the old file stays whole, no temporary stays, and the reason is said.
+    void fileSizeLimit() {
+        const QByteArray old = "old playlist";
+        writeFile("many.bin", imageFile(60)); // its text form too is over the limit
+        for (const QString out : {"limited.bin", "limited.json"}) {
+            writeFile(out, old);
+            const QStringList before = entries();
+            const Run r = runLimited({"convert", "many.bin", out}, 4096);
+            QCOMPARE(r.code, 6);
+            QCOMPARE(r.err, QString("borvctl : « %1 » : écriture impossible (fichier trop grand pour la limite de "
+                                    "taille des fichiers)\n")
+                                .arg(out));
+            QCOMPARE(readFile(out), old);
+            QCOMPARE(entries(), before);
+        }
+        // The same limit with room enough writes the file.
+        const Run r = runLimited({"convert", "many.bin", "limited.bin"}, 1 << 20);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(readFile("limited.bin"), readFile("many.bin"));
+    }
+
+    // On a full disk the old file stays whole and the reason is said in French.
+    void fullDisk() {
+        if (::geteuid() != 0) QSKIP("mounting a small file system needs root");
+        QTemporaryDir mountPoint(workDir.filePath("disk-XXXXXX"));
+        const QByteArray where = QFile::encodeName(mountPoint.path());
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const QString out = mountPoint.filePath("out.bin");
+        const QByteArray old = "old playlist";
+        ::writeFile(out, old);
+        // Fill what is left, whole pages.
+        {
+            QFile filler(mountPoint.filePath("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray page(4096, 'f');
+            while (filler.write(page) == page.size()) {
+            }
+        }
+        const QStringList before = QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const Run r = run({"convert", "in.bin", out});
+        const QByteArray kept = readAll(out);
+        const QStringList after = QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        QCOMPARE(::umount(where.constData()), 0);
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.err, QString("borvctl : « %1 » : écriture impossible (plus de place sur le disque)\n").arg(out));
+        QCOMPARE(kept, old);
+        QCOMPARE(after, before);
+    }
+};
+
+QTEST_GUILESS_MAIN(BorvctlFilesTest)
+#include "tst_borvctlfiles.moc"
