@@ -794,6 +794,109 @@ Nothing was written: please change the EEPROM!</translation>
     </message>
 </context>
 <context>
+    <name>FileLayer</name>
+    <message>
+        <source>ce n&apos;est pas un fichier ordinaire</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>lecture impossible (%1)</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>écriture impossible (%1)</source>
+        <translation>cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>plus de place sur le disque</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>quota de disque dépassé</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>fichier trop grand pour la limite de taille des fichiers</source>
+        <translation>file too large for the file size limit</translation>
+    </message>
+    <message>
+        <source>permission refusée</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>opération non permise</source>
+        <translation>operation not permitted</translation>
+    </message>
+    <message>
+        <source>fichier ou dossier introuvable</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>un élément du chemin n&apos;est pas un dossier</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>c&apos;est un dossier</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>système de fichiers en lecture seule</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>erreur d&apos;entrée-sortie</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>nom trop long</source>
+        <translation>name too long</translation>
+    </message>
+    <message>
+        <source>trop de liens symboliques</source>
+        <translation>too many symbolic links</translation>
+    </message>
+    <message>
+        <source>trop de fichiers ouverts</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>fichier occupé</source>
+        <translation>file busy</translation>
+    </message>
+    <message>
+        <source>aucun appareil à cette adresse</source>
+        <translation>no device at this address</translation>
+    </message>
+    <message>
+        <source>erreur système %1 (%2)</source>
+        <translation>system error %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>fichier introuvable</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>fichier trop grand (plus de %1 octets)</source>
+        <translation>file too large (more than %1 bytes)</translation>
+    </message>
+    <message>
+        <source>le dossier %1 n&apos;existe pas</source>
+        <translation>the folder %1 does not exist</translation>
+    </message>
+    <message>
+        <source>c&apos;est un lien vers un fichier absent</source>
+        <translation>it is a link to a missing file</translation>
+    </message>
+    <message>
+        <source>c&apos;est un lien vers un fichier d&apos;un autre utilisateur</source>
+        <translation>it is a link to another user&apos;s file</translation>
+    </message>
+</context>
+<context>
     <name>HelpLCD</name>
     <message>
         <source>&lt;&lt; &amp;Precedant</source>
@@ -1245,10 +1348,6 @@ exactly: the reference remains the sign itself, with the “Test Item” button.
     <message>
         <source>%1 n&apos;est pas un fichier ordinaire</source>
         <translation>%1 is not a regular file</translation>
-    </message>
-    <message>
-        <source>%1 : %2</source>
-        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1 est un lien vers un fichier absent</source>
@@ -1755,34 +1854,6 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>image de %1 octets : celle d&apos;une EEPROM %2, %3 ou %4 en fait %5, %6 ou %7</source>
         <translation>image of %1 bytes: that of an EEPROM %2, %3 or %4 has %5, %6 or %7</translation>
-    </message>
-    <message>
-        <source>fichier introuvable</source>
-        <translation>file not found</translation>
-    </message>
-    <message>
-        <source>c&apos;est un dossier</source>
-        <translation>it is a folder</translation>
-    </message>
-    <message>
-        <source>ce n&apos;est pas un fichier ordinaire</source>
-        <translation>it is not a regular file</translation>
-    </message>
-    <message>
-        <source>lecture impossible (%1)</source>
-        <translation>cannot be read (%1)</translation>
-    </message>
-    <message>
-        <source>fichier trop grand (plus de %1 octets)</source>
-        <translation>file too large (more than %1 bytes)</translation>
-    </message>
-    <message>
-        <source>le dossier %1 n&apos;existe pas</source>
-        <translation>the folder %1 does not exist</translation>
-    </message>
-    <message>
-        <source>écriture impossible (%1)</source>
-        <translation>cannot be written (%1)</translation>
     </message>
     <message>
         <source>%1 ou %2</source>

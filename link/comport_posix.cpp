@@ -5,6 +5,7 @@
 #include "link/comport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -113,26 +114,48 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
 }
 
+// The largest PID the kernel gives.
+std::int64_t pidMax() {
+    std::string text;
+    if (readSome("/proc/sys/kernel/pid_max", 32, &text)) {
+        char* end = nullptr;
+        const long long max = std::strtoll(text.c_str(), &end, 10);
+        if (end != text.c_str() && max > 0) return max;
+    }
+    return 4194304; // the kernel's own limit on 64-bit systems
+}
+
+bool validPid(long long pid) {
+    return pid > 0 && pid <= pidMax();
+}
+
+constexpr std::int64_t kNoPid = -1;    // nothing readable yet: perhaps being written
+constexpr std::int64_t kStalePid = -2; // a number no process can have
+
 // The PID in a lock file: ten characters and a newline (HDB UUCP), or four bytes (old UUCP).
-// 0: none can be read; -1: the file is there but holds no PID.
+// 0: none can be read; kNoPid: the file is there but holds no PID; kStalePid: it holds a number
+// that is no PID (0, negative, beyond pid_max), which no live holder wrote.
 std::int64_t lockPid(const std::string& lockPath) {
     std::string content;
     if (!readSome(lockPath, 64, &content)) return 0;
     const std::string text = trimmed(content);
-    if (!text.empty() && text.size() < 20) {
+    if (!text.empty() && text.size() < 24) {
         char* end = nullptr;
+        errno = 0;
         const long long pid = std::strtoll(text.c_str(), &end, 10);
-        if (*end == '\0' && pid > 0) return pid;
+        if (end != text.c_str() && *end == '\0') return errno == 0 && validPid(pid) ? pid : kStalePid;
     }
     if (content.size() == 4) {
         std::int32_t binary = 0;
         std::memcpy(&binary, content.data(), 4);
-        if (binary > 0) return binary;
+        return validPid(binary) ? binary : kStalePid;
     }
-    return -1;
+    return kNoPid;
 }
 
 bool processAlive(std::int64_t pid) {
+    // kill(-1, 0) would ask about every process, and answer yes.
+    if (!validPid(pid)) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
@@ -142,7 +165,7 @@ std::int64_t liveHolder(const std::string& lockPath) {
     const std::int64_t pid = lockPid(lockPath);
     if (pid == 0) return 0;
     if (pid > 0 && processAlive(pid)) return pid;
-    if (pid < 0) {
+    if (pid == kNoPid) {
         // Perhaps being written right now by a program that does not create it atomically.
         struct stat st {};
         if (::stat(lockPath.c_str(), &st) != 0) return 0;
@@ -187,14 +210,15 @@ LockOutcome takeLock(const std::string& device) {
     const std::vector<std::string> folders = existingLockFolders();
     for (const std::string& folder : folders)
         if (const std::int64_t pid = liveHolder(folder + "/LCK.." + base)) return {{}, pid};
-    static int serial = 0;
+    // Port threads take locks at once.
+    static std::atomic<unsigned> serial{0};
     const std::string content = pidLine();
     for (const std::string& folder : folders) {
         const std::string lock = folder + "/LCK.." + base;
         // Written whole under a name of our own, then linked to the lock's name: whoever sees the
         // lock sees our PID in it.
         const std::string temp =
-            folder + "/LTMP." + std::to_string(::getpid()) + "." + std::to_string(++serial);
+            folder + "/LTMP." + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1) + 1);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) continue; // a folder we may not write is no reason to refuse the port
         const bool written = writeAll(fd, content);
@@ -336,6 +360,10 @@ bool ComPort::sysOpen(const std::string& path) {
         return refuse(OpenError::Failed, -1, err);
     }
     if (!::isatty(fd)) return refuse(OpenError::NotSerial, fd, ENOTTY);
+    // Our own controlling terminal (/dev/tty, or its real name): frames would print on it and it
+    // would be left raw, without Ctrl+C.
+    if (const pid_t session = ::tcgetsid(fd); session >= 0 && session == ::getsid(0))
+        return refuse(OpenError::NotSerial, fd, ENOTTY);
     // flock stops every other opener that also locks, root included; TIOCEXCL stops the others
     // (except root, which the kernel lets through).
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(OpenError::InUse, fd, errno);

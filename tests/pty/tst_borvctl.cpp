@@ -18,7 +18,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -383,6 +385,39 @@ private slots:
             QCOMPARE(r.code, 0);
             QCOMPARE(readFile("whole.bin"), eeprom);
         }
+    }
+
+    // The controlling terminal, by /dev/tty or by its own name, is no sign's port: nothing is sent
+    // to it and its settings stay as they were.
+    void controllingTerminalRefused() {
+        auto terminal = signsim::Pty::create();
+        QVERIFY(terminal);
+        const QByteArray slave = terminal->slavePath();
+        const int watch = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(watch >= 0);
+        termios before{};
+        QCOMPARE(::tcgetattr(watch, &before), 0);
+        for (const QByteArray& port : {QByteArray("/dev/tty"), slave}) {
+            auto* p = new QProcess(&processes);
+            p->setWorkingDirectory(workDir.path());
+            p->setChildProcessModifier([slave] {
+                // A session of its own, with the pseudo-terminal as its controlling terminal.
+                ::setsid();
+                const int fd = ::open(slave.constData(), O_RDWR);
+                if (fd >= 0) ::ioctl(fd, TIOCSCTTY, 0);
+            });
+            p->start(QStringLiteral(BORVCTL_PROGRAM), {"--port", QString::fromLocal8Bit(port), "info"});
+            const Run r = finish(p);
+            QVERIFY2(r.code == 2, qPrintable(r.err));
+            QVERIFY2(r.err.contains("n'est pas un port série"), qPrintable(r.err));
+            termios after{};
+            QCOMPARE(::tcgetattr(watch, &after), 0);
+            QCOMPARE(after.c_lflag, before.c_lflag);
+            QCOMPARE(after.c_iflag, before.c_iflag);
+            QCOMPARE(after.c_oflag, before.c_oflag);
+            QCOMPARE(after.c_cflag, before.c_cflag);
+        }
+        ::close(watch);
     }
 
     // A blank image is no list to write.

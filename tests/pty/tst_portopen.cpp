@@ -197,6 +197,12 @@ void TstPortOpen::staleLocksAreRemoved_data() {
     QTest::newRow("no padding, no newline") << QByteArray("raw");
     QTest::newRow("four bytes (old UUCP)") << QByteArray("binary");
     QTest::newRow("no PID, written long ago") << QByteArray("old garbage");
+    // Numbers no process can have, written just now: stale at once, not a live holder for ever.
+    QTest::newRow("PID 0") << QByteArray("fixed:         0\n");
+    QTest::newRow("negative PID") << QByteArray("fixed:        -1\n");
+    QTest::newRow("PID 4294967295") << QByteArray("fixed:4294967295\n");
+    QTest::newRow("PID beyond pid_max") << QByteArray("fixed:pid_max+1");
+    QTest::newRow("four bytes, negative") << QByteArray("fixed:\xff\xff\xff\xff");
 }
 
 void TstPortOpen::staleLocksAreRemoved() {
@@ -211,6 +217,12 @@ void TstPortOpen::staleLocksAreRemoved() {
         bytes = QByteArray::number(dead);
     else if (content == "binary")
         bytes = QByteArray(reinterpret_cast<const char*>(&dead), 4);
+    else if (content == "fixed:pid_max+1") {
+        QFile max("/proc/sys/kernel/pid_max");
+        QVERIFY(max.open(QIODevice::ReadOnly));
+        bytes = QByteArray::number(max.readAll().trimmed().toLongLong() + 1).rightJustified(10, ' ') + '\n';
+    } else if (content.startsWith("fixed:"))
+        bytes = content.mid(6);
     else
         bytes = "garbage\n";
     auto pty = Pty::create();
