@@ -160,6 +160,7 @@ void NetPort::close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
     dropped = false;
+    flooded = false;
     rx.clear();
     rxPos = 0;
     state = Rx::Data;
@@ -265,6 +266,9 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
 
 // ser2net says why before it closes (the device held by another connection, or missing).
 std::string NetPort::closedText(const char* when) const {
+    if (flooded)
+        return "envoie des données sans fin (plus de " + std::to_string(kMaxPending) +
+               " octets sans demande) : ce n'est pas une enseigne qui répond";
     std::string text = std::string("a fermé la connexion") + (*when ? " " : "") + when;
     std::string said;
     for (std::size_t i = rxPos; i < rx.size() && said.size() < 100; ++i)
@@ -301,7 +305,7 @@ bool NetPort::negotiate(Clock::time_point deadline) {
     if (!sendAll(offers, sizeof offers, deadline)) return dropped_("pendant la négociation Telnet");
 
     while (!localOn[tn::COM_PORT] && !comPortRefused) {
-        const Pump p = pumpOnce(deadline);
+        const Pump p = pumpAgain(deadline);
         if (p == Pump::Dropped) return dropped_("pendant la négociation Telnet");
         if (p == Pump::TimedOut) {
             error = "ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://";
@@ -331,7 +335,7 @@ bool NetPort::negotiate(Clock::time_point deadline) {
 
     // The rate is the one setting every server confirms; the others follow it in the stream.
     while (!rateAck) {
-        const Pump p = pumpOnce(deadline);
+        const Pump p = pumpAgain(deadline);
         if (p == Pump::Dropped) return dropped_("pendant le réglage de la ligne");
         if (p == Pump::TimedOut) {
             error = "ne confirme pas le débit de la ligne (RFC 2217)";
@@ -343,6 +347,13 @@ bool NetPort::negotiate(Clock::time_point deadline) {
         return false;
     }
     return true;
+}
+
+// A peer that never stops sending (data, or Telnet commands that decode to nothing) must not keep
+// a loop going past its deadline; the first try still takes what has already arrived.
+NetPort::Pump NetPort::pumpAgain(Clock::time_point deadline) {
+    if (Clock::now() >= deadline) return Pump::TimedOut;
+    return pumpOnce(deadline);
 }
 
 NetPort::Pump NetPort::pumpOnce(Clock::time_point deadline) {
@@ -371,7 +382,9 @@ NetPort::Pump NetPort::pumpOnce(Clock::time_point deadline) {
 
 void NetPort::drainSocket() {
     unsigned char buffer[4096];
-    while (fd >= 0 && !dropped) {
+    // What is already there, not what a flooding peer keeps sending.
+    const auto deadline = Clock::now() + purgeAckTimeout;
+    while (fd >= 0 && !dropped && Clock::now() < deadline) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0) {
             decode(buffer, static_cast<int>(n));
@@ -384,22 +397,30 @@ void NetPort::drainSocket() {
 }
 
 void NetPort::decode(const unsigned char* bytes, int n) {
+    if (rxPos > 0 && rx.size() - rxPos + std::size_t(n) > kMaxPending) {
+        rx.erase(rx.begin(), rx.begin() + std::ptrdiff_t(rxPos));
+        rxPos = 0;
+    }
     if (kind == Kind::Raw) {
+        if (rx.size() + std::size_t(n) > kMaxPending) {
+            flooded = dropped = true;
+            return;
+        }
         rx.insert(rx.end(), bytes, bytes + n);
         return;
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !flooded; ++i) {
         const unsigned char c = bytes[i];
         switch (state) {
         case Rx::Data:
             if (c == tn::IAC)
                 state = Rx::Iac;
             else
-                rx.push_back(c);
+                pushData(c);
             break;
         case Rx::Iac:
             if (c == tn::IAC) {
-                rx.push_back(c);
+                pushData(c);
                 state = Rx::Data;
             } else if (c == tn::SB) {
                 sub.clear();
@@ -432,6 +453,14 @@ void NetPort::decode(const unsigned char* bytes, int n) {
             break;
         }
     }
+}
+
+void NetPort::pushData(unsigned char c) {
+    if (rx.size() - rxPos >= kMaxPending) {
+        flooded = dropped = true;
+        return;
+    }
+    rx.push_back(c);
 }
 
 // The option dance of RFC 854, answering only what changes a state, so that two ends that both
@@ -540,10 +569,10 @@ void NetPort::sendComPort(unsigned char command, const std::vector<unsigned char
 }
 
 bool NetPort::readOne(unsigned char* b, Clock::time_point deadline) {
-    while (rxPos >= rx.size()) {
+    for (bool first = true; rxPos >= rx.size(); first = false) {
         rx.clear();
         rxPos = 0;
-        if (pumpOnce(deadline) != Pump::Data) return false;
+        if ((first ? pumpOnce(deadline) : pumpAgain(deadline)) != Pump::Data) return false;
     }
     *b = rx[rxPos++];
     return true;
@@ -590,7 +619,7 @@ void NetPort::purge() {
     const auto deadline = Clock::now() + purgeAckTimeout;
     waitingForPurge = true;
     while (purgesAcked < purgesSent) {
-        if (pumpOnce(deadline) != Pump::Data) {
+        if (pumpAgain(deadline) != Pump::Data) {
             if (!dropped) purgeAckMissing = true;
             break;
         }

@@ -86,7 +86,9 @@ private:
     // Receiving: bytes from the socket through the Telnet decoder into `rx`.
     enum class Pump { Data, TimedOut, Dropped };
     Pump pumpOnce(Clock::time_point deadline);
+    Pump pumpAgain(Clock::time_point deadline);
     void decode(const unsigned char* bytes, int n);
+    void pushData(unsigned char c);
     void onCommand(unsigned char command, unsigned char option);
     void onSubnegotiation();
     void drainSocket();
@@ -105,6 +107,14 @@ private:
     std::chrono::milliseconds connectTimeout = defaultConnectTimeout;
     std::string error;
     bool dropped = false;
+    bool flooded = false; // dropped because the peer sent more than any reply holds, unasked
+
+public:
+    // Decoded bytes waiting to be read: a few kilobytes beyond the longest reply. A peer that
+    // sends more without being asked is flooding, and the connection is given up.
+    static constexpr std::size_t kMaxPending = 8192;
+
+private:
 
     std::vector<unsigned char> rx; // decoded data not read yet
     std::size_t rxPos = 0;

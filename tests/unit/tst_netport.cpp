@@ -176,6 +176,9 @@ private slots:
     void telnetAnswersOptionsOnce();
     void purgeDropsWhatCameBeforeTheConfirmation();
     void purgeWithoutConfirmationKeepsLaterData();
+    void floodingServerIsGivenUp_data();
+    void floodingServerIsGivenUp();
+    void floodAfterTheOpen();
 };
 
 void TstNetPort::parseName_data() {
@@ -535,3 +538,78 @@ void TstNetPort::purgeWithoutConfirmationKeepsLaterData() {
 
 QTEST_GUILESS_MAIN(TstNetPort)
 #include "tst_netport.moc"
+
+namespace {
+// Sends `piece` again and again until the client goes away.
+void flood(int fd, const QByteArray& piece) {
+    QByteArray many;
+    while (many.size() < 16384)
+        many += piece;
+    for (;;) {
+        const ssize_t n = ::send(fd, many.constData(), many.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        char sink[4096];
+        while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+    }
+}
+} // namespace
+
+// A server that never stops sending is given up within the connection time-out, whatever it
+// sends, with the peer named; the buffer of what it sent stays bounded.
+void TstNetPort::floodingServerIsGivenUp_data() {
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<QString>("reason");
+    const QString flooded = "envoie des données sans fin (plus de 8192 octets sans demande)";
+    QTest::newRow("raw data") << QByteArray("tcp") << QByteArray() << QByteArray("x") << flooded;
+    QTest::newRow("Telnet data") << QByteArray("rfc2217") << QByteArray() << QByteArray("x") << flooded;
+    QTest::newRow("Telnet data after the option")
+        << QByteArray("rfc2217") << bytes({IAC, DO, COM_PORT}) << QByteArray("x") << flooded;
+    QTest::newRow("IAC NOP") << QByteArray("rfc2217") << QByteArray() << bytes({IAC, 241})
+                             << "ne répond pas en Telnet";
+    QTest::newRow("IAC DO") << QByteArray("rfc2217") << QByteArray() << bytes({IAC, DO, 24})
+                            << "ne répond pas en Telnet";
+    QTest::newRow("IAC WILL") << QByteArray("rfc2217") << QByteArray() << bytes({IAC, WILL, 24})
+                              << "ne répond pas en Telnet";
+    QTest::newRow("IAC NOP after the option") << QByteArray("rfc2217") << bytes({IAC, DO, COM_PORT})
+                                              << bytes({IAC, 241}) << "ne confirme pas le débit";
+}
+
+void TstNetPort::floodingServerIsGivenUp() {
+    QFETCH(QByteArray, scheme);
+    QFETCH(QByteArray, greeting);
+    QFETCH(QByteArray, piece);
+    QFETCH(QString, reason);
+    SocketPeer peer;
+    peer.serve([&](int fd) {
+        SocketPeer::sendBytes(fd, greeting);
+        flood(fd, piece);
+    });
+    borv::NetPort port;
+    port.setConnectTimeout(500ms);
+    QVERIFY(!port.open(peer.name(scheme).toStdString(), 115200, true));
+    QVERIFY(!port.isOpen());
+    const QString error = QString::fromStdString(port.errorText());
+    QVERIFY2(error.startsWith(QString("127.0.0.1:%1 ").arg(peer.port())) && error.contains(reason),
+             qPrintable(error));
+    peer.stop();
+}
+
+// Once open, a flood that starts is dropped at the next purge, as a line that hung up.
+void TstNetPort::floodAfterTheOpen() {
+    SocketPeer peer;
+    peer.serve([&](int fd) {
+        if (SocketPeer::readSome(fd, 2, 3000) == "go") flood(fd, "x");
+    });
+    borv::NetPort port;
+    QVERIFY(port.open(peer.name("tcp").toStdString(), 115200, true));
+    QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("go"), 2, Clock::now() + 1s), 2);
+    unsigned char b = 0;
+    QVERIFY(port.readOne(&b, Clock::now() + 2s)); // the flood has begun
+    while (!port.hungUp())
+        port.purge();
+    port.close();
+    peer.stop();
+}
