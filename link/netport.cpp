@@ -251,17 +251,38 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    return startSession(a.hostAndPort(), deadline);
+}
 
-    if (a.kind == Kind::Rfc2217 && !negotiate(deadline)) {
+bool NetPort::startSession(const std::string& peer, Clock::time_point deadline) {
+    if (kind == Kind::Rfc2217 && !negotiate(deadline)) {
         const std::string reason = error;
-        return fail(a.hostAndPort() + " " + reason);
+        return fail(peer + " " + reason);
     }
-    if (a.kind == Kind::Raw) settle();
-    if (dropped) return fail(a.hostAndPort() + " " + closedText(""));
+    if (kind == Kind::Raw) settle();
+    if (dropped) return fail(peer + " " + closedText(""));
     // Whatever came before the line was ours (a banner, old bytes) answers nothing we will send.
     rx.clear();
     rxPos = 0;
     return true;
+}
+
+bool NetPort::openSocket(int socket, Kind k, int rate, bool dtrOn, std::chrono::milliseconds timeout) {
+    close();
+    error.clear();
+    address.reset();
+    if (socket < 0) return fail("aucune connexion");
+    const int flags = ::fcntl(socket, F_GETFL);
+    if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) {
+        ::close(socket);
+        return fail("connexion inutilisable : " + systemText(errno));
+    }
+    fd = socket;
+    kind = k;
+    lineRate = rate;
+    lineDtr = dtrOn;
+    purgeAckMissing = false;
+    return startSession("la connexion", Clock::now() + timeout);
 }
 
 // ser2net says why before it closes (the device held by another connection, or missing).

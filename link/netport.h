@@ -54,6 +54,12 @@ public:
     // the rate, 8 data bits, no parity, 1 stop bit, no flow control, DTR as asked, RTS off. False
     // on failure (nothing stays open), with errorText() saying why.
     bool open(std::string_view name, int rate, bool dtrOn);
+    // The same over a stream socket already connected (a socketpair, a descriptor handed over),
+    // which it takes: negotiated (RFC 2217) or settled (raw) as a connection just made. It has no
+    // address to reopen.
+    bool openSocket(int socket, Kind kind, int rate, bool dtrOn, std::chrono::milliseconds timeout);
+    // Decoded bytes waiting to be read, at most kMaxPending.
+    std::size_t pendingBytes() const { return rx.size() - rxPos; }
     void close();
     bool isOpen() const { return fd >= 0; }
 
@@ -78,6 +84,7 @@ public:
 
 private:
     bool connectTo(const Address& a, std::chrono::milliseconds timeout);
+    bool startSession(const std::string& peer, Clock::time_point deadline);
     bool negotiate(Clock::time_point deadline);
     void settle();
     std::string closedText(const char* when) const;

@@ -9,7 +9,15 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <cstring>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace borv {
 namespace {
@@ -19,22 +27,53 @@ struct RecoveryCopyTexts {
     Q_DECLARE_TR_FUNCTIONS(RecoveryCopy)
 };
 
-QString copyName(const QString& folder, qint64 pid) {
-    return QDir(folder).filePath(QStringLiteral("playlist-%1.recovery").arg(pid));
+// A copy's lock: its name with .lock for .recovery.
+QString lockNameOf(const QString& copy) {
+    return copy.left(copy.size() - qsizetype(std::strlen(".recovery"))) + QStringLiteral(".lock");
 }
 
-QString lockName(const QString& folder, qint64 pid) {
-    return QDir(folder).filePath(QStringLiteral("playlist-%1.lock").arg(pid));
-}
+} // namespace
 
-// A live program's lock is never stale by age; only a gone owner frees it.
-std::unique_ptr<QLockFile> takeLock(const QString& name) {
-    auto lock = std::make_unique<QLockFile>(name);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return nullptr;
-    return lock;
-}
+// Held while this object lives; free as soon as the holder ends, however it ends.
+class CopyLock {
+public:
+    static std::unique_ptr<CopyLock> take(const QString& name) {
+#ifndef _WIN32
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return nullptr;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::unique_ptr<CopyLock>(new CopyLock(name, fd));
+#else
+        auto lock = std::make_unique<QLockFile>(name);
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) return nullptr;
+        return std::unique_ptr<CopyLock>(new CopyLock(name, std::move(lock)));
+#endif
+    }
+    ~CopyLock() {
+#ifndef _WIN32
+        // Removed while still held, so that nobody takes the name in between.
+        ::unlink(QFile::encodeName(name).constData());
+        ::close(fd);
+#endif
+    }
 
+private:
+#ifndef _WIN32
+    CopyLock(QString name, int fd) : name(std::move(name)), fd(fd) {}
+    QString name;
+    int fd;
+#else
+    CopyLock(QString name, std::unique_ptr<QLockFile> lock) : name(std::move(name)), lock(std::move(lock)) {}
+    QString name;
+    std::unique_ptr<QLockFile> lock;
+#endif
+};
+
+namespace {
 } // namespace
 
 QString recoveryFolder() {
@@ -77,12 +116,15 @@ RecoveredList readRecoveryBytes(QByteArrayView bytes) {
     return list;
 }
 
-RecoveryCopy::RecoveryCopy(const QString& folder) : folder(folder), pid(QCoreApplication::applicationPid()) {}
+RecoveryCopy::RecoveryCopy(const QString& folder)
+    : folder(folder), name(QStringLiteral("playlist-%1-%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))) {}
 
 RecoveryCopy::~RecoveryCopy() = default;
 
 QString RecoveryCopy::fileName() const {
-    return copyName(folder, pid);
+    return QDir(folder).filePath(name + QStringLiteral(".recovery"));
 }
 
 QString RecoveryCopy::write(const MessageRows& rows, int eepromType) {
@@ -90,10 +132,10 @@ QString RecoveryCopy::write(const MessageRows& rows, int eepromType) {
         if (!QDir().mkpath(folder))
             return RecoveryCopyTexts::tr("le dossier %1 ne peut pas être créé")
                 .arg(QDir::toNativeSeparators(folder));
-        lock = takeLock(lockName(folder, pid));
+        lock = CopyLock::take(lockNameOf(fileName()));
         if (!lock)
             return RecoveryCopyTexts::tr("le verrou %1 ne peut pas être pris")
-                .arg(QDir::toNativeSeparators(lockName(folder, pid)));
+                .arg(QDir::toNativeSeparators(lockNameOf(fileName())));
     }
     return writeFileAtomically(fileName(), recoveryBytes(rows, eepromType));
 }
@@ -102,21 +144,20 @@ void RecoveryCopy::remove() {
     QFile::remove(fileName());
 }
 
-LeftCopy::LeftCopy(QString file, std::unique_ptr<QLockFile> lock)
+LeftCopy::LeftCopy(QString file, std::unique_ptr<CopyLock> lock)
     : file(std::move(file)), lock(std::move(lock)) {}
 
 LeftCopy::~LeftCopy() = default;
 
 std::unique_ptr<LeftCopy> LeftCopy::claim(const QString& folder) {
-    static const QRegularExpression pattern(QStringLiteral("^playlist-(\\d+)\\.recovery$"));
+    // playlist-<pid>.recovery as earlier versions named them, playlist-<pid>-<token>.recovery now.
+    // The process id says nothing of the owner (the same id may come back); only the lock does.
+    static const QRegularExpression pattern(QStringLiteral("^playlist-\\d+(-[0-9a-f]+)?\\.recovery$"));
     const QFileInfoList copies =
         QDir(folder).entryInfoList({QStringLiteral("playlist-*.recovery")}, QDir::Files, QDir::Time);
     for (const QFileInfo& copy : copies) {
-        const QRegularExpressionMatch match = pattern.match(copy.fileName());
-        if (!match.hasMatch()) continue;
-        const qint64 owner = match.captured(1).toLongLong();
-        if (owner == QCoreApplication::applicationPid()) continue;
-        if (auto lock = takeLock(lockName(folder, owner)))
+        if (!pattern.match(copy.fileName()).hasMatch()) continue;
+        if (auto lock = CopyLock::take(lockNameOf(copy.filePath())))
             return std::unique_ptr<LeftCopy>(new LeftCopy(copy.filePath(), std::move(lock)));
     }
     return nullptr;

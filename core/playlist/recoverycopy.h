@@ -1,9 +1,11 @@
 #pragma once
 // The recovery copy of the message list. While the list has unsaved changes the editor keeps a copy
 // of it in the user's state folder, so that a crash or a power cut loses nothing. Each running
-// program has its own copy, named by its process id and held by a lock for the program's life: two
-// programs running at once never take each other's copy, and a copy whose lock is free was left by a
-// session that did not end normally.
+// program has its own copy, named by its process id and a random token (a program started again
+// under the same id, in a container, must not take the name of the copy it is to be offered) and
+// held by a lock for the program's life. The lock is the system's own (flock), which a program that
+// ends in any way lets go of, whatever id it had: two programs running at once never take each
+// other's copy, and a copy whose lock is free was left by a session that did not end normally.
 
 #include "core/playlist/messagerow.h"
 
@@ -14,9 +16,9 @@
 
 #include <memory>
 
-class QLockFile;
-
 namespace borv {
+
+class CopyLock;
 
 // $XDG_STATE_HOME/<application> (~/.local/state/<application> without it) on Linux and the other
 // free Unixes; the application's local data folder elsewhere.
@@ -50,8 +52,8 @@ public:
 
 private:
     QString folder;
-    qint64 pid;
-    std::unique_ptr<QLockFile> lock;
+    QString name; // playlist-<pid>-<token>, without its suffix
+    std::unique_ptr<CopyLock> lock;
 };
 
 // A copy left by a session that is gone, held while it is offered so that no other program starting
@@ -73,9 +75,9 @@ public:
     QString setAside();
 
 private:
-    LeftCopy(QString file, std::unique_ptr<QLockFile> lock);
+    LeftCopy(QString file, std::unique_ptr<CopyLock> lock);
     QString file;
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<CopyLock> lock;
 };
 
 } // namespace borv

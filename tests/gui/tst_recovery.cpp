@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -85,6 +86,11 @@ class RecoveryTest : public SignFolderTest<> {
     QString folder() const { return workDir.filePath("state/borvqt"); }
     QStringList copies() const {
         return QDir(folder()).entryList({"playlist-*.recovery"}, QDir::Files, QDir::Name);
+    }
+    // The copy of the program with this process id ("" when there is none).
+    QString copyOf(qint64 pid) const {
+        const QStringList own = copies().filter(QRegularExpression(QString("^playlist-%1-[0-9a-f]+\\.recovery$").arg(pid)));
+        return own.size() == 1 ? own.first() : QString();
     }
     QStringList questions() const {
         QStringList asked;
@@ -181,11 +187,11 @@ private slots:
     // the list is saved, undone back to saved, or the program ends normally.
     void copyFollowsTheUnsavedList() {
         auto editor = std::make_unique<BorvQtDialog>();
-        const QString copy = QDir(folder()).filePath(QString("playlist-%1.recovery").arg(getpid()));
         add(editor.get(), "premier");
-        QVERIFY(!QFile::exists(copy)); // not at once: a burst of changes is written once
+        QCOMPARE(copies(), QStringList()); // not at once: a burst of changes is written once
         add(editor.get(), "second");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 4 * BorvQtDialog::kRecoveryDelay);
+        QTRY_VERIFY_WITH_TIMEOUT(!copyOf(getpid()).isEmpty(), 4 * BorvQtDialog::kRecoveryDelay);
+        const QString copy = QDir(folder()).filePath(copyOf(getpid()));
         QCOMPARE(borv::readRecoveryBytes(readAll(copy)).rows, editor->rows());
 
         dialogs->fileNames << workDir.filePath("list.bin");
@@ -205,6 +211,47 @@ private slots:
         editor.reset();
         QCOMPARE(copies(), QStringList());
         QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    // A program started again under the id of the one that was killed (a container, a PID
+    // namespace) is offered that one's copy, as earlier versions named it or as it is named now, and
+    // its own copy does not take the name.
+    void copyOfTheSameProcessIdIsOffered_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("named now") << QString("playlist-%1-0123456789abcdef.recovery").arg(getpid());
+        QTest::newRow("named by an earlier version") << QString("playlist-%1.recovery").arg(getpid());
+    }
+    void copyOfTheSameProcessIdIsOffered() {
+        QFETCH(QString, name);
+        QVERIFY(QDir().mkpath(folder()));
+        borv::MessageRow row;
+        row.item = "0";
+        row.text = "avant la panne";
+        row.mode = "D";
+        row.speed = "3";
+        row.passes = "1";
+        row.duration = "15";
+        row.font = "0";
+        const QString left = QDir(folder()).filePath(name);
+        writeFile(left, borv::recoveryBytes({row}, 0));
+        dialogs->answers << 1; // Plus tard
+        {
+            auto editor = std::make_unique<BorvQtDialog>();
+            editor->offerRecoveryCopy();
+            QCOMPARE(questions().size(), 1);
+            add(editor.get(), "nouvelle liste");
+            // Its own copy comes beside the left one, under another name.
+            QTRY_COMPARE_WITH_TIMEOUT(copies().size(), 2, 4 * BorvQtDialog::kRecoveryDelay);
+            QStringList own = copies();
+            own.removeAll(name);
+            QCOMPARE(own.size(), 1);
+            QVERIFY(own.first().startsWith(QString("playlist-%1-").arg(getpid())));
+            QCOMPARE(borv::readRecoveryBytes(readAll(left)).rows.first().text, QString("avant la panne"));
+            editor->undoStack()->undo();
+            QTRY_COMPARE_WITH_TIMEOUT(copies(), QStringList{name}, 4 * BorvQtDialog::kRecoveryDelay);
+        }
+        QCOMPARE(copies(), QStringList{name});
+        QFile::remove(left);
     }
 
     // The built program, killed with unsaved changes, leaves its copy; another program running at
@@ -244,8 +291,9 @@ private slots:
         keys.press({KEY_LEFTSHIFT, KEY_TAB});
         keys.type({KEY_B, KEY_O, KEY_N, KEY_J, KEY_O, KEY_U, KEY_R});
         keys.press({KEY_LEFTALT, KEY_J});
-        const QString copy = QString("playlist-%1.recovery").arg(program.processId());
-        QTRY_COMPARE_WITH_TIMEOUT(copies(), QStringList{copy}, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!copyOf(program.processId()).isEmpty(), 10000);
+        const QString copy = copyOf(program.processId());
+        QCOMPARE(copies(), QStringList{copy});
 
         // A program started while the other runs leaves the other's copy alone.
         {
@@ -275,12 +323,13 @@ private slots:
         QCOMPARE(box.escapeButton, 1);
 
         BorvQtDialog* editor = window->editor;
-        const QString own = QString("playlist-%1.recovery").arg(getpid());
         if (answer == 0) {
             QCOMPARE(editor->rows().size(), 1);
             QCOMPARE(editor->rows().first().text, QString("bonjour"));
             QVERIFY(editor->hasUnsavedChanges());
-            QCOMPARE(copies(), QStringList{own}); // taken over: the list is never without a copy
+            // Taken over: the list is never without a copy.
+            QVERIFY(!copyOf(getpid()).isEmpty());
+            QCOMPARE(copies(), QStringList{copyOf(getpid())});
             editor->undoStack()->undo();
             QCOMPARE(editor->rows(), borv::MessageRows());
         } else {
