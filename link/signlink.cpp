@@ -135,6 +135,9 @@ void SignLink::recover() {
 template <typename F> bool SignLink::withTries(int tries, F&& command) {
     bool ok = false;
     for (int i = 0; i < tries; ++i) {
+        // A line that dropped during the last try is opened again first: on the dead one, every
+        // try left would fail at once without anything going out.
+        if (i > 0) recover();
         ok = command();
         if (ok) break;
         borv::pause(protocol::kRetryPauseMs);

@@ -16,6 +16,7 @@
 #include "signemulator.h"
 #include "signframes.h"
 
+#include <atomic>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -159,6 +160,39 @@ private slots:
         QVERIFY(link.readTemperature(raw));
         QVERIFY(!port.hasHungUp());
         QCOMPARE(raw, 610);
+    }
+
+    // The connection drops during a block and the server is back before the next try: the try
+    // connects again and the write goes on to its end, instead of failing every try on the dead
+    // connection.
+    void connectionDroppedDuringABlock_data() { kinds(); }
+    void connectionDroppedDuringABlock() {
+        QFETCH(QString, kind);
+        borv::ComPort port;
+        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
+        borv::SignLink link(&port);
+        std::atomic<bool> killed{false};
+        sign(kind).setFrameLogger([this, &killed](const QByteArray& frame, const QByteArray&) {
+            if (frame.startsWith("W0400") && !killed.exchange(true)) server.killNow();
+        });
+        // Between the tries, on this thread: the server comes back.
+        bool restarted = false;
+        borv::setPauseFunction([&](int ms) {
+            if (killed && !restarted) {
+                restarted = true;
+                QVERIFY2(server.restart(), qPrintable(server.why()));
+            }
+            QThread::msleep(ms >= 100 ? 20 : 1);
+        });
+        borv::SignTransfer transfer(link, 0);
+        const borv::EepromImage written = patternImage(2);
+        const borv::SignTransfer::Result r = transfer.upload(written);
+        sign(kind).setFrameLogger({});
+        borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 1); });
+        QVERIFY(restarted);
+        QCOMPARE(r.status, borv::SignTransfer::Status::Done);
+        QCOMPARE(sign(kind).eeprom().left(8192), firstBytes(written, 8192));
+        QVERIFY(!port.hasHungUp());
     }
 
     void serverNotRunning_data() { kinds(); }
