@@ -3,15 +3,18 @@
 #include "link/comport.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace borv {
 
@@ -89,6 +92,55 @@ std::string connectFailure(int err, const NetPort::Address& a, std::chrono::mill
     default:
         return "connexion à " + where + " impossible : " + systemText(err);
     }
+}
+
+// getaddrinfo within the deadline: a name server that does not answer must not hold the open past
+// its time-out. EAI_AGAIN when the deadline came first.
+int resolve(const std::string& host, const std::string& service, const addrinfo& hints, Clock::time_point deadline,
+            addrinfo** result) {
+#if defined(__GLIBC__)
+    // Left to the resolver's thread when it cannot be cancelled in time: it writes its answer there.
+    struct Request {
+        std::string host, service;
+        addrinfo hints;
+        gaicb cb{};
+    };
+    auto* request = new Request{host, service, hints, {}};
+    request->cb.ar_name = request->host.c_str();
+    request->cb.ar_service = request->service.c_str();
+    request->cb.ar_request = &request->hints;
+    gaicb* list[1] = {&request->cb};
+    if (const int rc = ::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr); rc != 0) {
+        delete request;
+        return rc;
+    }
+    int rc;
+    while ((rc = ::gai_error(&request->cb)) == EAI_INPROGRESS) {
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
+        ::gai_suspend(list, 1, &wait);
+    }
+    if (rc == EAI_INPROGRESS) {
+        if (::gai_cancel(&request->cb) == EAI_CANCELED) {
+            delete request;
+        } else {
+            // Still running: freed once it ends, by nobody; a few hundred bytes per name that hung.
+            static std::mutex m;
+            static std::vector<Request*> abandoned;
+            const std::lock_guard<std::mutex> lock(m);
+            abandoned.push_back(request);
+        }
+        return EAI_AGAIN;
+    }
+    *result = request->cb.ar_result;
+    delete request;
+    return rc;
+#else
+    (void)deadline;
+    return ::getaddrinfo(host.c_str(), service.c_str(), &hints, result);
+#endif
 }
 
 } // namespace
@@ -206,7 +258,10 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
-    const int rc = ::getaddrinfo(a.host.c_str(), std::to_string(a.port).c_str(), &hints, &list);
+    const int rc = resolve(a.host, std::to_string(a.port), hints, deadline, &list);
+    if (rc == EAI_AGAIN && Clock::now() >= deadline)
+        return fail("le nom " + a.host + " ne se résout pas en " + seconds(timeout) +
+                    " : le serveur de noms ne répond pas");
     if (rc != 0) {
         if (rc == EAI_NONAME || rc == EAI_FAIL
 #ifdef EAI_NODATA
@@ -218,8 +273,22 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
                     (rc == EAI_SYSTEM ? systemText(errno) : std::string(::gai_strerror(rc))));
     }
     int lastError = ETIMEDOUT;
-    for (addrinfo* p = list; p && fd < 0; p = p->ai_next) {
-        if (Clock::now() >= deadline) break;
+    int left = 0;
+    for (addrinfo* p = list; p; p = p->ai_next)
+        ++left;
+    std::string tried;
+    for (addrinfo* p = list; p && fd < 0; p = p->ai_next, --left) {
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        // Each address its share of the time left: one that never answers must not leave the
+        // next untried.
+        const auto addressDeadline = now + (deadline - now) / left;
+        char text[INET6_ADDRSTRLEN] = "?";
+        if (p->ai_family == AF_INET6)
+            ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(p->ai_addr)->sin6_addr, text, sizeof text);
+        else if (p->ai_family == AF_INET)
+            ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(p->ai_addr)->sin_addr, text, sizeof text);
+        tried += (tried.empty() ? "" : ", ") + std::string(text);
         const int s = ::socket(p->ai_family, p->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, p->ai_protocol);
         if (s < 0) {
             lastError = errno;
@@ -229,7 +298,7 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
         if (::connect(s, p->ai_addr, p->ai_addrlen) != 0) {
             err = errno;
             if (err == EINPROGRESS || err == EINTR) {
-                const short ready = waitFor(s, POLLOUT, deadline);
+                const short ready = waitFor(s, POLLOUT, addressDeadline);
                 socklen_t len = sizeof err;
                 if (ready == 0)
                     err = ETIMEDOUT;
@@ -245,7 +314,12 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
         fd = s;
     }
     ::freeaddrinfo(list);
-    if (fd < 0) return fail(connectFailure(lastError, a, timeout));
+    if (fd < 0) {
+        std::string reason = connectFailure(lastError, a, timeout);
+        // A name, not an address: which of its addresses were tried.
+        if (!tried.empty() && tried != a.host) reason += " (adresses essayées : " + tried + ")";
+        return fail(reason);
+    }
 
     // Every reply is a few bytes that the sign waits for: none may sit in Nagle's queue.
     const int one = 1;

@@ -18,7 +18,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
+#include <cstring>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -418,6 +425,43 @@ private slots:
             QCOMPARE(after.c_cflag, before.c_cflag);
         }
         ::close(watch);
+    }
+
+    // A name server that never answers holds the open no longer than the connection time-out, and
+    // the error says so. The program runs in namespaces of its own, whose name server is a socket
+    // on its loopback that takes the questions and answers none.
+    void silentNameServer() {
+        if (::geteuid() != 0) QSKIP("namespaces of its own need root");
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        const QByteArray resolv = QFile::encodeName(own.filePath("resolv.conf"));
+        ::writeFile(own.filePath("resolv.conf"), "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n");
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        p->setChildProcessModifier([resolv] {
+            if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) ::_exit(77);
+            const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+            ifreq lo{};
+            std::strcpy(lo.ifr_name, "lo");
+            if (::ioctl(s, SIOCGIFFLAGS, &lo) != 0) ::_exit(77);
+            lo.ifr_flags |= IFF_UP;
+            if (::ioctl(s, SIOCSIFFLAGS, &lo) != 0) ::_exit(77);
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(resolv.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+                ::_exit(77);
+            // Kept open across exec: the questions arrive and stay unread.
+            sockaddr_in dns{};
+            dns.sin_family = AF_INET;
+            dns.sin_port = htons(53);
+            dns.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(s, reinterpret_cast<sockaddr*>(&dns), sizeof dns) != 0) ::_exit(77);
+        });
+        p->start(QStringLiteral(BORVCTL_PROGRAM), {"--port", "tcp://sign.example:2000", "info"});
+        const Run r = finish(p);
+        if (r.code == 77) QSKIP("no namespaces of its own here");
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("le nom sign.example ne se résout pas en 3 s : le serveur de noms ne répond pas"),
+                 qPrintable(r.err));
     }
 
     // A blank image is no list to write.
