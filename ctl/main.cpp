@@ -255,7 +255,8 @@ bool fitsType(const QString& path, const borv::EepromImage& image, int type) {
     const int count = image[borv::kHeaderCountOffset];
     if (count <= borv::maxMessages(type)) return true;
     if (borv::checkHeaderCount(count, type).verdict == borv::HeaderCount::NoPlaylist) {
-        fail(QStringLiteral("%1 : EEPROM vierge, aucune liste de messages").arg(QDir::toNativeSeparators(path)));
+        fail(QStringLiteral("%1 : EEPROM vierge, aucune liste de messages")
+                 .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     fail(QStringLiteral("%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)")
@@ -395,7 +396,8 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
         return ExitTransfer;
     }
     // The records a header counts beyond the type were not read: a file of them would be cut short.
-    if (const borv::HeaderCountCheck header = borv::checkHeaderCount(image[borv::kHeaderCountOffset], settings.type);
+    if (const borv::HeaderCountCheck header =
+            borv::checkHeaderCount(image[borv::kHeaderCountOffset], settings.type);
         header.verdict != borv::HeaderCount::Fits) {
         if (header.verdict == borv::HeaderCount::LargerType)
             fail(QStringLiteral("l'enseigne annonce %1, plus qu'une EEPROM %2 n'en contient (%3) : "

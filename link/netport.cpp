@@ -96,8 +96,8 @@ std::string connectFailure(int err, const NetPort::Address& a, std::chrono::mill
 
 // getaddrinfo within the deadline: a name server that does not answer must not hold the open past
 // its time-out. EAI_AGAIN when the deadline came first.
-int resolve(const std::string& host, const std::string& service, const addrinfo& hints, Clock::time_point deadline,
-            addrinfo** result) {
+int resolve(const std::string& host, const std::string& service, const addrinfo& hints,
+            Clock::time_point deadline, addrinfo** result) {
 #if defined(__GLIBC__)
     // Left to the resolver's thread when it cannot be cancelled in time: it writes its answer there.
     struct Request {

@@ -122,7 +122,6 @@ public:
     static constexpr std::size_t kMaxPending = 8192;
 
 private:
-
     std::vector<unsigned char> rx; // decoded data not read yet
     std::size_t rxPos = 0;
 

@@ -134,10 +134,8 @@ QString writeInPlace(const QString& shownName, const QByteArray& target, QByteAr
 QString temporaryName(const QString& target) {
     static std::atomic<unsigned> counter{0};
     const QFileInfo info(target);
-    return info.dir().filePath(QStringLiteral(".%1.%2-%3.tmp")
-                                   .arg(info.fileName())
-                                   .arg(::getpid())
-                                   .arg(counter.fetch_add(1) + 1));
+    return info.dir().filePath(
+        QStringLiteral(".%1.%2-%3.tmp").arg(info.fileName()).arg(::getpid()).arg(counter.fetch_add(1) + 1));
 }
 #endif
 
@@ -183,7 +181,9 @@ QString systemReason(int error) {
     default:
         break;
     }
-    return FileTexts::tr("erreur système %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    return FileTexts::tr("erreur système %1 (%2)")
+        .arg(error)
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString fileError(const QString& fileName, const QString& reason) {
@@ -210,7 +210,8 @@ BytesResult readBounded(const QString& fileName, qint64 maxBytes, bool head) {
     BytesResult result;
     char buffer[65536];
     while (result.bytes.size() <= maxBytes) {
-        const ssize_t n = ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes + 1 - result.bytes.size())));
+        const ssize_t n =
+            ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes + 1 - result.bytes.size())));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
@@ -226,7 +227,8 @@ BytesResult readBounded(const QString& fileName, qint64 maxBytes, bool head) {
             result.bytes.truncate(maxBytes);
             return result;
         }
-        return {{}, fileError(fileName, FileTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
+        return {{},
+                fileError(fileName, FileTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
     }
     return result;
 }
@@ -248,15 +250,17 @@ QString writeRefusal(const QString& fileName) {
         const QString folder = QFileInfo(fileName).absolutePath();
         struct stat dir {};
         if (::stat(encoded(folder).constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
-            return fileError(fileName,
-                             FileTexts::tr("le dossier %1 n'existe pas").arg(quoted(QDir::toNativeSeparators(folder))));
+            return fileError(
+                fileName,
+                FileTexts::tr("le dossier %1 n'existe pas").arg(quoted(QDir::toNativeSeparators(folder))));
         return {};
     }
     if (S_ISREG(st.st_mode)) return {};
     if (!S_ISLNK(st.st_mode)) return fileError(fileName, notRegular());
     struct stat target {};
     if (::stat(name.constData(), &target) != 0) {
-        if (errno == ENOENT) return fileError(fileName, FileTexts::tr("c'est un lien vers un fichier absent"));
+        if (errno == ENOENT)
+            return fileError(fileName, FileTexts::tr("c'est un lien vers un fichier absent"));
         return fileError(fileName, writeFailed(errno));
     }
     if (!S_ISREG(target.st_mode)) return fileError(fileName, notRegular());
@@ -305,7 +309,8 @@ QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
         return fileError(fileName, writeFailed(renamed));
     }
     // The new name itself reaches the disk with the folder.
-    const int dir = openRetrying(encoded(QFileInfo(target).absolutePath()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        openRetrying(encoded(QFileInfo(target).absolutePath()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -339,7 +344,8 @@ BytesResult readFileBytes(const QString& fileName, qint64 maxBytes) {
     if (file.error() != QFileDevice::NoError)
         return {{}, fileError(fileName, FileTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
     if (result.bytes.size() > maxBytes)
-        return {{}, fileError(fileName, FileTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
+        return {{},
+                fileError(fileName, FileTexts::tr("fichier trop grand (plus de %1 octets)").arg(maxBytes))};
     return result;
 }
 

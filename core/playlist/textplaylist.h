@@ -54,7 +54,6 @@ struct PlaylistResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-
 // ---- JSON
 
 // Strict: any syntax error, unknown or missing field, value out of range or more messages than the

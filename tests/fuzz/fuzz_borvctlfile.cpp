@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir folder;
     if (!folder.isValid() || size < 1) return 0;
-    const QString name = folder.filePath(data[0] & 1 ? QStringLiteral("input.json") : QStringLiteral("input.bin"));
+    const QString name =
+        folder.filePath(data[0] & 1 ? QStringLiteral("input.json") : QStringLiteral("input.bin"));
     {
         QFile file(name);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();

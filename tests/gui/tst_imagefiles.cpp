@@ -228,8 +228,10 @@ private slots:
 
         // The box names the file and the system's reason under its first line.
         QCOMPARE(dialogs->texts().filter("Erreur fichier !").size(), 1);
-        QVERIFY2(dialogs->texts().filter("Erreur fichier !").first().startsWith(
-                     QString("Erreur fichier !\n« %1 » : ").arg(target)),
+        QVERIFY2(dialogs->texts()
+                     .filter("Erreur fichier !")
+                     .first()
+                     .startsWith(QString("Erreur fichier !\n« %1 » : ").arg(target)),
                  qPrintable(dialogs->texts().join('|')));
         QCOMPARE(editor->modified, 1);
         if (!old.isEmpty()) QCOMPARE(readAll(target), old);
@@ -270,9 +272,10 @@ private slots:
             QCOMPARE(bytes.mid(128 + 7, 9), QByteArray("in place\0", 9));
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"list.bin"}));
         } else {
-            QCOMPARE(dialogs->texts(),
-                     QStringList({QString("Erreur fichier !\n« %1 » : écriture impossible (permission refusée)")
-                                      .arg(target)}));
+            QCOMPARE(
+                dialogs->texts(),
+                QStringList({QString("Erreur fichier !\n« %1 » : écriture impossible (permission refusée)")
+                                 .arg(target)}));
             QCOMPARE(editor->modified, 1);
             QVERIFY(QDir(folder).isEmpty());
         }
@@ -284,8 +287,9 @@ private slots:
         QVERIFY(QDir().mkdir(path("gone")));
         dialogs->beforeSaveReturns = [this] { QVERIFY(QDir(path("gone")).removeRecursively()); };
         save(path("gone/list.bin"));
-        QCOMPARE(dialogs->texts(), QStringList({QString("Erreur fichier !\n« %1 » : le dossier « %2 » n'existe pas")
-                                                    .arg(path("gone/list.bin"), path("gone"))}));
+        QCOMPARE(dialogs->texts(),
+                 QStringList({QString("Erreur fichier !\n« %1 » : le dossier « %2 » n'existe pas")
+                                  .arg(path("gone/list.bin"), path("gone"))}));
         QCOMPARE(editor->modified, 1);
     }
 

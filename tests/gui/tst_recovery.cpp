@@ -89,7 +89,8 @@ class RecoveryTest : public SignFolderTest<> {
     }
     // The copy of the program with this process id ("" when there is none).
     QString copyOf(qint64 pid) const {
-        const QStringList own = copies().filter(QRegularExpression(QString("^playlist-%1-[0-9a-f]+\\.recovery$").arg(pid)));
+        const QStringList own =
+            copies().filter(QRegularExpression(QString("^playlist-%1-[0-9a-f]+\\.recovery$").arg(pid)));
         return own.size() == 1 ? own.first() : QString();
     }
     QStringList questions() const {

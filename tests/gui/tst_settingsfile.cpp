@@ -305,10 +305,12 @@ private slots:
             while (filler.write(page) == page.size()) {
             }
         }
-        const QStringList before = QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
-        const QString reason = QString("Réglages non enregistrés : « %1 » : écriture impossible (plus de place sur "
-                                       "le disque)")
-                                   .arg(configIni());
+        const QStringList before =
+            QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
+        const QString reason =
+            QString("Réglages non enregistrés : « %1 » : écriture impossible (plus de place sur "
+                    "le disque)")
+                .arg(configIni());
         start();
         choose(editor->cmbEEprom, 2);
         QCOMPARE(statusBar.currentMessage(), reason);
@@ -316,7 +318,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(reason));
         quit();
         const QByteArray kept = readAll(configIni());
-        const QStringList after = QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList after =
+            QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
         QCOMPARE(::umount(where.constData()), 0);
         QCOMPARE(kept, old);
         QCOMPARE(after, before);
@@ -334,9 +337,11 @@ private slots:
         QVERIFY(QFile::link(theirs, ini()));
         start();
         choose(editor->cmbEEprom, 2);
-        QCOMPARE(statusBar.currentMessage(),
-                 QString("Réglages non enregistrés : « %1 » : c'est un lien vers un fichier d'un autre utilisateur")
-                     .arg(ini()));
+        QCOMPARE(
+            statusBar.currentMessage(),
+            QString(
+                "Réglages non enregistrés : « %1 » : c'est un lien vers un fichier d'un autre utilisateur")
+                .arg(ini()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Réglages non enregistrés : "));
         quit();
         QCOMPARE(readAll(theirs), QByteArray("their own\n"));

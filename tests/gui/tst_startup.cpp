@@ -217,10 +217,11 @@ private slots:
         chmod(QFile::encodeName(folder).constData(), 0755);
 
         // The reason in the user's words, not the system's "Unknown error".
-        QVERIFY2(dialogs->texts().last().startsWith("Erreur fichier !\n« ") &&
-                     dialogs->texts().last().endsWith(
-                         " » : écriture impossible (fichier trop grand pour la limite de taille des fichiers)"),
-                 qPrintable(dialogs->texts().last()));
+        QVERIFY2(
+            dialogs->texts().last().startsWith("Erreur fichier !\n« ") &&
+                dialogs->texts().last().endsWith(
+                    " » : écriture impossible (fichier trop grand pour la limite de taille des fichiers)"),
+            qPrintable(dialogs->texts().last()));
         QVERIFY(editor->hasUnsavedChanges());
         QCOMPARE(editor->rows().size(), 20);
         // Rewritten in place, the file gets its old bytes back.

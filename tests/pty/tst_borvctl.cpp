@@ -9,8 +9,12 @@
 #include "signemulator.h"
 #include "signframes.h"
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,10 +22,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <arpa/inet.h>
-#include <cstring>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -372,9 +372,10 @@ private slots:
             << imageFile(100, 1)
             << "borvctl : l'enseigne annonce 100 messages, plus qu'une EEPROM 24C64 n'en contient (63) : "
                "relancez avec --type 24C128 ; aucun fichier écrit\n";
-        QTest::newRow("blank") << QByteArray(16384, char(0xFF))
-                               << "borvctl : EEPROM vierge : l'enseigne ne contient aucune liste de messages ; "
-                                  "aucun fichier écrit\n";
+        QTest::newRow("blank")
+            << QByteArray(16384, char(0xFF))
+            << "borvctl : EEPROM vierge : l'enseigne ne contient aucune liste de messages ; "
+               "aucun fichier écrit\n";
     }
     void readRefusesWhatTheTypeCannotHold() {
         QFETCH(QByteArray, eeprom);
@@ -460,8 +461,9 @@ private slots:
         const Run r = finish(p);
         if (r.code == 77) QSKIP("no namespaces of its own here");
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.contains("le nom sign.example ne se résout pas en 3 s : le serveur de noms ne répond pas"),
-                 qPrintable(r.err));
+        QVERIFY2(
+            r.err.contains("le nom sign.example ne se résout pas en 3 s : le serveur de noms ne répond pas"),
+            qPrintable(r.err));
     }
 
     // A blank image is no list to write.

@@ -53,7 +53,8 @@ class BorvctlFilesTest : public QObject, public BorvctlFixture {
     Q_OBJECT
 
     QStringList entries() const {
-        return QDir(workDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(workDir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     Run runLimited(const QStringList& args, rlim_t fileSize) {
@@ -77,14 +78,21 @@ private slots:
     void refusedOutputs_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("FIFO") << "fifo" << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("link to a FIFO") << "link to fifo" << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("device node") << "device" << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("link to a device") << "link to device" << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("folder") << "folder" << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("link to a folder") << "link to folder" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("FIFO") << "fifo"
+                              << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to a FIFO") << "link to fifo"
+                                        << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("device node") << "device"
+                                     << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to a device") << "link to device"
+                                          << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("folder") << "folder"
+                                << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("link to a folder") << "link to folder"
+                                          << "ce n'est pas un fichier ordinaire";
         QTest::newRow("link to another user's file")
-            << "link to other" << "c'est un lien vers un fichier d'un autre utilisateur";
+            << "link to other"
+            << "c'est un lien vers un fichier d'un autre utilisateur";
     }
     void refusedOutputs() {
         QFETCH(QString, kind);
@@ -106,7 +114,8 @@ private slots:
             const QString name = kind.startsWith("link") ? own.filePath(out) : nodeName;
             if (kind.startsWith("link")) QVERIFY(QFile::link(nodeName, name));
             const QString before = describe(nodeName);
-            const QStringList folder = QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            const QStringList folder =
+                QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
             const Run r = run({"convert", "in.bin", name});
             QCOMPARE(r.code, 6);
@@ -126,9 +135,11 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QStringList write{"--port", "/nonexistent/port", "write"};
         QTest::newRow("write: FIFO") << "fifo" << write << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("convert: FIFO") << "fifo" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("convert: FIFO")
+            << "fifo" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
         QTest::newRow("write: folder") << "folder" << write << "c'est un dossier";
-        QTest::newRow("convert: device") << "device" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("convert: device")
+            << "device" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
     }
     void refusedInputs() {
         QFETCH(QString, kind);
@@ -170,9 +181,10 @@ private slots:
             const QStringList before = entries();
             const Run r = runLimited({"convert", "many.bin", out}, 4096);
             QCOMPARE(r.code, 6);
-            QCOMPARE(r.err, QString("borvctl : « %1 » : écriture impossible (fichier trop grand pour la limite de "
-                                    "taille des fichiers)\n")
-                                .arg(out));
+            QCOMPARE(r.err,
+                     QString("borvctl : « %1 » : écriture impossible (fichier trop grand pour la limite de "
+                             "taille des fichiers)\n")
+                         .arg(out));
             QCOMPARE(readFile(out), old);
             QCOMPARE(entries(), before);
         }
@@ -206,7 +218,8 @@ private slots:
         const QStringList after = QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden);
         QCOMPARE(::umount(where.constData()), 0);
         QCOMPARE(r.code, 6);
-        QCOMPARE(r.err, QString("borvctl : « %1 » : écriture impossible (plus de place sur le disque)\n").arg(out));
+        QCOMPARE(r.err,
+                 QString("borvctl : « %1 » : écriture impossible (plus de place sur le disque)\n").arg(out));
         QCOMPARE(kept, old);
         QCOMPARE(after, before);
     }

@@ -30,7 +30,8 @@ private slots:
         std::vector<std::thread> threads;
         for (int i = 0; i < kPorts; ++i)
             threads.emplace_back([&, device = ptys[size_t(i)]->slavePath().toStdString()] {
-                while (!go.load()) std::this_thread::yield();
+                while (!go.load())
+                    std::this_thread::yield();
                 for (int round = 0; round < kRounds; ++round) {
                     borv::ComPort port;
                     if (port.openPort(device.c_str(), 115200, true, 50) == 1) ++opened;
