@@ -2,6 +2,7 @@
 
 #include "core/sign/comportqt.h"
 #include "link/comport.h"
+#include "otherprogram.h"
 #include "pty.h"
 
 #include <chrono>
@@ -42,7 +43,10 @@ int openInChild(const QByteArray& path) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         borv::ComPort other;
-        _exit(other.openPort(path.constData(), 115200, true, 150) == 1 ? 0 : 1);
+        const bool opened = other.openPort(path.constData(), 115200, true, 150) == 1;
+        // _exit runs no destructor: closed by hand, or its lock would outlive it.
+        other.closePort();
+        _exit(opened ? 0 : 1);
     }
     return waitChild(pid, 5000);
 }
@@ -226,7 +230,7 @@ void TstComPort::readsAndPurge() {
 
     // Bytes that arrived before the purge are gone after it.
     QCOMPARE(pty->write("stale"), 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QCOMPARE(port.readByte(), 's'); // they have arrived, in one piece
     port.purge();
     QCOMPARE(port.errorCount(), 0);
     port.readByte();
@@ -294,6 +298,10 @@ void TstComPort::exclusiveAcrossProcesses() {
         QCOMPARE(openInChild(path), 1);
     }
     QCOMPARE(openInChild(path), 0);
+    // The child let go of its lock: none is left for a later terminal of the same number.
+    const QString lock = QString::fromStdString(borv::ComPort::lockDirectories().front()) + "/" +
+                         QString::fromLatin1(lockName(path));
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TstComPort::hangUpFailsAtOnce() {

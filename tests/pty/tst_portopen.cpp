@@ -183,7 +183,7 @@ void TstPortOpen::heldByAnotherProgram() {
         QCOMPARE(f.readAll(), pidLine(other.pid));
     }
 
-    // Once it has ended, its lock (if any) is stale: the port opens and the lock is ours.
+    // Once it has ended, the port opens and the lock is ours: one it left behind is stale.
     other.end();
     QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
     QFile f(lockPathFor(device));
