@@ -1,5 +1,6 @@
 // The main window through its real widgets: tool bar, menus, pages, clipboard page, the quit
 // confirmation and the theme check marks.
+#include "borv/version.h"
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
@@ -80,7 +81,7 @@ private slots:
         // The start-up gives the window this caption (tested with the start-up itself).
         const QString caption = RUZireWindow::caption();
         QVERIFY(caption.startsWith("Borvane Didaduze - "));
-        QVERIFY(caption.endsWith(" - BorvQt v1.63s"));
+        QVERIFY(caption.endsWith(" - BorvQt v" BORV_VERSION_TEXT));
         QCOMPARE(caption.count(" - "), 2);
 
         QCOMPARE(window->tabs->count(), 3);
@@ -337,7 +338,7 @@ private slots:
 
     void aboutBox() {
         menuItem(window->helpMenu, "&A propos de Borvane Didaduze ...")->trigger();
-        QCOMPARE(dialogs->aboutCaption, QString("A propos de Borvane Didaduze v1.63s"));
+        QCOMPARE(dialogs->aboutCaption, QString("A propos de Borvane Didaduze v" BORV_VERSION_TEXT));
         QVERIFY(!dialogs->aboutText.isEmpty());
     }
 };

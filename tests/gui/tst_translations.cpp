@@ -1,6 +1,7 @@
 // English beside French: the language chosen from the user's locale, the catalogue complete for the
 // sources as they are, the whole window and its boxes in each language through its real widgets,
 // and the texts that reach the sign kept as the sign's own.
+#include "borv/version.h"
 #include "core/display/clocktexts.h"
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
@@ -280,14 +281,14 @@ private slots:
         QTest::addColumn<QString>("clock");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("English") << Language::English << "About Borvane Didaduze v1.63s"
+        QTest::newRow("English") << Language::English << "About Borvane Didaduze v" BORV_VERSION_TEXT
                                  << "Maximum number of messages reached.\nPlease change the EEPROM!"
                                  << "The animation script has not been saved!"
                                  << "Cancel"
                                  << "Clock 09:05.03, Thursday January 1 2004"
                                  << "Binary (*.bin)"
                                  << "File &name:";
-        QTest::newRow("French") << Language::French << "A propos de Borvane Didaduze v1.63s"
+        QTest::newRow("French") << Language::French << "A propos de Borvane Didaduze v" BORV_VERSION_TEXT
                                 << "Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"
                                 << "Le script d'animation n'a pas été sauvé !"
                                 << "Annuler"
