@@ -5,7 +5,7 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,10 +45,8 @@ QToolButton* toolButton(QToolBar* bar, const QString& label) {
 
 } // namespace
 
-class MainWindowTest : public SignFolderTest<> {
+class MainWindowTest : public QObject, WindowTestBench {
     Q_OBJECT
-
-    std::unique_ptr<RUZireWindow> window;
 
     void makeUnsaved() {
         window->editor->lineText->setPlainText("message");
@@ -57,25 +55,10 @@ class MainWindowTest : public SignFolderTest<> {
     }
 
 private slots:
-    void initTestCase() { startSign(); }
-
-    void init() {
-        startTest(); // each test starts from the defaults
-        // Some commands run whole transfers; their pauses are not what is tested here.
-        borv::setPauseFunction([](int) {});
-        window = std::make_unique<RUZireWindow>();
-        window->resize(780, 540);
-        window->move(0, 0);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        borv::setPauseFunction({});
-    }
+    void initTestCase() { prepare(); }
+    // Each test starts from the defaults; the transfers some commands run take no pauses.
+    void init() { open(); }
+    void cleanup() { close(); }
 
     void windowIsBuiltAsDescribed() {
         // The start-up gives the window this caption (tested with the start-up itself).

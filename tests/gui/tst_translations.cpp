@@ -8,7 +8,7 @@
 #include "gui/app/translations.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -118,19 +118,17 @@ const QRegularExpression kFrenchLetters(QStringLiteral("[àâæçéèêëîïô�
 
 } // namespace
 
-class TranslationsTest : public SignFolderTest<> {
+class TranslationsTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
     QList<Message> catalogue = readCatalogue(QStringLiteral(BORV_TS_FILE));
 
+    // The language is chosen before the window is built, as the start-up does.
     void openWindow(Language language) {
-        window.reset();
+        close();
         borv::installTranslations(language);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<RUZireWindow>();
+        open();
         window->setWindowTitle(RUZireWindow::caption());
-        window->show();
     }
 
     QList<QByteArray> shownOnSign() {
@@ -143,21 +141,16 @@ class TranslationsTest : public SignFolderTest<> {
 private slots:
     void initTestCase() {
         QVERIFY(!catalogue.isEmpty());
-        startSign();
-        borv::setPauseFunction([](int) {});
+        prepare();
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
 
     void cleanup() {
-        window.reset();
-        dialogs.reset();
+        close();
         borv::installTranslations(Language::French);
     }
 
-    void cleanupTestCase() {
-        borv::setPauseFunction({});
-        borv::setClockSource({});
-    }
+    void cleanupTestCase() { borv::setClockSource({}); }
 
     // The user's languages in their order: the first the program speaks wins; French otherwise.
     void chooseLanguage_data() {
