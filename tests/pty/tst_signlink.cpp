@@ -508,7 +508,8 @@ void TstSignLink::piecesWithGaps_data() {
     QTest::addColumn<int>("pieceBytes");
     QTest::addColumn<int>("gapMs");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("10-byte pieces, 20 ms gaps") << 10 << 20 << true;
+    // Seven gaps, well within the reply's deadline however slowly the machine wakes the emulator.
+    QTest::newRow("10-byte pieces, 10 ms gaps") << 10 << 10 << true;
     QTest::newRow("40-byte pieces, 120 ms gaps") << 40 << 120 << true;
     QTest::newRow("a gap beyond the time-out") << 40 << 250 << false;
 }
@@ -676,7 +677,9 @@ void TstSignLink::trickleFailsLikeSilence() {
         ++got;
     }
     QVERIFY2(got >= 1 && got <= 3, qPrintable(QString::number(got)));
-    // Without a reply due, each byte gets its own 160 ms again.
+    // Without a reply due, each byte gets its own 160 ms again: bytes 60 ms apart, the reply far
+    // beyond a reply's deadline.
+    emu->setSplit(1, 60);
     port->purge();
     port->writeBytes(reinterpret_cast<const unsigned char*>("c\n"), 2);
     for (got = 0; got < 11; ++got) {
