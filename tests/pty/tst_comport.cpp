@@ -330,15 +330,17 @@ void TstComPort::stuckDeviceBoundsWrites() {
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     const QByteArray chunk(16, 'q');
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());
+    // Until a whole call takes nothing: a shorter write can also come while the kernel still moves
+    // bytes along the line, which then has room again.
     int written = 16;
     qint64 lastCallMs = 0;
-    for (int i = 0; i < 100000 && written == 16; ++i) {
+    for (int i = 0; i < 100000 && written > 0; ++i) {
         QElapsedTimer t;
         t.start();
         written = port.writeBytes(bytes, 16);
         lastCallMs = t.elapsed();
     }
-    QVERIFY(written < 16);
+    QCOMPARE(written, 0);
     // At most the write time-out of 16 bytes (10 ms a byte + 100 ms), with room for a slow machine.
     QVERIFY2(lastCallMs <= 1000, qPrintable(QString::number(lastCallMs)));
     QElapsedTimer t;

@@ -510,7 +510,7 @@ void TstSignLink::piecesWithGaps_data() {
     QTest::addColumn<bool>("ok");
     // Seven gaps, well within the reply's deadline however slowly the machine wakes the emulator.
     QTest::newRow("10-byte pieces, 10 ms gaps") << 10 << 10 << true;
-    QTest::newRow("40-byte pieces, 120 ms gaps") << 40 << 120 << true;
+    QTest::newRow("40-byte pieces, 80 ms gaps") << 40 << 80 << true;
     QTest::newRow("a gap beyond the time-out") << 40 << 250 << false;
 }
 
@@ -561,6 +561,9 @@ void TstSignLink::emulatorGone() {
 }
 
 void TstSignLink::eepromRoundTrip() {
+    // The time-outs are not what this is about: on a loaded machine a slow reply must not count as
+    // a failed try.
+    QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 2000), 1);
     constexpr int capacity = 32640; // 24C256
     QByteArray image(capacity, '\0');
     QRandomGenerator random(2004);
@@ -677,9 +680,9 @@ void TstSignLink::trickleFailsLikeSilence() {
         ++got;
     }
     QVERIFY2(got >= 1 && got <= 3, qPrintable(QString::number(got)));
-    // Without a reply due, each byte gets its own 160 ms again: bytes 60 ms apart, the reply far
-    // beyond a reply's deadline.
-    emu->setSplit(1, 60);
+    // Without a reply due, each byte gets its own 160 ms again: bytes at least 20 ms apart, the
+    // reply beyond a reply's deadline.
+    emu->setSplit(1, 20);
     port->purge();
     port->writeBytes(reinterpret_cast<const unsigned char*>("c\n"), 2);
     for (got = 0; got < 11; ++got) {

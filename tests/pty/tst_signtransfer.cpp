@@ -99,7 +99,9 @@ private slots:
             pauses << ms;
             pauseForSign(sign, ms);
         });
-        QCOMPARE(port.openPort(sign.devicePath().constData(), 115200, true, 150), 1);
+        // No test here lets a reply time out: on a loaded machine a slow one must not turn into a
+        // second try.
+        QCOMPARE(port.openPort(sign.devicePath().constData(), 115200, true, 2000), 1);
         link = std::make_unique<borv::SignLink>(&port);
     }
 
