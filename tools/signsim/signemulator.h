@@ -79,7 +79,9 @@ public:
     bool waitForFrames(const std::function<bool(const QList<QByteArray>&)>& done, int timeoutMs) const;
     // Until every byte written to the line before the call has been read and each whole frame in
     // them received, so that nothing sent so far can still arrive: what a test needs before it
-    // says what was not sent. False when the emulator does not serve or the time runs out.
+    // says what was not sent. A pseudo-terminal hands over all that was written to it before a
+    // read that finds nothing; a real line's bytes still on the wire are not waited for. False
+    // when the emulator does not serve or the time runs out.
     bool waitForSentFrames(int timeoutMs);
     // Each received frame, as it arrives (called on the emulator's thread).
     void setFrameLogger(std::function<void(const QByteArray& frame, const QByteArray& reply)> logger);
