@@ -535,11 +535,14 @@ void TstSignLink::emulatorGone_data() {
 void TstSignLink::emulatorGone() {
     QFETCH(bool, midReply);
     std::thread unplug;
+    const auto joined = qScopeGuard([&] {
+        if (unplug.joinable()) unplug.join();
+    });
     if (midReply) {
         emu->setSplit(3, 150);
+        // Once the frame is in: its reply's first piece goes out, the line goes down in the gap.
         unplug = std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            emu->hangUp();
+            if (emu->waitForFrames(1, 5000)) emu->hangUp();
         });
     } else {
         emu->hangUpAtFrame(emu->frameCount());
