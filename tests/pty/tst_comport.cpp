@@ -2,6 +2,7 @@
 
 #include "core/sign/comportqt.h"
 #include "link/comport.h"
+#include "otherprogram.h"
 #include "pty.h"
 
 #include <chrono>
@@ -42,7 +43,10 @@ int openInChild(const QByteArray& path) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         borv::ComPort other;
-        _exit(other.openPort(path.constData(), 115200, true, 150) == 1 ? 0 : 1);
+        const bool opened = other.openPort(path.constData(), 115200, true, 150) == 1;
+        // _exit runs no destructor: closed by hand, or its lock would outlive it.
+        other.closePort();
+        _exit(opened ? 0 : 1);
     }
     return waitChild(pid, 5000);
 }
@@ -226,7 +230,7 @@ void TstComPort::readsAndPurge() {
 
     // Bytes that arrived before the purge are gone after it.
     QCOMPARE(pty->write("stale"), 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QCOMPARE(port.readByte(), 's'); // they have arrived, in one piece
     port.purge();
     QCOMPARE(port.errorCount(), 0);
     port.readByte();
@@ -294,6 +298,10 @@ void TstComPort::exclusiveAcrossProcesses() {
         QCOMPARE(openInChild(path), 1);
     }
     QCOMPARE(openInChild(path), 0);
+    // The child let go of its lock: none is left for a later terminal of the same number.
+    const QString lock = QString::fromStdString(borv::ComPort::lockDirectories().front()) + "/" +
+                         QString::fromLatin1(lockName(path));
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TstComPort::hangUpFailsAtOnce() {
@@ -322,15 +330,17 @@ void TstComPort::stuckDeviceBoundsWrites() {
     QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
     const QByteArray chunk(16, 'q');
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());
+    // Until a whole call takes nothing: a shorter write can also come while the kernel still moves
+    // bytes along the line, which then has room again.
     int written = 16;
     qint64 lastCallMs = 0;
-    for (int i = 0; i < 100000 && written == 16; ++i) {
+    for (int i = 0; i < 100000 && written > 0; ++i) {
         QElapsedTimer t;
         t.start();
         written = port.writeBytes(bytes, 16);
         lastCallMs = t.elapsed();
     }
-    QVERIFY(written < 16);
+    QCOMPARE(written, 0);
     // At most the write time-out of 16 bytes (10 ms a byte + 100 ms), with room for a slow machine.
     QVERIFY2(lastCallMs <= 1000, qPrintable(QString::number(lastCallMs)));
     QElapsedTimer t;

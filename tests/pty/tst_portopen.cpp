@@ -183,7 +183,7 @@ void TstPortOpen::heldByAnotherProgram() {
         QCOMPARE(f.readAll(), pidLine(other.pid));
     }
 
-    // Once it has ended, its lock (if any) is stale: the port opens and the lock is ours.
+    // Once it has ended, the port opens and the lock is ours: one it left behind is stale.
     other.end();
     QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
     QFile f(lockPathFor(device));
@@ -201,9 +201,21 @@ void TstPortOpen::staleLocksAreRemoved_data() {
 
 void TstPortOpen::staleLocksAreRemoved() {
     QFETCH(QByteArray, content);
-    const pid_t dead = ::fork();
-    if (dead == 0) _exit(0);
-    ::waitpid(dead, nullptr, 0);
+    // In four bytes, a number whose first byte is a digit, a sign or a blank can also read as a
+    // short decimal one, which the port layer tries first and may find alive: such a number is not
+    // what this test is about, and the next child's is taken.
+    const auto readsAsText = [](pid_t pid) {
+        const int low = pid & 0xFF;
+        return (low >= '0' && low <= '9') || low == '+' || low == '-' || low == ' ' ||
+               (low >= '\t' && low <= '\r');
+    };
+    pid_t dead = -1;
+    do {
+        dead = ::fork();
+        if (dead == 0) _exit(0);
+        QVERIFY(dead > 0);
+        ::waitpid(dead, nullptr, 0);
+    } while (content == "binary" && readsAsText(dead));
     QByteArray bytes;
     if (content == "%1")
         bytes = pidLine(dead);

@@ -7,6 +7,7 @@
 #include "pty.h"
 #include "signemulator.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -59,6 +60,8 @@ private slots:
     void pacedReplies();
     void servesAgainAfterReconnect();
     void servesADevice();
+    void waitsForFramesByCondition();
+    void waitsForEverythingSent();
     void program();
 
 private:
@@ -211,6 +214,46 @@ void TstSignSim::servesADevice() {
     QCOMPARE(reply.size(), 7);
     QVERIFY(borv::signreply::checkReply(bytesOf(reply), 7, 0, 0xA3));
     QCOMPARE(emu.restartCount(), 1);
+}
+
+void TstSignSim::waitsForFramesByCondition() {
+    Bench b;
+    QVERIFY(b.ready);
+    const auto twoResets = [](const QList<QByteArray>& frames) {
+        return std::count(frames.begin(), frames.end(), QByteArray("Z\n")) == 2;
+    };
+    QVERIFY(!b.emu.waitForFrames(twoResets, 50));
+    // Frames without a reply: only the emulator can tell they came.
+    QCOMPARE(b.port.writeBytes(bytesOf("Z\nd\nZ\n"), 6), 6);
+    QVERIFY(b.emu.waitForFrames(twoResets, 5000));
+    QCOMPARE(b.emu.frames(), (QList<QByteArray>{"Z\n", "d\n", "Z\n"}));
+    b.emu.clearFrames();
+    QVERIFY(!b.emu.waitForFrames(twoResets, 50));
+}
+
+// Frames without a reply, and the wait returns once each of them is in: a later look at the frames
+// can say what was not sent. Many times over, since an early return would show only now and then.
+void TstSignSim::waitsForEverythingSent() {
+    Bench b;
+    QVERIFY(b.ready);
+    for (int i = 1; i <= 300; ++i) {
+        QCOMPARE(b.port.writeBytes(bytesOf("Z\nd\n"), 4), 4);
+        QVERIFY(b.emu.waitForSentFrames(5000));
+        QCOMPARE(b.emu.frames().size(), 2 * i);
+    }
+    QCOMPARE(b.emu.resetCount(), 300);
+    // Nothing sent: at once.
+    QVERIFY(b.emu.waitForSentFrames(5000));
+    QCOMPARE(b.emu.frames().size(), 600);
+    // Half a frame is no frame, and does not hold the wait.
+    QCOMPARE(b.port.writeBytes(bytesOf("C0"), 2), 2);
+    QVERIFY(b.emu.waitForSentFrames(5000));
+    QCOMPARE(b.emu.frames().size(), 600);
+    // Nobody at the other end, then an emulator that does not serve.
+    b.port.closePort();
+    QVERIFY(b.emu.waitForSentFrames(5000));
+    b.emu.stop();
+    QVERIFY(!b.emu.waitForSentFrames(50));
 }
 
 void TstSignSim::program() {
