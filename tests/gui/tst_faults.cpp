@@ -702,7 +702,7 @@ private slots:
         {
             borv::ComPort port;
             for (int i = 0; i < 1000; ++i) {
-                QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+                QCOMPARE(port.openForSign(device.constData()), 1);
                 if (i % 250 == 0) {
                     borv::SignLink link(&port);
                     int raw = 0;

@@ -374,7 +374,7 @@ private slots:
         editor.reset();
         borv::ComPort holder;
         if (device == "held") {
-            QCOMPARE(holder.openPort(sign().devicePath().constData(), 115200, true, 150), 1);
+            QCOMPARE(holder.openForSign(sign().devicePath().constData()), 1);
             testSign->writeSettings("COMPort=1\nBaudRate=4\nEEprom=0\n");
         } else {
             QFile ini("borvQt.ini");

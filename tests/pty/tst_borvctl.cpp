@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(::stat(slave.constData(), &before), 0);
         const auto restore = qScopeGuard([&] { ::chmod(slave.constData(), before.st_mode & 07777); });
         if (device == "held") {
-            QCOMPARE(holder.openPort(slave.constData(), 115200, true, 150), 1);
+            QCOMPARE(holder.openForSign(slave.constData()), 1);
             device = pty;
         } else if (device == "denied") {
             if (::geteuid() == 0) QSKIP("root opens any device whatever its rights");

@@ -43,7 +43,7 @@ int openInChild(const QByteArray& path) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         borv::ComPort other;
-        const bool opened = other.openPort(path.constData(), 115200, true, 150) == 1;
+        const bool opened = other.openForSign(path.constData()) == 1;
         // _exit runs no destructor: closed by hand, or its lock would outlive it.
         other.closePort();
         _exit(opened ? 0 : 1);
@@ -111,7 +111,7 @@ void TstComPort::openFails_data() {
 void TstComPort::openFails() {
     QFETCH(QByteArray, name);
     borv::ComPort port;
-    QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
+    QCOMPARE(port.openForSign(name.constData()), -1);
     QVERIFY(!port.isOpen());
     QElapsedTimer t;
     t.start();
@@ -135,7 +135,7 @@ void TstComPort::lineSettings() {
     QCOMPARE(::tcsetattr(pty->masterFd(), TCSANOW, &t), 0);
 
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     QVERIFY(port.isOpen());
     QCOMPARE(::tcgetattr(pty->masterFd(), &t), 0);
     QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
@@ -183,7 +183,7 @@ void TstComPort::opensMappedComName() {
     borv::setPortDevice(7, pty->slavePath());
     QCOMPARE(borv::portDevice("COM7"), pty->slavePath());
     borv::ComPort port;
-    QCOMPARE(port.openPort("COM7", 115200, true, 150), 1);
+    QCOMPARE(port.openForSign("COM7"), 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
     borv::setPortDevice(7, QByteArray());
@@ -191,7 +191,7 @@ void TstComPort::opensMappedComName() {
     // A device line naming a relative file opens nothing either.
     borv::setPortDevice(1, "ttyS0");
     QCOMPARE(borv::portDevice("COM1"), QByteArray());
-    QCOMPARE(port.openPort("COM1", 115200, true, 150), -1);
+    QCOMPARE(port.openForSign("COM1"), -1);
     borv::setPortDevice(1, QByteArray());
 }
 
@@ -221,7 +221,7 @@ void TstComPort::readTimeout() {
 void TstComPort::readsAndPurge() {
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     QCOMPARE(pty->write(QByteArray("A\0B", 3)), 3);
     QCOMPARE(port.readByte(), 'A');
     QCOMPARE(port.readByte(), '\0');
@@ -268,7 +268,7 @@ void TstComPort::writeBytes() {
     QFETCH(QByteArray, sent);
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.constData());
     QCOMPARE(port.writeBytes(bytes, static_cast<quint8>(length)), sent.size());
     QCOMPARE(pty->read(static_cast<int>(sent.size()) + 1, 200), sent);
@@ -279,14 +279,14 @@ void TstComPort::exclusiveInProcess() {
     const QByteArray path = pty->slavePath();
     borv::ComPort first;
     borv::ComPort second;
-    QCOMPARE(first.openPort(path.constData(), 115200, true, 150), 1);
-    QCOMPARE(second.openPort(path.constData(), 115200, true, 150), -1);
+    QCOMPARE(first.openForSign(path.constData()), 1);
+    QCOMPARE(second.openForSign(path.constData()), -1);
     QVERIFY(!second.isOpen());
     // The holder is not disturbed by the refused opener.
     QCOMPARE(first.writeByte('k'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("k"));
     first.closePort();
-    QCOMPARE(second.openPort(path.constData(), 115200, true, 150), 1);
+    QCOMPARE(second.openForSign(path.constData()), 1);
 }
 
 void TstComPort::exclusiveAcrossProcesses() {
@@ -294,7 +294,7 @@ void TstComPort::exclusiveAcrossProcesses() {
     const QByteArray path = pty->slavePath();
     {
         borv::ComPort holder;
-        QCOMPARE(holder.openPort(path.constData(), 115200, true, 150), 1);
+        QCOMPARE(holder.openForSign(path.constData()), 1);
         QCOMPARE(openInChild(path), 1);
     }
     QCOMPARE(openInChild(path), 0);
@@ -307,7 +307,7 @@ void TstComPort::exclusiveAcrossProcesses() {
 void TstComPort::hangUpFailsAtOnce() {
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     pty->close();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
@@ -327,7 +327,7 @@ void TstComPort::stuckDeviceBoundsWrites() {
     // The master never reads: the line fills up and then takes nothing more.
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     const QByteArray chunk(16, 'q');
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());
     // Until a whole call takes nothing: a shorter write can also come while the kernel still moves

@@ -141,7 +141,7 @@ void TstSignLink::init() {
     QVERIFY(emu->openPty());
     QVERIFY(emu->start());
     port = std::make_unique<borv::ComPort>();
-    QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 150), 1);
+    QCOMPARE(port->openForSign(emu->stableLink().constData()), 1);
     link = std::make_unique<borv::SignLink>(port.get());
     QVERIFY(emu->waitForFrames(1, 2000));
     QCOMPARE(emu->frames(), QList<QByteArray>{"d\n"});

@@ -30,7 +30,7 @@ struct Bench {
     bool ready = false;
     Bench() {
         ready = emu.openPty() && emu.start() &&
-                port.openPort(emu.devicePath().constData(), 115200, true, 150) == 1;
+                port.openForSign(emu.devicePath().constData()) == 1;
     }
 };
 
@@ -193,7 +193,7 @@ void TstSignSim::servesAgainAfterReconnect() {
     QVERIFY(emu.start());
     for (int round = 0; round < 2; ++round) {
         borv::ComPort port;
-        QCOMPARE(port.openPort(emu.devicePath().constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(emu.devicePath().constData()), 1);
         borv::SignLink link(&port);
         QVERIFY(link.restartScript());
     }
@@ -208,7 +208,7 @@ void TstSignSim::servesADevice() {
     QVERIFY(emu.openDevice(line->slavePath()));
     QVERIFY(emu.start());
     borv::ComPort intruder;
-    QCOMPARE(intruder.openPort(line->slavePath().constData(), 115200, true, 150), -1);
+    QCOMPARE(intruder.openForSign(line->slavePath().constData()), -1);
     QCOMPARE(line->write("C00\n"), 4);
     const QByteArray reply = line->read(7, 2000);
     QCOMPARE(reply.size(), 7);
@@ -274,7 +274,7 @@ void TstSignSim::program() {
     QVERIFY(device.startsWith("/dev/"));
     {
         borv::ComPort port;
-        QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(device.constData()), 1);
         borv::SignLink link(&port);
         int raw = 0;
         float version = 0;

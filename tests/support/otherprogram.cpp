@@ -26,7 +26,7 @@ OtherProgram::OtherProgram(const QByteArray& device, How how, const QString& loc
         borv::ComPort port;
         int fd = -1;
         if (how == LikeUs) {
-            if (port.openPort(device.constData(), 115200, true, 150) != 1) _exit(2);
+            if (port.openForSign(device.constData()) != 1) _exit(2);
         } else {
             fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             if (fd < 0) _exit(3);
