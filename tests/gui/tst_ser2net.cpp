@@ -169,7 +169,7 @@ private slots:
     void connectionDroppedDuringABlock() {
         QFETCH(QString, kind);
         borv::ComPort port;
-        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(name(kind).constData()), 1);
         borv::SignLink link(&port);
         std::atomic<bool> killed{false};
         sign(kind).setFrameLogger([this, &killed](const QByteArray& frame, const QByteArray&) {

@@ -471,7 +471,7 @@ private slots:
         const Run r = onSign({"write", "blank.bin"});
         QCOMPARE(r.code, 6);
         QCOMPARE(r.err, QString("borvctl : blank.bin : EEPROM vierge, aucune liste de messages\n"));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(countStartingWith(sign.frames(), "W"), 0);
     }
 

@@ -34,7 +34,7 @@ private slots:
                     std::this_thread::yield();
                 for (int round = 0; round < kRounds; ++round) {
                     borv::ComPort port;
-                    if (port.openPort(device.c_str(), 115200, true, 50) == 1) ++opened;
+                    if (port.openForSign(device.c_str()) == 1) ++opened;
                     port.closePort();
                 }
             });
