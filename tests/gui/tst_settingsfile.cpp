@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -295,6 +296,8 @@ private slots:
         const QByteArray where = QFile::encodeName(root.filePath("config"));
         if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("no tmpfs can be mounted here");
+        // Unmounted however the test ends, so that its folder can go.
+        auto unmount = qScopeGuard([&] { ::umount(where.constData()); });
         QVERIFY(QDir().mkpath(root.filePath("config/borvqt")));
         const QByteArray old = "COMPort=1\nBaudRate=4\nEEprom=1\n" + com1();
         writeFile(configIni(), old);
@@ -320,6 +323,7 @@ private slots:
         const QByteArray kept = readAll(configIni());
         const QStringList after =
             QDir(root.filePath("config/borvqt")).entryList(QDir::AllEntries | QDir::Hidden);
+        unmount.dismiss();
         QCOMPARE(::umount(where.constData()), 0);
         QCOMPARE(kept, old);
         QCOMPARE(after, before);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -201,6 +202,8 @@ private slots:
         const QByteArray where = QFile::encodeName(mountPoint.path());
         if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("no tmpfs can be mounted here");
+        // Unmounted however the test ends, so that its folder can go.
+        auto unmount = qScopeGuard([&] { ::umount(where.constData()); });
         const QString out = mountPoint.filePath("out.bin");
         const QByteArray old = "old playlist";
         ::writeFile(out, old);
@@ -216,6 +219,7 @@ private slots:
         const Run r = run({"convert", "in.bin", out});
         const QByteArray kept = readAll(out);
         const QStringList after = QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        unmount.dismiss();
         QCOMPARE(::umount(where.constData()), 0);
         QCOMPARE(r.code, 6);
         QCOMPARE(r.err,
