@@ -2,7 +2,7 @@
 
 #include "borv/version.h"
 #include "gui/app/ruzirewindow.h"
-#include "gui/app/translations.h"
+#include "core/language/translations.h"
 #include "gui/editor/borvqtdialog.h"
 
 #include <QCommandLineParser>

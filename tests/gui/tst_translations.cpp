@@ -4,7 +4,7 @@
 #include "core/display/clocktexts.h"
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
-#include "gui/app/translations.h"
+#include "core/language/translations.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
 #include "signfoldertest.h"
