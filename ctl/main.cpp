@@ -172,7 +172,7 @@ void fail(const QString& text) {
     if (report)
         report->problems << text;
     else
-        printError(QStringLiteral("borvctl : ") + text);
+        printError(Texts::tr("borvctl : %1").arg(text));
 }
 
 // What a command did, for the result line of its sign.
@@ -250,7 +250,7 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
     QString problem;
     const borv::LinkSettings file =
         borv::readSettingsFile(borv::settingsFilePath(), &problem).value_or(borv::LinkSettings{});
-    if (!problem.isEmpty()) printError(QStringLiteral("borvctl : %1").arg(problem));
+    if (!problem.isEmpty()) printError(Texts::tr("borvctl : %1").arg(problem));
     borv::applyPortDevices(file);
     s.ports = ports;
     if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(borv::settingsPortName(file));
@@ -808,7 +808,7 @@ int onEverySign(const Settings& settings, const Job& job) {
     for (int i = 0; i < lines.size(); ++i) {
         if (settings.quiet) {
             if (results[i].code != ExitOk)
-                printError(QStringLiteral("borvctl : %1 : %2").arg(results[i].port, results[i].text));
+                printError(Texts::tr("borvctl : %1 : %2").arg(results[i].port, results[i].text));
         } else if (output.json) {
             printError(lines[i]);
         } else {
@@ -986,8 +986,8 @@ int main(int argc, char** argv) {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int err = errno;
-        printError(Texts::tr("borvctl : écriture sur la sortie standard impossible (%1)")
-                       .arg(QString::fromLocal8Bit(std::strerror(err ? err : EIO))));
+        const QString reason = QString::fromLocal8Bit(std::strerror(err ? err : EIO));
+        printError(Texts::tr("borvctl : %1").arg(Texts::tr("écriture sur la sortie standard impossible (%1)").arg(reason)));
         if (code == ExitOk) code = ExitUsage;
     }
     return code;

@@ -118,7 +118,21 @@ private slots:
         QTest::newRow("read without a file")
             << QStringList{"read"} << "read attend 1 argument(s), 0 donné(s)";
         QTest::newRow("info with a file") << QStringList{"info", "x.bin"} << "info attend 0 argument(s)";
-        QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « fast »";
+        QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « --fast »";
+        QTest::newRow("unknown short option") << QStringList{"info", "-x"} << "option inconnue « -x »";
+        QTest::newRow("type twice") << QStringList{"--type", "24C64", "--type", "24C256", "info"}
+                                    << "--type est donné plusieurs fois";
+        QTest::newRow("font twice") << QStringList{"test", "x", "--font", "5x7", "--font", "8x8"}
+                                    << "--font est donné plusieurs fois";
+        QTest::newRow("empty test text") << QStringList{"test", ""} << "le texte est vide";
+        QTest::newRow("a second dashed text") << QStringList{"test", "x", "-y"} << "option inconnue « -y »";
+        QTest::newRow("standard input without a format")
+            << QStringList{"write", "-"} << "« - » demande --format bin ou --format json";
+        QTest::newRow("unknown format") << QStringList{"read", "x", "--format", "csv"}
+                                        << "format inconnu « csv » (bin ou json)";
+        QTest::newRow("--format with info") << QStringList{"info", "--format", "bin"} << "--format ne va pas avec info";
+        QTest::newRow("--json and the file on stdout")
+            << QStringList{"--json", "read", "-", "--format", "json"} << "--json ne va pas avec une sortie « - »";
         QTest::newRow("missing value")
             << QStringList{"info", "--type"} << "valeur manquante après « --type »";
         QTest::newRow("unknown type")
@@ -295,9 +309,16 @@ private slots:
             << QStringList{"Café 5 €", "--mode",   "F", "--speed", "7",  "--duration",
                            "30",       "--passes", "4", "--font",  "5x7"}
             << QList<QByteArray>{QByteArray("MF\x07\x1e\n", 5), "V\x07\n", "F0\n", "TCaf\xe9 5 \x80\n"};
-        QTest::newRow("empty text") << QStringList{""}
-                                    << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
-                                                         "TErreur Texte Vide\n"};
+        // A text starting with "-" is the text, before or after the options, and after "--".
+        QTest::newRow("dashed text") << QStringList{"-50 % sur tout", "--font", "5x7"}
+                                     << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F0\n",
+                                                          "T-50 % sur tout\n"};
+        QTest::newRow("dashed text after the options")
+            << QStringList{"--speed", "4", "-5 €"}
+            << QList<QByteArray>{QByteArray("MD\x04\x0f\n", 5), "V\x04\n", "F1\n", "T-5 \x80\n"};
+        QTest::newRow("after --") << QStringList{"--", "--promo--"}
+                                  << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                       "T--promo--\n"};
         QTest::newRow("date: the clock first, no text")
             << QStringList{"ignoré", "--mode", "W", "--font", "16x8"}
             << QList<QByteArray>{"h", QByteArray("MW\x03\x0f\n", 5), "V\x03\n", "F3\n"};
