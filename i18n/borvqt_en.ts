@@ -1260,6 +1260,82 @@ exactly: the reference remains the sign itself, with the “Test Item” button.
     </message>
 </context>
 <context>
+    <name>NetPort</name>
+    <message>
+        <source>nom de port réseau mal formé : « %1 » (attendu tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT)</source>
+        <translation>malformed network port name “%1” (expected tcp://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>hôte inconnu : %1</source>
+        <translation>unknown host: %1</translation>
+    </message>
+    <message>
+        <source>le nom %1 ne se résout pas : %2</source>
+        <translation>the name %1 does not resolve: %2</translation>
+    </message>
+    <message>
+        <source>connexion refusée par %1 (aucun serveur n&apos;écoute sur ce port)</source>
+        <translation>connection refused by %1 (no server listens on that port)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <comment>decimal mark</comment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>pas de réponse de %1 en %2 s</source>
+        <translation>no answer from %1 in %2 s</translation>
+    </message>
+    <message>
+        <source>hôte %1 injoignable</source>
+        <translation>host %1 unreachable</translation>
+    </message>
+    <message>
+        <source>réseau injoignable pour %1</source>
+        <translation>network unreachable for %1</translation>
+    </message>
+    <message>
+        <source>connexion à %1 impossible : %2</source>
+        <translation>cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 a fermé la connexion</source>
+        <translation>%1 closed the connection</translation>
+    </message>
+    <message>
+        <source>%1 a fermé la connexion pendant la négociation Telnet</source>
+        <translation>%1 closed the connection during the Telnet negotiation</translation>
+    </message>
+    <message>
+        <source>%1 a fermé la connexion pendant le réglage de la ligne</source>
+        <translation>%1 closed the connection while the line was being set</translation>
+    </message>
+    <message>
+        <source>%1 en disant « %2 »</source>
+        <translation>%1 saying “%2”</translation>
+    </message>
+    <message>
+        <source>%1 ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://</source>
+        <translation>%1 does not answer in Telnet (RFC 2217): for a raw TCP port, write tcp://</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;accepte pas le contrôle du port série (RFC 2217) : côté ser2net, l&apos;accepteur doit être telnet(rfc2217)</source>
+        <translation>%1 does not accept the serial port control (RFC 2217): in ser2net, the accepter must be telnet(rfc2217)</translation>
+    </message>
+    <message>
+        <source>%1 ne confirme pas le débit de la ligne (RFC 2217)</source>
+        <translation>%1 does not confirm the line's rate (RFC 2217)</translation>
+    </message>
+    <message>
+        <source>%1 règle la ligne à %2 bit/s au lieu de %3</source>
+        <translation>%1 sets the line to %2 bit/s instead of %3</translation>
+    </message>
+    <message>
+        <source>tcp:// et rfc2217:// ne s&apos;ouvrent que sous Linux</source>
+        <translation>tcp:// and rfc2217:// open only on Linux</translation>
+    </message>
+</context>
+<context>
     <name>PrintLayout</name>
     <message>
         <source>Item</source>
