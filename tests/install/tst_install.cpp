@@ -354,6 +354,30 @@ private slots:
             QVERIFY2(shown.contains("(" + value), qPrintable(it.key() + " " + value + ": " + shown));
         }
     }
+
+    // The emulator's manual page names exactly the options its --help lists.
+    void signsimManPageAgreesWithHelp() {
+        const Run help = run(at("bin/borvqt-signsim"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(describe(help)));
+        const Run man = run("man", {"-l", at("share/man/man1/borvqt-signsim.1")});
+        QVERIFY2(man.exitCode == 0, qPrintable(describe(man)));
+        QStringList helpNames, manNames;
+        static const QRegularExpression helpOption(R"(^  (-[^ ]*(?:, --[a-z-]+)?)(?: <[^>]+>)?(?:\s{2,}|$))");
+        bool inOptions = false;
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (!line.startsWith(' ')) inOptions = line.startsWith("Options");
+            if (const QRegularExpressionMatch m = helpOption.match(line); inOptions && m.hasMatch())
+                helpNames << m.captured(1);
+        }
+        static const QRegularExpression optionTag(R"(^\s+((?:-[A-Za-z], )?--[a-z-]+)(?: (.+))?$)");
+        for (const QString& line : QString::fromUtf8(man.out).split('\n'))
+            if (const QRegularExpressionMatch m = optionTag.match(line); m.hasMatch()) manNames << m.captured(1);
+        helpNames.sort();
+        manNames.removeDuplicates();
+        manNames.sort();
+        QVERIFY(helpNames.contains("--link") && helpNames.contains("--control-path-file"));
+        QCOMPARE(manNames.join(' '), helpNames.join(' '));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstall)

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption link("link", "Keep a symbolic link <path> to the line while it is up.",
                                   "path");
     const QCommandLineOption control(
-        "control-path-file", "Serve a control line too (see control.h); write its path into <file>.", "file");
+        "control-path-file", "Serve a control line too, a second pseudo-terminal to steer the emulator; write its path into <file>.", "file");
     parser.addOptions({pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop, corrupt,
                        garbage, split, hangUpAt, verbose, link, control});
     parser.process(app);
