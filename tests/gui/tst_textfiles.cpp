@@ -182,10 +182,10 @@ private slots:
                                 << "ligne 6, colonne 31 : il manque « : » après le nom du champ";
         QTest::newRow("unknown mode")
             << "mode.json" << QByteArray(good).replace("\"D\"", "\"Q\"")
-            << "message 0, champ \"mode\" : mode « Q » inconnu (une lettre parmi DGBHFCWPpb)";
+            << "ligne 6, colonne 23 : message 0, champ \"mode\" : mode « Q » inconnu (une lettre parmi DGBHFCWPpb)";
         QTest::newRow("too long") << "long.json"
                                   << QByteArray(good).replace("\"x\"", "\"" + QByteArray(85, 'y') + "\"")
-                                  << "message 0, champ \"text\" : 85 caractères, 84 au plus";
+                                  << "ligne 6, colonne 10 : message 0, champ \"text\" : 85 caractères, 84 au plus";
         QTest::newRow("missing") << "absent.json" << QByteArray() << "fichier introuvable";
     }
     void importRefused() {
