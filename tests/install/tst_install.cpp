@@ -378,6 +378,80 @@ private slots:
         QVERIFY(helpNames.contains("--link") && helpNames.contains("--control-path-file"));
         QCOMPARE(manNames.join(' '), helpNames.join(' '));
     }
+
+    // The playlist format's page and schema: the page's example is a playlist borvctl takes, and
+    // the installed schema accepts what borvctl accepts and refuses what it refuses.
+    void playlistFormat() {
+        const QString page = at("share/man/man5/borvqt-playlist.5");
+        const Run man = run("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page});
+        QVERIFY2(man.exitCode == 0 && man.err.isEmpty(), qPrintable(describe(man)));
+        const QString schema = at("share/borvqt/borvqt-playlist.schema.json");
+        QVERIFY(QFileInfo::exists(schema));
+
+        // The example, as the page's source holds it between .nf and .fi.
+        QFile source(page);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        const qsizetype from = text.indexOf("\n{\n", text.indexOf(".SH EXAMPLE"));
+        const qsizetype to = text.indexOf("\n}\n", from);
+        QVERIFY(from > 0 && to > from);
+        QString example = text.mid(from + 1, to - from + 1);
+        example.replace("\\-", "-");
+
+        QTemporaryDir dir;
+        const auto file = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            return f.fileName();
+        };
+        const QByteArray good = example.toUtf8();
+        const QByteArray one = R"({"text": "x", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"})";
+        const auto with = [&](const QByteArray& from, const QByteArray& to) { return QByteArray(good).replace(from, to); };
+        QByteArray many;
+        for (int i = 0; i < 64; ++i)
+            many += (i ? "," : "") + one;
+        const QList<QPair<QString, QByteArray>> documents{
+            {"example", good},
+            {"no messages", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": []})"},
+            {"speed 256", with("\"speed\": 10", "\"speed\": 256")},
+            {"passes 0", with("\"passes\": 3", "\"passes\": 0")},
+            {"unknown font", with("\"5x7\"", "\"7x5\"")},
+            {"unknown mode", with("\"mode\": \"b\"", "\"mode\": \"x\"")},
+            {"unknown field", with("\"font\": \"16x8\"}", "\"font\": \"16x8\", \"color\": 1}")},
+            {"missing field", with(", \"duration\": 60", "")},
+            {"text of 85", with("\"Merci\"", "\"" + QByteArray(85, 'a') + "\"")},
+            {"fraction", with("\"duration\": 45, \"font\": \"5x7\"", "\"duration\": 4.5, \"font\": \"5x7\"")},
+            {"64 on a 24C64", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": [)" + many + "]}"},
+            {"64 on a 24C128", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [)" + many + "]}"},
+            {"code 00", with("\"text\": \"Merci\",", "\"text\": \"Merci\", \"codes\": \"41 00\",")},
+            {"version 2", with("\"version\": 1", "\"version\": 2")},
+        };
+        const QString validator = QStringLiteral(
+            "import json, sys\n"
+            "import jsonschema\n"
+            "v = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))\n"
+            "v.check_schema(v.schema)\n"
+            "for name in sys.argv[2:]:\n"
+            "    print('ok' if v.is_valid(json.load(open(name, encoding='utf-8'))) else 'refused')\n");
+        QStringList files;
+        for (int i = 0; i < documents.size(); ++i)
+            files << file(QString("doc%1.json").arg(i), documents[i].second);
+        const Run checked = run("python3", QStringList{"-c", validator, schema} + files);
+        if (checked.exitCode != 0 && checked.err.contains("No module named 'jsonschema'"))
+            QFAIL("python3-jsonschema is not installed (scripts/deps test installs it)");
+        QVERIFY2(checked.exitCode == 0, qPrintable(describe(checked)));
+        const QStringList verdicts = QString::fromUtf8(checked.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(verdicts.size(), documents.size());
+        for (int i = 0; i < documents.size(); ++i) {
+            const Run taken = run(at("bin/borvctl"), {"convert", files[i], dir.filePath("out.bin")});
+            const QString borvctl = taken.exitCode == 0 ? "ok" : "refused";
+            QVERIFY2(borvctl == verdicts[i],
+                     qPrintable(documents[i].first + ": schema " + verdicts[i] + ", borvctl " + borvctl + "\n" +
+                                describe(taken)));
+            QCOMPARE(borvctl, QString(i < 2 ? "ok" : "refused")); // the first two are the good ones
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstall)
