@@ -423,7 +423,8 @@ private slots:
             {"text of 85", with("\"Merci\"", "\"" + QByteArray(85, 'a') + "\"")},
             {"fraction", with("\"duration\": 45, \"font\": \"5x7\"", "\"duration\": 4.5, \"font\": \"5x7\"")},
             {"64 on a 24C64", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": [)" + many + "]}"},
-            {"64 on a 24C128", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [)" + many + "]}"},
+            {"128 on a 24C128",
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [)" + many + "," + many + "]}"},
             {"code 00", with("\"text\": \"Merci\",", "\"text\": \"Merci\", \"codes\": \"41 00\",")},
             {"version 2", with("\"version\": 1", "\"version\": 2")},
         };
@@ -449,7 +450,8 @@ private slots:
             QVERIFY2(borvctl == verdicts[i],
                      qPrintable(documents[i].first + ": schema " + verdicts[i] + ", borvctl " + borvctl + "\n" +
                                 describe(taken)));
-            QCOMPARE(borvctl, QString(i < 2 ? "ok" : "refused")); // the first two are the good ones
+            // The first two are the good ones.
+            QVERIFY2(borvctl == (i < 2 ? "ok" : "refused"), qPrintable(documents[i].first));
         }
     }
 };
