@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -453,6 +456,102 @@ private slots:
             // The first two are the good ones.
             QVERIFY2(borvctl == (i < 2 ? "ok" : "refused"), qPrintable(documents[i].first));
         }
+    }
+
+    // The completions where the shells look, each offering the commands, the options of the
+    // command typed, the values of an option, the playlists by extension and the ports
+    // `borvctl ports` lists.
+    void completions_data() {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("notOffered");
+        for (const QString shell : {"bash", "fish"}) {
+            const auto row = [&](const char* name, const QString& line, const QStringList& offered,
+                                 const QStringList& notOffered = {}) {
+                QTest::addRow("%s: %s", qPrintable(shell), name) << shell << line << offered << notOffered;
+            };
+            row("commands", "borvctl ", {"ports", "info", "read", "write", "diff", "clock", "test", "restart", "convert"});
+            row("an option", "borvctl --ty", {"--type"});
+            row("types", "borvctl --type ", {"24C64", "24C128", "24C256"});
+            row("formats", "borvctl read x.bin --format ", {"bin", "json"});
+            row("the command's own options", "borvctl write --", {"--verify", "--dry-run", "--format", "--json"},
+                {"--font", "--probe"});
+            row("test's options", "borvctl test --", {"--mode", "--font", "--speed"}, {"--verify"});
+            row("fonts", "borvctl test --font ", {"5x7", "8x8", "8x8-arabe", "16x8"});
+            row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
+            row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});
+            row("ports", "borvctl --port ", QStringList{"COM1", "COM4"} + listedPorts());
+        }
+    }
+    void completions() {
+        QFETCH(QString, shell);
+        QFETCH(QString, line);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, notOffered);
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        QVERIFY(QFileInfo::exists(at("share/bash-completion/completions/borvctl")));
+        QVERIFY(QFileInfo::exists(at("share/zsh/vendor-completions/_borvctl")));
+        QVERIFY(QFileInfo::exists(at("share/fish/vendor_completions.d/borvctl.fish")));
+        QTemporaryDir dir;
+        for (const char* name : {"list.bin", "list.json", "notes.txt"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", at("bin") + ':' + env.value("PATH"));
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        if (shell == "bash") {
+            // As bash calls it: the words so far, the one under the cursor last.
+            const QString script = QStringLiteral(
+                "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; [[ $2 == *' ' ]] && COMP_WORDS+=('');"
+                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _borvctl 2>/dev/null; printf '%s\\n' \"${COMPREPLY[@]}\"");
+            process.start(QStandardPaths::findExecutable("bash"),
+                          {"-c", script, "bash", at("share/bash-completion/completions/borvctl"), line});
+        } else {
+            const QString program = QStandardPaths::findExecutable("fish");
+            if (program.isEmpty()) QFAIL("fish is not installed (scripts/deps test installs it)");
+            process.start(program, {"--no-config", "-c",
+                                    "source " + at("share/fish/vendor_completions.d/borvctl.fish") +
+                                        "; complete -C '" + line + "'"});
+        }
+        QVERIFY(process.waitForFinished(30000));
+        QStringList got;
+        for (const QString& l : QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            got << l.section('\t', 0, 0);
+        for (const QString& word : offered)
+            QVERIFY2(got.contains(word), qPrintable(word + " not in: " + got.join(' ')));
+        for (const QString& word : notOffered)
+            QVERIFY2(!got.contains(word), qPrintable(word + " in: " + got.join(' ')));
+    }
+
+    // zsh finds the completion by its #compdef line.
+    void zshCompletion() {
+        const QString program = QStandardPaths::findExecutable("zsh");
+        if (program.isEmpty()) QFAIL("zsh is not installed (scripts/deps test installs it)");
+        QTemporaryDir dir;
+        const Run syntax = run(program, {"-n", at("share/zsh/vendor-completions/_borvctl")});
+        QVERIFY2(syntax.exitCode == 0, qPrintable(describe(syntax)));
+        const Run found = run(program, {"-fc", "fpath=(" + at("share/zsh/vendor-completions") +
+                                                   " $fpath); autoload -Uz compinit; compinit -u -d " +
+                                                   dir.filePath("zcompdump") + "; print -r -- ${_comps[borvctl]}"});
+        QCOMPARE(QString::fromUtf8(found.out).trimmed(), QString("_borvctl"));
+    }
+
+private:
+    // The devices the installed borvctl lists, as a user would see them offered.
+    QStringList listedPorts() {
+        const Run ports = run(at("bin/borvctl"), {"--json", "ports"});
+        QStringList devices;
+        const QJsonArray list = QJsonDocument::fromJson(ports.out).array();
+        for (const QJsonValue& p : list)
+            devices << p.toObject().value("device").toString();
+        return devices;
     }
 };
 
