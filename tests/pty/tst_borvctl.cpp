@@ -469,7 +469,7 @@ private slots:
             << QStringList{"write", "many.bin"}
             << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
         QTest::newRow("write: .json without its format")
-            << QStringList{"write", "list.json"} << "list.json » : champ \"format\" : champ manquant";
+            << QStringList{"write", "list.json"} << "list.json » : ligne 1, colonne 1 : champ \"format\" : champ manquant";
         QTest::newRow("write: other extension")
             << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")
