@@ -160,14 +160,16 @@ void say(const QString& text) {
 }
 
 void printJson(const QJsonValue& value) {
-    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
 }
 
 void fail(const QString& text) {
     if (answer) {
         const QString before = answer->value(QStringLiteral("error")).toString();
-        answer->insert(QStringLiteral("error"), before.isEmpty() ? text : before + QStringLiteral(" ; ") + text);
+        answer->insert(QStringLiteral("error"),
+                       before.isEmpty() ? text : before + QStringLiteral(" ; ") + text);
     }
     if (report)
         report->problems << text;
@@ -377,9 +379,10 @@ int listPorts(const Settings& settings, bool probe) {
     QJsonArray list;
     for (int i = 0; i < ports.size(); ++i) {
         const borv::SerialPortEntry& p = ports[i];
-        QJsonObject row{{QStringLiteral("device"), p.systemPath},
-                        {QStringLiteral("stable_name"), p.stableName.isEmpty() ? QJsonValue() : p.stableName},
-                        {QStringLiteral("description"), p.description.isEmpty() ? QJsonValue() : p.description}};
+        QJsonObject row{
+            {QStringLiteral("device"), p.systemPath},
+            {QStringLiteral("stable_name"), p.stableName.isEmpty() ? QJsonValue() : p.stableName},
+            {QStringLiteral("description"), p.description.isEmpty() ? QJsonValue() : p.description}};
         if (probe) {
             row.insert(QStringLiteral("sign"), probes[size_t(i)].answered);
             if (probes[size_t(i)].answered)
@@ -447,8 +450,8 @@ int setClock(Sign& sign) {
         return ExitTransfer;
     }
     answerWith(QStringLiteral("clock"), now.toString(Qt::ISODate));
-    const QString text =
-        Texts::tr("Horloge de l'enseigne réglée : %1").arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString text = Texts::tr("Horloge de l'enseigne réglée : %1")
+                             .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!report) say(text);
     done(text);
     return ExitOk;
@@ -583,9 +586,8 @@ int diffSign(Sign& sign, const Settings& settings, const QString& path, const bo
         const auto shown = [](const QJsonValue& v) {
             return v.isNull() ? Texts::tr("(aucun)") : QStringLiteral("« %1 »").arg(v.toString());
         };
-        lines << Texts::tr("message %1 : enseigne %2, fichier %3")
-                     .arg(i)
-                     .arg(shown(signText), shown(fileText));
+        lines
+            << Texts::tr("message %1 : enseigne %2, fichier %3").arg(i).arg(shown(signText), shown(fileText));
     }
     answerFile(path, settings.type, int(b.size()));
     answerWith(QStringLiteral("equal"), differences.isEmpty());
@@ -598,7 +600,8 @@ int diffSign(Sign& sign, const Settings& settings, const QString& path, const bo
         for (const QString& line : lines)
             say(line);
     progress.note(text);
-    done(differences.isEmpty() ? text : text + QStringLiteral(" (") + lines.join(QStringLiteral(" ; ")) + u')');
+    done(differences.isEmpty() ? text
+                               : text + QStringLiteral(" (") + lines.join(QStringLiteral(" ; ")) + u')');
     return differences.isEmpty() ? ExitOk : ExitDiffers;
 }
 
@@ -689,7 +692,8 @@ int convert(const Settings& settings, const QString& in, const QString& out, Pla
         fail(error);
         return ExitFile;
     }
-    const int type = isStandardStream(in) ? typeOfFile(settings, textType) : typeOfConverted(settings, in, textType);
+    const int type =
+        isStandardStream(in) ? typeOfFile(settings, textType) : typeOfConverted(settings, in, textType);
     if (!fitsType(in, image, type)) return ExitFile;
     PlaylistOutput file(out, outFormat);
     if (!file.open(&error) || !file.save(image, type, &error, true)) {
@@ -857,11 +861,11 @@ const QList<Command>& commands() {
 }
 
 // The options that take a value, and those that do not, as the command line names them.
-const QStringList kValued{QStringLiteral("port"),    QStringLiteral("type"),     QStringLiteral("mode"),
-                          QStringLiteral("speed"),   QStringLiteral("passes"),   QStringLiteral("duration"),
-                          QStringLiteral("font"),    QStringLiteral("format")};
-const QStringList kFlags{QStringLiteral("help"),  QStringLiteral("version"), QStringLiteral("quiet"),
-                         QStringLiteral("verify"), QStringLiteral("json"),   QStringLiteral("dry-run"),
+const QStringList kValued{QStringLiteral("port"),  QStringLiteral("type"),   QStringLiteral("mode"),
+                          QStringLiteral("speed"), QStringLiteral("passes"), QStringLiteral("duration"),
+                          QStringLiteral("font"),  QStringLiteral("format")};
+const QStringList kFlags{QStringLiteral("help"),   QStringLiteral("version"), QStringLiteral("quiet"),
+                         QStringLiteral("verify"), QStringLiteral("json"),    QStringLiteral("dry-run"),
                          QStringLiteral("probe")};
 
 // Before the parser: an unknown option is named as typed, and after `test` a text starting with
@@ -987,7 +991,8 @@ int main(int argc, char** argv) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int err = errno;
         const QString reason = QString::fromLocal8Bit(std::strerror(err ? err : EIO));
-        printError(Texts::tr("borvctl : %1").arg(Texts::tr("écriture sur la sortie standard impossible (%1)").arg(reason)));
+        printError(Texts::tr("borvctl : %1")
+                       .arg(Texts::tr("écriture sur la sortie standard impossible (%1)").arg(reason)));
         if (code == ExitOk) code = ExitUsage;
     }
     return code;
@@ -1001,18 +1006,21 @@ int runBorvctl(const QStringList& arguments) {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, Texts::tr("Cette aide."));
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                      Texts::tr("La version du programme."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  Texts::tr("Le port de l'enseigne : COM1 à COM4, un chemin d'appareil "
-                                            "(/dev/ttyUSB0), tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT. Répété : "
-                                            "toutes ces enseignes à la fois."),
-                                  QStringLiteral("PORT"));
-    const QCommandLineOption type(QStringLiteral("type"), Texts::tr("Le type d'EEPROM : 24C64, 24C128 ou 24C256."),
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        Texts::tr("Le port de l'enseigne : COM1 à COM4, un chemin d'appareil "
+                  "(/dev/ttyUSB0), tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT. Répété : "
+                  "toutes ces enseignes à la fois."),
+        QStringLiteral("PORT"));
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  Texts::tr("Le type d'EEPROM : 24C64, 24C128 ou 24C256."),
                                   QStringLiteral("TYPE"));
-    const QCommandLineOption quiet(QStringLiteral("quiet"),
-                                   Texts::tr("Rien d'autre que les erreurs : ni progression ni compte rendu."));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  Texts::tr("Un document JSON sur la sortie standard (info, ports, clock, read, "
-                                            "write, diff) ; le texte va sur la sortie d'erreur."));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"), Texts::tr("Rien d'autre que les erreurs : ni progression ni compte rendu."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        Texts::tr("Un document JSON sur la sortie standard (info, ports, clock, read, "
+                  "write, diff) ; le texte va sur la sortie d'erreur."));
     const QCommandLineOption format(QStringLiteral("format"),
                                     Texts::tr("read, write, diff, convert : le format du fichier « - », ou "
                                               "à la place de l'extension : bin ou json."),
@@ -1037,12 +1045,12 @@ int runBorvctl(const QStringList& arguments) {
     const QCommandLineOption duration(QStringLiteral("duration"),
                                       Texts::tr("test : la durée en quinzièmes de seconde, 1 à 255 (15)."),
                                       QStringLiteral("N"), QStringLiteral("15"));
-    const QCommandLineOption font(QStringLiteral("font"),
-                                  Texts::tr("test : la police, %1 (%2).")
-                                      .arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
-                                  QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
-    parser.addOptions({help, version, port, type, quiet, json, format, verify, dryRunOption, probe, mode, speed,
-                       passes, duration, font});
+    const QCommandLineOption font(
+        QStringLiteral("font"),
+        Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
+        QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
+    parser.addOptions({help, version, port, type, quiet, json, format, verify, dryRunOption, probe, mode,
+                       speed, passes, duration, font});
     parser.addPositionalArgument(QStringLiteral("commande"), Texts::tr("Une des commandes ci-dessus."),
                                  Texts::tr("COMMANDE [ARGUMENTS]"));
 
@@ -1079,7 +1087,8 @@ int runBorvctl(const QStringList& arguments) {
                          .arg(name)
                          .arg(command->arguments)
                          .arg(args.size() - 1));
-    for (const QCommandLineOption& own : {verify, mode, speed, passes, duration, font, format, dryRunOption, probe})
+    for (const QCommandLineOption& own :
+         {verify, mode, speed, passes, duration, font, format, dryRunOption, probe})
         if (parser.isSet(own) && !command->options.contains(own.names().first()))
             return usage(Texts::tr("--%1 ne va pas avec %2").arg(own.names().first(), name));
 
@@ -1108,7 +1117,8 @@ int runBorvctl(const QStringList& arguments) {
     const bool toStdout = (name == QLatin1String("read") && isStandardStream(args.value(1))) ||
                           (name == QLatin1String("convert") && isStandardStream(args.value(2)));
     if (toStdout && output.json)
-        return usage(Texts::tr("--json ne va pas avec une sortie « - » : la sortie standard reçoit le fichier"));
+        return usage(
+            Texts::tr("--json ne va pas avec une sortie « - » : la sortie standard reçoit le fichier"));
 
     if (name == QLatin1String("ports")) return listPorts(settings, parser.isSet(probe));
     if (name == QLatin1String("convert"))
@@ -1118,26 +1128,31 @@ int runBorvctl(const QStringList& arguments) {
     if (name == QLatin1String("test")) {
         const QString modeText = parser.value(mode);
         if (modeText.size() != 1 || !QByteArray(borv::kModeLetters).contains(modeText.at(0).toLatin1()))
-            return usage(Texts::tr("mode inconnu « %1 » (une lettre de %2)").arg(modeText, borv::kModeLetters));
+            return usage(
+                Texts::tr("mode inconnu « %1 » (une lettre de %2)").arg(modeText, borv::kModeLetters));
         message.mode = modeText.at(0).toLatin1();
         int value = 0;
         if (!parseByte(parser.value(speed), 0, 255, &value)) return usage(Texts::tr("--speed : 0 à 255"));
         message.speed = quint8(value);
         if (!parseByte(parser.value(passes), 1, 255, &value)) return usage(Texts::tr("--passes : 1 à 255"));
-        if (!parseByte(parser.value(duration), 1, 255, &value)) return usage(Texts::tr("--duration : 1 à 255"));
+        if (!parseByte(parser.value(duration), 1, 255, &value))
+            return usage(Texts::tr("--duration : 1 à 255"));
         message.duration = quint8(value);
         const int code = fontCode(parser.value(font));
         if (code < 0)
-            return usage(Texts::tr("police inconnue « %1 » (%2)").arg(parser.value(font), borv::fontNameList()));
+            return usage(
+                Texts::tr("police inconnue « %1 » (%2)").arg(parser.value(font), borv::fontNameList()));
         message.font = quint8(code);
         QString text = args[1];
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         if (text.size() > kMaxTestText)
-            return usage(Texts::tr("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
+            return usage(
+                Texts::tr("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
         // The sign would show its own "Erreur Texte Vide" and the command would say it was played.
         if (text.isEmpty()) return usage(Texts::tr("le texte est vide"));
         message.codes = borv::encodeSignText(text, message.font);
-        if (message.codes.isEmpty()) return usage(Texts::tr("le texte ne donne aucun caractère de l'enseigne"));
+        if (message.codes.isEmpty())
+            return usage(Texts::tr("le texte ne donne aucun caractère de l'enseigne"));
     }
 
     // Everything that can be refused is refused before the port is touched.

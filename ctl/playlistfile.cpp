@@ -3,17 +3,18 @@
 #include "core/playlist/textplaylist.h"
 #include "texts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 QString shown(const QString& path) {
-    return isStandardStream(path) ? Texts::tr("l'entrée ou la sortie standard") : QDir::toNativeSeparators(path);
+    return isStandardStream(path) ? Texts::tr("l'entrée ou la sortie standard")
+                                  : QDir::toNativeSeparators(path);
 }
 
 // Empty when the file's format can be handled.
@@ -25,7 +26,8 @@ QString formatProblem(const QString& path, PlaylistFormat format) {
     case PlaylistFormat::Unknown:
         break;
     }
-    return Texts::tr("%1 : extension inconnue (.bin ou .json attendu, ou --format bin|json)").arg(shown(path));
+    return Texts::tr("%1 : extension inconnue (.bin ou .json attendu, ou --format bin|json)")
+        .arg(shown(path));
 }
 
 QString readProblem(const QString& path, const QFile& file) {

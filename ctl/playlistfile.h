@@ -1,6 +1,7 @@
 #pragma once
 // borvctl's playlist files, chosen by their extension: the binary image (.bin) and the text playlist
-// (.json), or standard input and output ("-"). Every file format goes through these functions and nowhere else.
+// (.json), or standard input and output ("-"). Every file format goes through these functions and nowhere
+// else.
 
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"

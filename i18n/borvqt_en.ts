@@ -1324,7 +1324,7 @@ exactly: the reference remains the sign itself, with the “Test Item” button.
     </message>
     <message>
         <source>%1 ne confirme pas le débit de la ligne (RFC 2217)</source>
-        <translation>%1 does not confirm the line's rate (RFC 2217)</translation>
+        <translation>%1 does not confirm the line&apos;s rate (RFC 2217)</translation>
     </message>
     <message>
         <source>%1 règle la ligne à %2 bit/s au lieu de %3</source>

@@ -218,8 +218,7 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
 #ifdef EAI_NODATA
             || rc == EAI_NODATA
 #endif
-        )
-        {
+        ) {
             NetFailure f;
             f.reason = NetFailure::Reason::UnknownHost;
             f.host = a.host;

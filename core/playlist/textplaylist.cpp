@@ -386,8 +386,8 @@ private:
             } while (depth > 0 && p < j.size());
             return;
         }
-        while (p < j.size() && !at(',') && !at('}') && !at(']') && j[p] != ' ' && j[p] != '\n' && j[p] != '\t' &&
-               j[p] != '\r')
+        while (p < j.size() && !at(',') && !at('}') && !at(']') && j[p] != ' ' && j[p] != '\n' &&
+               j[p] != '\t' && j[p] != '\r')
             ++p;
     }
 
@@ -647,20 +647,21 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
     Playlist playlist;
     playlist.eepromType = eeprom.isString() ? eepromTypeFromName(eeprom.toString()) : -1;
     if (playlist.eepromType < 0)
-        return failed(
-            fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu (%2, %3 ou %4)")
-                                     .arg(shown(eeprom), QLatin1String(kEepromTypeNames[0]),
-                                          QLatin1String(kEepromTypeNames[1]), QLatin1String(kEepromTypeNames[2]))),
-            "eeprom");
+        return failed(fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu (%2, %3 ou %4)")
+                                               .arg(shown(eeprom), QLatin1String(kEepromTypeNames[0]),
+                                                    QLatin1String(kEepromTypeNames[1]),
+                                                    QLatin1String(kEepromTypeNames[2]))),
+                      "eeprom");
     const QJsonValue messages = object.value(QLatin1String("messages"));
     if (!messages.isArray())
-        return failed(fieldError(
-                          "messages", TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))),
+        return failed(fieldError("messages",
+                                 TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))),
                       "messages");
 
     const QJsonArray array = messages.toArray();
     if (array.size() > maxMessages(playlist.eepromType))
-        return failed(countError(array.size(), playlist.eepromType), "messages", maxMessages(playlist.eepromType));
+        return failed(countError(array.size(), playlist.eepromType), "messages",
+                      maxMessages(playlist.eepromType));
     playlist.messages.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         PlaylistMessage message;

@@ -48,9 +48,10 @@ QString netFailureText(const NetFailure& f) {
     case R::NoAnswer: {
         // Tenths of a second, with the language's decimal mark.
         const qint64 tenths = (f.timeoutMs + 50) / 100;
-        const QString seconds = tenths % 10 == 0 ? QString::number(tenths / 10)
-                                                 : QString::number(tenths / 10) + NetPortTexts::tr(",", "decimal mark") +
-                                                       QString::number(tenths % 10);
+        const QString seconds = tenths % 10 == 0
+                                    ? QString::number(tenths / 10)
+                                    : QString::number(tenths / 10) + NetPortTexts::tr(",", "decimal mark") +
+                                          QString::number(tenths % 10);
         return NetPortTexts::tr("pas de réponse de %1 en %2 s").arg(where, seconds);
     }
     case R::HostUnreachable:
@@ -72,11 +73,13 @@ QString netFailureText(const NetFailure& f) {
             text = NetPortTexts::tr("%1 a fermé la connexion pendant le réglage de la ligne").arg(where);
             break;
         }
-        if (!f.said.empty()) text = NetPortTexts::tr("%1 en disant « %2 »").arg(text, QString::fromLatin1(f.said));
+        if (!f.said.empty())
+            text = NetPortTexts::tr("%1 en disant « %2 »").arg(text, QString::fromLatin1(f.said));
         return text;
     }
     case R::NotTelnet:
-        return NetPortTexts::tr("%1 ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://")
+        return NetPortTexts::tr(
+                   "%1 ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://")
             .arg(where);
     case R::NoPortControl:
         return NetPortTexts::tr("%1 n'accepte pas le contrôle du port série (RFC 2217) : côté ser2net, "
@@ -85,7 +88,10 @@ QString netFailureText(const NetFailure& f) {
     case R::NoRateConfirmation:
         return NetPortTexts::tr("%1 ne confirme pas le débit de la ligne (RFC 2217)").arg(where);
     case R::OtherRate:
-        return NetPortTexts::tr("%1 règle la ligne à %2 bit/s au lieu de %3").arg(where).arg(f.rateGot).arg(f.rate);
+        return NetPortTexts::tr("%1 règle la ligne à %2 bit/s au lieu de %3")
+            .arg(where)
+            .arg(f.rateGot)
+            .arg(f.rate);
     case R::NotOnThisSystem:
         return NetPortTexts::tr("tcp:// et rfc2217:// ne s'ouvrent que sous Linux");
     }

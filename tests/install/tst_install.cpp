@@ -374,7 +374,8 @@ private slots:
         }
         static const QRegularExpression optionTag(R"(^\s+((?:-[A-Za-z], )?--[a-z-]+)(?: (.+))?$)");
         for (const QString& line : QString::fromUtf8(man.out).split('\n'))
-            if (const QRegularExpressionMatch m = optionTag.match(line); m.hasMatch()) manNames << m.captured(1);
+            if (const QRegularExpressionMatch m = optionTag.match(line); m.hasMatch())
+                manNames << m.captured(1);
         helpNames.sort();
         manNames.removeDuplicates();
         manNames.sort();
@@ -409,14 +410,18 @@ private slots:
             return f.fileName();
         };
         const QByteArray good = example.toUtf8();
-        const QByteArray one = R"({"text": "x", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"})";
-        const auto with = [&](const QByteArray& from, const QByteArray& to) { return QByteArray(good).replace(from, to); };
+        const QByteArray one =
+            R"({"text": "x", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"})";
+        const auto with = [&](const QByteArray& from, const QByteArray& to) {
+            return QByteArray(good).replace(from, to);
+        };
         QByteArray many;
         for (int i = 0; i < 64; ++i)
             many += (i ? "," : "") + one;
         const QList<QPair<QString, QByteArray>> documents{
             {"example", good},
-            {"no messages", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": []})"},
+            {"no messages",
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": []})"},
             {"speed 256", with("\"speed\": 10", "\"speed\": 256")},
             {"passes 0", with("\"passes\": 3", "\"passes\": 0")},
             {"unknown font", with("\"5x7\"", "\"7x5\"")},
@@ -425,9 +430,11 @@ private slots:
             {"missing field", with(", \"duration\": 60", "")},
             {"text of 85", with("\"Merci\"", "\"" + QByteArray(85, 'a') + "\"")},
             {"fraction", with("\"duration\": 45, \"font\": \"5x7\"", "\"duration\": 4.5, \"font\": \"5x7\"")},
-            {"64 on a 24C64", R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": [)" + many + "]}"},
+            {"64 on a 24C64",
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": [)" + many + "]}"},
             {"128 on a 24C128",
-             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [)" + many + "," + many + "]}"},
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [)" + many + "," +
+                 many + "]}"},
             {"code 00", with("\"text\": \"Merci\",", "\"text\": \"Merci\", \"codes\": \"41 00\",")},
             {"version 2", with("\"version\": 1", "\"version\": 2")},
         };
@@ -450,9 +457,8 @@ private slots:
         for (int i = 0; i < documents.size(); ++i) {
             const Run taken = run(at("bin/borvctl"), {"convert", files[i], dir.filePath("out.bin")});
             const QString borvctl = taken.exitCode == 0 ? "ok" : "refused";
-            QVERIFY2(borvctl == verdicts[i],
-                     qPrintable(documents[i].first + ": schema " + verdicts[i] + ", borvctl " + borvctl + "\n" +
-                                describe(taken)));
+            QVERIFY2(borvctl == verdicts[i], qPrintable(documents[i].first + ": schema " + verdicts[i] +
+                                                        ", borvctl " + borvctl + "\n" + describe(taken)));
             // The first two are the good ones.
             QVERIFY2(borvctl == (i < 2 ? "ok" : "refused"), qPrintable(documents[i].first));
         }
@@ -471,12 +477,13 @@ private slots:
                                  const QStringList& notOffered = {}) {
                 QTest::addRow("%s: %s", qPrintable(shell), name) << shell << line << offered << notOffered;
             };
-            row("commands", "borvctl ", {"ports", "info", "read", "write", "diff", "clock", "test", "restart", "convert"});
+            row("commands", "borvctl ",
+                {"ports", "info", "read", "write", "diff", "clock", "test", "restart", "convert"});
             row("an option", "borvctl --ty", {"--type"});
             row("types", "borvctl --type ", {"24C64", "24C128", "24C256"});
             row("formats", "borvctl read x.bin --format ", {"bin", "json"});
-            row("the command's own options", "borvctl write --", {"--verify", "--dry-run", "--format", "--json"},
-                {"--font", "--probe"});
+            row("the command's own options", "borvctl write --",
+                {"--verify", "--dry-run", "--format", "--json"}, {"--font", "--probe"});
             row("test's options", "borvctl test --", {"--mode", "--font", "--speed"}, {"--verify"});
             row("fonts", "borvctl test --font ", {"5x7", "8x8", "8x8-arabe", "16x8"});
             row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
@@ -510,7 +517,8 @@ private slots:
             // As bash calls it: the words so far, the one under the cursor last.
             const QString script = QStringLiteral(
                 "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; [[ $2 == *' ' ]] && COMP_WORDS+=('');"
-                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _borvctl 2>/dev/null; printf '%s\\n' \"${COMPREPLY[@]}\"");
+                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _borvctl 2>/dev/null; printf '%s\\n' "
+                "\"${COMPREPLY[@]}\"");
             process.start(QStandardPaths::findExecutable("bash"),
                           {"-c", script, "bash", at("share/bash-completion/completions/borvctl"), line});
         } else {
@@ -522,7 +530,8 @@ private slots:
         }
         QVERIFY(process.waitForFinished(30000));
         QStringList got;
-        for (const QString& l : QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        for (const QString& l :
+             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
             got << l.section('\t', 0, 0);
         for (const QString& word : offered)
             QVERIFY2(got.contains(word), qPrintable(word + " not in: " + got.join(' ')));
@@ -537,9 +546,10 @@ private slots:
         QTemporaryDir dir;
         const Run syntax = run(program, {"-n", at("share/zsh/vendor-completions/_borvctl")});
         QVERIFY2(syntax.exitCode == 0, qPrintable(describe(syntax)));
-        const Run found = run(program, {"-fc", "fpath=(" + at("share/zsh/vendor-completions") +
-                                                   " $fpath); autoload -Uz compinit; compinit -u -d " +
-                                                   dir.filePath("zcompdump") + "; print -r -- ${_comps[borvctl]}"});
+        const Run found =
+            run(program, {"-fc", "fpath=(" + at("share/zsh/vendor-completions") +
+                                     " $fpath); autoload -Uz compinit; compinit -u -d " +
+                                     dir.filePath("zcompdump") + "; print -r -- ${_comps[borvctl]}"});
         QCOMPARE(QString::fromUtf8(found.out).trimmed(), QString("_borvctl"));
     }
 

@@ -128,11 +128,13 @@ private slots:
         QTest::newRow("a second dashed text") << QStringList{"test", "x", "-y"} << "option inconnue « -y »";
         QTest::newRow("standard input without a format")
             << QStringList{"write", "-"} << "« - » demande --format bin ou --format json";
-        QTest::newRow("unknown format") << QStringList{"read", "x", "--format", "csv"}
-                                        << "format inconnu « csv » (bin ou json)";
-        QTest::newRow("--format with info") << QStringList{"info", "--format", "bin"} << "--format ne va pas avec info";
+        QTest::newRow("unknown format")
+            << QStringList{"read", "x", "--format", "csv"} << "format inconnu « csv » (bin ou json)";
+        QTest::newRow("--format with info")
+            << QStringList{"info", "--format", "bin"} << "--format ne va pas avec info";
         QTest::newRow("--json and the file on stdout")
-            << QStringList{"--json", "read", "-", "--format", "json"} << "--json ne va pas avec une sortie « - »";
+            << QStringList{"--json", "read", "-", "--format", "json"}
+            << "--json ne va pas avec une sortie « - »";
         QTest::newRow("missing value")
             << QStringList{"info", "--type"} << "valeur manquante après « --type »";
         QTest::newRow("unknown type")
@@ -469,7 +471,8 @@ private slots:
             << QStringList{"write", "many.bin"}
             << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
         QTest::newRow("write: .json without its format")
-            << QStringList{"write", "list.json"} << "list.json » : ligne 1, colonne 1 : champ \"format\" : champ manquant";
+            << QStringList{"write", "list.json"}
+            << "list.json » : ligne 1, colonne 1 : champ \"format\" : champ manquant";
         QTest::newRow("write: other extension")
             << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")

@@ -206,7 +206,8 @@ private slots:
         writeFile(path("other.json"), playlistJson("Fermé lundi"));
         Run r = onSign({"diff", "other.json"});
         QCOMPARE(r.code, 7);
-        QVERIFY2(r.out.contains("message 1 : enseigne « Soldes -50 % », fichier « Fermé lundi »"), r.out.constData());
+        QVERIFY2(r.out.contains("message 1 : enseigne « Soldes -50 % », fichier « Fermé lundi »"),
+                 r.out.constData());
         QVERIFY(!r.out.contains("message 0"));
         r = onSign({"--json", "diff", "other.json"});
         QCOMPARE(r.code, 7);
@@ -228,8 +229,8 @@ private slots:
 
     void probe() {
         signs[1]->setSilent(true);
-        const Run r = run({"--json", "--port", ports[0], "--port", ports[1], "--port", "/nonexistent/x", "ports",
-                           "--probe"});
+        const Run r = run({"--json", "--port", ports[0], "--port", ports[1], "--port", "/nonexistent/x",
+                           "ports", "--probe"});
         QCOMPARE(r.code, 0);
         QHash<QString, QJsonObject> byDevice;
         for (const QJsonValue& v : parse(r.out).toArray())
@@ -251,7 +252,8 @@ private slots:
         QVERIFY2(r.out.contains("Temperature: 25.5 °C"), r.out.constData());
         r = run({"--port", "/nonexistent/ttyUSB9", "info"}, {}, true);
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.startsWith("borvctl: cannot open /nonexistent/ttyUSB9: The device"), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith("borvctl: cannot open /nonexistent/ttyUSB9: The device"),
+                 qPrintable(r.err));
         r = run({"--port", "tcp://127.0.0.1:1", "info"}, {}, true);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("connection refused by 127.0.0.1:1"), qPrintable(r.err));

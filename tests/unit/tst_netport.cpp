@@ -229,7 +229,8 @@ void TstNetPort::rawBytesAsOnTheWire() {
         got = SocketPeer::readSome(fd, 256, 3000);
     });
     borv::NetPort port;
-    QVERIFY2(port.open(peer.name("tcp").toStdString(), 115200, true), qPrintable(borv::netFailureText(port.failure())));
+    QVERIFY2(port.open(peer.name("tcp").toStdString(), 115200, true),
+             qPrintable(borv::netFailureText(port.failure())));
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("?"), 1, Clock::now() + 1s), 1);
     QCOMPARE(readAll(port, 256), allByteValues());
     const QByteArray all = allByteValues();
@@ -377,7 +378,8 @@ void TstNetPort::connectTimeOut() {
     borv::NetPort telnet;
     telnet.setConnectTimeout(300ms);
     QVERIFY(!telnet.open(quiet.name("rfc2217").toStdString(), 115200, true));
-    QVERIFY2(borv::netFailureText(telnet.failure()).contains("tcp://"), qPrintable(borv::netFailureText(telnet.failure())));
+    QVERIFY2(borv::netFailureText(telnet.failure()).contains("tcp://"),
+             qPrintable(borv::netFailureText(telnet.failure())));
     quiet.stop();
 }
 
@@ -452,7 +454,8 @@ void TstNetPort::telnetEscapesBothWays() {
         server.pump(3000, [&] { return done.load() || server.data.size() >= 256; });
     });
     borv::NetPort port;
-    QVERIFY2(port.open(peer.name("rfc2217").toStdString(), 115200, true), qPrintable(borv::netFailureText(port.failure())));
+    QVERIFY2(port.open(peer.name("rfc2217").toStdString(), 115200, true),
+             qPrintable(borv::netFailureText(port.failure())));
     QCOMPARE(readAll(port, 256), all);
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>(all.constData()), 256, Clock::now() + 1s),
              256);

@@ -304,8 +304,8 @@ private slots:
         QTest::newRow("position of a missing field")
             << json(kGood + "," + message(", \"duration\": 15", ""))
             << "ligne 1, colonne 166 : message 1, champ \"duration\" : champ manquant";
-        QTest::newRow("position on its own line")
-            << json(kGood + ",\n  " + message("\"D\"", "\"Z\"")) << "ligne 2, colonne 23 : message 1, champ \"mode\"";
+        QTest::newRow("position on its own line") << json(kGood + ",\n  " + message("\"D\"", "\"Z\""))
+                                                  << "ligne 2, colonne 23 : message 1, champ \"mode\"";
         QTest::newRow("position of a top field")
             << json("").replace("\"version\"", "\"author\": \"moi\", \"version\"")
             << "ligne 1, colonne 31 : champ \"author\" : champ inconnu";
