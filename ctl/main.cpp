@@ -159,7 +159,13 @@ void say(const QString& text) {
     if (output.json) std::fflush(stderr);
 }
 
+// Whether stdout got its document, and the errors said before any sign was asked, so that a
+// refused command still answers --json.
+bool jsonPrinted = false;
+QStringList earlyErrors;
+
 void printJson(const QJsonValue& value) {
+    jsonPrinted = true;
     const QJsonDocument document =
         value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
@@ -171,10 +177,12 @@ void fail(const QString& text) {
         answer->insert(QStringLiteral("error"),
                        before.isEmpty() ? text : before + QStringLiteral(" ; ") + text);
     }
-    if (report)
+    if (report) {
         report->problems << text;
-    else
-        printError(Texts::tr("borvctl : %1").arg(text));
+        return;
+    }
+    if (!answer) earlyErrors << text;
+    printError(Texts::tr("borvctl : %1").arg(text));
 }
 
 // What a command did, for the result line of its sign.
@@ -985,7 +993,13 @@ int main(int argc, char** argv) {
     if (borv::installSystemTranslations(false) == borv::Language::French)
         QCoreApplication::installTranslator(&parserTexts);
 
-    int code = runBorvctl(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    int code = runBorvctl(arguments);
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    if (code != ExitOk && !jsonPrinted && arguments.mid(0, end).contains(QStringLiteral("--json")))
+        printJson(QJsonObject{{QStringLiteral("exit_code"), code},
+                              {QStringLiteral("result"), QJsonValue()},
+                              {QStringLiteral("error"), earlyErrors.join(QStringLiteral(" ; "))}});
     // A full disk or a closed pipe on stdout is a failure, not a success nobody saw.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

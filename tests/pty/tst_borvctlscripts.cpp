@@ -146,6 +146,16 @@ private slots:
         QCOMPARE(o["exit_code"].toInt(), 2);
         QVERIFY2(o["error"].toString().contains("/nonexistent/ttyUSB9 n'existe pas"), r.out.constData());
         QVERIFY(r.err.contains("/nonexistent/ttyUSB9"));
+
+        // Refused before any port: a document all the same.
+        for (const QStringList& args : {QStringList{"--json", "--type", "24C512", "info"},
+                                        QStringList{"--json", "write", "missing.json"}}) {
+            r = onSign(args);
+            o = parse(r.out).toObject();
+            QVERIFY2(r.code != 0 && o["exit_code"].toInt() == r.code, r.out.constData());
+            QVERIFY2(o["error"].toString().contains(args[2].section('.', 0, 0)),
+                     r.out.constData());
+        }
     }
 
     // A fleet: one object per port, in port order, the temperature as a number.
