@@ -153,8 +153,7 @@ private slots:
             r = onSign(args);
             o = parse(r.out).toObject();
             QVERIFY2(r.code != 0 && o["exit_code"].toInt() == r.code, r.out.constData());
-            QVERIFY2(o["error"].toString().contains(args[2].section('.', 0, 0)),
-                     r.out.constData());
+            QVERIFY2(o["error"].toString().contains(args[2].section('.', 0, 0)), r.out.constData());
         }
     }
 
