@@ -472,7 +472,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<QStringList>("notOffered");
-        for (const QString shell : {"bash", "fish"}) {
+        for (const QString shell : {"bash", "fish", "zsh"}) {
             const auto row = [&](const char* name, const QString& line, const QStringList& offered,
                                  const QStringList& notOffered = {}) {
                 QTest::addRow("%s: %s", qPrintable(shell), name) << shell << line << offered << notOffered;
@@ -521,6 +521,25 @@ private slots:
                 "\"${COMPREPLY[@]}\"");
             process.start(QStandardPaths::findExecutable("bash"),
                           {"-c", script, "bash", at("share/bash-completion/completions/borvctl"), line});
+        } else if (shell == "zsh") {
+            // An interactive zsh on a pseudo-terminal: the line and a tab, each match the
+            // completion adds printed as <<match>>, then a marker to read up to.
+            const QString program = QStandardPaths::findExecutable("zsh");
+            if (program.isEmpty()) QFAIL("zsh is not installed (scripts/deps test installs it)");
+            const QString script = QStringLiteral(
+                "zmodload zsh/zpty\n"
+                "zpty z zsh -f -i\n"
+                "zpty -w z \"PROMPT=''; fpath=($1 \\$fpath); autoload -Uz compinit; compinit -u -d $3\"\n"
+                "zpty -w z 'compadd() { builtin compadd -O __hits \"$@\"; builtin compadd \"$@\"; "
+                "print -rl -- \"<<${^__hits[@]}>>\" >&2 }'\n"
+                "zpty -w z 'print READY-$((1 + 1))'\n"
+                "zpty -r -m z out '*READY-2*'\n"
+                "zpty -w -n z \"$2\"$'\\t\\C-u'\n"
+                "zpty -w z 'print DONE-$((1 + 1))'\n"
+                "zpty -r -m z out '*DONE-2*'\n"
+                "print -r -- \"$out\"\n");
+            process.start(program, {"-fc", script, "zsh", at("share/zsh/vendor-completions"), line,
+                                    dir.filePath("zcompdump")});
         } else {
             const QString program = QStandardPaths::findExecutable("fish");
             if (program.isEmpty()) QFAIL("fish is not installed (scripts/deps test installs it)");
@@ -530,9 +549,15 @@ private slots:
         }
         QVERIFY(process.waitForFinished(30000));
         QStringList got;
-        for (const QString& l :
-             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-            got << l.section('\t', 0, 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        if (shell == "zsh") {
+            static const QRegularExpression match("<<([^>]*)>>");
+            for (auto it = match.globalMatch(out); it.hasNext();)
+                got << it.next().captured(1);
+        } else {
+            for (const QString& l : out.split('\n', Qt::SkipEmptyParts))
+                got << l.section('\t', 0, 0);
+        }
         for (const QString& word : offered)
             QVERIFY2(got.contains(word), qPrintable(word + " not in: " + got.join(' ')));
         for (const QString& word : notOffered)
