@@ -2336,6 +2336,14 @@ opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verific
         <source>écriture sur la sortie standard impossible (%1)</source>
         <translation>cannot write to standard output (%1)</translation>
     </message>
+    <message>
+        <source>%1 : %2 %</source>
+        <translation>%1: %2 %</translation>
+    </message>
+    <message>
+        <source>, reste %1 s</source>
+        <translation>, %1 s left</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>
