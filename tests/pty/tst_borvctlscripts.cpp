@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,7 +173,8 @@ private slots:
         QCOMPARE(list[1]["exit_code"].toInt(), 3);
         QVERIFY(list[1]["error"].toString().contains("aucune enseigne ne répond"));
         // The result lines went to stderr.
-        QVERIFY2(r.err.contains(ports[1]), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QRegularExpression("(^|\n)" + QRegularExpression::escape(ports[1]) + " +3 ")),
+                 qPrintable(r.err));
     }
 
     // "-" is standard input or output, in the format given; --format holds over an extension.
@@ -307,7 +309,8 @@ private slots:
         QVERIFY2(r.err.startsWith("borvctl : " + ports[1] + " : "), qPrintable(r.err));
         QVERIFY2(r.err.contains("relancez « borvctl --port " + ports[1] + " --quiet write list.json »"),
                  qPrintable(r.err));
-        QVERIFY(!r.err.contains(ports[0]));
+        // Not the other port (whose name may begin the failing one's: /dev/pts/2, /dev/pts/21).
+        QVERIFY(!r.err.contains(QRegularExpression(QRegularExpression::escape(ports[0]) + "(?![0-9])")));
     }
 };
 
