@@ -101,7 +101,9 @@ private slots:
                                  "clock",         "test TEXTE",    "restart",      "convert ENTRÉE SORTIE",
                                  "--port <PORT>", "--type <TYPE>", "--quiet",      "--verify",
                                  "--mode",        "--speed",       "--passes",     "--duration",
-                                 "--font",        "--help",        "--version",    "130 interrompu"})
+                                 "--font",        "--help",        "--version",    "130 interrompu",
+                                 "diff FICHIER",  "--json",        "--format <FORMAT>", "--dry-run",
+                                 "--probe",       "143 arrêté (SIGTERM)", "7 diff", "« -- » termine les options"})
             QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
         const Run version = run({"--version"});
         QCOMPARE(version.code, 0);

@@ -251,6 +251,14 @@ private slots:
         QCOMPARE(byDevice[ports[1]]["sign"].toBool(true), false);
         QCOMPARE(byDevice["/nonexistent/x"]["sign"].toBool(true), false);
         QVERIFY(byDevice["/nonexistent/x"]["problem"].toString().contains("n'existe pas"));
+        // For people: a column says which port has a sign.
+        const Run shownRun = run({"--port", ports[0], "--port", "/nonexistent/x", "ports", "--probe"});
+        QCOMPARE(shownRun.code, 0);
+        const QString shown = QString::fromUtf8(shownRun.out);
+        QVERIFY2(shown.contains(QRegularExpression("(^|\n)" + QRegularExpression::escape(ports[0]) + " [^\\n]* oui ")),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QRegularExpression("\n/nonexistent/x [^\\n]* non ")), qPrintable(shown));
+        QVERIFY(shown.startsWith("APPAREIL"));
         // Asked for its temperature only: the clock is not set.
         for (const QByteArray& frame : signs[0]->frames())
             QVERIFY2(!frame.startsWith('h') && !frame.startsWith('H'), frame.constData());
