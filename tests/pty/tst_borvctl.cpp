@@ -97,13 +97,34 @@ private slots:
         const Run help = run({"--help"});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains("Utilisation : "));
-        for (const char* text : {"ports",         "info",          "read FICHIER", "write FICHIER",
-                                 "clock",         "test TEXTE",    "restart",      "convert ENTRÉE SORTIE",
-                                 "--port <PORT>", "--type <TYPE>", "--quiet",      "--verify",
-                                 "--mode",        "--speed",       "--passes",     "--duration",
-                                 "--font",        "--help",        "--version",    "130 interrompu",
-                                 "diff FICHIER",  "--json",        "--format <FORMAT>", "--dry-run",
-                                 "--probe",       "143 arrêté (SIGTERM)", "7 diff", "« -- » termine les options"})
+        for (const char* text : {"ports",
+                                 "info",
+                                 "read FICHIER",
+                                 "write FICHIER",
+                                 "clock",
+                                 "test TEXTE",
+                                 "restart",
+                                 "convert ENTRÉE SORTIE",
+                                 "--port <PORT>",
+                                 "--type <TYPE>",
+                                 "--quiet",
+                                 "--verify",
+                                 "--mode",
+                                 "--speed",
+                                 "--passes",
+                                 "--duration",
+                                 "--font",
+                                 "--help",
+                                 "--version",
+                                 "130 interrompu",
+                                 "diff FICHIER",
+                                 "--json",
+                                 "--format <FORMAT>",
+                                 "--dry-run",
+                                 "--probe",
+                                 "143 arrêté (SIGTERM)",
+                                 "7 diff",
+                                 "« -- » termine les options"})
             QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
         const Run version = run({"--version"});
         QCOMPARE(version.code, 0);

@@ -255,7 +255,8 @@ private slots:
         const Run shownRun = run({"--port", ports[0], "--port", "/nonexistent/x", "ports", "--probe"});
         QCOMPARE(shownRun.code, 0);
         const QString shown = QString::fromUtf8(shownRun.out);
-        QVERIFY2(shown.contains(QRegularExpression("(^|\n)" + QRegularExpression::escape(ports[0]) + " [^\\n]* oui ")),
+        QVERIFY2(shown.contains(
+                     QRegularExpression("(^|\n)" + QRegularExpression::escape(ports[0]) + " [^\\n]* oui ")),
                  qPrintable(shown));
         QVERIFY2(shown.contains(QRegularExpression("\n/nonexistent/x [^\\n]* non ")), qPrintable(shown));
         QVERIFY(shown.startsWith("APPAREIL"));
