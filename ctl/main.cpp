@@ -283,9 +283,8 @@ int typeOfFile(const Settings& settings, int textType) {
 
 // For a conversion, an image file of a type's size is of that type, so that .bin -> .json -> .bin
 // gives the same bytes; --type, when given, holds (it resizes a .bin).
-int typeOfConverted(const Settings& settings, const QString& path, int textType) {
+int typeOfConverted(const Settings& settings, qint64 size, int textType) {
     if (textType < 0 && !settings.typeGiven) {
-        const qint64 size = QFileInfo(path).size();
         for (int t = 0; t < borv::kEepromTypes; ++t)
             if (size == borv::imageFileSize(t)) return t;
     }
@@ -696,12 +695,12 @@ int convert(const Settings& settings, const QString& in, const QString& out, Pla
     QString error;
     borv::EepromImage image{};
     int textType = -1;
-    if (!loadPlaylistFile(in, image, &error, &textType, inFormat)) {
+    qint64 size = 0;
+    if (!loadPlaylistFile(in, image, &error, &textType, inFormat, nullptr, &size)) {
         fail(error);
         return ExitFile;
     }
-    const int type =
-        isStandardStream(in) ? typeOfFile(settings, textType) : typeOfConverted(settings, in, textType);
+    const int type = typeOfConverted(settings, size, textType);
     if (!fitsType(in, image, type)) return ExitFile;
     PlaylistOutput file(out, outFormat);
     if (!file.open(&error) || !file.save(image, type, &error, true)) {

@@ -53,7 +53,7 @@ bool checkBinSize(const QString& path, qint64 size, QString* error) {
 
 // Standard input read to its end, never more than an image and one byte.
 bool loadStandardInput(PlaylistFormat format, borv::EepromImage& image, QString* error, int* fileType,
-                       borv::Playlist* playlist) {
+                       borv::Playlist* playlist, qint64* imageBytes) {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
         *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(QStringLiteral("-")), in.errorString());
@@ -88,6 +88,7 @@ bool loadStandardInput(PlaylistFormat format, borv::EepromImage& image, QString*
         return false;
     }
     image = borv::imageFromBytes(bytes);
+    if (imageBytes) *imageBytes = bytes.size();
     return true;
 }
 
@@ -118,14 +119,15 @@ PlaylistFormat playlistFormat(const QString& path, PlaylistFormat given) {
 }
 
 bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* error, int* fileType,
-                      PlaylistFormat given, borv::Playlist* playlist) {
+                      PlaylistFormat given, borv::Playlist* playlist, qint64* imageBytes) {
     const PlaylistFormat format = playlistFormat(path, given);
     if (const QString problem = formatProblem(path, format); !problem.isEmpty()) {
         *error = problem;
         return false;
     }
     if (fileType) *fileType = -1;
-    if (isStandardStream(path)) return loadStandardInput(format, image, error, fileType, playlist);
+    if (isStandardStream(path))
+        return loadStandardInput(format, image, error, fileType, playlist, imageBytes);
     if (format == PlaylistFormat::Json) {
         const borv::PlaylistResult read = borv::readPlaylistJsonFile(path);
         if (!read.ok()) {
@@ -152,6 +154,7 @@ bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* er
     // A file that changed size while it was read.
     if (!checkBinSize(path, bytes.size(), error)) return false;
     image = borv::imageFromBytes(bytes);
+    if (imageBytes) *imageBytes = bytes.size();
     return true;
 }
 

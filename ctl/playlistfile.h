@@ -19,9 +19,10 @@ PlaylistFormat playlistFormat(const QString& path, PlaylistFormat given = Playli
 
 // The image a file holds, zeros after its bytes. False with a message naming the file and why. A text
 // playlist names its EEPROM type: it goes to fileType (-1 for a binary image).
-// A text playlist also goes to `playlist` when one is given.
+// A text playlist also goes to `playlist` when one is given; a binary image's size to imageBytes.
 bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* error, int* fileType = nullptr,
-                      PlaylistFormat given = PlaylistFormat::Unknown, borv::Playlist* playlist = nullptr);
+                      PlaylistFormat given = PlaylistFormat::Unknown, borv::Playlist* playlist = nullptr,
+                      qint64* imageBytes = nullptr);
 
 // A playlist file being written: opened before the work that fills it (a transfer may take
 // seconds; a file that cannot be written should say so first), committed whole by save(), and

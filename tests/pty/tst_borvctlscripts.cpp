@@ -202,6 +202,13 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(borv::playlistFromJson(readAll(path("out.json"))).playlist, back.playlist);
 
+        // An image through a pipe is of the type its size says, as a file's is.
+        borv::Playlist large = back.playlist;
+        large.eepromType = 2;
+        r = run({"convert", "-", "large.json", "--format", "bin"}, borv::imageFileBytes(large));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(borv::playlistFromJson(readAll(path("large.json"))).playlist, large);
+
         // An empty pipe erases nothing.
         signs[0]->clearFrames();
         r = onSign({"write", "-", "--format", "bin"}, QByteArray(""));
