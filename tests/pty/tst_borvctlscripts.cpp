@@ -5,6 +5,7 @@
 #include "core/playlist/textplaylist.h"
 #include "signemulator.h"
 #include "testfiles.h"
+#include "testsign.h"
 
 #include <csignal>
 #include <memory>
@@ -104,6 +105,8 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         for (auto& s : signs) {
+            // What an earlier test sent is all in before the frames are forgotten.
+            QVERIFY(s->waitForSentFrames(kSignWaitMs));
             s->setSilent(false);
             s->setStopAfter(-1);
             s->setEeprom(0, QByteArray(8192, char(0xFF)));
@@ -214,6 +217,7 @@ private slots:
         r = onSign({"write", "-", "--format", "bin"}, QByteArray(""));
         QCOMPARE(r.code, 6);
         QVERIFY2(r.err.contains("vide"), qPrintable(r.err));
+        QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
         QCOMPARE(signs[0]->frames(), QList<QByteArray>());
     }
 
@@ -240,7 +244,7 @@ private slots:
         r = onSign({"write", "other.json", "--dry-run"});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Fermé lundi") && r.out.contains("rien n'a été écrit"), r.out.constData());
-        QTest::qWait(50);
+        QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
         QCOMPARE(signs[0]->frames(), QList<QByteArray>());
         QCOMPARE(onSign({"diff", "list.json"}).code, 0);
     }
@@ -268,6 +272,7 @@ private slots:
         QVERIFY2(shown.contains(QRegularExpression("\n/nonexistent/x [^\\n]* non ")), qPrintable(shown));
         QVERIFY(shown.startsWith("APPAREIL"));
         // Asked for its temperature only: the clock is not set.
+        QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
         for (const QByteArray& frame : signs[0]->frames())
             QVERIFY2(!frame.startsWith('h') && !frame.startsWith('H'), frame.constData());
     }
@@ -317,6 +322,7 @@ private slots:
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(r.err, QString());
 
+        QVERIFY(signs[1]->waitForSentFrames(kSignWaitMs));
         signs[1]->setStopAfter(signs[1]->frameCount() + 40);
         r = run({"--quiet", "--port", ports[0], "--port", ports[1], "write", "list.json"});
         QCOMPARE(r.code, 4);
