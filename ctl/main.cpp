@@ -20,6 +20,7 @@
 #include "progressline.h"
 #include "texts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -941,7 +942,8 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "  convert ENTRÉE SORTIE .bin <-> .json, sans enseigne (--type donne la taille du .bin)\n"
     "\n"
     "FICHIER « - » : l'entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,\n"
-    "convert SORTIE), avec --format bin ou json. Sans « - », --format passe sur l'extension.\n"
+    "convert SORTIE), avec --format bin ou json ; de même un tube, comme <(jq ...). Sans « - » ni\n"
+    "tube, --format passe sur l'extension.\n"
     "« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- --promo--).\n"
     "\n"
     "--json : info, ports, clock, read, write et diff écrivent un document JSON sur la sortie\n"
@@ -1112,7 +1114,8 @@ int runBorvctl(const QStringList& arguments) {
 
     // "-" takes its format from --format; without "-", --format holds over the extensions.
     const QStringList files = args.mid(1);
-    const bool anyStream = name != QLatin1String("test") && files.contains(QStringLiteral("-"));
+    const bool needsFormat = name != QLatin1String("test") && files.contains(QStringLiteral("-"));
+    const bool anyStream = name != QLatin1String("test") && std::any_of(files.begin(), files.end(), isStream);
     if (parser.isSet(format)) {
         const QString f = parser.value(format).toLower();
         if (f == QLatin1String("bin"))
@@ -1121,11 +1124,11 @@ int runBorvctl(const QStringList& arguments) {
             settings.format = PlaylistFormat::Json;
         else
             return usage(Texts::tr("format inconnu « %1 » (bin ou json)").arg(parser.value(format)));
-    } else if (anyStream) {
+    } else if (needsFormat) {
         return usage(Texts::tr("« - » demande --format bin ou --format json"));
     }
     const auto formatOf = [&](const QString& file) {
-        return !anyStream || isStandardStream(file) ? settings.format : PlaylistFormat::Unknown;
+        return !anyStream || isStream(file) ? settings.format : PlaylistFormat::Unknown;
     };
     const bool toStdout = (name == QLatin1String("read") && isStandardStream(args.value(1))) ||
                           (name == QLatin1String("convert") && isStandardStream(args.value(2)));
@@ -1179,7 +1182,7 @@ int runBorvctl(const QStringList& arguments) {
             return ExitFile;
         }
         // An empty file (a copy cut short, a typo'd redirection) would erase the sign's playlist.
-        if (textType < 0 && !isStandardStream(args[1]) && QFileInfo(args[1]).size() == 0) {
+        if (textType < 0 && !isStream(args[1]) && QFileInfo(args[1]).size() == 0) {
             fail(Texts::tr("%1 est vide : rien n'a été écrit").arg(QDir::toNativeSeparators(args[1])));
             return ExitFile;
         }

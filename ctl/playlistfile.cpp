@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,12 +54,12 @@ bool checkBinSize(const QString& path, qint64 size, QString* error) {
     return false;
 }
 
-// Standard input read to its end, never more than an image and one byte.
-bool loadStandardInput(PlaylistFormat format, borv::EepromImage& image, QString* error, int* fileType,
-                       borv::Playlist* playlist, qint64* imageBytes) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
-        *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(QStringLiteral("-")), in.errorString());
+// Standard input or a pipe read to its end, never more than an image and one byte.
+bool loadStream(const QString& path, PlaylistFormat format, borv::EepromImage& image, QString* error,
+                int* fileType, borv::Playlist* playlist, qint64* imageBytes) {
+    QFile in(path);
+    if (isStandardStream(path) ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly)) {
+        *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(path), in.errorString());
         return false;
     }
     const qint64 limit = format == PlaylistFormat::Bin ? borv::kEepromImageSize + 1 : 4 * 1024 * 1024;
@@ -67,13 +70,13 @@ bool loadStandardInput(PlaylistFormat format, borv::EepromImage& image, QString*
         bytes += part;
     }
     if (in.error() != QFileDevice::NoError) {
-        *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(QStringLiteral("-")), in.errorString());
+        *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(path), in.errorString());
         return false;
     }
     if (format == PlaylistFormat::Json) {
         const borv::PlaylistResult read = borv::playlistFromJson(bytes);
         if (!read.ok()) {
-            *error = QStringLiteral("%1 : %2").arg(shown(QStringLiteral("-")), read.error);
+            *error = QStringLiteral("%1 : %2").arg(shown(path), read.error);
             return false;
         }
         borv::buildImage(read.playlist, image);
@@ -81,10 +84,10 @@ bool loadStandardInput(PlaylistFormat format, borv::EepromImage& image, QString*
         if (playlist) *playlist = read.playlist;
         return true;
     }
-    if (!checkBinSize(QStringLiteral("-"), bytes.size(), error)) return false;
+    if (!checkBinSize(path, bytes.size(), error)) return false;
     // A binary image read from a pipe has no size to check before: an empty one is refused here.
     if (bytes.isEmpty()) {
-        *error = Texts::tr("%1 est vide : rien n'a été lu").arg(shown(QStringLiteral("-")));
+        *error = Texts::tr("%1 est vide : rien n'a été lu").arg(shown(path));
         return false;
     }
     image = borv::imageFromBytes(bytes);
@@ -103,10 +106,30 @@ bool writeStandardOutput(const QByteArray& bytes, QString* error) {
     return true;
 }
 
+// A pipe has nothing to replace: the bytes go straight in.
+bool writePipe(const QString& path, const QByteArray& bytes, QString* error) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = Texts::tr("%1 : écriture impossible (%2)").arg(shown(path), out.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isStandardStream(const QString& path) {
     return path == QLatin1String("-");
+}
+
+bool isStream(const QString& path) {
+    if (isStandardStream(path)) return true;
+#ifdef _WIN32
+    return false;
+#else
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+#endif
 }
 
 PlaylistFormat playlistFormat(const QString& path, PlaylistFormat given) {
@@ -126,8 +149,7 @@ bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* er
         return false;
     }
     if (fileType) *fileType = -1;
-    if (isStandardStream(path))
-        return loadStandardInput(format, image, error, fileType, playlist, imageBytes);
+    if (isStream(path)) return loadStream(path, format, image, error, fileType, playlist, imageBytes);
     if (format == PlaylistFormat::Json) {
         const borv::PlaylistResult read = borv::readPlaylistJsonFile(path);
         if (!read.ok()) {
@@ -166,7 +188,7 @@ bool PlaylistOutput::open(QString* error) {
         *error = problem;
         return false;
     }
-    if (isStandardStream(path)) return true;
+    if (isStream(path)) return true;
     if (!file.open(QIODevice::WriteOnly)) {
         *error = writeProblem(path, file);
         return false;
@@ -189,6 +211,7 @@ bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QStrin
         bytes = json.bytes;
     }
     if (isStandardStream(path)) return writeStandardOutput(bytes, error);
+    if (isStream(path)) return writePipe(path, bytes, error);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         *error = writeProblem(path, file);
         return false;

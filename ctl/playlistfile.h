@@ -13,6 +13,9 @@ enum class PlaylistFormat { Bin, Json, Unknown };
 
 // "-": standard input or output, whose format must be given.
 bool isStandardStream(const QString& path);
+// "-" or a pipe (a shell's process substitution, a FIFO): read to its end or written straight in,
+// never replaced.
+bool isStream(const QString& path);
 
 // The format given (--format), else the file's extension.
 PlaylistFormat playlistFormat(const QString& path, PlaylistFormat given = PlaylistFormat::Unknown);

@@ -205,6 +205,19 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(borv::playlistFromJson(readAll(path("out.json"))).playlist, back.playlist);
 
+        // A shell's process substitution: a pipe in, a pipe out.
+        writeFile(path("other.json"), playlistJson("Fermé lundi"));
+        auto* shell = new QProcess(this);
+        shell->setWorkingDirectory(dir->path());
+        shell->start("bash", {"-c",
+                              "\"$0\" --port \"$1\" --quiet write <(cat other.json) --format json && "
+                              "\"$0\" --port \"$1\" --quiet read >(cat > piped.json) --format json && wait",
+                              QStringLiteral(BORVCTL_PROGRAM), ports[0]});
+        r = finish(shell);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(borv::playlistFromJson(readAll(path("piped.json"))).playlist,
+                 borv::playlistFromJson(playlistJson("Fermé lundi")).playlist);
+
         // An image through a pipe is of the type its size says, as a file's is.
         borv::Playlist large = back.playlist;
         large.eepromType = 2;
