@@ -66,32 +66,36 @@ std::string systemText(int err) {
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
     return ::strerror_r(err, buffer, sizeof buffer);
 #else
-    return ::strerror_r(err, buffer, sizeof buffer) == 0 ? buffer : "erreur " + std::to_string(err);
+    return ::strerror_r(err, buffer, sizeof buffer) == 0 ? buffer : "errno " + std::to_string(err);
 #endif
 }
 
-std::string seconds(std::chrono::milliseconds ms) {
-    const auto tenths = (ms.count() + 50) / 100;
-    return tenths % 10 == 0 ? std::to_string(tenths / 10) + " s"
-                            : std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
-}
-
-std::string connectFailure(int err, const NetPort::Address& a, std::chrono::milliseconds timeout) {
-    const std::string where = a.hostAndPort();
+NetFailure connectFailure(int err, const NetPort::Address& a, std::chrono::milliseconds timeout) {
+    NetFailure f;
+    f.where = a.hostAndPort();
+    f.host = a.host;
     switch (err) {
     case ECONNREFUSED:
-        return "connexion refusée par " + where + " (aucun serveur n'écoute sur ce port)";
+        f.reason = NetFailure::Reason::Refused;
+        break;
     case ETIMEDOUT:
-        return "pas de réponse de " + where + " en " + seconds(timeout);
+        f.reason = NetFailure::Reason::NoAnswer;
+        f.timeoutMs = timeout.count();
+        break;
     case EHOSTUNREACH:
     case EHOSTDOWN:
-        return "hôte " + a.host + " injoignable";
+        f.reason = NetFailure::Reason::HostUnreachable;
+        break;
     case ENETUNREACH:
     case ENETDOWN:
-        return "réseau injoignable pour " + a.host;
+        f.reason = NetFailure::Reason::NetworkUnreachable;
+        break;
     default:
-        return "connexion à " + where + " impossible : " + systemText(err);
+        f.reason = NetFailure::Reason::ConnectFailed;
+        f.system = systemText(err);
+        break;
     }
+    return f;
 }
 
 // getaddrinfo within the deadline: a name server that does not answer must not hold the open past
@@ -202,7 +206,7 @@ NetPort::~NetPort() {
     close();
 }
 
-bool NetPort::fail(std::string reason) {
+bool NetPort::fail(NetFailure reason) {
     close();
     error = std::move(reason);
     return false;
@@ -229,11 +233,14 @@ void NetPort::close() {
 
 bool NetPort::open(std::string_view name, int rate, bool dtrOn) {
     close();
-    error.clear();
+    error = {};
     const auto a = parseName(name);
-    if (!a)
-        return fail("nom de port réseau mal formé : « " + std::string(name) +
-                    " » (attendu tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT)");
+    if (!a) {
+        NetFailure f;
+        f.reason = NetFailure::Reason::BadName;
+        f.name = std::string(name);
+        return fail(f);
+    }
     lineRate = rate;
     lineDtr = dtrOn;
     purgeAckMissing = false;
@@ -246,7 +253,7 @@ bool NetPort::reopen() {
     if (!address) return false;
     const Address a = *address;
     close();
-    error.clear();
+    error = {};
     return connectTo(a, reopenTimeout);
 }
 
@@ -259,18 +266,29 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
     const int rc = resolve(a.host, std::to_string(a.port), hints, deadline, &list);
-    if (rc == EAI_AGAIN && Clock::now() >= deadline)
-        return fail("le nom " + a.host + " ne se résout pas en " + seconds(timeout) +
-                    " : le serveur de noms ne répond pas");
+    if (rc == EAI_AGAIN && Clock::now() >= deadline) {
+        NetFailure f;
+        f.reason = NetFailure::Reason::ResolveTimedOut;
+        f.host = a.host;
+        f.timeoutMs = timeout.count();
+        return fail(f);
+    }
     if (rc != 0) {
         if (rc == EAI_NONAME || rc == EAI_FAIL
 #ifdef EAI_NODATA
             || rc == EAI_NODATA
 #endif
-        )
-            return fail("hôte inconnu : " + a.host);
-        return fail("le nom " + a.host + " ne se résout pas : " +
-                    (rc == EAI_SYSTEM ? systemText(errno) : std::string(::gai_strerror(rc))));
+        ) {
+            NetFailure f;
+            f.reason = NetFailure::Reason::UnknownHost;
+            f.host = a.host;
+            return fail(f);
+        }
+        NetFailure f;
+        f.reason = NetFailure::Reason::Unresolved;
+        f.host = a.host;
+        f.system = rc == EAI_SYSTEM ? systemText(errno) : std::string(::gai_strerror(rc));
+        return fail(f);
     }
     int lastError = ETIMEDOUT;
     int left = 0;
@@ -315,9 +333,9 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     }
     ::freeaddrinfo(list);
     if (fd < 0) {
-        std::string reason = connectFailure(lastError, a, timeout);
+        NetFailure reason = connectFailure(lastError, a, timeout);
         // A name, not an address: which of its addresses were tried.
-        if (!tried.empty() && tried != a.host) reason += " (adresses essayées : " + tried + ")";
+        if (!tried.empty() && tried != a.host) reason.tried = tried;
         return fail(reason);
     }
 
@@ -325,16 +343,23 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-    return startSession(a.hostAndPort(), deadline);
+    return startSession(a.hostAndPort(), a.host, deadline);
 }
 
-bool NetPort::startSession(const std::string& peer, Clock::time_point deadline) {
+bool NetPort::startSession(const std::string& where, const std::string& host, Clock::time_point deadline) {
     if (kind == Kind::Rfc2217 && !negotiate(deadline)) {
-        const std::string reason = error;
-        return fail(peer + " " + reason);
+        NetFailure reason = error;
+        reason.where = where;
+        reason.host = host;
+        return fail(reason);
     }
     if (kind == Kind::Raw) settle();
-    if (dropped) return fail(peer + " " + closedText(""));
+    if (dropped) {
+        NetFailure reason = closed(NetFailure::Stage::Connecting);
+        reason.where = where;
+        reason.host = host;
+        return fail(reason);
+    }
     // Whatever came before the line was ours (a banner, old bytes) answers nothing we will send.
     rx.clear();
     rxPos = 0;
@@ -343,33 +368,38 @@ bool NetPort::startSession(const std::string& peer, Clock::time_point deadline) 
 
 bool NetPort::openSocket(int socket, Kind k, int rate, bool dtrOn, std::chrono::milliseconds timeout) {
     close();
-    error.clear();
+    error = {};
     address.reset();
-    if (socket < 0) return fail("aucune connexion");
+    NetFailure unusable;
+    unusable.reason = NetFailure::Reason::ConnectFailed;
+    unusable.where = "socket";
+    if (socket < 0) {
+        unusable.system = systemText(EBADF);
+        return fail(unusable);
+    }
     const int flags = ::fcntl(socket, F_GETFL);
     if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) {
+        unusable.system = systemText(errno);
         ::close(socket);
-        return fail("connexion inutilisable : " + systemText(errno));
+        return fail(unusable);
     }
     fd = socket;
     kind = k;
     lineRate = rate;
     lineDtr = dtrOn;
     purgeAckMissing = false;
-    return startSession("la connexion", Clock::now() + timeout);
+    return startSession("socket", "socket", Clock::now() + timeout);
 }
 
 // ser2net says why before it closes (the device held by another connection, or missing).
-std::string NetPort::closedText(const char* when) const {
-    if (flooded)
-        return "envoie des données sans fin (plus de " + std::to_string(kMaxPending) +
-               " octets sans demande) : ce n'est pas une enseigne qui répond";
-    std::string text = std::string("a fermé la connexion") + (*when ? " " : "") + when;
-    std::string said;
-    for (std::size_t i = rxPos; i < rx.size() && said.size() < 100; ++i)
-        if (rx[i] >= 0x20 && rx[i] < 0x7F) said += char(rx[i]);
-    if (!said.empty()) text += " en disant « " + said + " »";
-    return text;
+NetFailure NetPort::closed(NetFailure::Stage stage) const {
+    NetFailure f;
+    f.reason = flooded ? NetFailure::Reason::Flooded : NetFailure::Reason::Closed;
+    f.stage = stage;
+    f.pendingLimit = kMaxPending;
+    for (std::size_t i = rxPos; i < rx.size() && f.said.size() < 100; ++i)
+        if (rx[i] >= 0x20 && rx[i] < 0x7F) f.said += char(rx[i]);
+    return f;
 }
 
 // A raw server opens the device only once connected and then passes on what the device held
@@ -388,8 +418,13 @@ void NetPort::settle() {
 // After the connection, before any data: the server must take the COM-port option, then the
 // line settings in stream order, so that they apply before the first frame reaches the sign.
 bool NetPort::negotiate(Clock::time_point deadline) {
-    const auto dropped_ = [this](const char* when) {
-        error = closedText(when);
+    const auto dropped_ = [this](NetFailure::Stage stage) {
+        error = closed(stage);
+        return false;
+    };
+    const auto failWith = [this](NetFailure::Reason reason) {
+        error = {};
+        error.reason = reason;
         return false;
     };
     const unsigned char offers[] = {tn::IAC,    tn::WILL, tn::BINARY, tn::IAC,  tn::DO,
@@ -397,21 +432,14 @@ bool NetPort::negotiate(Clock::time_point deadline) {
                                     tn::DO,     tn::SGA,  tn::IAC,    tn::WILL, tn::COM_PORT};
     willSent[tn::BINARY] = willSent[tn::SGA] = willSent[tn::COM_PORT] = true;
     doSent[tn::BINARY] = doSent[tn::SGA] = true;
-    if (!sendAll(offers, sizeof offers, deadline)) return dropped_("pendant la négociation Telnet");
+    if (!sendAll(offers, sizeof offers, deadline)) return dropped_(NetFailure::Stage::Negotiating);
 
     while (!localOn[tn::COM_PORT] && !comPortRefused) {
         const Pump p = pumpAgain(deadline);
-        if (p == Pump::Dropped) return dropped_("pendant la négociation Telnet");
-        if (p == Pump::TimedOut) {
-            error = "ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://";
-            return false;
-        }
+        if (p == Pump::Dropped) return dropped_(NetFailure::Stage::Negotiating);
+        if (p == Pump::TimedOut) return failWith(NetFailure::Reason::NotTelnet);
     }
-    if (comPortRefused) {
-        error = "n'accepte pas le contrôle du port série (RFC 2217) : côté ser2net, "
-                "l'accepteur doit être telnet(rfc2217)";
-        return false;
-    }
+    if (comPortRefused) return failWith(NetFailure::Reason::NoPortControl);
 
     const auto rate = static_cast<std::uint32_t>(lineRate);
     sendComPort(tn::SET_BAUDRATE,
@@ -426,19 +454,18 @@ bool NetPort::negotiate(Clock::time_point deadline) {
     // Line and modem state notifications would only be skipped over.
     sendComPort(tn::SET_LINESTATE_MASK, {0});
     sendComPort(tn::SET_MODEMSTATE_MASK, {0});
-    if (dropped) return dropped_("pendant le réglage de la ligne");
+    if (dropped) return dropped_(NetFailure::Stage::SettingLine);
 
     // The rate is the one setting every server confirms; the others follow it in the stream.
     while (!rateAck) {
         const Pump p = pumpAgain(deadline);
-        if (p == Pump::Dropped) return dropped_("pendant le réglage de la ligne");
-        if (p == Pump::TimedOut) {
-            error = "ne confirme pas le débit de la ligne (RFC 2217)";
-            return false;
-        }
+        if (p == Pump::Dropped) return dropped_(NetFailure::Stage::SettingLine);
+        if (p == Pump::TimedOut) return failWith(NetFailure::Reason::NoRateConfirmation);
     }
     if (*rateAck != rate) {
-        error = "règle la ligne à " + std::to_string(*rateAck) + " bit/s au lieu de " + std::to_string(rate);
+        failWith(NetFailure::Reason::OtherRate);
+        error.rate = rate;
+        error.rateGot = *rateAck;
         return false;
     }
     return true;

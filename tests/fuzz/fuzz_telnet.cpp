@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Clock::now() - start > timeout + borv::NetPort::rawSettleLimit + 1s) std::abort();
     if (port.pendingBytes() > borv::NetPort::kMaxPending) std::abort();
     if (!open) {
-        if (port.errorText().empty() || port.isOpen()) std::abort();
+        if (port.failure().reason == borv::NetFailure::Reason::None || port.isOpen()) std::abort();
         return 0;
     }
     const auto reading = Clock::now();

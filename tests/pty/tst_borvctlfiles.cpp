@@ -135,9 +135,9 @@ private slots:
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QString>("reason");
         const QStringList write{"--port", "/nonexistent/port", "write"};
-        QTest::newRow("write: FIFO") << "fifo" << write << "ce n'est pas un fichier ordinaire";
-        QTest::newRow("convert: FIFO")
-            << "fifo" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
+        // A pipe is read as a stream; one that nobody writes to reads as empty at once.
+        QTest::newRow("write: FIFO") << "fifo" << write << "";
+        QTest::newRow("convert: FIFO") << "fifo" << QStringList{"convert"} << "";
         QTest::newRow("write: folder") << "folder" << write << "c'est un dossier";
         QTest::newRow("convert: device")
             << "device" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
@@ -159,7 +159,12 @@ private slots:
             if (command.first() == "convert") args << own.filePath("out.bin");
             const Run r = run(args);
             QVERIFY2(r.code == 6, qPrintable(r.err));
-            QCOMPARE(r.err, QString("borvctl : « %1 » : %2\n").arg(name, reason));
+            if (reason.isEmpty())
+                QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(name), qPrintable(r.err));
+            else
+                QCOMPARE(r.err, QString("borvctl : « %1 » : %2\n").arg(name, reason));
+            if (kind == "fifo" && in == "in.bin")
+                QCOMPARE(r.err, QString("borvctl : %1 est vide : rien n'a été lu\n").arg(name));
             QVERIFY(!QFile::exists(own.filePath("out.bin")));
         }
     }
