@@ -54,7 +54,8 @@ bool loadStream(const QString& path, PlaylistFormat format, borv::EepromImage& i
         // holding the program for ever; one with a writer is then read as it comes.
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            *error = borv::fileError(path, Texts::tr("lecture impossible (%1)").arg(borv::systemReason(errno)));
+            *error =
+                borv::fileError(path, Texts::tr("lecture impossible (%1)").arg(borv::systemReason(errno)));
             return false;
         }
         struct stat info {};
@@ -125,9 +126,9 @@ bool writePipe(const QString& path, const QByteArray& bytes, QString* error) {
     // Opened without waiting: a named pipe nobody reads is refused at once, not waited on for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = borv::fileError(path, errno == ENXIO ? Texts::tr("personne ne lit ce tube")
-                                                      : Texts::tr("écriture impossible (%1)")
-                                                            .arg(borv::systemReason(errno)));
+        *error = borv::fileError(
+            path, errno == ENXIO ? Texts::tr("personne ne lit ce tube")
+                                 : Texts::tr("écriture impossible (%1)").arg(borv::systemReason(errno)));
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -40,7 +40,7 @@ struct NetFailure {
     std::int64_t timeoutMs = 0;
     std::uint32_t rate = 0;
     std::uint32_t rateGot = 0;
-    std::string tried;             // the addresses of a name that were tried, ", " between them
+    std::string tried; // the addresses of a name that were tried, ", " between them
     std::size_t pendingLimit = 0;
 };
 

@@ -80,8 +80,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         // A pipe is written as a stream; one that nobody reads is refused at once, not waited on.
-        QTest::newRow("FIFO") << "fifo" << "personne ne lit ce tube";
-        QTest::newRow("link to a FIFO") << "link to fifo" << "personne ne lit ce tube";
+        QTest::newRow("FIFO") << "fifo"
+                              << "personne ne lit ce tube";
+        QTest::newRow("link to a FIFO") << "link to fifo"
+                                        << "personne ne lit ce tube";
         QTest::newRow("device node") << "device"
                                      << "ce n'est pas un fichier ordinaire";
         QTest::newRow("link to a device") << "link to device"
