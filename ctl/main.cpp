@@ -2,7 +2,9 @@
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
 #include "borv/version.h"
+#include "core/display/animationpicture.h"
 #include "core/display/fonts.h"
+#include "core/display/playlistpreview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/signtext.h"
@@ -48,7 +50,8 @@ enum Exit {
 };
 
 constexpr int kMaxTestText = borv::kRecordTextReadLimit; // the editor's text limit
-
+// A day of ticks: far enough for any frame anyone looks for, short enough to be played at once.
+constexpr qint64 kMaxPreviewTick = 24LL * 3600 * 1000 / borv::TickMs;
 
 // QCommandLineParser's own texts, in the program's language.
 class ParserTexts : public QTranslator {
@@ -482,6 +485,45 @@ int convert(const Settings& settings, const QString& in, const QString& out) {
     return ExitOk;
 }
 
+// What the sign would play, as a picture file, without a sign or a display.
+struct PreviewRequest {
+    QString input, output;
+    int row = -1; // the list's item number; -1 the whole playlist
+    borv::AnimationPictureOptions options;
+    qint64 tick = 1;
+};
+
+int preview(const PreviewRequest& request) {
+    QString error;
+    borv::EepromImage image{};
+    if (!loadPlaylistFile(request.input, image, &error)) {
+        fail(error);
+        return ExitFile;
+    }
+    QList<borv::PreviewMessage> messages = borv::imageMessages(image);
+    if (messages.isEmpty()) {
+        fail(QStringLiteral("%1 ne contient aucun message").arg(QDir::toNativeSeparators(request.input)));
+        return ExitFile;
+    }
+    if (request.row >= 0) {
+        if (request.row >= messages.size()) {
+            fail(QStringLiteral("--row %1 : %2 contient %3, numérotés de 0 à %4")
+                     .arg(request.row)
+                     .arg(QDir::toNativeSeparators(request.input), messagesText(int(messages.size())))
+                     .arg(messages.size() - 1));
+            return ExitUsage;
+        }
+        messages = {messages.at(request.row)};
+    }
+    if (const QString problem =
+            borv::writeAnimationPicture(request.output, messages, request.options, request.tick);
+        !problem.isEmpty()) {
+        fail(problem);
+        return ExitFile;
+    }
+    return ExitOk;
+}
+
 // ---- One sign, or several at once
 
 // A sign command with what it needs, checked before any port is touched.
@@ -588,6 +630,10 @@ const QList<Command>& commands() {
           QStringLiteral("duration"), QStringLiteral("font")}},
         {"restart", 0, {}},
         {"convert", 2, {}},
+        {"preview",
+         1,
+         {QStringLiteral("o"), QStringLiteral("row"), QStringLiteral("scale"), QStringLiteral("at"),
+          QStringLiteral("tick")}},
     };
     return list;
 }
@@ -607,6 +653,10 @@ const char kDescription[] =
     "                        --duration, --font)\n"
     "  restart               relance la liste de messages de l'enseigne\n"
     "  convert ENTRÉE SORTIE .bin <-> .json, sans enseigne (--type donne la taille du .bin)\n"
+    "  preview FICHIER -o SORTIE.gif\n"
+    "                        l'animation de FICHIER (.bin ou .json) comme l'enseigne la joue, en\n"
+    "                        GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale,\n"
+    "                        --at ; sans enseigne ni écran\n"
     "\n"
     "Port et type d'EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l'éditeur\n"
     "(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un\n"
@@ -684,7 +734,30 @@ int main(int argc, char** argv) {
                                   QStringLiteral("test : la police, %1 (%2).")
                                       .arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
                                   QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
-    parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font});
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("preview : le fichier écrit, .gif (l'animation) ou .png "
+                       "(une image)."),
+        QStringLiteral("SORTIE"));
+    const QCommandLineOption row(QStringLiteral("row"),
+                                 QStringLiteral("preview : le seul message N, numéroté comme dans la liste "
+                                                "(0 pour le premier) ; toute la liste sans cette option."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("preview : pixels par point, 1 à %1 (4 : les 384 x 32 du "
+                                                  "simulateur).")
+                                       .arg(borv::kLargestScale),
+                                   QStringLiteral("S"), QStringLiteral("4"));
+    const QCommandLineOption at(QStringLiteral("at"),
+                                QStringLiteral("preview : l'heure locale des modes horloge et date, "
+                                               "« AAAA-MM-JJ HH:MM:SS » (maintenant par défaut)."),
+                                QStringLiteral("HEURE"));
+    const QCommandLineOption tick(QStringLiteral("tick"),
+                                  QStringLiteral("preview : pour une sortie .png, l'image après T pas de "
+                                                 "25 ms (1, la première)."),
+                                  QStringLiteral("T"), QStringLiteral("1"));
+    parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font,
+                       outputOption, row, scale, at, tick});
     parser.addPositionalArgument(QStringLiteral("commande"), QStringLiteral("Une des commandes ci-dessus."),
                                  QStringLiteral("COMMANDE [ARGUMENTS]"));
 
@@ -714,7 +787,8 @@ int main(int argc, char** argv) {
                          .arg(name)
                          .arg(command->arguments)
                          .arg(args.size() - 1));
-    for (const QCommandLineOption& own : {verify, mode, speed, passes, duration, font})
+    for (const QCommandLineOption& own :
+         {verify, mode, speed, passes, duration, font, outputOption, row, scale, at, tick})
         if (parser.isSet(own) && !command->options.contains(own.names().first()))
             return usage(QStringLiteral("--%1 ne va pas avec %2").arg(own.names().first(), name));
 
@@ -725,6 +799,42 @@ int main(int argc, char** argv) {
 
     if (name == QLatin1String("ports")) return listPorts();
     if (name == QLatin1String("convert")) return convert(settings, args[1], args[2]);
+    if (name == QLatin1String("preview")) {
+        PreviewRequest request;
+        request.input = args[1];
+        request.output = parser.value(outputOption);
+        if (request.output.isEmpty())
+            return usage(QStringLiteral("preview : -o SORTIE.gif ou SORTIE.png manque"));
+        const borv::PictureKind kind = borv::pictureKind(request.output);
+        if (kind == borv::PictureKind::Unknown)
+            return usage(QStringLiteral("preview : %1 n'est ni un .gif ni un .png")
+                             .arg(QDir::toNativeSeparators(request.output)));
+        int value = 0;
+        if (parser.isSet(row)) {
+            if (!parseByte(parser.value(row), 0, borv::kImageRecordSlots - 1, &value))
+                return usage(QStringLiteral("--row : un numéro de message, 0 pour le premier"));
+            request.row = value;
+        }
+        if (!parseByte(parser.value(scale), 1, borv::kLargestScale, &value))
+            return usage(QStringLiteral("--scale : 1 à %1").arg(borv::kLargestScale));
+        request.options.scale = value;
+        if (parser.isSet(at)) {
+            request.options.at =
+                QDateTime::fromString(parser.value(at).trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!request.options.at.isValid())
+                return usage(QStringLiteral("--at : « %1 » n'est pas une heure AAAA-MM-JJ HH:MM:SS")
+                                 .arg(parser.value(at)));
+        }
+        if (parser.isSet(tick)) {
+            if (kind != borv::PictureKind::Png)
+                return usage(QStringLiteral("--tick ne va qu'avec une sortie .png"));
+            bool ok = false;
+            request.tick = parser.value(tick).toLongLong(&ok);
+            if (!ok || request.tick < 1 || request.tick > kMaxPreviewTick)
+                return usage(QStringLiteral("--tick : 1 à %1").arg(kMaxPreviewTick));
+        }
+        return preview(request);
+    }
 
     TestMessage message;
     if (name == QLatin1String("test")) {

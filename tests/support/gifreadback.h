@@ -1,0 +1,35 @@
+#pragma once
+// An animated GIF read back with giflib and played as a browser plays it: each frame drawn on the
+// canvas at its place (frames leave what they do not cover), shown for its delay.
+
+#include "core/display/ledframe.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <vector>
+
+struct GifFrameBack {
+    std::vector<unsigned char> rgb; // the whole canvas after the frame, 3 bytes a pixel
+    int delayCs = 0;
+    int disposal = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct GifBack {
+    QString error; // empty when the file read
+    int width = 0, height = 0;
+    int colours = 0;    // of the global colour map
+    int loopCount = -1; // from the application extension; -1 without one
+    QList<GifFrameBack> frames;
+
+    bool ok() const { return error.isEmpty(); }
+    long long totalCs() const;
+};
+
+GifBack readGif(const QByteArray& bytes);
+
+// The canvas as dots at `scale` pixels a dot, checking that each pixel is what the LED look gives
+// it: black lines above and left of each dot from 2 pixels a dot, the dot itself all red (lit) or
+// all black. A pixel that is neither fails with its place in *problem.
+borv::LedFrame dotsOf(const std::vector<unsigned char>& rgb, int scale, QString* problem);
