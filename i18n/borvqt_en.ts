@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>AnimationPicture</name>
+    <message>
+        <source>l&apos;animation dépasserait %1 Mo : rien n&apos;a été écrit</source>
+        <translation>the animation would exceed %1 MB: nothing was written</translation>
+    </message>
+    <message>
+        <source>GIF impossible à écrire (%1)</source>
+        <translation>the GIF cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>« %1 » : %2</source>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message>
+        <source>aucun message à jouer</source>
+        <translation>no message to play</translation>
+    </message>
+    <message>
+        <source>échelle %1 hors de 1 à %2</source>
+        <translation>scale %1 outside 1 to %2</translation>
+    </message>
+    <message>
+        <source>exportation interrompue : rien n&apos;a été écrit</source>
+        <translation>export interrupted: nothing was written</translation>
+    </message>
+    <message>
+        <source>PNG impossible à écrire</source>
+        <translation>the PNG cannot be written</translation>
+    </message>
+    <message>
+        <source>extension inconnue : .gif ou .png</source>
+        <translation>unknown extension: .gif or .png</translation>
+    </message>
+</context>
+<context>
     <name>BorvQtDialog</name>
     <message>
         <source>T°C=??.?°C</source>
@@ -469,6 +504,44 @@ Do you want to restore it?</translation>
 Elle est gardée sous le nom %1.</source>
         <translation>
 It is kept under the name %1.</translation>
+    </message>
+    <message>
+        <source>Exporter :</source>
+        <translation>Export:</translation>
+    </message>
+    <message>
+        <source>le message en cours d&apos;édition</source>
+        <translation>the message being edited</translation>
+    </message>
+    <message>
+        <source>la ligne %1 de la liste</source>
+        <translation>row %1 of the list</translation>
+    </message>
+    <message>
+        <source>toute la liste (%1)</source>
+        <translation>the whole list (%1)</translation>
+    </message>
+    <message>
+        <source>Animation GIF (*.gif)</source>
+        <translation>GIF animation (*.gif)</translation>
+    </message>
+    <message>
+        <source>Exporter l&apos;animation</source>
+        <translation>Export the animation</translation>
+    </message>
+    <message>
+        <source>Exportation de l&apos;animation : %1 s jouées…</source>
+        <translation>Exporting the animation: %1 s played…</translation>
+    </message>
+    <message>
+        <source>L&apos;animation n&apos;a pas été exportée :
+%1</source>
+        <translation>The animation was not exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Animation : %1 exportée</source>
+        <translation>Animation: %1 exported</translation>
     </message>
 </context>
 <context>
@@ -1494,6 +1567,10 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>Rétablir</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Exporter l&apos;animation…</source>
+        <translation>Export the animation…</translation>
     </message>
 </context>
 <context>

@@ -30,35 +30,8 @@ const borv::MessageRows kRows{row("Soldes d'hiver", 'D', 3, 1, 15, 1), row("Ouve
                               row("x", 'P', 3, 1, 45, 1), row("Café 5 €", 'H', 3, 1, 6, 3)};
 const QDateTime kAt(QDate(2026, 12, 21), QTime(9, 5, 7));
 
-// The dots of each tick as the preview plays these rows once through.
 QList<borv::LedFrame> engineTicks(const borv::MessageRows& rows) {
-    borv::AnimationState s;
-    s.ownClockMs = kAt.toMSecsSinceEpoch();
-    borv::PlaylistPreview preview(borv::previewMessages(rows));
-    QList<borv::LedFrame> ticks;
-    preview.start(s);
-    while (ticks.size() < 1'000'000) {
-        const bool next = preview.tick(s);
-        borv::LedFrame shown = borv::shownFrame(s.frame, s.rowShift, s.shutterRows);
-        shown.changed = false;
-        ticks << shown;
-        if (next && preview.current() == 0) break;
-    }
-    return ticks;
-}
-
-// Each tick's dots in the GIF, by the time at its middle.
-QList<borv::LedFrame> gifTicks(const GifBack& gif, int scale, qsizetype count, QString* problem) {
-    QList<borv::LedFrame> ticks;
-    long long end = 0;
-    qsizetype t = 0;
-    for (const GifFrameBack& f : gif.frames) {
-        end += f.delayCs * 100LL;
-        const borv::LedFrame dots = dotsOf(f.rgb, scale, problem);
-        for (; t < count && t * 250 + 125 < end; ++t)
-            ticks << dots;
-    }
-    return ticks;
+    return previewTicks(borv::previewMessages(rows), kAt);
 }
 
 } // namespace
@@ -112,20 +85,23 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QStringList, options);
         QFETCH(int, scale);
-        const Run r = run(QStringList{"preview", input, "-o", "sign.gif", "--at", "2026-12-21 09:05:07"} + options);
+        const Run r =
+            run(QStringList{"preview", input, "-o", "sign.gif", "--at", "2026-12-21 09:05:07"} + options);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         checkAgainstEngine("sign.gif", kRows, scale);
     }
 
     void oneRow() {
-        const Run r = run({"preview", "playlist.json", "--row", "3", "-o", "row.gif", "--at", "2026-12-21 09:05:07"});
+        const Run r =
+            run({"preview", "playlist.json", "--row", "3", "-o", "row.gif", "--at", "2026-12-21 09:05:07"});
         QCOMPARE(r.code, 0);
         checkAgainstEngine("row.gif", {kRows[3]}, 4);
         // The clock row shows the time given.
-        QCOMPARE(run({"preview", "playlist.json", "--row", "2", "-o", "clock.png", "--at", "2026-12-21 09:05:07"})
-                     .code,
-                 0);
+        QCOMPARE(
+            run({"preview", "playlist.json", "--row", "2", "-o", "clock.png", "--at", "2026-12-21 09:05:07"})
+                .code,
+            0);
         QImage clock(path("clock.png"));
         QVERIFY(!clock.isNull());
         borv::LedFrame line;
@@ -142,8 +118,8 @@ private slots:
     void oneFrameAsAPng() {
         const QList<borv::LedFrame> ticks = engineTicks(kRows);
         for (const int tick : {1, 150, int(ticks.size()) + 150}) {
-            QCOMPARE(run({"preview", "playlist.json", "-o", "frame.png", "--tick", QString::number(tick), "--scale", "3",
-                          "--at", "2026-12-21 09:05:07"})
+            QCOMPARE(run({"preview", "playlist.json", "-o", "frame.png", "--tick", QString::number(tick),
+                          "--scale", "3", "--at", "2026-12-21 09:05:07"})
                          .code,
                      0);
             QImage frame(path("frame.png"));
@@ -151,7 +127,8 @@ private slots:
             frame = frame.convertToFormat(QImage::Format_RGB888);
             std::vector<unsigned char> pixels;
             for (int y = 0; y < frame.height(); ++y)
-                pixels.insert(pixels.end(), frame.constScanLine(y), frame.constScanLine(y) + 3 * frame.width());
+                pixels.insert(pixels.end(), frame.constScanLine(y),
+                              frame.constScanLine(y) + 3 * frame.width());
             QString problem;
             QCOMPARE(picture(dotsOf(pixels, 3, &problem)), picture(ticks[(tick - 1) % ticks.size()]));
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -164,27 +141,30 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing input") << QStringList{"preview", "none.json", "-o", "OUT/sign.gif"} << 6
-                                       << "none.json";
-        QTest::newRow("input is a folder") << QStringList{"preview", "OUT", "-o", "OUT/sign.gif"} << 6 << "OUT";
+        QTest::newRow("missing input")
+            << QStringList{"preview", "none.json", "-o", "OUT/sign.gif"} << 6 << "none.json";
+        QTest::newRow("input is a folder")
+            << QStringList{"preview", "OUT", "-o", "OUT/sign.gif"} << 6 << "OUT";
         QTest::newRow("input not a playlist")
             << QStringList{"preview", "OUT/bad.json", "-o", "OUT/sign.gif"} << 6 << "bad.json";
         QTest::newRow("output folder missing")
             << QStringList{"preview", "playlist.json", "-o", "OUT/nowhere/sign.gif"} << 6 << "n'existe pas";
         QTest::newRow("output is a folder")
             << QStringList{"preview", "playlist.json", "-o", "OUT/folder.gif"} << 6 << "folder.gif";
-        QTest::newRow("row past the last") << QStringList{"preview", "playlist.json", "--row", "4", "-o", "OUT/sign.gif"}
-                                           << 1 << "--row 4";
+        QTest::newRow("row past the last")
+            << QStringList{"preview", "playlist.json", "--row", "4", "-o", "OUT/sign.gif"} << 1 << "--row 4";
         QTest::newRow("row not a number")
             << QStringList{"preview", "playlist.json", "--row", "x", "-o", "OUT/sign.gif"} << 1 << "--row";
-        QTest::newRow("scale 0") << QStringList{"preview", "playlist.json", "--scale", "0", "-o", "OUT/sign.gif"} << 1
-                                 << "--scale : 1 à 64";
+        QTest::newRow("scale 0") << QStringList{"preview", "playlist.json", "--scale", "0",
+                                                "-o",      "OUT/sign.gif"}
+                                 << 1 << "--scale : 1 à 64";
         QTest::newRow("time not a time")
             << QStringList{"preview", "playlist.json", "--at", "demain", "-o", "OUT/sign.gif"} << 1 << "--at";
         QTest::newRow("tick with a gif")
             << QStringList{"preview", "playlist.json", "--tick", "5", "-o", "OUT/sign.gif"} << 1 << "--tick";
-        QTest::newRow("tick 0") << QStringList{"preview", "playlist.json", "--tick", "0", "-o", "OUT/sign.png"} << 1
-                                << "--tick";
+        QTest::newRow("tick 0") << QStringList{"preview", "playlist.json", "--tick", "0",
+                                               "-o",      "OUT/sign.png"}
+                                << 1 << "--tick";
         QTest::newRow("neither gif nor png")
             << QStringList{"preview", "playlist.json", "-o", "OUT/sign.jpg"} << 1 << "ni un .gif ni un .png";
         QTest::newRow("no output") << QStringList{"preview", "playlist.json"} << 1 << "-o";

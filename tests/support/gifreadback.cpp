@@ -115,3 +115,32 @@ borv::LedFrame dotsOf(const std::vector<unsigned char>& rgb, int scale, QString*
         }
     return frame;
 }
+
+QList<borv::LedFrame> previewTicks(const QList<borv::PreviewMessage>& messages, const QDateTime& at) {
+    borv::AnimationState s;
+    s.ownClockMs = at.toMSecsSinceEpoch();
+    borv::PlaylistPreview preview(messages);
+    QList<borv::LedFrame> ticks;
+    if (!preview.start(s)) return ticks;
+    while (ticks.size() < 2'000'000) {
+        const bool next = preview.tick(s);
+        borv::LedFrame shown = borv::shownFrame(s.frame, s.rowShift, s.shutterRows);
+        shown.changed = false;
+        ticks << shown;
+        if (next && preview.current() == 0) break;
+    }
+    return ticks;
+}
+
+QList<borv::LedFrame> gifTicks(const GifBack& gif, int scale, qsizetype count, QString* problem) {
+    QList<borv::LedFrame> ticks;
+    long long end = 0; // tenths of a millisecond
+    qsizetype t = 0;
+    for (const GifFrameBack& f : gif.frames) {
+        end += f.delayCs * 100LL;
+        const borv::LedFrame dots = dotsOf(f.rgb, scale, problem);
+        for (; t < count && t * 250 + 125 < end; ++t)
+            ticks << dots;
+    }
+    return ticks;
+}

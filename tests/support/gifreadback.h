@@ -3,6 +3,9 @@
 // canvas at its place (frames leave what they do not cover), shown for its delay.
 
 #include "core/display/ledframe.h"
+#include "core/display/playlistpreview.h"
+
+#include <QDateTime>
 
 #include <QByteArray>
 #include <QList>
@@ -33,3 +36,11 @@ GifBack readGif(const QByteArray& bytes);
 // it: black lines above and left of each dot from 2 pixels a dot, the dot itself all red (lit) or
 // all black. A pixel that is neither fails with its place in *problem.
 borv::LedFrame dotsOf(const std::vector<unsigned char>& rgb, int scale, QString* problem);
+
+// The dots of every tick as the whole-playlist preview plays the messages once through, from the
+// time given: the engine alone, as the simulator plays them.
+QList<borv::LedFrame> previewTicks(const QList<borv::PreviewMessage>& messages, const QDateTime& at);
+
+// The GIF's frames laid out on ticks of 25 ms, each tick being the frame shown at its middle
+// (t x 25 + 12.5 ms), at most count of them.
+QList<borv::LedFrame> gifTicks(const GifBack& gif, int scale, qsizetype count, QString* problem);

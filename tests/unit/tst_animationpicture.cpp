@@ -32,42 +32,8 @@ borv::MessageRow row(const QString& text, char mode, int speed, int passes, int 
 
 const QDateTime kAt(QDate(2004, 2, 29), QTime(9, 5, 7));
 
-// The dots of every tick as the preview plays the messages once through, from kAt.
-std::vector<borv::LedFrame> engineTicks(const borv::MessageRows& rows, const QDateTime& at = kAt) {
-    borv::AnimationState s;
-    s.ownClockMs = at.toMSecsSinceEpoch();
-    borv::PlaylistPreview preview(borv::previewMessages(rows));
-    std::vector<borv::LedFrame> ticks;
-    if (!preview.start(s)) return ticks;
-    while (ticks.size() < 2'000'000) {
-        const bool next = preview.tick(s);
-        borv::LedFrame shown = borv::shownFrame(s.frame, s.rowShift, s.shutterRows);
-        shown.changed = false;
-        ticks.push_back(shown);
-        if (next && preview.current() == 0) break;
-    }
-    return ticks;
-}
-
-// The GIF's frames laid out on ticks: tick t is the frame shown at its middle, t x 25 + 12.5 ms.
-std::vector<borv::LedFrame> gifTicks(const GifBack& gif, int scale, std::size_t count, QString* problem) {
-    std::vector<borv::LedFrame> dots;
-    std::vector<long long> ends; // tenths of a millisecond
-    long long at = 0;
-    for (const GifFrameBack& f : gif.frames) {
-        dots.push_back(dotsOf(f.rgb, scale, problem));
-        at += f.delayCs * 100LL;
-        ends.push_back(at);
-    }
-    std::vector<borv::LedFrame> ticks;
-    std::size_t frame = 0;
-    for (std::size_t t = 0; t < count && frame < dots.size(); ++t) {
-        const long long middle = (long long)t * 250 + 125;
-        while (frame < dots.size() && ends[frame] <= middle)
-            ++frame;
-        if (frame < dots.size()) ticks.push_back(dots[frame]);
-    }
-    return ticks;
+QList<borv::LedFrame> engineTicks(const borv::MessageRows& rows) {
+    return previewTicks(borv::previewMessages(rows), kAt);
 }
 
 borv::LedFrame textLine(const char* text, std::uint8_t simulatorFont) {
@@ -120,18 +86,18 @@ private slots:
         QCOMPARE(back.colours, 2);
         QCOMPARE(back.loopCount, 0);
 
-        const std::vector<borv::LedFrame> expected = engineTicks(rows);
-        QVERIFY(!expected.empty());
+        const QList<borv::LedFrame> expected = engineTicks(rows);
+        QVERIFY(!expected.isEmpty());
         // The whole lasts what the preview plays, to 10 ms; no frame under the 20 ms browsers slow down.
         QVERIFY2(qAbs(back.totalCs() * 10 - (long long)expected.size() * 25) <= 5,
                  qPrintable(QStringLiteral("%1 cs for %2 ticks").arg(back.totalCs()).arg(expected.size())));
         for (const GifFrameBack& f : back.frames)
             QVERIFY(f.delayCs >= 2);
         QString problem;
-        const std::vector<borv::LedFrame> played = gifTicks(back, scale, expected.size(), &problem);
+        const QList<borv::LedFrame> played = gifTicks(back, scale, expected.size(), &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(played.size(), expected.size());
-        for (std::size_t t = 0; t < expected.size(); ++t)
+        for (qsizetype t = 0; t < expected.size(); ++t)
             if (played[t].bits != expected[t].bits)
                 QFAIL(qPrintable(QStringLiteral("tick %1:\n%2\nthe engine:\n%3")
                                      .arg(t + 1)
@@ -172,8 +138,8 @@ private slots:
         QTemporaryDir dir;
         const borv::MessageRows rows{row("Premier message", 'D', 3, 1, 15, 1),
                                      row("Second", 'B', 3, 1, 5, 0)};
-        const std::vector<borv::LedFrame> ticks = engineTicks(rows);
-        const std::size_t index = std::size_t((tick - 1) % qint64(ticks.size()));
+        const QList<borv::LedFrame> ticks = engineTicks(rows);
+        const qsizetype index = qsizetype((tick - 1) % ticks.size());
         borv::AnimationPictureOptions options;
         options.scale = scale;
         options.at = kAt;
