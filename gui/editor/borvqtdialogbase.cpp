@@ -1,7 +1,6 @@
 #include "gui/editor/borvqtdialogbase.h"
 
 #include "gui/editor/messagelistview.h"
-#include "gui/editor/messagerowdelegate.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/editor/portcombobox.h"
 
@@ -366,10 +365,7 @@ void BorvQtDialogBase::fitMessageColumn() {
     int others = 0;
     for (int column = 0; column < ListView->columnCount(); ++column)
         if (column != kMessageColumn) others += ListView->columnWidth(column);
-    // The row's picture whole, and some of its text beside it.
-    const QFontMetrics metrics = ListView->fontMetrics();
-    const int least =
-        MessageRowDelegate::pictureWidthForTextHeight(metrics.height()) + metrics.averageCharWidth() * 10;
+    const int least = ListView->fontMetrics().averageCharWidth() * 10;
     fittingColumns = true;
     ListView->setColumnWidth(kMessageColumn, qMax(least, ListView->viewport()->width() - others));
     fittingColumns = false;

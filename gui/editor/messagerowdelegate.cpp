@@ -5,15 +5,21 @@
 #include "core/playlist/messagerow.h"
 #include "core/sign/seams.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBuffer>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QToolTip>
 
 namespace {
 
 // Enough for every row of the largest EEPROM at two sizes.
 constexpr int kCachedPictures = 600;
+// Characters of text kept left of the picture when the column is narrow.
+constexpr int kTextCharacters = 6;
+constexpr int kMargin = 2;
 
 } // namespace
 
@@ -24,8 +30,8 @@ int MessageRowDelegate::scaleForTextHeight(int height) {
     return qBound(2, (height + 4) / borv::LedFrame::Rows, borv::kSimulatorScale);
 }
 
-int MessageRowDelegate::pictureWidthForTextHeight(int height) {
-    return borv::pictureWidth(scaleForTextHeight(height));
+bool MessageRowDelegate::showsPicture(const QModelIndex& index) {
+    return index.column() == borv::MessageRow::Text && !index.parent().isValid();
 }
 
 borv::LedFrame MessageRowDelegate::rowFrame(const QModelIndex& index) {
@@ -47,34 +53,63 @@ QPixmap MessageRowDelegate::rowPicture(const QModelIndex& index, int scale) cons
     return copy;
 }
 
-void MessageRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (index.column() != borv::MessageRow::Text || index.parent().isValid()) return;
-    const QPixmap picture = rowPicture(index, scaleForTextHeight(option->fontMetrics.height()));
-    option->features |= QStyleOptionViewItem::HasDecoration;
-    // The sign's colours on a highlighted row too, not the style's tint of them.
-    QIcon icon;
-    icon.addPixmap(picture, QIcon::Normal);
-    icon.addPixmap(picture, QIcon::Selected);
-    option->icon = icon;
-    option->decorationSize = picture.size();
+QPixmap MessageRowDelegate::pictureFor(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return rowPicture(index, scaleForTextHeight(option.fontMetrics.height()));
+}
+
+QRect MessageRowDelegate::pictureRect(const QStyleOptionViewItem& option, QSize picture) {
+    const QRect cell = option.rect;
+    const int textRoom = std::min(option.fontMetrics.averageCharWidth() * kTextCharacters, cell.width() / 2);
+    const int left = std::max(cell.left() + textRoom, cell.right() + 1 - kMargin - picture.width());
+    return QRect(QPoint(left, cell.top() + (cell.height() - picture.height()) / 2), picture);
+}
+
+void MessageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    if (!showsPicture(index)) return QStyledItemDelegate::paint(painter, option, index);
+    const QPixmap picture = pictureFor(option, index);
+    const QRect at = pictureRect(option, picture.size());
+    // The row's background and highlight over the whole cell, then its text left of the picture.
+    QStyleOptionViewItem whole = option;
+    initStyleOption(&whole, index);
+    whole.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &whole, painter, widget);
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(at.left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->drawPixmap(at.topLeft(), picture);
+    painter->restore();
+}
+
+QSize MessageRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (!showsPicture(index)) return size;
+    const int scale = scaleForTextHeight(option.fontMetrics.height());
+    size.rwidth() += borv::pictureWidth(scale) + 2 * kMargin;
+    size.setHeight(std::max(size.height(), borv::pictureHeight(scale) + 2));
+    return size;
 }
 
 bool MessageRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() != QEvent::ToolTip || index.column() != borv::MessageRow::Text ||
-        index.parent().isValid())
+    if (event->type() != QEvent::ToolTip || !showsPicture(index) ||
+        !pictureRect(option, pictureFor(option, index).size())
+             .intersected(option.rect)
+             .contains(event->pos()))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QImage picture = borv::framePicture(rowFrame(index), borv::kSimulatorScale);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    const QString text = index.data().toString().toHtmlEscaped();
     QToolTip::showText(
         event->globalPos(),
         QStringLiteral("<p style=\"white-space:pre\">%1</p><img src=\"data:image/png;base64,%2\">")
-            .arg(text, QString::fromLatin1(png.toBase64())),
+            .arg(index.data().toString().toHtmlEscaped(), QString::fromLatin1(png.toBase64())),
         view->viewport(), view->visualRect(index));
     return true;
 }

@@ -80,6 +80,11 @@ class RowPicturesTest : public QObject, protected WindowTestBench {
         const QRect rect = list->visualRect(list->model()->index(r, 1));
         return list->viewport()->grab(rect).toImage();
     }
+    // The Message column widened, as the user drags its edge, to hold the pictures whole.
+    void widen() {
+        window->resize(1200, 600);
+        editor->ListView->setColumnWidth(1, 96 * scale() + 150);
+    }
     int scale() const { return qBound(2, (editor->ListView->fontMetrics().height() + 4) / 8, 4); }
 
 private slots:
@@ -95,6 +100,7 @@ private slots:
     }
 
     void eachRowShowsItsFirstLine() {
+        widen();
         add("Soldes -50%", 0, 1);
         add("Bonjour à tous, bienvenue", 4, 0);
         add("x", 7, 1); // the clock, at the time of the drawing
@@ -112,7 +118,21 @@ private slots:
         QVERIFY(editor->ListView->topLevelItem(0)->icon(1).isNull());
     }
 
+    // In the window's first size the column is narrower than a picture: after a few characters of
+    // text it shows the picture's start, the rest in the tool tip.
+    void aNarrowColumnShowsThePicturesStart() {
+        add("Soldes -50%", 4, 1);
+        const QImage shown = cell(0);
+        QVERIFY(shown.width() < 96 * scale());
+        const int textRoom =
+            std::min(editor->ListView->fontMetrics().averageCharWidth() * 6, shown.width() / 2);
+        const QImage start =
+            ledLook(line("Soldes -50%", 1), scale()).copy(0, 0, shown.width() - textRoom, 8 * scale());
+        QVERIFY(contains(shown, start));
+    }
+
     void aChangedRowShowsItsNewPicture() {
+        widen();
         add("Avant", 4, 1);
         QVERIFY(contains(cell(0), ledLook(line("Avant", 1), scale())));
         editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
@@ -123,13 +143,22 @@ private slots:
         QVERIFY(!contains(cell(0), ledLook(line("Avant", 1), scale())));
     }
 
+    // Over the picture; the text keeps its own tip.
     void theToolTipShowsItAtTheSimulatorsSize() {
+        widen();
         add("Info bulle", 4, 1);
         QTreeWidget* list = editor->ListView;
         const QRect rect = list->visualRect(list->model()->index(0, 1));
-        QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+        const QPoint overText(rect.left() + 5, rect.center().y());
+        QHelpEvent textHelp(QEvent::ToolTip, overText, list->viewport()->mapToGlobal(overText));
+        QCoreApplication::sendEvent(list->viewport(), &textHelp);
+        QTRY_COMPARE(QToolTip::text(), QString("Info bulle"));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint overPicture(rect.right() - 10, rect.center().y());
+        QHelpEvent help(QEvent::ToolTip, overPicture, list->viewport()->mapToGlobal(overPicture));
         QCoreApplication::sendEvent(list->viewport(), &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        QTRY_VERIFY(QToolTip::text().contains("data:image/png"));
         const QString tip = QToolTip::text();
         QVERIFY(tip.contains("Info bulle"));
         const QRegularExpressionMatch m =
@@ -143,6 +172,7 @@ private slots:
 
     // F5 paints the playing row in its own way; the pictures stay.
     void picturesStayWhileTheListPlays() {
+        widen();
         add("Un", 4, 1);
         add("Deux", 4, 0);
         QTest::keyClick(window.get(), Qt::Key_F5);
