@@ -790,7 +790,7 @@ int main(int argc, char** argv) {
     for (const QCommandLineOption& own :
          {verify, mode, speed, passes, duration, font, outputOption, row, scale, at, tick})
         if (parser.isSet(own) && !command->options.contains(own.names().first()))
-            return usage(QStringLiteral("--%1 ne va pas avec %2").arg(own.names().first(), name));
+            return usage(QStringLiteral("--%1 ne va pas avec %2").arg(own.names().last(), name));
 
     QString error;
     const Settings settings =

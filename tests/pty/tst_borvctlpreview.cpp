@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("no output") << QStringList{"preview", "playlist.json"} << 1 << "-o";
         QTest::newRow("an option of another command")
             << QStringList{"preview", "playlist.json", "--verify", "-o", "OUT/sign.gif"} << 1 << "--verify";
-        QTest::newRow("output option elsewhere") << QStringList{"info", "-o", "OUT/sign.gif"} << 1 << "--o";
+        QTest::newRow("output option elsewhere") << QStringList{"info", "-o", "OUT/sign.gif"} << 1 << "--output ne va pas avec info";
     }
     void refusals() {
         QFETCH(QStringList, args);
