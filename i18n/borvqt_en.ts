@@ -470,6 +470,26 @@ Elle est gardée sous le nom %1.</source>
         <translation>
 It is kept under the name %1.</translation>
     </message>
+    <message>
+        <source>Arrête le transfert (Echap)</source>
+        <translation>Stops the transfer (Escape)</translation>
+    </message>
+    <message>
+        <source>Le Borvane ne répond pas sur %1</source>
+        <translation>The Borvane does not answer on %1</translation>
+    </message>
+    <message>
+        <source>Annulation du transfert ...</source>
+        <translation>Cancelling the transfer ...</translation>
+    </message>
+    <message>
+        <source>Écriture annulée : le Borvane contient une liste incomplète, transférez-la de nouveau</source>
+        <translation>Write cancelled: the Borvane holds an incomplete playlist, transfer it again</translation>
+    </message>
+    <message>
+        <source>Lecture annulée : la liste n&apos;a pas été modifiée</source>
+        <translation>Read cancelled: the list was not changed</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -1494,6 +1514,24 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>Rétablir</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Un transfert avec le Borvane est en cours.
+L&apos;annuler et quitter ?</source>
+        <translation>A transfer with the Borvane is running.
+Cancel it and quit?</translation>
+    </message>
+    <message>
+        <source>Annuler le transfert et quitter</source>
+        <translation>Cancel the transfer and quit</translation>
+    </message>
+    <message>
+        <source>Continuer le transfert</source>
+        <translation>Go on with the transfer</translation>
+    </message>
+    <message>
+        <source>Annuler le transfert</source>
+        <translation>Cancel the transfer</translation>
     </message>
 </context>
 <context>

@@ -63,6 +63,7 @@ private slots:
         // Some commands run whole transfers; their pauses are not what is tested here.
         borv::setPauseFunction([](int) {});
         window = std::make_unique<RUZireWindow>();
+        waitForSign(window->editor);
         window->resize(780, 540);
         window->move(0, 0);
         window->show();

@@ -83,6 +83,7 @@ private slots:
         borv::setPauseFunction([](int) {});
         borv::animationState() = borv::AnimationState{};
         window = std::make_unique<RUZireWindow>();
+        waitForSign(window->editor);
         window->resize(780, 540);
         window->show();
         window->activateWindow();

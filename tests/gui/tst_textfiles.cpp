@@ -74,6 +74,7 @@ private slots:
         startTest();
         borv::setPauseFunction([](int) {});
         window = std::make_unique<RUZireWindow>();
+        waitForSign(window->editor);
         dialogs->boxes.clear(); // start-up's own boxes are not what is tested
     }
 

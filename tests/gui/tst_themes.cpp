@@ -33,6 +33,7 @@ private slots:
     void init() {
         startTest(); // each test starts from the defaults
         window = std::make_unique<RUZireWindow>();
+        waitForSign(window->editor);
         window->show();
     }
 

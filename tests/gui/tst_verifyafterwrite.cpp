@@ -34,6 +34,7 @@ class VerifyAfterWriteTest : public SignFolderTest<> {
         dialogs->boxes.clear();
         statusTexts.clear();
         QTest::keyClick(window.get(), Qt::Key_F10);
+        waitForSign(window->editor);
         QTest::qWait(30);
     }
 
@@ -49,6 +50,7 @@ private slots:
         sign().setFrameLogger({});
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<RUZireWindow>();
+        waitForSign(window->editor);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -97,6 +97,7 @@ private slots:
     void init() {
         startTest();
         window = std::make_unique<RUZireWindow>();
+        waitForSign(window->editor);
         window->resize(780, 540);
         window->move(0, 0);
         window->show();
@@ -134,6 +135,7 @@ private slots:
         QCOMPARE(bar->currentMessage(), QString("Borvane Détecté sur COM1"));
         // Another text still replaces it.
         QTest::mouseClick(editor()->btnClock, Qt::LeftButton);
+        waitForSign(editor());
         QVERIFY(bar->currentMessage().startsWith("Horloge "));
     }
 
@@ -188,10 +190,11 @@ private slots:
         }
     }
 
-    // Without a highlighted row, the commands that act on "the current row" do nothing.
+    // Without a highlighted row, the commands that act on "the current row" do nothing ("Test Item"
+    // then tests the message typed).
     void commandsNeedAHighlightedRow_data() {
         QTest::addColumn<QString>("button");
-        for (const char* name : {"btnOK", "btnDelete", "btnTest", "btnMoveUp", "btnMoveDown", "btnMove"})
+        for (const char* name : {"btnOK", "btnDelete", "btnMoveUp", "btnMoveDown", "btnMove"})
             QTest::newRow(name) << name;
     }
     void commandsNeedAHighlightedRow() {
