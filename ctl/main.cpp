@@ -11,6 +11,7 @@
 #include "core/sign/seams.h"
 #include "core/sign/serialports.h"
 #include "core/sign/settingsfile.h"
+#include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 #include "link/comport.h"
 #include "link/signlink.h"
@@ -155,7 +156,7 @@ struct Settings {
 // The sign on the first port where one answers.
 struct Sign {
     borv::ComPort port;
-    std::unique_ptr<borv::SignLink> link;
+    std::unique_ptr<borv::SignSession> session; // the commands' rules, on this thread
     QByteArray device;
     int temperatureRaw = 0; // the answer that found it
 };
@@ -174,15 +175,13 @@ int findSign(const Settings& settings, Sign& sign) {
             continue;
         }
         anyOpened = true;
-        sign.link = std::make_unique<borv::SignLink>(&sign.port);
-        for (int i = 0; i < borv::protocol::kSearchTries; ++i) {
-            if (sign.link->readTemperature(sign.temperatureRaw)) {
-                sign.device = device;
-                return ExitOk;
-            }
-            borv::pause(borv::protocol::kRetryPauseMs);
+        sign.session = std::make_unique<borv::SignSession>(sign.port);
+        if (const std::optional<int> raw = sign.session->searchByTemperature()) {
+            sign.temperatureRaw = *raw;
+            sign.device = device;
+            return ExitOk;
         }
-        sign.link.reset();
+        sign.session.reset();
         const bool lost = sign.port.hasHungUp();
         sign.port.closePort();
         if (lost)
@@ -293,7 +292,7 @@ int info(Sign& sign) {
         std::printf("Température : %.1f °C\n", temperature);
     }
     float version = 0;
-    if (!sign.link->readVersion(version)) {
+    if (!sign.session->link().readVersion(version)) {
         fail(QStringLiteral("l'enseigne n'a pas donné sa version"));
         return ExitTransfer;
     }
@@ -304,7 +303,7 @@ int info(Sign& sign) {
 
 int setClock(Sign& sign) {
     const QDateTime now = borv::localNow();
-    if (!sign.link->setClock(borv::protocol::kTries)) {
+    if (!sign.session->setClock(borv::protocol::kTries)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé l'heure"));
         return ExitTransfer;
     }
@@ -316,7 +315,7 @@ int setClock(Sign& sign) {
 }
 
 int restart(Sign& sign) {
-    if (!sign.link->restartScript(borv::protocol::kTries)) {
+    if (!sign.session->restartScript()) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé la relance de sa liste"));
         return ExitTransfer;
     }
@@ -324,16 +323,11 @@ int restart(Sign& sign) {
     return ExitOk;
 }
 
-struct TestMessage {
-    QByteArray codes;
-    char mode = 'D';
-    quint8 speed = 3, duration = 15, font = borv::kDefaultFont;
-};
+using TestMessage = borv::SignSession::TestMessage;
 
 int testMessage(Sign& sign, const TestMessage& m) {
-    // As the editor's "Test Item": the speed goes as p1 and p3, the passes are not sent.
-    if (!sign.link->playMessage(m.codes.constData(), m.mode, m.speed, m.duration, m.speed, m.font,
-                                borv::protocol::kTestTries)) {
+    // As the editor's "Test Item".
+    if (!sign.session->playTest(m)) {
         fail(QStringLiteral("l'enseigne n'a pas confirmé le message de test"));
         return ExitTransfer;
     }
@@ -366,7 +360,7 @@ void showProgress(borv::SignTransfer& transfer, ProgressLine& progress) {
 }
 
 int readSign(Sign& sign, const Settings& settings, const QString& path, PlaylistOutput& output) {
-    borv::SignTransfer transfer(*sign.link, settings.type);
+    borv::SignTransfer transfer = sign.session->transfer(settings.type);
     ProgressLine progress(settings.quiet);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
@@ -404,7 +398,7 @@ int readSign(Sign& sign, const Settings& settings, const QString& path, Playlist
 
 int writeSign(Sign& sign, const Settings& settings, const QString& path, const borv::EepromImage& image,
               bool verify) {
-    borv::SignTransfer transfer(*sign.link, settings.type);
+    borv::SignTransfer transfer = sign.session->transfer(settings.type);
     ProgressLine progress(settings.quiet);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
@@ -727,6 +721,7 @@ int main(int argc, char** argv) {
     if (name == QLatin1String("convert")) return convert(settings, args[1], args[2]);
 
     TestMessage message;
+    message.font = borv::kDefaultFont;
     if (name == QLatin1String("test")) {
         const QString modeText = parser.value(mode);
         if (modeText.size() != 1 || !QByteArray(borv::kModeLetters).contains(modeText.at(0).toLatin1()))
@@ -752,8 +747,7 @@ int main(int argc, char** argv) {
         if (text.size() > kMaxTestText)
             return usage(
                 QStringLiteral("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
-        message.codes = borv::encodeSignText(text, message.font);
-        if (message.codes.isEmpty()) message.codes = QByteArrayLiteral("Erreur Texte Vide");
+        message.codes = borv::SignSession::testCodes(borv::encodeSignText(text, message.font));
     }
 
     // Everything that can be refused is refused before the port is touched.

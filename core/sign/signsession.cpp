@@ -12,6 +12,7 @@ SignSession::SignSession(ComPort& port, QObject* parent) : QObject(parent), comP
 
 SignSession::~SignSession() {
     if (!worker) return;
+    ending.store(true);
     cancel();
     worker->quit();
     worker->wait();
@@ -88,7 +89,12 @@ void SignSession::post(std::function<void()> job) {
         workerContext->moveToThread(worker);
         worker->start();
     }
-    QMetaObject::invokeMethod(workerContext, std::move(job), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        workerContext,
+        [this, job = std::move(job)] {
+            if (!ending.load()) job();
+        },
+        Qt::QueuedConnection);
 }
 
 void SignSession::run(std::function<void(SignSession&)> work, std::function<void()> done) {

@@ -92,7 +92,8 @@ private:
     ComPort& comPort;
     std::unique_ptr<SignLink> signLink;
     std::atomic<bool> cancelFlag{false};
-    int pending = 0; // commands not ended, counted on the session's thread
+    std::atomic<bool> ending{false}; // the session goes: queued commands are dropped
+    int pending = 0;                 // commands not ended, counted on the session's thread
     QThread* worker = nullptr;
     QObject* workerContext = nullptr; // lives on the worker; the queued commands run through it
 };
