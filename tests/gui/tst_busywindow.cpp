@@ -6,8 +6,8 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
 #include "signframes.h"
+#include "windowtest.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -67,10 +67,8 @@ public:
 
 } // namespace
 
-class BusyWindowTest : public SignFolderTest<> {
+class BusyWindowTest : public QObject, WindowTestBench {
     Q_OBJECT
-
-    std::unique_ptr<RUZireWindow> window;
 
     // Runs once on the worker, at the first pause of a sign command after `afterFrames` frames of
     // the command (counted from when it is set).
@@ -106,43 +104,31 @@ class BusyWindowTest : public SignFolderTest<> {
         return ran.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
     }
 
-    BorvQtDialog* editor() { return window->editor; }
-
-    void makeWindow() {
-        window = std::make_unique<RUZireWindow>();
-        waitForSign(window->editor);
-        window->resize(780, 540);
-        window->move(0, 0);
-        window->show();
-        window->activateWindow();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
     void add(const QString& text) {
-        editor()->lineText->setPlainText(text);
-        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
+        editor->lineText->setPlainText(text);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
     // Two messages in the sign, an empty list without changes in the window.
     void signHoldsTwoMessages() {
         add("premier");
         add("second");
-        QTest::mouseClick(editor()->BtnTransfEE, Qt::LeftButton);
-        waitForSign(editor());
+        QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(sign().eeprom().at(2), char(2));
         dialogs->answers << 2; // "Effacer quand même"
-        QTest::mouseClick(editor()->btnDelAll, Qt::LeftButton);
-        QCOMPARE(editor()->ListView->topLevelItemCount(), 0);
-        QVERIFY(!editor()->hasUnsavedChanges());
+        QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QVERIFY(!editor->hasUnsavedChanges());
         dialogs->boxes.clear();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().clearFrames();
     }
 
     QStringList listTexts() {
         QStringList texts;
-        for (int i = 0; i < editor()->ListView->topLevelItemCount(); ++i)
-            texts << editor()->ListView->topLevelItem(i)->text(1);
+        for (int i = 0; i < editor->ListView->topLevelItemCount(); ++i)
+            texts << editor->ListView->topLevelItem(i)->text(1);
         return texts;
     }
 
@@ -150,10 +136,8 @@ class BusyWindowTest : public SignFolderTest<> {
 
 private slots:
     void initTestCase() {
-        startSign();
-        // The long pauses still leave the emulator time to take in a frame that has no reply.
-        borv::setPauseFunction([this](int ms) {
-            if (ms >= 100) QThread::msleep(20);
+        prepare();
+        onPause = [this](int) {
             std::function<void()> run;
             {
                 std::lock_guard lock(hookMutex);
@@ -162,15 +146,12 @@ private slots:
                 duringCommand = {};
             }
             run();
-        });
+        };
     }
-
-    void cleanupTestCase() { borv::setPauseFunction({}); }
 
     void init() {
         sign().setStopAfter(-1);
-        startTest();
-        makeWindow();
+        open();
     }
 
     void cleanup() {
@@ -178,8 +159,7 @@ private slots:
             std::lock_guard lock(hookMutex);
             duringCommand = {};
         }
-        window.reset();
-        dialogs.reset();
+        close();
     }
 
     // F10 pressed while F9 reads: nothing is written, the sign is not reset under the read.
@@ -189,7 +169,7 @@ private slots:
         const int resets = sign().resetCount();
         setDuringCommand([this] { postKey(window.get(), Qt::Key_F10); });
         QTest::keyClick(window.get(), Qt::Key_F9);
-        waitForSign(editor());
+        waitForSign(editor);
         QVERIFY(hookRan());
         QCOMPARE(listTexts(), QStringList({"premier", "second"}));
         QCOMPARE(countStartingWith(sign().frames(), "W"), 0);
@@ -210,8 +190,8 @@ private slots:
         QFETCH(bool, write);
         window->verifyItem->setChecked(true);
         add("Bonjour tout le monde");
-        editor()->cmbMode->setCurrentIndex(0); // scrolls: every tick draws another frame
-        editor()->lineText->setFocus();
+        editor->cmbMode->setCurrentIndex(0); // scrolls: every tick draws another frame
+        editor->lineText->setFocus();
         sign().clearFrames();
         QLabel* simulator = window->simulatorLabel;
         struct Seen {
@@ -224,26 +204,26 @@ private slots:
                 QImage before;
                 seen->guiRan = onGuiThread([&] {
                     before = simulator->pixmap().toImage();
-                    seen->buttonsOff = !editor()->BtnTransfEE->isEnabled() &&
-                                       !editor()->BtnLoadEE->isEnabled() && !editor()->btnAdd->isEnabled() &&
-                                       !editor()->btnDelAll->isEnabled() && !editor()->btnInfo->isEnabled() &&
-                                       !editor()->cmbCOM->isEnabled();
-                    seen->cancelShown = editor()->findChild<QPushButton*>("btnCancel")->isVisible();
-                    postKey(editor()->lineText, Qt::Key_X, Qt::NoModifier, "x");
+                    seen->buttonsOff = !editor->BtnTransfEE->isEnabled() &&
+                                       !editor->BtnLoadEE->isEnabled() && !editor->btnAdd->isEnabled() &&
+                                       !editor->btnDelAll->isEnabled() && !editor->btnInfo->isEnabled() &&
+                                       !editor->cmbCOM->isEnabled();
+                    seen->cancelShown = editor->findChild<QPushButton*>("btnCancel")->isVisible();
+                    postKey(editor->lineText, Qt::Key_X, Qt::NoModifier, "x");
                 });
                 // The worker holds its block until the simulator has drawn another frame.
                 for (int i = 0; i < 600 && !seen->simulatorMoved; ++i) {
                     QThread::msleep(10);
                     onGuiThread([&] {
                         seen->simulatorMoved = simulator->pixmap().toImage() != before;
-                        seen->typed = editor()->lineText->toPlainText().contains('x');
+                        seen->typed = editor->lineText->toPlainText().contains('x');
                     });
                 }
             },
             40);
         QTest::keyClick(window.get(), write ? Qt::Key_F10 : Qt::Key_F9);
-        QVERIFY(editor()->signBusy());
-        waitForSign(editor());
+        QVERIFY(editor->signBusy());
+        waitForSign(editor);
         QVERIFY(hookRan());
         QVERIFY(seen->guiRan);
         QVERIFY(seen->simulatorMoved);
@@ -252,11 +232,11 @@ private slots:
         QVERIFY(seen->typed);
         QCOMPARE(countStartingWith(sign().frames(), "W"), write ? 256 : 0);
         QCOMPARE(countStartingWith(sign().frames(), "R"), 256);
-        const QList<QWidget*> controls{editor()->BtnTransfEE, editor()->BtnLoadEE, editor()->btnAdd,
-                                       editor()->btnDelAll,   editor()->btnInfo,   editor()->cmbCOM};
+        const QList<QWidget*> controls{editor->BtnTransfEE, editor->BtnLoadEE, editor->btnAdd,
+                                       editor->btnDelAll,   editor->btnInfo,   editor->cmbCOM};
         for (QWidget* w : controls)
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(!editor()->findChild<QPushButton*>("btnCancel")->isVisible());
+        QVERIFY(!editor->findChild<QPushButton*>("btnCancel")->isVisible());
     }
 
     // "Annuler" and Escape stop a transfer: a read at once, the list as it was; a write after its
@@ -275,10 +255,10 @@ private slots:
         signHoldsTwoMessages();
         if (QTest::currentTestFailed()) return;
         add("nouveau");
-        const borv::MessageRows before = editor()->rows();
-        const bool modifiedBefore = editor()->hasUnsavedChanges();
+        const borv::MessageRows before = editor->rows();
+        const bool modifiedBefore = editor->hasUnsavedChanges();
         const int resets = sign().resetCount();
-        auto* cancel = editor()->findChild<QPushButton*>("btnCancel");
+        auto* cancel = editor->findChild<QPushButton*>("btnCancel");
         QVERIFY(cancel);
         setDuringCommand(
             [this, cancel, byEscape] {
@@ -291,13 +271,13 @@ private slots:
             },
             50);
         QTest::keyClick(window.get(), write ? Qt::Key_F10 : Qt::Key_F9);
-        waitForSign(editor());
+        waitForSign(editor);
         QVERIFY(hookRan());
         const QList<QByteArray> frames = sign().frames();
         const int blocks = countStartingWith(frames, write ? "W" : "R");
         QVERIFY2(blocks > 10 && blocks < 256, qPrintable(QString::number(blocks)));
-        QCOMPARE(editor()->rows(), before);
-        QCOMPARE(editor()->hasUnsavedChanges(), modifiedBefore);
+        QCOMPARE(editor->rows(), before);
+        QCOMPARE(editor->hasUnsavedChanges(), modifiedBefore);
         QVERIFY(dialogs->boxes.isEmpty());
         QCOMPARE(sign().resetCount(), resets);
         if (write) {
@@ -313,7 +293,7 @@ private slots:
         // The next transfer works to its end.
         sign().clearFrames();
         QTest::keyClick(window.get(), Qt::Key_F10);
-        waitForSign(editor());
+        waitForSign(editor);
         QCOMPARE(countStartingWith(sign().frames(), "W"), 256);
         QCOMPARE(sign().eeprom().at(2), char(before.size()));
     }
@@ -352,7 +332,7 @@ private slots:
         QTRY_VERIFY(!dialogs->boxes.isEmpty());
         QCOMPARE(dialogs->boxes.first().text,
                  QString("Un transfert avec le Borvane est en cours.\nL'annuler et quitter ?"));
-        waitForSign(editor());
+        waitForSign(editor);
         const int blocks = countStartingWith(sign().frames(), write ? "W" : "R");
         if (answer == 1) {
             QCOMPARE(blocks, 256);
@@ -390,12 +370,12 @@ private slots:
         QFETCH(QByteArray, otherFrame);
         add("un");
         sign().clearFrames();
-        setDuringCommand([this, other] { postClick(editor()->findChild<QPushButton*>(other)); });
-        QTest::mouseClick(editor()->findChild<QPushButton*>(button), Qt::LeftButton);
-        waitForSign(editor());
+        setDuringCommand([this, other] { postClick(editor->findChild<QPushButton*>(other)); });
+        QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(hookRan());
         QTest::qWait(30); // what the posted click might have started would be under way now
-        waitForSign(editor());
+        waitForSign(editor);
         QCOMPARE(countStartingWith(sign().frames(), otherFrame), 0);
         QCOMPARE(listTexts(), QStringList({"un"}));
     }
@@ -409,13 +389,13 @@ private slots:
     void silentSignIsSaid() {
         QFETCH(QString, button);
         add("un");
-        const QString shown = editor()->txtVled->text();
+        const QString shown = editor->txtVled->text();
         sign().setSilent(true);
-        QTest::mouseClick(editor()->findChild<QPushButton*>(button), Qt::LeftButton);
-        waitForSign(editor());
+        QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
+        waitForSign(editor);
         sign().setSilent(false);
         QCOMPARE(status(), QString("Le Borvane ne répond pas sur COM1"));
-        QCOMPARE(editor()->txtVled->text(), shown);
+        QCOMPARE(editor->txtVled->text(), shown);
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
@@ -425,8 +405,8 @@ private slots:
         auto clicked = std::make_unique<ClickedDialogs>();
         add("un");
         sign().setStopAfter(sign().frameCount() + 20);
-        QTest::mouseClick(editor()->BtnTransfEE, Qt::LeftButton);
-        waitForSign(editor());
+        QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(clicked->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
         QCOMPARE(clicked->answeredByClick, 1);
@@ -445,11 +425,11 @@ private slots:
         QFETCH(int, bar);
         sign().setStopAfter(sign().frameCount() + stopAt);
         QTest::keyClick(window.get(), Qt::Key_F9);
-        waitForSign(editor());
+        waitForSign(editor);
         sign().setStopAfter(-1);
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
-        QCOMPARE(editor()->barTransf->value(), bar);
+        QCOMPARE(editor->barTransf->value(), bar);
     }
 };
 
