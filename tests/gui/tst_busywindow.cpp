@@ -399,6 +399,23 @@ private slots:
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
+    // The search for the sign at start does not hold the window's construction: it is still going
+    // when the window is built, and its result comes into the status bar afterwards.
+    void searchAtStartRunsAfterTheWindowIsBuilt() {
+        window.reset();
+        sign().clearFrames();
+        window = std::make_unique<RUZireWindow>();
+        editor = window->editor;
+        QVERIFY(editor->signBusy());
+        QVERIFY(status() != QString("Borvane Détecté sur COM1"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        waitForSign(editor);
+        QCOMPARE(status(), QString("Borvane Détecté sur COM1"));
+        QVERIFY(countStartingWith(sign().frames(), "h") >= 2);
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
     // A box shown at the end of a command takes the user's click.
     void boxAfterCommandTakesInput() {
         dialogs.reset();
