@@ -608,8 +608,8 @@ int main(int argc, char** argv) {
                 sign.devicePath().constData(), qgetenv("QT_QPA_PLATFORM").constData(),
                 static_cast<long>(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)));
     std::printf("floor: every byte sent and received at 10 bits / 115200 bit/s + every pause asked for\n");
-    std::printf("%-14s %6s %7s %9s %9s %10s %10s %11s %7s %9s  %s\n", "transfer", "blocks", "frames", "sent B",
-                "recv B", "pauses ms", "floor ms", "elapsed ms", "ratio", "stall ms", "result");
+    std::printf("%-14s %6s %7s %9s %9s %10s %10s %11s %7s %9s  %s\n", "transfer", "blocks", "frames",
+                "sent B", "recv B", "pauses ms", "floor ms", "elapsed ms", "ratio", "stall ms", "result");
     signsim::SignEmulator probe;
     if (!probe.openPty() || !probe.start()) return 1;
     probe.setPaced(true);
@@ -631,8 +631,8 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     for (int round = 0; round < repeat; ++round) {
         for (const Run& r : transfers(sign.devicePath(), sign, probeLine)) {
-            std::printf("%-14s %6d %7d %9lld %9lld %10lld %10.1f %11.1f %7.3f %9.1f  %s\n", qPrintable(r.name),
-                        r.blocks, r.frames, static_cast<long long>(r.sentBytes),
+            std::printf("%-14s %6d %7d %9lld %9lld %10lld %10.1f %11.1f %7.3f %9.1f  %s\n",
+                        qPrintable(r.name), r.blocks, r.frames, static_cast<long long>(r.sentBytes),
                         static_cast<long long>(r.receivedBytes), static_cast<long long>(r.pausesMs),
                         r.floorMs(), r.elapsedMs, r.elapsedMs / r.floorMs(), r.longestStallMs,
                         r.ok ? "ok" : "FAILED");

@@ -204,10 +204,9 @@ private slots:
                 QImage before;
                 seen->guiRan = onGuiThread([&] {
                     before = simulator->pixmap().toImage();
-                    seen->buttonsOff = !editor->BtnTransfEE->isEnabled() &&
-                                       !editor->BtnLoadEE->isEnabled() && !editor->btnAdd->isEnabled() &&
-                                       !editor->btnDelAll->isEnabled() && !editor->btnInfo->isEnabled() &&
-                                       !editor->cmbCOM->isEnabled();
+                    seen->buttonsOff = !editor->BtnTransfEE->isEnabled() && !editor->BtnLoadEE->isEnabled() &&
+                                       !editor->btnAdd->isEnabled() && !editor->btnDelAll->isEnabled() &&
+                                       !editor->btnInfo->isEnabled() && !editor->cmbCOM->isEnabled();
                     seen->cancelShown = editor->findChild<QPushButton*>("btnCancel")->isVisible();
                     postKey(editor->lineText, Qt::Key_X, Qt::NoModifier, "x");
                 });

@@ -144,7 +144,7 @@ private slots:
     void thirtiethTimerTickSetsTheClock() {
         for (int tick = 1; tick <= 29; ++tick) {
             editor->updateCaption();
-                waitForSign(editor);
+            waitForSign(editor);
         }
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 0);
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(editor->tickCount, 0);
         for (int tick = 1; tick <= 30; ++tick) {
             editor->updateCaption();
-                waitForSign(editor);
+            waitForSign(editor);
         }
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 2);
