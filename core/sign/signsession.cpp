@@ -4,20 +4,19 @@
 #include "link/seams_core.h"
 #include "link/signlink.h"
 
-#include <QThread>
-
 namespace borv {
 
 SignSession::SignSession(ComPort& port, QObject* parent) : QObject(parent), comPort(port) {}
 
 SignSession::~SignSession() {
-    if (!worker) return;
-    ending.store(true);
     cancel();
-    worker->quit();
-    worker->wait();
-    delete workerContext;
-    delete worker;
+    {
+        std::lock_guard lock(queueMutex);
+        ending = true;
+        jobs.clear();
+    }
+    queueChanged.notify_all();
+    if (worker.joinable()) worker.join();
 }
 
 SignLink& SignSession::link() {
@@ -82,19 +81,24 @@ SignTransfer SignSession::transfer(int eepromType) {
 }
 
 void SignSession::post(std::function<void()> job) {
-    if (!worker) {
-        worker = new QThread();
-        worker->setObjectName(QStringLiteral("sign"));
-        workerContext = new QObject();
-        workerContext->moveToThread(worker);
-        worker->start();
+    std::lock_guard lock(queueMutex);
+    if (!worker.joinable()) worker = std::thread([this] { work(); });
+    jobs.push_back(std::move(job));
+    queueChanged.notify_one();
+}
+
+void SignSession::work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(queueMutex);
+            queueChanged.wait(lock, [this] { return ending || !jobs.empty(); });
+            if (ending) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        job();
     }
-    QMetaObject::invokeMethod(
-        workerContext,
-        [this, job = std::move(job)] {
-            if (!ending.load()) job();
-        },
-        Qt::QueuedConnection);
 }
 
 void SignSession::run(std::function<void(SignSession&)> work, std::function<void()> done) {
@@ -118,7 +122,23 @@ void SignSession::runQuietly(std::function<void(SignSession&)> work) {
 }
 
 void SignSession::report(std::function<void()> fn) {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(reportMutex);
+        reports.push_back(std::move(fn));
+    }
+    // One call per report, so that they run one by one in the order posted.
+    QMetaObject::invokeMethod(this, &SignSession::runReport, Qt::QueuedConnection);
+}
+
+void SignSession::runReport() {
+    std::function<void()> fn;
+    {
+        std::lock_guard lock(reportMutex);
+        if (reports.empty()) return;
+        fn = std::move(reports.front());
+        reports.pop_front();
+    }
+    fn();
 }
 
 } // namespace borv

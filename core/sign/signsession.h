@@ -8,13 +8,15 @@
 #include "core/sign/signtransfer.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <QByteArray>
 #include <QObject>
-
-class QThread;
+#include <thread>
 
 namespace borv {
 
@@ -88,14 +90,23 @@ signals:
 
 private:
     void post(std::function<void()> job);
+    void work();
+    void runReport();
 
     ComPort& comPort;
     std::unique_ptr<SignLink> signLink;
     std::atomic<bool> cancelFlag{false};
-    std::atomic<bool> ending{false}; // the session goes: queued commands are dropped
-    int pending = 0;                 // commands not ended, counted on the session's thread
-    QThread* worker = nullptr;
-    QObject* workerContext = nullptr; // lives on the worker; the queued commands run through it
+    int pending = 0; // commands not ended, counted on the session's thread
+
+    // The worker and its queue, handed over under the standard library's own locks (which a
+    // thread checker sees) rather than through the toolkit's event queue.
+    std::mutex queueMutex;
+    std::condition_variable queueChanged;
+    std::deque<std::function<void()>> jobs;
+    bool ending = false; // the session goes: queued commands are dropped
+    std::thread worker;
+    std::mutex reportMutex;
+    std::deque<std::function<void()>> reports;
 };
 
 } // namespace borv

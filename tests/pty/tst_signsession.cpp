@@ -8,6 +8,7 @@
 #include "link/signlink.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "testsign.h"
 
 #include <atomic>
 #include <QSignalSpy>
@@ -33,7 +34,8 @@ class SignSessionTest : public QObject {
         hook = std::move(fn);
     }
 
-    void settle() { QTest::qWait(30); }
+    // Everything sent so far has reached the emulator.
+    void settle() { QVERIFY(sign->waitForSentFrames(kSignWaitMs)); }
 
 private slots:
     void initTestCase() {
@@ -60,7 +62,9 @@ private slots:
         sign = std::make_unique<signsim::SignEmulator>();
         QVERIFY(sign->openPty());
         QVERIFY(sign->start());
-        QCOMPARE(port.openForSign(sign->devicePath().constData()), 1);
+        // No test here is about the time-outs: on a loaded machine a slow reply must not turn into a
+        // second try.
+        QCOMPARE(port.openPort(sign->devicePath().constData(), 115200, true, 2000), 1);
         session = std::make_unique<borv::SignSession>(port);
     }
     void cleanup() {
