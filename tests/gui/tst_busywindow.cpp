@@ -322,6 +322,8 @@ private slots:
                     QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
                 else
                     postKey(window.get(), Qt::Key_F4, Qt::AltModifier);
+                // The block in flight waits until the window has taken the request in and answered.
+                onGuiThread([] {});
             },
             50);
         dialogs->answers << answer;
