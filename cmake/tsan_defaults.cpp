@@ -9,6 +9,9 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libQt6Core.so.6\n"
            "race:libQt6Gui.so.6\n"
            "race:libQt6Widgets.so.6\n"
+           // GLib, under Qt's event loop.
+           "called_from_lib:libglib-2.0.so.0\n"
+           "race:libglib-2.0.so.0\n"
            // The test library's watchdog thread.
            "called_from_lib:libQt6Test.so.6\n"
            "race:libQt6Test.so.6\n";
