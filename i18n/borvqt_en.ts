@@ -470,6 +470,64 @@ Elle est gardée sous le nom %1.</source>
         <translation>
 It is kept under the name %1.</translation>
     </message>
+    <message>
+        <source>Le message est vide : l&apos;ajouter quand même ?</source>
+        <translation>The message is empty: add it anyway?</translation>
+    </message>
+    <message>
+        <source>Le message %1 a été modifié sans être appliqué à la liste.
+Appliquer la modification ?</source>
+        <translation>Message %1 was changed but the change was not applied to the list.
+Apply the change?</translation>
+    </message>
+    <message>
+        <source>Appliquer</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Ignorer</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>%1 / %2 messages, EEPROM %3 pleine à %4 %</source>
+        <translation>%1 / %2 messages, EEPROM %3 %4 % full</translation>
+    </message>
+    <message>
+        <source>« %1 » s&apos;affiche en blanc</source>
+        <translation>“%1” shows as a blank</translation>
+    </message>
+    <message>
+        <source>« %1 » s&apos;affiche « ? »</source>
+        <translation>“%1” shows as “?”</translation>
+    </message>
+    <message>
+        <source>« %1 » ne s&apos;affiche pas</source>
+        <translation>“%1” is not shown</translation>
+    </message>
+    <message>
+        <source>la police %1 l&apos;affiche</source>
+        <translation>%1 shows it</translation>
+    </message>
+    <message>
+        <source>écrire « %1 » sans accent</source>
+        <translation>write “%1” without the accent</translation>
+    </message>
+    <message>
+        <source>1 caractère ne s&apos;affiche pas dans la police %1 : %2</source>
+        <translation>1 character is not shown in %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 caractères ne s&apos;affichent pas dans la police %2 : %3</source>
+        <translation>%1 characters are not shown in %2: %3</translation>
+    </message>
+    <message>
+        <source>Trop long pour l&apos;affichage : %1 caractères, %2 visibles</source>
+        <translation>Too long for the display: %1 characters, %2 visible</translation>
+    </message>
+    <message>
+        <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
+        <translation>Pasted text limited to %1 characters: %2 left out</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>

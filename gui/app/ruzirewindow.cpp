@@ -315,6 +315,10 @@ bool RUZireWindow::event(QEvent* event) {
 }
 
 void RUZireWindow::closeEvent(QCloseEvent* event) {
+    if (!editor->settlePendingEdit()) {
+        event->ignore();
+        return;
+    }
     if (!editor->hasUnsavedChanges()) {
         event->accept();
         return;

@@ -35,6 +35,7 @@ void BorvQtDialog::setVerifyAfterWrite(bool on) {
 }
 
 void BorvQtDialog::upLoadEEclick() {
+    if (!settlePendingEdit()) return;
     const InputGuard busy(this);
     if (refuseOverfullList()) return;
     tempTimer->stop();
@@ -115,6 +116,7 @@ void BorvQtDialog::loadEEclick() {
 void BorvQtDialog::cmbEEPROM(int) {
     const int maximum = borv::maxMessages(currentEepromType());
     LCDmessage->display(maximum);
+    updateMemoryMeter();
     showStatus(tr("EEPROM type %1").arg(cmbEEprom->currentText()), 3000);
     if (ListView->topLevelItemCount() > maximum)
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));

@@ -308,6 +308,7 @@ private slots:
         QTest::mouseClick(editor->btnClock, Qt::LeftButton);
         QTEST(window->statusBar()->currentMessage(), "clock");
 
+        editor->lineText->setPlainText(QStringLiteral("Soldes"));
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         dialogs->answers << 1; // "Annuler": the window stays
         window->close();
@@ -348,6 +349,7 @@ private slots:
         QVERIFY(testSign->sign.frames().contains("TErreur Texte Vide\n"));
 
         testSign->sign.clearFrames();
+        dialogs->answers << 1; // the text cleared is not applied to the row: "Ignorer"
         window->menuUpLoadEE();
         QVERIFY(shownOnSign().contains("PC=> Termine"));
 
