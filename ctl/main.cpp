@@ -464,6 +464,28 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const b
     return ExitTransfer;
 }
 
+// One line per message with characters the sign does not show; false, with --strict, when there is
+// one: the command then stops before the port or the output file is touched.
+bool warnUnshown(const borv::Playlist& playlist, bool strict) {
+    const QList<borv::UnshownMessage> unshown = borv::unshownMessages(playlist);
+    for (const borv::UnshownMessage& m : unshown)
+        printError((m.characters.size() == 1
+                        ? QStringLiteral("borvctl : message %1 : %2 ne s'affiche pas dans la police %3")
+                        : QStringLiteral("borvctl : message %1 : %2 ne s'affichent pas dans la police %3"))
+                       .arg(m.number)
+                       .arg(m.characters.join(QStringLiteral(", ")), borv::fontName(m.font)));
+    if (strict && !unshown.isEmpty()) {
+        fail(QStringLiteral("--strict : rien n'a été fait"));
+        return false;
+    }
+    return true;
+}
+
+bool warnUnshownInFile(const QString& path, bool strict) {
+    const borv::PlaylistResult file = borv::readPlaylistFile(path);
+    return !file.ok() || warnUnshown(file.playlist, strict); // a file that does not read is told after
+}
+
 int convert(const Settings& settings, const QString& in, const QString& out) {
     QString error;
     borv::EepromImage image{};
@@ -580,14 +602,14 @@ const QList<Command>& commands() {
         {"ports", 0, {}},
         {"info", 0, {}},
         {"read", 1, {}},
-        {"write", 1, {QStringLiteral("verify")}},
+        {"write", 1, {QStringLiteral("verify"), QStringLiteral("strict")}},
         {"clock", 0, {}},
         {"test",
          1,
          {QStringLiteral("mode"), QStringLiteral("speed"), QStringLiteral("passes"),
-          QStringLiteral("duration"), QStringLiteral("font")}},
+          QStringLiteral("duration"), QStringLiteral("font"), QStringLiteral("strict")}},
         {"restart", 0, {}},
-        {"convert", 2, {}},
+        {"convert", 2, {QStringLiteral("strict")}},
     };
     return list;
 }
@@ -684,7 +706,10 @@ int main(int argc, char** argv) {
                                   QStringLiteral("test : la police, %1 (%2).")
                                       .arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
                                   QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
-    parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font});
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("write, test, convert : refuse (code 6) un message dont "
+                                                   "l'enseigne ne montre pas tous les caractères."));
+    parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font, strict});
     parser.addPositionalArgument(QStringLiteral("commande"), QStringLiteral("Une des commandes ci-dessus."),
                                  QStringLiteral("COMMANDE [ARGUMENTS]"));
 
@@ -714,7 +739,7 @@ int main(int argc, char** argv) {
                          .arg(name)
                          .arg(command->arguments)
                          .arg(args.size() - 1));
-    for (const QCommandLineOption& own : {verify, mode, speed, passes, duration, font})
+    for (const QCommandLineOption& own : {verify, mode, speed, passes, duration, font, strict})
         if (parser.isSet(own) && !command->options.contains(own.names().first()))
             return usage(QStringLiteral("--%1 ne va pas avec %2").arg(own.names().first(), name));
 
@@ -724,7 +749,10 @@ int main(int argc, char** argv) {
     if (!error.isEmpty()) return usage(error);
 
     if (name == QLatin1String("ports")) return listPorts();
-    if (name == QLatin1String("convert")) return convert(settings, args[1], args[2]);
+    if (name == QLatin1String("convert")) {
+        if (!warnUnshownInFile(args[1], parser.isSet(strict))) return ExitFile;
+        return convert(settings, args[1], args[2]);
+    }
 
     TestMessage message;
     if (name == QLatin1String("test")) {
@@ -749,9 +777,13 @@ int main(int argc, char** argv) {
         message.font = quint8(code);
         QString text = args[1];
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-        if (text.size() > kMaxTestText)
-            return usage(
-                QStringLiteral("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
+        if (const qsizetype length = borv::characterCount(text); length > kMaxTestText)
+            return usage(QStringLiteral("le texte a %1 caractères, %2 au plus").arg(length).arg(kMaxTestText));
+        borv::Playlist single;
+        single.messages << borv::PlaylistMessage{};
+        single.messages.first().row.text = text;
+        single.messages.first().row.font = QString::number(message.font);
+        if (!warnUnshown(single, parser.isSet(strict))) return ExitFile;
         message.codes = borv::encodeSignText(text, message.font);
         if (message.codes.isEmpty()) message.codes = QByteArrayLiteral("Erreur Texte Vide");
     }
@@ -772,6 +804,7 @@ int main(int argc, char** argv) {
         }
         run.type = typeOfFile(settings, textType);
         if (!fitsType(args[1], image, run.type)) return ExitFile;
+        if (!warnUnshownInFile(args[1], parser.isSet(strict))) return ExitFile;
     }
     const Job job{name, args.value(1), image, message, parser.isSet(verify)};
     if (run.ports.size() > 1) return onEverySign(run, job);

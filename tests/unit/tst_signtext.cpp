@@ -201,7 +201,7 @@ void TestSignText::toSignCodes() {
 void TestSignText::noCharacterGivesZeroOrControl() {
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         for (uchar font : {uchar(1), uchar(2)}) {
-            const QString character(QChar(char16_t(c)));
+            const QString character{QChar(char16_t(c))};
             const QByteArray bytes = borv::encodeSignText(character, font);
             // One code a character, but the ellipsis, which is three dots, and a character that NFC
             // writes as two (U+0958 is U+0915 U+093C).
