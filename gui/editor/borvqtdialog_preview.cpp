@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 
 void BorvQtDialog::textChanged() {
     // Any change of the edit fields brings the simulator back to the edited message.
@@ -28,6 +30,9 @@ void BorvQtDialog::textChanged() {
     // The sign draws the Arabic font's codes from left to right as they come: no reordering here,
     // so that the box reads as the simulator does.
     if (borv::fontShapesArabic(font)) shown = QChar(0x202D) + shown + QChar(0x202C);
+    QTextOption leftToRight = lineTextAr->document()->defaultTextOption();
+    leftToRight.setTextDirection(Qt::LeftToRight);
+    lineTextAr->document()->setDefaultTextOption(leftToRight);
     lineTextAr->setPlainText(shown);
     markUnshownCharacters(typed, font);
 

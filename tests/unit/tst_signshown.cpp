@@ -32,7 +32,7 @@ constexpr int kLatinFonts[] = {0, 1, 3};
 
 } // namespace
 
-class TestSignView : public QObject {
+class TestSignShown : public QObject {
     Q_OBJECT
 private slots:
     void typedTextAsConverted_data() {
@@ -171,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignView)
-#include "tst_signview.moc"
+QTEST_GUILESS_MAIN(TestSignShown)
+#include "tst_signshown.moc"
