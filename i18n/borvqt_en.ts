@@ -528,6 +528,10 @@ Apply the change?</translation>
         <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
         <translation>Pasted text limited to %1 characters: %2 left out</translation>
     </message>
+    <message>
+        <source>Dupliquer</source>
+        <translation>Duplicate</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -697,7 +701,7 @@ Apply the change?</translation>
     </message>
     <message>
         <source>Effa&amp;cer Tout</source>
-        <translation>&amp;Clear All</translation>
+        <translation>C&amp;lear All</translation>
     </message>
     <message>
         <source>&amp;Effacer</source>
@@ -721,7 +725,7 @@ Apply the change?</translation>
     </message>
     <message>
         <source>Char&amp;ger EE</source>
-        <translation>&amp;Load EE</translation>
+        <translation>&amp;Get EE</translation>
     </message>
     <message>
         <source>Tranf&amp;érer EE</source>
@@ -729,7 +733,7 @@ Apply the change?</translation>
     </message>
     <message>
         <source>Inf&amp;os</source>
-        <translation>&amp;Info</translation>
+        <translation>&amp;Query</translation>
     </message>
     <message>
         <source>&amp;Horloge-&gt;Borvane</source>
@@ -737,11 +741,11 @@ Apply the change?</translation>
     </message>
     <message>
         <source>Test &amp;Item</source>
-        <translation>Test Ite&amp;m</translation>
+        <translation>Test &amp;Item</translation>
     </message>
     <message>
         <source>&amp;Start Script</source>
-        <translation>Start Scri&amp;pt</translation>
+        <translation>Start S&amp;cript</translation>
     </message>
     <message>
         <source>Liste des messages</source>
@@ -1156,7 +1160,7 @@ not work well. The port chosen is kept in the file borvQt.ini.&lt;/p&gt;
 The type of the EEPROM fitted in the sign: “24C64” for 63 messages, “24C128” for
 127 messages, “24C256” for 254 messages. 24C64 by default.&lt;/p&gt;
 &lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Load EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Get EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Loads the content of the sign&apos;s EEPROM into the list.&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Transfers the list into the sign&apos;s EEPROM, then restarts the sign (RESET) and sets its
@@ -1165,7 +1169,7 @@ clock.&lt;/p&gt;
 About 20 seconds to read a 24C256 and 25 seconds to write it; about 6 seconds for a
 24C64. The progress bar and the sign itself show how far it has got.&lt;/p&gt;
 &lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Info&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Query&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Reads the sign&apos;s temperature and the version of its program (firmware).&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Clock-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Sets the sign&apos;s time and date from the PC&apos;s clock.&lt;/p&gt;
@@ -1552,6 +1556,10 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>Rétablir</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Dupliquer</source>
+        <translation>Duplicate</translation>
     </message>
 </context>
 <context>

@@ -319,6 +319,23 @@ bool BorvQtDialog::settlePendingEdit() {
     return askAboutEdit(loadedItem) != 2;
 }
 
+void BorvQtDialog::duplicateClick() {
+    QTreeWidgetItem* item = chosenItem();
+    if (!item) return;
+    if (ListView->topLevelItemCount() >= borv::maxMessages(currentEepromType())) {
+        Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
+        return;
+    }
+    if (!settlePendingEdit()) return;
+    const ListEdit edit(this, tr("Dupliquer"));
+    auto* copy = item->clone();
+    ListView->insertTopLevelItem(ListView->indexOfTopLevelItem(item) + 1, copy);
+    // The copy is highlighted and its fields loaded; an edit of the row was settled above.
+    ListView->setCurrentItem(copy);
+    renumberRows();
+    modified = 1;
+}
+
 void BorvQtDialog::deleteClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item) return;

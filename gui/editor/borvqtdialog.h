@@ -118,6 +118,8 @@ public slots:
     void downClick() override;
     void moveClick() override;
     void deleteClick() override;
+    // "Dupliquer": a copy of the highlighted row below it, one change of the history.
+    virtual void duplicateClick();
     void delAllClick() override;
 
 signals:

@@ -19,6 +19,18 @@ int MessageTextEdit::room() const {
     return qMax(0, maxLen - (length - selected));
 }
 
+bool MessageTextEdit::event(QEvent* event) {
+    // With nothing of its own to undo, Ctrl+Z is left to the window: the list's last change.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) && !document()->isUndoAvailable()) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
 void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
     if (maxLen >= 0 && !isReadOnly()) {
         const bool newline = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

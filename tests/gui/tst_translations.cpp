@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +232,32 @@ private slots:
 
     // Under English nothing French is left on screen: no French text of the catalogue shown as it
     // is, no French letter anywhere.
+    // In English too, each Alt letter of a page, its menus and tabs included, belongs to one thing.
+    void englishAltLettersAreUnique() {
+        openWindow(Language::English);
+        for (int page = 0; page < window->tabs->count(); ++page) {
+            window->tabs->setCurrentIndex(page);
+            QMultiMap<QKeySequence, QString> letters;
+            auto add = [&](const QString& text) {
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (!key.isEmpty()) letters.insert(key, text);
+            };
+            for (QAction* menu : window->menuBar()->actions())
+                add(menu->text());
+            for (int i = 0; i < window->tabs->count(); ++i)
+                add(window->tabs->tabBar()->tabText(i));
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                if (auto* button = qobject_cast<QAbstractButton*>(w)) add(button->text());
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) add(label->text());
+                if (auto* group = qobject_cast<QGroupBox*>(w)) add(group->title());
+            }
+            for (const QKeySequence& key : letters.uniqueKeys())
+                QVERIFY2(letters.count(key) == 1, qPrintable(key.toString() + " is taken by " +
+                                                             QStringList(letters.values(key)).join(", ")));
+        }
+    }
+
     void windowInEnglish() {
         QSet<QString> frenchOnly;
         for (const Message& m : catalogue)
