@@ -709,7 +709,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     QStringLiteral("write, test, convert : refuse (code 6) un message dont "
                                                    "l'enseigne ne montre pas tous les caractères."));
-    parser.addOptions({help, version, port, type, quiet, verify, mode, speed, passes, duration, font, strict});
+    parser.addOptions(
+        {help, version, port, type, quiet, verify, mode, speed, passes, duration, font, strict});
     parser.addPositionalArgument(QStringLiteral("commande"), QStringLiteral("Une des commandes ci-dessus."),
                                  QStringLiteral("COMMANDE [ARGUMENTS]"));
 
@@ -778,7 +779,8 @@ int main(int argc, char** argv) {
         QString text = args[1];
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         if (const qsizetype length = borv::characterCount(text); length > kMaxTestText)
-            return usage(QStringLiteral("le texte a %1 caractères, %2 au plus").arg(length).arg(kMaxTestText));
+            return usage(
+                QStringLiteral("le texte a %1 caractères, %2 au plus").arg(length).arg(kMaxTestText));
         borv::Playlist single;
         single.messages << borv::PlaylistMessage{};
         single.messages.first().row.text = text;

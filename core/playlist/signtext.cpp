@@ -232,7 +232,8 @@ UnshownCharacter::Look lookOf(const QString& character, const QByteArray& codes,
     *shown = true;
     if (codes.isEmpty()) {
         // A zero-width mark has nothing to show; anything else was left out.
-        *shown = std::all_of(plain.begin(), plain.end(), [](QChar c) { return c.category() == QChar::Other_Format; });
+        *shown = std::all_of(plain.begin(), plain.end(),
+                             [](QChar c) { return c.category() == QChar::Other_Format; });
         return UnshownCharacter::Missing;
     }
     const bool typedQuestion = plain.contains(QChar('?'));

@@ -148,7 +148,8 @@ std::optional<Problem> checkMessage(const PlaylistMessage& message) {
 
     if (!message.codes) {
         if (const qsizetype length = characterCount(row.text); length > kMaxTextLength)
-            return Problem{"text", TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(length).arg(kMaxTextLength)};
+            return Problem{
+                "text", TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(length).arg(kMaxTextLength)};
         return {};
     }
     const QByteArray& codes = *message.codes;

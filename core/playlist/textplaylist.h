@@ -62,8 +62,8 @@ struct BytesResult {
 
 // A message of a playlist whose text the sign does not show as written.
 struct UnshownMessage {
-    int number = 0;          // 1 for the first message
-    QStringList characters;  // each once, in the text's order
+    int number = 0;         // 1 for the first message
+    QStringList characters; // each once, in the text's order
     int font = 0;
 };
 // The messages holding characters the sign shows blank, as "?" or not at all in their font: the text

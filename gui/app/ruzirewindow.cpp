@@ -14,12 +14,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -204,8 +204,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->addAction(redoItem);
     editMenu->addSeparator();
-    QAction* duplicateItem =
-        editMenu->addAction(tr("Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), editor, &BorvQtDialog::duplicateClick);
+    QAction* duplicateItem = editMenu->addAction(tr("Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), editor,
+                                                 &BorvQtDialog::duplicateClick);
     duplicateItem->setObjectName("duplicate");
 
     signMenu = new QMenu(tr("&Borvane"), this);
@@ -356,7 +356,8 @@ void RUZireWindow::closeEvent(QCloseEvent* event) {
 namespace {
 
 QSettings windowSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("borvqt"), QStringLiteral("window"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("borvqt"),
+                     QStringLiteral("window"));
 }
 
 } // namespace

@@ -86,7 +86,8 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
         connect(view, &MessageListView::rowDropped, this, &BorvQtDialog::rowDropped);
     connect(lineText, &MessageTextEdit::pasteShortened, this, &BorvQtDialog::pasteShortened);
     // A row that goes takes its unapplied edit with it; a move keeps it (upClick, downClick).
-    connect(ListView->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { loadedItem = nullptr; });
+    connect(ListView->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { loadedItem = nullptr; });
     connect(ListView->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
                 const int row = ListView->indexOfTopLevelItem(loadedItem);
@@ -285,8 +286,8 @@ bool BorvQtDialog::acceptEmptyText() {
 }
 
 BorvQtDialog::FormState BorvQtDialog::formState() const {
-    return {editedText(),         currentModeLetter(),   spinSpeed->value(),
-            spinPassages->value(), spinDuree->value(), cmbFont->currentIndex()};
+    return {editedText(),          currentModeLetter(), spinSpeed->value(),
+            spinPassages->value(), spinDuree->value(),  cmbFont->currentIndex()};
 }
 
 bool BorvQtDialog::editPending() const {

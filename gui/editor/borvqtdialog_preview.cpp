@@ -115,17 +115,15 @@ void BorvQtDialog::showWidthWarning(const QByteArray& codes, int font) {
     const int visible = borv::visibleCharacters(font);
     const bool tooLong = borv::modeShowsFirstLineOnly(currentModeLetter()) && visible > 0 &&
                          !editedText().isEmpty() && codes.size() > visible;
-    txtTooLong->setText(tooLong ? tr("Trop long pour l'affichage : %1 caractères, %2 visibles")
-                                      .arg(codes.size())
-                                      .arg(visible)
-                                : QString());
+    txtTooLong->setText(
+        tooLong ? tr("Trop long pour l'affichage : %1 caractères, %2 visibles").arg(codes.size()).arg(visible)
+                : QString());
 }
 
 void BorvQtDialog::pasteShortened(int leftOut) {
-    showStatus(tr("Texte collé limité à %1 caractères : %2 laissés de côté")
-                   .arg(lineText->maxLength())
-                   .arg(leftOut),
-               5000);
+    showStatus(
+        tr("Texte collé limité à %1 caractères : %2 laissés de côté").arg(lineText->maxLength()).arg(leftOut),
+        5000);
 }
 
 QByteArray BorvQtDialog::editedSignCodes() {

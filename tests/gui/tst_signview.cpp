@@ -79,12 +79,13 @@ private slots:
             << QString::fromUtf8("2 caractères ne s'affichent pas dans la police Font 5x7 : é, É")
             << QString("caf? ?T?");
         QTest::newRow("typographic signs shown plain")
-            << QString::fromUtf16(u"Soldes \u221250\u00A0% jusqu\u2019\u00E0 samedi\u2026") << 1 << 0 << QString()
-            << QString() << QString::fromUtf8("Soldes -50 % jusqu'à samedi...");
-        QTest::newRow("emoji")
-            << QString::fromUtf8("Bonjour 😀") << 3 << 1 << QString::fromUtf8("« 😀 » s'affiche « ? »")
-            << QString::fromUtf8("1 caractère ne s'affiche pas dans la police Font 16x8 : 😀")
-            << QString("Bonjour ?");
+            << QString::fromUtf16(u"Soldes \u221250\u00A0% jusqu\u2019\u00E0 samedi\u2026") << 1 << 0
+            << QString() << QString() << QString::fromUtf8("Soldes -50 % jusqu'à samedi...");
+        QTest::newRow("emoji") << QString::fromUtf8("Bonjour 😀") << 3 << 1
+                               << QString::fromUtf8("« 😀 » s'affiche « ? »")
+                               << QString::fromUtf8(
+                                      "1 caractère ne s'affiche pas dans la police Font 16x8 : 😀")
+                               << QString("Bonjour ?");
     }
     void unshownCharactersAreMarked() {
         QFETCH(QString, typed);
@@ -143,11 +144,14 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("decomposed accents") << QString::fromUtf16(u"Cafe\u0301 e\u0301te\u0301") << 8
                                             << QByteArray("Caf\xE9 \xE9t\xE9") << QString();
-        QTest::newRow("43 emoji") << QString::fromUtf8("😀").repeated(43) << 43 << QByteArray(43, '?') << QString();
+        QTest::newRow("43 emoji") << QString::fromUtf8("😀").repeated(43) << 43 << QByteArray(43, '?')
+                                  << QString();
         QTest::newRow("100 letters") << QString(100, 'a') << 84 << QByteArray(84, 'a')
-                                     << QString::fromUtf8("Texte collé limité à 84 caractères : 16 laissés de côté");
+                                     << QString::fromUtf8(
+                                            "Texte collé limité à 84 caractères : 16 laissés de côté");
         QTest::newRow("90 emoji") << QString::fromUtf8("😀").repeated(90) << 84 << QByteArray(84, '?')
-                                  << QString::fromUtf8("Texte collé limité à 84 caractères : 6 laissés de côté");
+                                  << QString::fromUtf8(
+                                         "Texte collé limité à 84 caractères : 6 laissés de côté");
     }
     void pasteIsComposedAndCounted() {
         QFETCH(QString, pasted);
@@ -172,14 +176,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("warning");
         QTest::newRow("Fixe, 8x8") << 4 << 1 << QString("Soldes -50 % !") + "!"
-                                   << QString::fromUtf8("Trop long pour l'affichage : 15 caractères, 12 visibles");
+                                   << QString::fromUtf8(
+                                          "Trop long pour l'affichage : 15 caractères, 12 visibles");
         QTest::newRow("Fixe, 12 in 8x8 fit") << 4 << 1 << QString(12, 'x') << QString();
-        QTest::newRow("blinking, 5x7") << 5 << 0 << QString(17, 'x')
-                                       << QString::fromUtf8("Trop long pour l'affichage : 17 caractères, 16 visibles");
-        QTest::newRow("shutter, 16x8") << 9 << 3 << QString("Soldes!")
-                                       << QString::fromUtf8("Trop long pour l'affichage : 7 caractères, 6 visibles");
+        QTest::newRow("blinking, 5x7")
+            << 5 << 0 << QString(17, 'x')
+            << QString::fromUtf8("Trop long pour l'affichage : 17 caractères, 16 visibles");
+        QTest::newRow("shutter, 16x8")
+            << 9 << 3 << QString("Soldes!")
+            << QString::fromUtf8("Trop long pour l'affichage : 7 caractères, 6 visibles");
         QTest::newRow("clock, 8x8") << 7 << 1 << QString(13, 'x')
-                                    << QString::fromUtf8("Trop long pour l'affichage : 13 caractères, 12 visibles");
+                                    << QString::fromUtf8(
+                                           "Trop long pour l'affichage : 13 caractères, 12 visibles");
         QTest::newRow("scrolling shows it all") << 0 << 1 << QString(40, 'x') << QString();
     }
     void standingMessageWiderThanTheDisplay() {
@@ -302,7 +310,8 @@ private slots:
         dialogs->answers << answer;
         QTest::mouseClick(button == "Ajouter" ? editor->btnAdd : editor->btnOK, Qt::LeftButton);
         QCOMPARE(dialogs->boxes.size(), 1);
-        QCOMPARE(dialogs->boxes.first().text, QString::fromUtf8("Le message est vide : l'ajouter quand même ?"));
+        QCOMPARE(dialogs->boxes.first().text,
+                 QString::fromUtf8("Le message est vide : l'ajouter quand même ?"));
         QCOMPARE(dialogs->boxes.first().escapeButton, 1);
         const bool yes = answer == 0;
         if (button == "Ajouter") {
@@ -319,9 +328,11 @@ private slots:
         add("Deux");
         QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("2 / 63 messages, EEPROM 24C64 pleine à 5 %"));
         choose(editor->cmbEEprom, 2);
-        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("2 / 254 messages, EEPROM 24C256 pleine à 2 %"));
+        QCOMPARE(editor->txtMemory->text(),
+                 QString::fromUtf8("2 / 254 messages, EEPROM 24C256 pleine à 2 %"));
         QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
-        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("1 / 254 messages, EEPROM 24C256 pleine à 1 %"));
+        QCOMPARE(editor->txtMemory->text(),
+                 QString::fromUtf8("1 / 254 messages, EEPROM 24C256 pleine à 1 %"));
     }
 };
 

@@ -30,7 +30,9 @@ QByteArray imageFile(int messages, int type) {
         borv::MessageRow r;
         r.item = borv::itemNumberText(i);
         // The 5x7 font has no accented letters.
-        r.text = QStringLiteral("Message %1 : Caf%2 5 €").arg(i).arg(i % 2 ? QStringLiteral("é") : QStringLiteral("e"));
+        r.text = QStringLiteral("Message %1 : Caf%2 5 €")
+                     .arg(i)
+                     .arg(i % 2 ? QStringLiteral("é") : QStringLiteral("e"));
         r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
         r.speed = QStringLiteral("3");
         r.passes = QStringLiteral("1");
@@ -320,13 +322,16 @@ private slots:
         QTest::addColumn<QStringList>("warnings");
         const QString json = QStringLiteral("soldes.json");
         QTest::newRow("test") << QStringList{"test", QString::fromUtf8("Été 😀"), "--font", "8x8"}
-                              << QStringList{QString::fromUtf8("message 1 : É, 😀 ne s'affichent pas dans la police 8x8")};
+                              << QStringList{QString::fromUtf8(
+                                     "message 1 : É, 😀 ne s'affichent pas dans la police 8x8")};
         QTest::newRow("write") << QStringList{"write", json}
-                               << QStringList{QString::fromUtf8("message 1 : É ne s'affiche pas dans la police 8x8"),
-                                              QString::fromUtf8("message 3 : à ne s'affiche pas dans la police 5x7")};
-        QTest::newRow("convert") << QStringList{"convert", json, "soldes.bin"}
-                                 << QStringList{QString::fromUtf8("message 1 : É ne s'affiche pas dans la police 8x8"),
-                                                QString::fromUtf8("message 3 : à ne s'affiche pas dans la police 5x7")};
+                               << QStringList{
+                                      QString::fromUtf8("message 1 : É ne s'affiche pas dans la police 8x8"),
+                                      QString::fromUtf8("message 3 : à ne s'affiche pas dans la police 5x7")};
+        QTest::newRow("convert")
+            << QStringList{"convert", json, "soldes.bin"}
+            << QStringList{QString::fromUtf8("message 1 : É ne s'affiche pas dans la police 8x8"),
+                           QString::fromUtf8("message 3 : à ne s'affiche pas dans la police 5x7")};
         QTest::newRow("all shown") << QStringList{"test", QString::fromUtf8("Soldes –50 % jusqu’à samedi…")}
                                    << QStringList{};
     }
@@ -372,7 +377,8 @@ private slots:
         QCOMPARE(r.code, 0);
         r = onSign({"test", emoji.repeated(85)});
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains(QString::fromUtf8("le texte a 85 caractères, 84 au plus")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QString::fromUtf8("le texte a 85 caractères, 84 au plus")),
+                 qPrintable(r.err));
     }
 
     void restart() {

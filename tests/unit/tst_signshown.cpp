@@ -38,19 +38,23 @@ private slots:
     void typedTextAsConverted_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("normalized");
-        QTest::newRow("decomposed accents") << QString::fromUtf16(u"Cafe\u0301 e\u0300") << QString::fromUtf8("Café è");
-        QTest::newRow("apostrophes and primes") << QString::fromUtf16(u"jusqu\u2019\u00E0 \u2018a\u201A 5\u2032")
-                                                << QString::fromUtf8("jusqu'à 'a' 5'");
-        QTest::newRow("double quotes") << QString::fromUtf16(u"\u201Cx\u201D \u201Ey 6\u2033")
-                                       << QString("\"x\" \"y 6\"");
-        QTest::newRow("dashes and minus") << QString::fromUtf16(u"a\u2013b\u2014c\u2012d\u22125")
-                                          << QString("a-b-c-d-5");
+        QTest::newRow("decomposed accents")
+            << QString::fromUtf16(u"Cafe\u0301 e\u0300") << QString::fromUtf8("Café è");
+        QTest::newRow("apostrophes and primes")
+            << QString::fromUtf16(u"jusqu\u2019\u00E0 \u2018a\u201A 5\u2032")
+            << QString::fromUtf8("jusqu'à 'a' 5'");
+        QTest::newRow("double quotes")
+            << QString::fromUtf16(u"\u201Cx\u201D \u201Ey 6\u2033") << QString("\"x\" \"y 6\"");
+        QTest::newRow("dashes and minus")
+            << QString::fromUtf16(u"a\u2013b\u2014c\u2012d\u22125") << QString("a-b-c-d-5");
         QTest::newRow("ellipsis") << QString::fromUtf16(u"Soldes\u2026") << QString("Soldes...");
-        QTest::newRow("no-break and narrow spaces") << QString::fromUtf16(u"50\u00A0%\u202F!\u2009?")
-                                                    << QString("50 % ! ?");
+        QTest::newRow("no-break and narrow spaces")
+            << QString::fromUtf16(u"50\u00A0%\u202F!\u2009?") << QString("50 % ! ?");
         QTest::newRow("emoji sequence as one character")
-            << QString::fromUtf8("a👨‍👩‍👧b") << (QString("a") + QChar(QChar::ReplacementCharacter) + "b");
-        QTest::newRow("codes read back unchanged") << QString::fromLatin1("\xE9\xC0\xB0\xFF") << QString::fromLatin1("\xE9\xC0\xB0\xFF");
+            << QString::fromUtf8("a👨‍👩‍👧b")
+            << (QString("a") + QChar(QChar::ReplacementCharacter) + "b");
+        QTest::newRow("codes read back unchanged")
+            << QString::fromLatin1("\xE9\xC0\xB0\xFF") << QString::fromLatin1("\xE9\xC0\xB0\xFF");
     }
     void typedTextAsConverted() {
         QFETCH(QString, typed);
@@ -91,15 +95,16 @@ private slots:
         QTest::newRow("capitals blank in 8x8") << ete << 1 << QString::fromUtf8("É@5:0 É@7:0");
         QTest::newRow("and in 16x8") << ete << 3 << QString::fromUtf8("É@5:0 É@7:0");
         QTest::newRow("every accent a ? in 5x7") << ete << 0 << QString::fromUtf8("é@3:1 É@5:1 É@7:1");
-        QTest::newRow("decomposed, as typed") << QString::fromUtf16(u"E\u0301t") << 1
-                                              << QString::fromUtf16(u"E\u0301@0:0");
-        QTest::newRow("typographic signs show") << QString::fromUtf16(u"l\u2019\u00E9t\u00E9 \u2013 \u2026") << 1
-                                                << QString();
+        QTest::newRow("decomposed, as typed")
+            << QString::fromUtf16(u"E\u0301t") << 1 << QString::fromUtf16(u"E\u0301@0:0");
+        QTest::newRow("typographic signs show")
+            << QString::fromUtf16(u"l\u2019\u00E9t\u00E9 \u2013 \u2026") << 1 << QString();
         QTest::newRow("a typed ? is shown") << QString("Quoi ?") << 0 << QString();
         QTest::newRow("emoji") << QString::fromUtf8("Hi 😀!") << 1 << QString::fromUtf8("😀@3:1");
-        QTest::newRow("inverted exclamation") << QString::fromUtf8("¡Hola!") << 1 << QString::fromUtf8("¡@0:1");
-        QTest::newRow("arabic in a latin font") << QString::fromUtf8("a سلام") << 1
-                                                << QString::fromUtf8("س@2:2 ل@3:2 ا@4:2 م@5:2");
+        QTest::newRow("inverted exclamation")
+            << QString::fromUtf8("¡Hola!") << 1 << QString::fromUtf8("¡@0:1");
+        QTest::newRow("arabic in a latin font")
+            << QString::fromUtf8("a سلام") << 1 << QString::fromUtf8("س@2:2 ل@3:2 ا@4:2 م@5:2");
         QTest::newRow("arabic in its font") << QString::fromUtf8("سلام 5") << 2 << QString();
         QTest::newRow("euro and degree in 5x7") << QString::fromUtf8("5 € 20°") << 0 << QString();
     }
@@ -122,13 +127,15 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::newRow("8x8") << QString::fromUtf8("café ÉTÉ") << 1 << QString::fromUtf8("café  T ");
         QTest::newRow("5x7") << QString::fromUtf8("café ÉTÉ") << 0 << QString("caf? ?T?");
-        QTest::newRow("plain signs") << QString::fromUtf16(u"Soldes \u221250\u00A0% jusqu\u2019\u00E0 samedi\u2026")
+        QTest::newRow("plain signs") << QString::fromUtf16(
+                                            u"Soldes \u221250\u00A0% jusqu\u2019\u00E0 samedi\u2026")
                                      << 1 << QString::fromUtf8("Soldes -50 % jusqu'à samedi...");
-        QTest::newRow("degree as the 5x7 draws it") << QString::fromUtf8("20°") << 0 << QString::fromUtf8("20°C");
+        QTest::newRow("degree as the 5x7 draws it")
+            << QString::fromUtf8("20°") << 0 << QString::fromUtf8("20°C");
         QTest::newRow("emoji") << QString::fromUtf8("Hi 😀") << 1 << QString("Hi ?");
         QTest::newRow("line breaks out") << QString("a\nb") << 1 << QString("ab");
-        QTest::newRow("arabic in visual order") << QString::fromUtf8("بتب") << 2
-                                                << QString::fromUtf16(u"\uFE90\uFE98\uFE91");
+        QTest::newRow("arabic in visual order")
+            << QString::fromUtf8("بتب") << 2 << QString::fromUtf16(u"\uFE90\uFE98\uFE91");
         QTest::newRow("latin in the arabic font") << QString("abc") << 2 << QString("cba");
     }
     void signView() {
@@ -155,10 +162,13 @@ private slots:
             for (const QString& c : characters) {
                 const QByteArray codes = borv::encodeSignText(c, static_cast<unsigned char>(font));
                 const borv::LedFrame frame = drawn(codes, font);
-                const borv::UnshownCharacters unshown = borv::unshownCharacters(c, static_cast<unsigned char>(font));
+                const borv::UnshownCharacters unshown =
+                    borv::unshownCharacters(c, static_cast<unsigned char>(font));
                 const QString what = QStringLiteral("%1 in font %2").arg(c).arg(font);
-                const bool asQuestion = !unshown.isEmpty() && unshown.first().look == borv::UnshownCharacter::Question;
-                const bool asBlank = !unshown.isEmpty() && unshown.first().look == borv::UnshownCharacter::Blank;
+                const bool asQuestion =
+                    !unshown.isEmpty() && unshown.first().look == borv::UnshownCharacter::Question;
+                const bool asBlank =
+                    !unshown.isEmpty() && unshown.first().look == borv::UnshownCharacter::Blank;
                 QVERIFY2((frame == questionFrame) == (asQuestion || c == "?"), qPrintable(what));
                 const bool space = borv::normalizeTypedText(c).trimmed().isEmpty(); // a no-break space
                 QVERIFY2((frame == dark) == (asBlank || space), qPrintable(what));
