@@ -358,13 +358,13 @@ private slots:
         if (warnings.isEmpty()) return;
 
         QFile::remove(path("soldes.bin"));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         sign.clearFrames();
         if (args.first() == "write") sign.setEeprom(0, eeprom);
         r = onSign(args + QStringList{"--strict"});
         QCOMPARE(r.code, 6);
         QCOMPARE(r.err, expected + QString::fromUtf8("borvctl : --strict : rien n'a été fait\n"));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign.frames(), QList<QByteArray>()); // the port was never opened
         QVERIFY(!QFile::exists(path("soldes.bin")));
     }
