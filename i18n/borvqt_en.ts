@@ -489,10 +489,6 @@ Apply the change?</translation>
         <translation>Ignore</translation>
     </message>
     <message>
-        <source>%1 / %2 messages, EEPROM %3 pleine à %4 %</source>
-        <translation>%1 / %2 messages, EEPROM %3 %4 % full</translation>
-    </message>
-    <message>
         <source>« %1 » s&apos;affiche en blanc</source>
         <translation>“%1” shows as a blank</translation>
     </message>
@@ -531,6 +527,14 @@ Apply the change?</translation>
     <message>
         <source>Dupliquer</source>
         <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>%1 / %2 messages (%3 %)</source>
+        <translation>%1 / %2 messages (%3 %)</translation>
+    </message>
+    <message>
+        <source>EEPROM %1 pleine à %2 %</source>
+        <translation>EEPROM %1 %2 % full</translation>
     </message>
 </context>
 <context>

@@ -429,11 +429,9 @@ void BorvQtDialog::renumberRows() {
 void BorvQtDialog::updateMemoryMeter() {
     const int type = currentEepromType();
     const int count = ListView->topLevelItemCount();
-    txtMemory->setText(tr("%1 / %2 messages, EEPROM %3 pleine à %4 %")
-                           .arg(count)
-                           .arg(borv::maxMessages(type))
-                           .arg(cmbEEprom->currentText())
-                           .arg(borv::eepromFillPercent(count, type)));
+    const int percent = borv::eepromFillPercent(count, type);
+    txtMemory->setText(tr("%1 / %2 messages (%3 %)").arg(count).arg(borv::maxMessages(type)).arg(percent));
+    txtMemory->setToolTip(tr("EEPROM %1 pleine à %2 %").arg(cmbEEprom->currentText()).arg(percent));
 }
 
 void BorvQtDialog::itemChanged(QTreeWidgetItem* item) {

@@ -323,16 +323,16 @@ private slots:
     }
 
     void memoryMeter() {
-        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("0 / 63 messages, EEPROM 24C64 pleine à 2 %"));
+        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("0 / 63 messages (2 %)"));
+        QCOMPARE(editor->txtMemory->toolTip(), QString::fromUtf8("EEPROM 24C64 pleine à 2 %"));
         add("Un");
         add("Deux");
-        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("2 / 63 messages, EEPROM 24C64 pleine à 5 %"));
+        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("2 / 63 messages (5 %)"));
         choose(editor->cmbEEprom, 2);
-        QCOMPARE(editor->txtMemory->text(),
-                 QString::fromUtf8("2 / 254 messages, EEPROM 24C256 pleine à 2 %"));
+        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("2 / 254 messages (2 %)"));
+        QCOMPARE(editor->txtMemory->toolTip(), QString::fromUtf8("EEPROM 24C256 pleine à 2 %"));
         QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
-        QCOMPARE(editor->txtMemory->text(),
-                 QString::fromUtf8("1 / 254 messages, EEPROM 24C256 pleine à 1 %"));
+        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("1 / 254 messages (1 %)"));
     }
 };
 
