@@ -1,6 +1,6 @@
 // What the sign shows of a typed text: the text as the conversion takes it, the characters it shows
 // blank, as "?" or not at all, the text of the editor's lower box, and the character count; checked
-// against the frames the simulator draws, for every Latin-1 character in every font.
+// against the frames the simulator draws, for every Latin-1 character and Arabic letter form in every font.
 #include "core/display/fonts.h"
 #include "core/display/ledframe.h"
 #include "core/playlist/signtext.h"
@@ -145,13 +145,16 @@ private slots:
         QCOMPARE(borv::signView(typed, static_cast<unsigned char>(font)), view);
     }
 
-    // For every character of the sign's Latin-1 range, the euro sign and the typographic signs: the
+    // For every character of the sign's Latin-1 range, the Arabic forms, the euro and typographic signs: the
     // frame the simulator draws for its codes is the "?" glyph exactly when it is listed as shown
     // as "?", dark exactly when listed as blank, and the lower box's text draws the same frame.
     void warningsAgreeWithTheSimulator() {
         QList<QString> characters;
         for (char16_t c = 0x21; c <= 0xFF; ++c)
             if (c != 0x7F && (c < 0x80 || c > 0x9F) && c != 0xAD) characters << QString(QChar(c));
+        // The Arabic letter forms, each with its code.
+        for (char16_t c = 0xFE80; c <= 0xFEFC; ++c)
+            characters << QString(QChar(c));
         for (char16_t c : {0x20AC, 0x2019, 0x201C, 0x2013, 0x2026, 0x0152})
             characters << QString(QChar(c));
         characters << QString::fromUtf8("😀");
