@@ -145,9 +145,9 @@ private slots:
         QCOMPARE(borv::signView(typed, static_cast<unsigned char>(font)), view);
     }
 
-    // For every character of the sign's Latin-1 range, the Arabic forms, the euro and typographic signs: the
-    // frame the simulator draws for its codes is the "?" glyph exactly when it is listed as shown
-    // as "?", dark exactly when listed as blank, and the lower box's text draws the same frame.
+    // For every character of the Latin-1 range, the Arabic forms, the euro and typographic signs:
+    // the frame the simulator draws for its codes is the "?" glyph exactly when it is listed as
+    // shown as "?", dark exactly when listed as blank, and the lower box's text draws the same frame.
     void warningsAgreeWithTheSimulator() {
         QList<QString> characters;
         for (char16_t c = 0x21; c <= 0xFF; ++c)
