@@ -253,11 +253,21 @@ UnshownCharacter::Look lookOf(const QString& character, const QByteArray& codes,
 
 } // namespace
 
+namespace {
+
+// Characters one typed character stands for on the sign: one, but the ellipsis, which is three dots
+// there and in the record, whose 84 codes must all read back.
+qsizetype shownLength(const QString& character) {
+    return character.size() == 1 && character.at(0) == QChar(0x2026) ? 3 : 1;
+}
+
+} // namespace
+
 qsizetype characterCount(const QString& text) {
     const QString composed = text.normalized(QString::NormalizationForm_C);
     qsizetype count = 0;
-    forEachCharacter(composed, [&count](qsizetype, qsizetype) {
-        ++count;
+    forEachCharacter(composed, [&](qsizetype start, qsizetype length) {
+        count += shownLength(composed.mid(start, length));
         return true;
     });
     return count;
@@ -268,8 +278,8 @@ QString leftCharacters(const QString& text, qsizetype count) {
     qsizetype end = 0;
     qsizetype taken = 0;
     forEachCharacter(composed, [&](qsizetype start, qsizetype length) {
-        if (taken == count) return false;
-        ++taken;
+        taken += shownLength(composed.mid(start, length));
+        if (taken > count) return false;
         end = start + length;
         return true;
     });

@@ -16,10 +16,11 @@ namespace borv {
 // that it shows as one "?". Text read back from sign codes is left as it is by this step.
 QString normalizeTypedText(const QString& text);
 
-// Characters as the user sees them (grapheme clusters, after NFC), line breaks included: what the
-// editor counts and the 84-character limit is measured in.
+// Characters as the user sees them (grapheme clusters, after NFC), line breaks included, an
+// ellipsis as the three dots the sign gets: what the editor counts and the 84-character limit is
+// measured in, so that a record's codes all read back.
 qsizetype characterCount(const QString& text);
-// The first `count` of those characters of the text (in NFC).
+// The text (in NFC) cut after its first `count` of those characters, never inside one.
 QString leftCharacters(const QString& text, qsizetype count);
 
 // A character of a typed text that the sign does not show as typed.

@@ -79,12 +79,15 @@ private slots:
         QTest::newRow("43 emoji") << QString::fromUtf8("😀").repeated(43) << 43;
         QTest::newRow("family emoji") << QString::fromUtf8("👨‍👩‍👧") << 1;
         QTest::newRow("flag") << QString::fromUtf8("🇫🇷") << 1;
+        QTest::newRow("ellipsis, three dots on the sign") << QString::fromUtf16(u"Soldes\u2026") << 9;
     }
     void charactersAsTheUserSeesThem() {
         QFETCH(QString, text);
         QFETCH(int, count);
         QCOMPARE(borv::characterCount(text), qsizetype(count));
         QCOMPARE(borv::characterCount(borv::leftCharacters(text, 2)), qsizetype(std::min(count, 2)));
+        // As many codes as characters counted: 84 of them always fit what a record reads back.
+        if (!text.contains('\n')) QCOMPARE(borv::encodeSignText(text, 1).size(), qsizetype(count));
     }
 
     void unshownCharacters_data() {
