@@ -956,7 +956,10 @@ Nombre maximum de messages que peut contenir l&apos;EEPROM de l&apos;afficheur. 
 d&apos;EEPROM choisi : 63 par défaut.&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Nombre de caractères / Zone de texte&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Nombre de caractères du message en cours d&apos;édition, que l&apos;on tape dans la zone de texte
-(84 caractères au plus).&lt;/p&gt;
+(84 caractères au plus).
+Les caractères que l&apos;afficheur ne montre pas dans la police choisie (lettres capitales accentuées
+en 8x8, toute lettre accentuée en 5x7, émoticônes) sont soulignés en rouge ; leur bulle d&apos;aide dit
+ce que l&apos;afficheur montre à leur place.&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Zone de texte : Police Arabe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Le texte arabe est traité lorsque la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» est choisie. La zone de texte
 du bas, en lecture seule, montre le texte exactement comme l&apos;afficheur le montrera.&lt;/p&gt;
@@ -1042,7 +1045,10 @@ The largest number of messages the sign&apos;s EEPROM can hold. It depends on th
 chosen: 63 by default.&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Number of characters / Text box&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Number of characters of the message being edited, typed in the text box (84 characters
-at most).&lt;/p&gt;
+at most).
+The characters the sign does not show in the chosen font (accented capitals in 8x8, every
+accented letter in 5x7, emoji) are underlined in red; their tool tip says what the sign shows
+in their place.&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Text box: Arabic font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Arabic text is handled when the font “Font8x8 Arabic” is chosen. The lower, read-only
 text box shows the text exactly as the sign will show it.&lt;/p&gt;
