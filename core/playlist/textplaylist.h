@@ -62,7 +62,7 @@ struct BytesResult {
 
 // A message of a playlist whose text the sign does not show as written.
 struct UnshownMessage {
-    int number = 0;         // 1 for the first message
+    int number = 0;         // from 0, as the list's items
     QStringList characters; // each once, in the text's order
     int font = 0;
 };
