@@ -698,7 +698,7 @@ int main(int argc, char** argv) {
         return ExitOk;
     }
     if (parser.isSet(version)) {
-        std::printf("borvctl %s\n", BORV_VERSION);
+        std::printf("borvctl %s\n", BORV_VERSION_TEXT);
         return ExitOk;
     }
 

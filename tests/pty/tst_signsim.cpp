@@ -1,9 +1,11 @@
 // The sign emulator itself: frame cutting, reply lengths and variety, the EEPROM file, the faults,
-// and the signsim program.
+// the line's exclusive mode after its holder is killed, and the signsim program.
 
+#include "borv/version.h"
 #include "core/sign/seams.h"
 #include "link/comport.h"
 #include "link/signlink.h"
+#include "otherprogram.h"
 #include "pty.h"
 #include "signemulator.h"
 
@@ -13,6 +15,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using signsim::SignEmulator;
 
@@ -43,6 +49,17 @@ QByteArray readReply(borv::ComPort& port, int n) {
     return out;
 }
 
+// Whether the line refuses a new opener: EBUSY for anyone but root; root is let through, so it
+// asks the kernel.
+bool exclusive(const QByteArray& device) {
+    const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY;
+    int on = 0;
+    const bool set = ::ioctl(fd, TIOCGEXCL, &on) == 0 && on;
+    ::close(fd);
+    return set;
+}
+
 } // namespace
 
 class TstSignSim : public QObject {
@@ -59,6 +76,7 @@ private slots:
     void pacedReplies();
     void servesAgainAfterReconnect();
     void servesADevice();
+    void exclusiveModeGoesWithItsHolder();
     void program();
 
 private:
@@ -213,7 +231,36 @@ void TstSignSim::servesADevice() {
     QCOMPARE(emu.restartCount(), 1);
 }
 
+// A program killed while it holds the line never closes it, and the kernel keeps the exclusive
+// mode it set: the next program would be told the line is in use although nothing holds it.
+void TstSignSim::exclusiveModeGoesWithItsHolder() {
+    SignEmulator emu;
+    QVERIFY(emu.openPty() && emu.start());
+    const QByteArray device = emu.devicePath();
+    OtherProgram holder(device, OtherProgram::LikeUs, QString());
+    QVERIFY(holder.started);
+    QVERIFY(exclusive(device));
+    QCOMPARE(::kill(holder.pid, SIGKILL), 0);
+    holder.end();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!exclusive(device), 5000);
+    borv::ComPort port;
+    QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+    borv::SignLink link(&port);
+    int raw = 0;
+    QVERIFY(link.readTemperature(raw));
+    QCOMPARE(raw, 610);
+    // Ours again while we hold it.
+    QVERIFY(exclusive(device));
+}
+
 void TstSignSim::program() {
+    QProcess info;
+    info.start(SIGNSIM_PROGRAM, {"--version"});
+    QVERIFY(info.waitForFinished(5000));
+    QCOMPARE(info.exitCode(), 0);
+    QCOMPARE(info.readAllStandardOutput(), QByteArray("borvqt-signsim " BORV_VERSION_TEXT "\n"));
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pathFile = dir.filePath("device");
