@@ -183,8 +183,11 @@ void TstPortOpen::heldByAnotherProgram() {
         QCOMPARE(f.readAll(), pidLine(other.pid));
     }
 
-    // Once it has ended, its lock (if any) is stale: the port opens and the lock is ours.
+    // Once it has ended, its lock (if any) is stale: the port opens and the lock is ours. It left
+    // without closing the line, as if killed; the emulator's end then takes the line's exclusive
+    // mode off, as it does when its last user goes.
     other.end();
+    pty->notePeers();
     QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
     QFile f(lockPathFor(device));
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -9,14 +9,15 @@
 #include "pty.h"
 #include "signemulator.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -77,6 +78,7 @@ private slots:
     void servesAgainAfterReconnect();
     void servesADevice();
     void exclusiveModeGoesWithItsHolder();
+    void repliesNobodyReadAreGone();
     void program();
 
 private:
@@ -252,6 +254,33 @@ void TstSignSim::exclusiveModeGoesWithItsHolder() {
     QCOMPARE(raw, 610);
     // Ours again while we hold it.
     QVERIFY(exclusive(device));
+}
+
+// A reply sent as its reader went (a device server killed mid-command) must not wait in the line
+// for the next program, which would take it for the answer to its own first command: ser2net
+// passes on whatever the line holds when it opens it.
+void TstSignSim::repliesNobodyReadAreGone() {
+    SignEmulator emu;
+    QVERIFY(emu.openPty() && emu.start());
+    const QByteArray device = emu.devicePath();
+    int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::ioctl(fd, TIOCEXCL), 0);
+    QCOMPARE(::write(fd, "c\n", 2), ssize_t(2));
+    pollfd p{fd, POLLIN, 0};
+    QCOMPARE(::poll(&p, 1, 5000), 1); // the reply is there, unread
+    ::close(fd);
+    // Its exclusive mode goes in the same step as what it left unread.
+    QTRY_VERIFY_WITH_TIMEOUT(!exclusive(device), 5000);
+
+    fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    char c;
+    const ssize_t n = ::read(fd, &c, 1);
+    const int err = errno;
+    ::close(fd);
+    QCOMPARE(n, ssize_t(-1));
+    QCOMPARE(err, EAGAIN);
 }
 
 void TstSignSim::program() {

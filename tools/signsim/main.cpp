@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
                                   "path");
     const QCommandLineOption control(
         "control-path-file", "Serve a control line too (see control.h); write its path into <file>.", "file");
-    parser.addOptions({version, pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop, corrupt,
-                       garbage, split, hangUpAt, verbose, link, control});
+    parser.addOptions({version, pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop,
+                       corrupt, garbage, split, hangUpAt, verbose, link, control});
     parser.process(app);
     if (parser.isSet(version)) {
         std::printf("borvqt-signsim %s\n", BORV_VERSION_TEXT);
