@@ -33,6 +33,9 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -72,9 +75,17 @@ public:
 
 std::atomic<bool> interrupted{false};
 
+#ifdef _WIN32
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    // The second one goes on to the default handler, which ends the program.
+    return interrupted.exchange(true) ? FALSE : TRUE;
+}
+#else
 extern "C" void onInterrupt(int) {
     interrupted.store(true);
 }
+#endif
 
 // Ctrl+C (and a plain kill) during a transfer stop it between two blocks; a second one ends the
 // program at once. Guards nest (several signs' transfers at once, inside the guard of the whole
@@ -84,18 +95,26 @@ public:
     InterruptGuard() {
         std::lock_guard lock(mutex());
         if (depth()++ > 0) return;
+#ifdef _WIN32
+        SetConsoleCtrlHandler(onConsoleControl, TRUE);
+#else
         struct sigaction action {};
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
         sigaction(SIGINT, &action, &oldInt());
         sigaction(SIGTERM, &action, &oldTerm());
+#endif
     }
     ~InterruptGuard() {
         std::lock_guard lock(mutex());
         if (--depth() > 0) return;
+#ifdef _WIN32
+        SetConsoleCtrlHandler(onConsoleControl, FALSE);
+#else
         sigaction(SIGINT, &oldInt(), nullptr);
         sigaction(SIGTERM, &oldTerm(), nullptr);
+#endif
     }
 
 private:
@@ -107,6 +126,7 @@ private:
         static int d = 0;
         return d;
     }
+#ifndef _WIN32
     static struct sigaction& oldInt() {
         static struct sigaction a {};
         return a;
@@ -115,6 +135,7 @@ private:
         static struct sigaction a {};
         return a;
     }
+#endif
 };
 
 // With several signs, each sign's thread keeps its messages for its result line instead of
