@@ -6,8 +6,8 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
 #include "signframes.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -63,26 +62,14 @@ public:
 
 } // namespace
 
-class BusyWindowTest : public SignFolderTest<> {
+class BusyWindowTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
     std::function<void()> duringCommand; // runs once, at the next pause of a sign command
 
-    BorvQtDialog* editor() { return window->editor; }
-
-    void makeWindow() {
-        window = std::make_unique<RUZireWindow>();
-        window->resize(780, 540);
-        window->move(0, 0);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
     void add(const QString& text) {
-        editor()->lineText->setPlainText(text);
-        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
+        editor->lineText->setPlainText(text);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
     // Two messages in the sign, an empty list without changes in the window.
@@ -90,49 +77,43 @@ class BusyWindowTest : public SignFolderTest<> {
         add("premier");
         add("second");
         const int resets = sign().resetCount();
-        QTest::mouseClick(editor()->BtnTransfEE, Qt::LeftButton);
+        QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
         QTRY_VERIFY(sign().resetCount() > resets);
         dialogs->answers << 2; // "Effacer quand même"
-        QTest::mouseClick(editor()->btnDelAll, Qt::LeftButton);
-        QCOMPARE(editor()->ListView->topLevelItemCount(), 0);
-        QVERIFY(!editor()->hasUnsavedChanges());
+        QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QVERIFY(!editor->hasUnsavedChanges());
         dialogs->boxes.clear();
-        QTest::qWait(30);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().clearFrames();
     }
 
     QStringList listTexts() {
         QStringList texts;
-        for (int i = 0; i < editor()->ListView->topLevelItemCount(); ++i)
-            texts << editor()->ListView->topLevelItem(i)->text(1);
+        for (int i = 0; i < editor->ListView->topLevelItemCount(); ++i)
+            texts << editor->ListView->topLevelItem(i)->text(1);
         return texts;
     }
 
 private slots:
     void initTestCase() {
-        startSign();
-        // The long pauses still leave the emulator time to take in a frame that has no reply.
-        borv::setPauseFunction([this](int ms) {
-            if (ms >= 100) QThread::msleep(20);
+        prepare();
+        onPause = [this](int) {
             if (!duringCommand) return;
             const auto run = std::move(duringCommand);
             duringCommand = {};
             run();
-        });
+        };
     }
-
-    void cleanupTestCase() { borv::setPauseFunction({}); }
 
     void init() {
         sign().setStopAfter(-1);
-        startTest();
-        makeWindow();
+        open();
     }
 
     void cleanup() {
         duringCommand = {};
-        window.reset();
-        dialogs.reset();
+        close();
     }
 
     // F10 pressed while F9 reads: nothing is written, the sign is not reset under the read.
@@ -188,18 +169,18 @@ private slots:
         add("seul");
         QTest::qWait(30);
         duringCommand = [this] {
-            postClick(editor()->btnAdd);
-            postKey(editor()->lineText, Qt::Key_X, Qt::NoModifier, "x");
+            postClick(editor->btnAdd);
+            postKey(editor->lineText, Qt::Key_X, Qt::NoModifier, "x");
         };
-        editor()->lineText->setFocus();
+        editor->lineText->setFocus();
         QTest::keyClick(window.get(), Qt::Key_F10);
         QTest::qWait(50);
         QVERIFY(!duringCommand);
         QCOMPARE(listTexts(), QStringList({"seul"}));
-        QCOMPARE(editor()->lineText->toPlainText(), QString("seul"));
+        QCOMPARE(editor->lineText->toPlainText(), QString("seul"));
         QCOMPARE(sign().eeprom().at(2), char(1)); // the sign's list counts one message, as the window's
         // Input after the command is the user's again.
-        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         QCOMPARE(listTexts(), QStringList({"seul", "seul"}));
     }
 
@@ -213,8 +194,8 @@ private slots:
         QFETCH(QString, button);
         add("un");
         QTest::qWait(30);
-        duringCommand = [this] { postClick(editor()->btnAdd); };
-        QTest::mouseClick(editor()->findChild<QPushButton*>(button), Qt::LeftButton);
+        duringCommand = [this] { postClick(editor->btnAdd); };
+        QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(!duringCommand);
         QCOMPARE(listTexts(), QStringList({"un"}));
@@ -225,9 +206,9 @@ private slots:
         dialogs.reset();
         auto clicked = std::make_unique<ClickedDialogs>();
         add("un");
-        QTest::qWait(30);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().setStopAfter(sign().frameCount() + 20);
-        QTest::mouseClick(editor()->BtnTransfEE, Qt::LeftButton);
+        QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
         QCOMPARE(clicked->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
         QCOMPARE(clicked->answeredByClick, 1);
@@ -244,13 +225,13 @@ private slots:
     void failedReadKeepsTheBar() {
         QFETCH(int, stopAt);
         QFETCH(int, bar);
-        QTest::qWait(30);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().setStopAfter(sign().frameCount() + stopAt);
         QTest::keyClick(window.get(), Qt::Key_F9);
         sign().setStopAfter(-1);
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
-        QCOMPARE(editor()->barTransf->value(), bar);
+        QCOMPARE(editor->barTransf->value(), bar);
     }
 };
 

@@ -25,7 +25,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <thread>
@@ -198,9 +197,6 @@ class FaultsTest : public SignFolderTest<> {
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
-    // The emulator has taken in everything sent so far.
-    void settle() { QTest::qWait(30); }
-
     void clearFaults() {
         setHook({});
         sign().setSilent(false);
@@ -255,10 +251,10 @@ private slots:
             if (hook) hook(frame);
         });
         // Pauses are recorded and made short: the emulator needs none between answered frames,
-        // and the long ones still leave it time to take in a frame that has no reply.
+        // and the long ones last until it has taken in the frames that have no reply.
         borv::setPauseFunction([this](int ms) {
             pauses << ms;
-            if (ms >= 100) QThread::msleep(20);
+            pauseForSign(sign(), ms);
         });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
@@ -277,7 +273,8 @@ private slots:
         statusBar.clearMessage();
         makeEditor();
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
-        settle();
+        // What the start sent is in before it is forgotten.
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         forgetFrames();
         statusTexts.clear();
     }
@@ -404,7 +401,7 @@ private slots:
             });
         };
 
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         const int base = sign().frameCount();
         const int first = blockFrameNumber(base, block);
         switch (Fault(fault)) {
@@ -473,7 +470,7 @@ private slots:
         elapsed.start();
         QTest::mouseClick(write ? editor->BtnTransfEE : editor->BtnLoadEE, Qt::LeftButton);
         const qint64 took = elapsed.elapsed();
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign().frames();
         if (tries < 0) {
             tries = countStartingWith(frames, target);
@@ -610,7 +607,7 @@ private slots:
         editor->modified = 0;
 
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         setHook({});
         QVERIFY(dialogs->boxes.isEmpty());
         QVERIFY(statusTexts.contains("LoadEE succès"));
@@ -705,7 +702,7 @@ private slots:
         {
             borv::ComPort port;
             for (int i = 0; i < 1000; ++i) {
-                QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+                QCOMPARE(port.openForSign(device.constData()), 1);
                 if (i % 250 == 0) {
                     borv::SignLink link(&port);
                     int raw = 0;

@@ -1,5 +1,6 @@
 // The help viewer through its real widgets: page turning, the headings of every page, the paper.
 
+#include "borv/version.h"
 #include "gui/app/helplcd.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ QStringList underlinedRuns(const QTextDocument* doc) {
 }
 
 const QString kPageTitles[] = {
-    "Aide de Borvane Didaduze (version 1.63s du 17/08/04) :",
+    "Aide de Borvane Didaduze (version " BORV_VERSION_TEXT " du 17/08/04) :",
     "Barre d'outils",
     "Edition de script / Animation",
     "Animation",

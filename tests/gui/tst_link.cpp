@@ -56,19 +56,17 @@ class LinkTest : public SignFolderTest<> {
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
-    // The emulator has taken in everything sent so far.
-    void settle() { QTest::qWait(30); }
-
 private slots:
     void initTestCase() {
         connect(&statusBar, &QStatusBar::messageChanged, this,
                 [this](const QString& t) { statusTexts << t; });
         startSign();
-        // Pauses are recorded and shortened; the long ones still leave the emulator time to take
-        // in a frame that has no reply before the next command purges the line.
+        // Pauses are recorded and shortened; the long ones last until the emulator has taken in
+        // the frames that have no reply, before the next command purges the line.
         borv::setPauseFunction([this](int ms) {
             pauses << ms;
-            QThread::msleep(ms >= 100 ? 20 : 1);
+            pauseForSign(sign(), ms);
+            if (ms < 100) QThread::msleep(1);
         });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
@@ -85,7 +83,8 @@ private slots:
         startTest("COMPort=1\nBaudRate=4\nEEprom=0\n");
         statusBar.clearMessage();
         makeEditor();
-        settle();
+        // What the start sent is in before it is forgotten.
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().clearFrames();
         pauses.clear();
         barValues.clear();
@@ -135,23 +134,23 @@ private slots:
     void clockButton() {
         QTest::mouseClick(editor->btnClock, Qt::LeftButton);
         QCOMPARE(statusBar.currentMessage(), QString("Horloge 09:05.03, jeudi 1 janvier 2004"));
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign().frames(), QList<QByteArray>({"h090503010104\n"}));
     }
 
     void thirtiethTimerTickSetsTheClock() {
         for (int tick = 1; tick <= 29; ++tick)
             editor->updateCaption();
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 0);
         QCOMPARE(framesStartingWith(sign().frames(), 'c').size(), 29);
         editor->updateCaption();
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 1);
         QCOMPARE(editor->tickCount, 0);
         for (int tick = 1; tick <= 30; ++tick)
             editor->updateCaption();
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 2);
     }
 
@@ -181,7 +180,7 @@ private slots:
         editor->spinDuree->setValue(15);
         editor->tempTimer->start(1000);
         QTest::mouseClick(editor->btnTest, Qt::LeftButton);
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign().frames(), frames);
         QCOMPARE(editor->tempTimer->interval(), 25000);
         QVERIFY(editor->tempTimer->isActive());
@@ -190,14 +189,14 @@ private slots:
     void testItemWithoutRowDoesNothing() {
         editor->tempTimer->start(1000);
         QTest::mouseClick(editor->btnTest, Qt::LeftButton);
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QVERIFY(sign().frames().isEmpty());
         QCOMPARE(editor->tempTimer->interval(), 1000);
     }
 
     void startScript() {
         QTest::mouseClick(editor->btnRestartScript, Qt::LeftButton);
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign().frames(), QList<QByteArray>({QByteArray("C00\n")}));
         QCOMPARE(sign().restartCount() > 0, true);
     }
@@ -229,7 +228,7 @@ private slots:
         const quint32 capacity = borv::eepromCapacity(type);
         QCOMPARE(sign().eeprom().left(capacity),
                  QByteArray(reinterpret_cast<const char*>(editor->image.data()), capacity));
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign().frames();
         QCOMPARE(framesStartingWith(frames, 'W').size(), int(capacity / 32));
         QCOMPARE(framesStartingWith(frames, 'W').last().left(5),
@@ -255,7 +254,7 @@ private slots:
         QCOMPARE(editor->modified, 1);
         QVERIFY(statusTexts.contains("LoadEE succès"));
         QCOMPARE(statusBar.currentMessage(), "EEPROM type " + editor->cmbEEprom->currentText());
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         const QStringList readTexts = shownTexts(sign().frames());
         QCOMPARE(readTexts.first(), QString("PC<="));
         QCOMPARE(readTexts.last(), QString("PC<= Termine"));
@@ -270,7 +269,7 @@ private slots:
         const QByteArray before = sign().eeprom();
         editor->lineText->setPlainText("changed");
         QTest::mouseClick(editor->btnOK, Qt::LeftButton);
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         barValues.clear();
         // "PC=>", then per kilobyte a progress text (4 frames) and 32 blocks: 2048 is frame 80.
         sign().setStopAfter(sign().frameCount() + 80);
@@ -294,7 +293,7 @@ private slots:
     void failedReadLeavesTheList() {
         add("kept");
         const borv::MessageRows before = editor->rows();
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().setStopAfter(sign().frameCount() + 20);
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         QCOMPARE(editor->rows(), before);
@@ -375,7 +374,7 @@ private slots:
         editor.reset();
         borv::ComPort holder;
         if (device == "held") {
-            QCOMPARE(holder.openPort(sign().devicePath().constData(), 115200, true, 150), 1);
+            QCOMPARE(holder.openForSign(sign().devicePath().constData()), 1);
             testSign->writeSettings("COMPort=1\nBaudRate=4\nEEprom=0\n");
         } else {
             QFile ini("borvQt.ini");

@@ -17,7 +17,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -54,8 +53,6 @@ class LinkStateTest : public SignFolderTest<> {
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
-    void settle() { QTest::qWait(30); }
-
 private slots:
     void initTestCase() {
         connect(&statusBar, &QStatusBar::messageChanged, this,
@@ -63,7 +60,7 @@ private slots:
         startSign();
         QVERIFY(lockDir.isValid());
         borv::ComPort::setLockDirectories({QFile::encodeName(lockDir.path()).toStdString()});
-        borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
+        borv::setPauseFunction([this](int ms) { pauseForSign(sign(), ms); });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
 
@@ -80,7 +77,8 @@ private slots:
         statusBar.clearMessage();
         makeEditor();
         QCOMPARE(statusBar.currentMessage(), QString(kFound));
-        settle();
+        // What the start sent is in before it is forgotten.
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().clearFrames();
         statusTexts.clear();
     }
@@ -159,7 +157,7 @@ private slots:
         sign().clearFrames();
 
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
-        settle();
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(dialogs->texts(), QStringList{text});
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Information);
         QCOMPARE(editor->rows(), before);

@@ -1,10 +1,11 @@
 // The main window through its real widgets: tool bar, menus, pages, clipboard page, the quit
 // confirmation and the theme check marks.
+#include "borv/version.h"
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,10 +45,8 @@ QToolButton* toolButton(QToolBar* bar, const QString& label) {
 
 } // namespace
 
-class MainWindowTest : public SignFolderTest<> {
+class MainWindowTest : public QObject, WindowTestBench {
     Q_OBJECT
-
-    std::unique_ptr<RUZireWindow> window;
 
     void makeUnsaved() {
         window->editor->lineText->setPlainText("message");
@@ -56,31 +55,16 @@ class MainWindowTest : public SignFolderTest<> {
     }
 
 private slots:
-    void initTestCase() { startSign(); }
-
-    void init() {
-        startTest(); // each test starts from the defaults
-        // Some commands run whole transfers; their pauses are not what is tested here.
-        borv::setPauseFunction([](int) {});
-        window = std::make_unique<RUZireWindow>();
-        window->resize(780, 540);
-        window->move(0, 0);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        borv::setPauseFunction({});
-    }
+    void initTestCase() { prepare(); }
+    // Each test starts from the defaults; the transfers some commands run take no pauses.
+    void init() { open(); }
+    void cleanup() { close(); }
 
     void windowIsBuiltAsDescribed() {
         // The start-up gives the window this caption (tested with the start-up itself).
         const QString caption = RUZireWindow::caption();
         QVERIFY(caption.startsWith("Borvane Didaduze - "));
-        QVERIFY(caption.endsWith(" - BorvQt v1.63s"));
+        QVERIFY(caption.endsWith(" - BorvQt v" BORV_VERSION_TEXT));
         QCOMPARE(caption.count(" - "), 2);
 
         QCOMPARE(window->tabs->count(), 3);
@@ -337,7 +321,7 @@ private slots:
 
     void aboutBox() {
         menuItem(window->helpMenu, "&A propos de Borvane Didaduze ...")->trigger();
-        QCOMPARE(dialogs->aboutCaption, QString("A propos de Borvane Didaduze v1.63s"));
+        QCOMPARE(dialogs->aboutCaption, QString("A propos de Borvane Didaduze v" BORV_VERSION_TEXT));
         QVERIFY(!dialogs->aboutText.isEmpty());
     }
 };

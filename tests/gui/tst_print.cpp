@@ -1,5 +1,6 @@
 // The printed playlist: the page layout as data, and real PDF files printed through the editor
 // with the print dialog answered by script, read back with poppler's tools.
+#include "borv/version.h"
 #include "core/print/printlayout.h"
 #include "core/sign/seams.h"
 #include "editortest.h"
@@ -394,7 +395,7 @@ private slots:
             // pdftotext narrows the footer's run of six blanks; the layout tests check the text itself.
             QVERIFY2(text.contains(QRegularExpression(QString::asprintf("Page %d +Sun Dec 20 2026", p + 1))),
                      qPrintable(text));
-            QVERIFY(text.contains("BorvQt v1.63s - Script d'animation du Borvane Didaduze"));
+            QVERIFY(text.contains("BorvQt v" BORV_VERSION_TEXT " - Script d'animation du Borvane Didaduze"));
             QVERIFY(text.contains(
                 QRegularExpression("Item\\s+Message\\s+Mode\\s+Vitesse\\s+Nb.pass\\s+Durée\\s+Police")));
             QVERIFY(

@@ -7,7 +7,7 @@
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/widgets/simuborvane.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,11 +37,9 @@ QByteArray played(const SimuBorvane* simu) {
 
 } // namespace
 
-class ScriptPreviewTest : public SignFolderTest<> {
+class ScriptPreviewTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
-    BorvQtDialog* editor = nullptr;
     SimuBorvane* simu = nullptr;
 
     void addRow(const QString& text, int mode, int duration) {
@@ -76,18 +74,10 @@ class ScriptPreviewTest : public SignFolderTest<> {
     }
 
 private slots:
-    void initTestCase() { startSign(); }
+    void initTestCase() { prepare(); }
 
     void init() {
-        startTest();
-        borv::setPauseFunction([](int) {});
-        borv::animationState() = borv::AnimationState{};
-        window = std::make_unique<RUZireWindow>();
-        window->resize(780, 540);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        editor = window->editor;
+        open();
         for (QWidget* w : QApplication::allWidgets())
             if (auto* s = qobject_cast<SimuBorvane*>(w)) simu = s;
         QVERIFY(simu);
@@ -95,9 +85,7 @@ private slots:
     }
 
     void cleanup() {
-        window.reset();
-        dialogs.reset();
-        borv::setPauseFunction({});
+        close();
         simu = nullptr;
     }
 

@@ -91,7 +91,7 @@ private slots:
     void transfersWriteVerifyRead() {
         QFETCH(QString, kind);
         borv::ComPort port;
-        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(name(kind).constData()), 1);
         borv::SignLink link(&port);
         borv::SignTransfer transfer(link, 0);
         transfer.setVerify(true);
@@ -108,7 +108,7 @@ private slots:
     void rawBytesArriveUnchanged() {
         QFETCH(QString, kind);
         borv::ComPort port;
-        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(name(kind).constData()), 1);
         borv::SignLink link(&port);
         QVERIFY(link.playMessage("\xFF\xFF", 'D', 255, 255, 255, 1, 3));
         const signsim::SignMessage m = sign(kind).message();
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, kind);
         sign(kind).setSilent(true);
         borv::ComPort port;
-        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(name(kind).constData()), 1);
         borv::SignLink link(&port);
         int raw = 0;
         QVERIFY(!link.readTemperature(raw));
@@ -142,7 +142,7 @@ private slots:
     void serverStoppedMidTransfer() {
         QFETCH(QString, kind);
         borv::ComPort port;
-        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(name(kind).constData()), 1);
         borv::SignLink link(&port);
         sign(kind).setFrameLogger([this](const QByteArray& frame, const QByteArray&) {
             if (frame.startsWith("W0400")) server.killNow();
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, kind);
         server.stop();
         borv::ComPort port;
-        QCOMPARE(port.openPort(name(kind).constData(), 115200, true, 150), -1);
+        QCOMPARE(port.openForSign(name(kind).constData()), -1);
         QVERIFY(!port.isOpen());
         const QString text = borv::openErrorText(port);
         const QString where = QString::fromLatin1(name(kind)).section("://", 1);

@@ -7,8 +7,8 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
 #include "testfiles.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,13 +29,10 @@ const QString kFilter = "Script texte (*.json)";
 
 } // namespace
 
-class TextFilesTest : public SignFolderTest<> {
+class TextFilesTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
-
     QString path(const QString& name) const { return workDir.filePath(name); }
-    BorvQtDialog* editor() const { return window->editor; }
     QString status() const { return window->statusBar()->currentMessage(); }
 
     void trigger(const QString& item) {
@@ -53,35 +50,29 @@ class TextFilesTest : public SignFolderTest<> {
     }
 
     void add(const QString& text, int mode = 0, int speed = 3, int font = 1) {
-        editor()->lineText->setPlainText(text);
-        editor()->cmbMode->setCurrentIndex(mode);
-        editor()->spinSpeed->setValue(speed);
-        editor()->cmbFont->setCurrentIndex(font);
-        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
+        editor->lineText->setPlainText(text);
+        editor->cmbMode->setCurrentIndex(mode);
+        editor->spinSpeed->setValue(speed);
+        editor->cmbFont->setCurrentIndex(font);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
     // Saved or not, the list emptied by "Nouveau" without a question.
     void clearList() {
         dialogs->answers << 2;
         trigger("Nouveau");
-        QCOMPARE(editor()->ListView->topLevelItemCount(), 0);
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
     }
 
 private slots:
-    void initTestCase() { startSign(); }
+    void initTestCase() { prepare(); }
 
     void init() {
-        startTest();
-        borv::setPauseFunction([](int) {});
-        window = std::make_unique<RUZireWindow>();
+        open();
         dialogs->boxes.clear(); // start-up's own boxes are not what is tested
     }
 
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-        borv::setPauseFunction({});
-    }
+    void cleanup() { close(); }
 
     // Export and import give the editor its list back, with its EEPROM type, and the same image.
     void exportThenImport() {
@@ -89,10 +80,10 @@ private slots:
         add(QString::fromUtf8("سلام عليكم"), 5, 15, 2);
         add("Horloge", 7, 0, 3);
         add("", 9, 80, 0);
-        editor()->spinPassages->setValue(255);
+        editor->spinPassages->setValue(255);
         add("\"guillemets\" et \\", 2, 255, 1);
-        choose(editor()->cmbEEprom, 1);
-        const borv::MessageRows before = editor()->rows();
+        choose(editor->cmbEEprom, 1);
+        const borv::MessageRows before = editor->rows();
         dialogs->fileNames << path("before.bin");
         trigger("Sauvegarder BIN");
         add("pas sauvé");
@@ -101,7 +92,7 @@ private slots:
         exportText(path("liste"));
         QCOMPARE(dialogs->fileFilters.last(), kFilter);
         QCOMPARE(status(), "Script texte : " + path("liste.json") + " exporté");
-        QVERIFY(editor()->hasUnsavedChanges()); // an export is no save of the image
+        QVERIFY(editor->hasUnsavedChanges()); // an export is no save of the image
         QVERIFY(dialogs->boxes.isEmpty());
         const QByteArray text = readAll(path("liste.json"));
         QVERIFY(text.contains(
@@ -111,19 +102,19 @@ private slots:
         QCOMPARE(text.count("\"text\""), 6);
 
         clearList();
-        choose(editor()->cmbEEprom, 0);
+        choose(editor->cmbEEprom, 0);
         importText(path("liste.json"));
         QCOMPARE(dialogs->fileFilters.last(), kFilter);
-        QCOMPARE(editor()->rows().first(5), before);
-        QCOMPARE(editor()->rows().last().text, QString("pas sauvé"));
-        QCOMPARE(editor()->cmbEEprom->currentIndex(), 1);
-        QVERIFY(!editor()->hasUnsavedChanges());
+        QCOMPARE(editor->rows().first(5), before);
+        QCOMPARE(editor->rows().last().text, QString("pas sauvé"));
+        QCOMPARE(editor->cmbEEprom->currentIndex(), 1);
+        QVERIFY(!editor->hasUnsavedChanges());
         QCOMPARE(status(), "Script texte : " + path("liste.json") + " importé");
-        QCOMPARE(editor()->spinMove->maximum(), 5);
+        QCOMPARE(editor->spinMove->maximum(), 5);
         QCOMPARE(dialogs->texts(), QStringList{kQuestion}); // from "Nouveau" only
 
-        editor()->ListView->setCurrentItem(editor()->ListView->topLevelItem(5));
-        QTest::mouseClick(editor()->btnDelete, Qt::LeftButton);
+        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(5));
+        QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
         dialogs->fileNames << path("after.bin");
         trigger("Sauvegarder BIN");
         QCOMPARE(readAll(path("after.bin")).toHex(), readAll(path("before.bin")).toHex());
@@ -140,11 +131,11 @@ private slots:
 
         dialogs->fileNames << path("arabe.bin");
         trigger("Charger BIN");
-        const borv::MessageRows loaded = editor()->rows();
+        const borv::MessageRows loaded = editor->rows();
         QCOMPARE(loaded.size(), 1);
         clearList();
         importText(path("arabe.json"));
-        QCOMPARE(editor()->rows(), loaded);
+        QCOMPARE(editor->rows(), loaded);
     }
 
     // The clearing question comes first; keeping the list there asks for no file.
@@ -156,7 +147,7 @@ private slots:
     void importAsksBeforeClearing() {
         QFETCH(QList<int>, answers);
         add("à garder");
-        const borv::MessageRows before = editor()->rows();
+        const borv::MessageRows before = editor->rows();
         writeFile(
             path("other.json"),
             borv::playlistToJson(borv::MessageRows{borv::MessageRow{"  0", "x", "D", "3", "1", "15", "1"}}, 0)
@@ -166,8 +157,8 @@ private slots:
         trigger("Importer un script (texte)…");
         QCOMPARE(dialogs->texts(), QStringList{kQuestion});
         QCOMPARE(dialogs->fileFilters.size(), answers == QList<int>{0} ? 1 : 0); // only the save's dialog
-        QCOMPARE(editor()->rows(), before);
-        QVERIFY(editor()->hasUnsavedChanges());
+        QCOMPARE(editor->rows(), before);
+        QVERIFY(editor->hasUnsavedChanges());
     }
 
     // A refused file loads nothing; its box names the file and the reason.
@@ -196,16 +187,16 @@ private slots:
         add("déjà sauvé");
         dialogs->fileNames << path(name + ".bin");
         trigger("Sauvegarder BIN");
-        const int type = editor()->cmbEEprom->currentIndex();
+        const int type = editor->cmbEEprom->currentIndex();
 
         importText(path(name));
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
         QCOMPARE(dialogs->boxes.first().text,
                  "Le script n'a pas été importé :\n« " + path(name) + " » : " + reason);
-        QCOMPARE(editor()->ListView->topLevelItemCount(), 0); // as "Charger BIN" leaves it
-        QVERIFY(!editor()->hasUnsavedChanges());
-        QCOMPARE(editor()->cmbEEprom->currentIndex(), type);
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0); // as "Charger BIN" leaves it
+        QVERIFY(!editor->hasUnsavedChanges());
+        QCOMPARE(editor->cmbEEprom->currentIndex(), type);
     }
 
     void exportOfAnEmptyListIsRefused() {
@@ -233,7 +224,7 @@ private slots:
                  QStringList{path("old.JSON") + " existe déjà\nVoulez-vous le remplacer ?"});
         QCOMPARE(dialogs->boxes.first().escapeButton, 2);
         QCOMPARE(readAll(path("old.JSON")).contains("nouveau"), replaced);
-        QVERIFY(editor()->hasUnsavedChanges());
+        QVERIFY(editor->hasUnsavedChanges());
     }
 
     // Nothing half written: the error names the file and why, and no file or temporary is left.
@@ -244,7 +235,7 @@ private slots:
                  QStringList{"Le script n'a pas été exporté :\n« " + path("absent/liste.json") +
                              " » : le dossier « " + path("absent") + " » n'existe pas"});
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
-        QVERIFY(editor()->hasUnsavedChanges());
+        QVERIFY(editor->hasUnsavedChanges());
         QVERIFY(!status().startsWith("Script texte"));
     }
 
@@ -257,7 +248,7 @@ private slots:
         writeFile(path("short.bin"), file);
         dialogs->fileNames << path("short.bin");
         trigger("Charger BIN");
-        QCOMPARE(editor()->ListView->topLevelItemCount(), 2);
+        QCOMPARE(editor->ListView->topLevelItemCount(), 2);
 
         trigger("Exporter le script (texte)…");
         QCOMPARE(

@@ -2,7 +2,7 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,10 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class ThemesTest : public SignFolderTest<> {
+class ThemesTest : public QObject, WindowTestBench {
     Q_OBJECT
-
-    std::unique_ptr<RUZireWindow> window;
 
     static QStringList checked(const RUZireWindow& w) {
         QStringList result;
@@ -25,21 +23,16 @@ class ThemesTest : public SignFolderTest<> {
 
 private slots:
     void initTestCase() {
-        startSign();
+        prepare();
         applyPlatinumStyle();
         QApplication::setFont(QFont("DejaVu Sans", 11));
     }
 
-    void init() {
-        startTest(); // each test starts from the defaults
-        window = std::make_unique<RUZireWindow>();
-        window->show();
-    }
+    void init() { open(); } // each test starts from the defaults
 
     void cleanup() {
         window->stylePlatinum();
-        window.reset();
-        dialogs.reset();
+        close();
     }
 
     void cdeColoursAndFont() {

@@ -1,13 +1,14 @@
 // English beside French: the language chosen from the user's locale, the catalogue complete for the
 // sources as they are, the whole window and its boxes in each language through its real widgets,
 // and the texts that reach the sign kept as the sign's own.
+#include "borv/version.h"
 #include "core/display/clocktexts.h"
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/app/translations.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -117,19 +118,17 @@ const QRegularExpression kFrenchLetters(QStringLiteral("[àâæçéèêëîïô�
 
 } // namespace
 
-class TranslationsTest : public SignFolderTest<> {
+class TranslationsTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
     QList<Message> catalogue = readCatalogue(QStringLiteral(BORV_TS_FILE));
 
+    // The language is chosen before the window is built, as the start-up does.
     void openWindow(Language language) {
-        window.reset();
+        close();
         borv::installTranslations(language);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<RUZireWindow>();
+        open();
         window->setWindowTitle(RUZireWindow::caption());
-        window->show();
     }
 
     QList<QByteArray> shownOnSign() {
@@ -142,21 +141,16 @@ class TranslationsTest : public SignFolderTest<> {
 private slots:
     void initTestCase() {
         QVERIFY(!catalogue.isEmpty());
-        startSign();
-        borv::setPauseFunction([](int) {});
+        prepare();
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
     }
 
     void cleanup() {
-        window.reset();
-        dialogs.reset();
+        close();
         borv::installTranslations(Language::French);
     }
 
-    void cleanupTestCase() {
-        borv::setPauseFunction({});
-        borv::setClockSource({});
-    }
+    void cleanupTestCase() { borv::setClockSource({}); }
 
     // The user's languages in their order: the first the program speaks wins; French otherwise.
     void chooseLanguage_data() {
@@ -280,14 +274,14 @@ private slots:
         QTest::addColumn<QString>("clock");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("English") << Language::English << "About Borvane Didaduze v1.63s"
+        QTest::newRow("English") << Language::English << "About Borvane Didaduze v" BORV_VERSION_TEXT
                                  << "Maximum number of messages reached.\nPlease change the EEPROM!"
                                  << "The animation script has not been saved!"
                                  << "Cancel"
                                  << "Clock 09:05.03, Thursday January 1 2004"
                                  << "Binary (*.bin)"
                                  << "File &name:";
-        QTest::newRow("French") << Language::French << "A propos de Borvane Didaduze v1.63s"
+        QTest::newRow("French") << Language::French << "A propos de Borvane Didaduze v" BORV_VERSION_TEXT
                                 << "Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"
                                 << "Le script d'animation n'a pas été sauvé !"
                                 << "Annuler"

@@ -4,8 +4,8 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
 #include "signframes.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,51 +15,36 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-class VerifyAfterWriteTest : public SignFolderTest<> {
+class VerifyAfterWriteTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
     QStringList statusTexts;
 
-    BorvQtDialog* editor() { return window->editor; }
     QAction* verifyItem() { return window->findChild<QAction*>("verifyItem"); }
 
     void writeWithF10() {
-        editor()->lineText->setPlainText("Bonjour");
-        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
-        QTest::qWait(30);
+        editor->lineText->setPlainText("Bonjour");
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().clearFrames();
         dialogs->boxes.clear();
         statusTexts.clear();
         QTest::keyClick(window.get(), Qt::Key_F10);
-        QTest::qWait(30);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
     }
 
 private slots:
-    void initTestCase() {
-        startSign();
-        borv::setPauseFunction([](int ms) { QThread::msleep(ms >= 100 ? 20 : 0); });
-    }
-
-    void cleanupTestCase() { borv::setPauseFunction({}); }
+    void initTestCase() { prepare(); }
 
     void init() {
         sign().setFrameLogger({});
-        dialogs = std::make_unique<ScriptedDialogs>();
-        window = std::make_unique<RUZireWindow>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        open();
         connect(window->statusBar(), &QStatusBar::messageChanged, this,
                 [this](const QString& t) { statusTexts << t; });
     }
 
-    void cleanup() {
-        window.reset();
-        dialogs.reset();
-    }
+    void cleanup() { close(); }
 
     void itemIsInTheBorvaneMenuAndOff() {
         QAction* item = verifyItem();
@@ -68,7 +53,7 @@ private slots:
         QVERIFY(item->isCheckable());
         QVERIFY(!item->isChecked());
         QVERIFY(window->signMenu->actions().contains(item));
-        QVERIFY(!editor()->verifiesAfterWrite());
+        QVERIFY(!editor->verifiesAfterWrite());
 
         writeWithF10();
         QCOMPARE(countStartingWith(sign().frames(), "R"), 0);
@@ -77,7 +62,7 @@ private slots:
 
     void checkedWriteIsReadBack() {
         verifyItem()->trigger();
-        QVERIFY(editor()->verifiesAfterWrite());
+        QVERIFY(editor->verifiesAfterWrite());
         writeWithF10();
         QVERIFY(dialogs->boxes.isEmpty());
         QCOMPARE(countStartingWith(sign().frames(), "R"), 256);
@@ -86,7 +71,7 @@ private slots:
         QCOMPARE(statusTexts.indexOf("Vérification de l'écriture ...") <
                      statusTexts.indexOf("UpLoadEE succès : Veuillez patienter 5 secondes"),
                  true);
-        QCOMPARE(editor()->barTransf->value(), 100);
+        QCOMPARE(editor->barTransf->value(), 100);
 
         // Unchecked again: no more reading back.
         verifyItem()->trigger();

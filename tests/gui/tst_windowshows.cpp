@@ -4,7 +4,7 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "signfoldertest.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,17 +51,14 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& text) {
 
 } // namespace
 
-class WindowShowsTest : public SignFolderTest<> {
+class WindowShowsTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::unique_ptr<RUZireWindow> window;
-
-    BorvQtDialog* editor() { return window->editor; }
     QTreeWidget* list() { return window->editor->ListView; }
 
     void add(const QString& text) {
-        editor()->lineText->setPlainText(text);
-        QTest::mouseClick(editor()->btnAdd, Qt::LeftButton);
+        editor->lineText->setPlainText(text);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
     }
 
     QStringList listTexts() {
@@ -87,27 +84,12 @@ class WindowShowsTest : public SignFolderTest<> {
     }
 
 private slots:
-    void initTestCase() {
-        startSign();
-        borv::setPauseFunction([](int) {});
-    }
+    void initTestCase() { prepare(); }
 
-    void cleanupTestCase() { borv::setPauseFunction({}); }
-
-    void init() {
-        startTest();
-        window = std::make_unique<RUZireWindow>();
-        window->resize(780, 540);
-        window->move(0, 0);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void init() { open(); }
 
     void cleanup() {
-        window.reset();
-        dialogs.reset();
-        window = nullptr;
+        close();
         QApplication::setStyle("Fusion");
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
@@ -130,10 +112,10 @@ private slots:
         }
         for (QAction* a : window->fileTools->actions())
             if (QWidget* w = window->fileTools->widgetForAction(a)) QTest::mouseMove(w);
-        QTest::mouseMove(editor()->btnAdd);
+        QTest::mouseMove(editor->btnAdd);
         QCOMPARE(bar->currentMessage(), QString("Borvane Détecté sur COM1"));
         // Another text still replaces it.
-        QTest::mouseClick(editor()->btnClock, Qt::LeftButton);
+        QTest::mouseClick(editor->btnClock, Qt::LeftButton);
         QVERIFY(bar->currentMessage().startsWith("Horloge "));
     }
 
@@ -155,15 +137,15 @@ private slots:
     // "Horloge->Borvane" shows whole in every theme: its ink stands clear of the bevel on both
     // sides and is about as wide as the text drawn without any bound.
     void clockButtonShowsItsWholeText() {
-        QPushButton* button = editor()->btnClock;
+        QPushButton* button = editor->btnClock;
         // The "&" marks the Alt letter; it is not drawn.
         const QString label = QString(button->text()).remove(QLatin1Char('&'));
         QCOMPARE(label, QString("Horloge->Borvane"));
         for (QAction* theme : window->themeMenu->actions()) {
             theme->trigger();
             QTest::qWait(20);
-            QVERIFY(editor()->GroupBox4->width() <= 120);
-            QVERIFY(editor()->GroupBox4->rect().contains(button->geometry()));
+            QVERIFY(editor->GroupBox4->width() <= 120);
+            QVERIFY(editor->GroupBox4->rect().contains(button->geometry()));
 
             const QImage shown = button->grab().toImage();
             const QColor ink = button->palette().color(QPalette::ButtonText);
@@ -203,18 +185,18 @@ private slots:
         QCOMPARE(list()->selectedItems().size(), 1);
         clickBelowTheRows();
         QVERIFY(list()->selectedItems().isEmpty());
-        editor()->lineText->setPlainText("changé");
-        editor()->spinMove->setValue(0);
-        QTest::qWait(30);
-        testSign->sign.clearFrames();
-        QTest::mouseClick(editor()->findChild<QPushButton*>(button), Qt::LeftButton);
-        QTest::qWait(30);
+        editor->lineText->setPlainText("changé");
+        editor->spinMove->setValue(0);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
+        sign().clearFrames();
+        QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(listTexts(), QStringList({"zéro", "un", "deux"}));
-        QVERIFY(testSign->sign.frames().isEmpty());
+        QVERIFY(sign().frames().isEmpty());
         // A row highlighted again is acted on.
         clickRow(1);
-        editor()->lineText->setPlainText("changé");
-        QTest::mouseClick(editor()->btnOK, Qt::LeftButton);
+        editor->lineText->setPlainText("changé");
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
         QCOMPARE(listTexts(), QStringList({"zéro", "changé", "deux"}));
     }
 
@@ -233,7 +215,7 @@ private slots:
             add(text);
         clickRow(row);
         QTest::qWait(30);
-        QTest::mouseClick(editor()->btnDelete, Qt::LeftButton);
+        QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
         texts.removeAt(row);
         QCOMPARE(listTexts(), texts);
         QTest::qWait(50);
@@ -271,8 +253,8 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), longText);
         QToolTip::hideText();
         // "OK / Update" and loading rows keep the tip in step with the text.
-        editor()->lineText->setPlainText("nouveau");
-        QTest::mouseClick(editor()->btnOK, Qt::LeftButton);
+        editor->lineText->setPlainText("nouveau");
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
         QCOMPARE(item->toolTip(4), QString("nouveau"));
     }
 

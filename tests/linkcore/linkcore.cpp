@@ -74,7 +74,7 @@ const char* const missingPort = "/dev/borv-no-such-device";
 // The emulator's control line, itself a ComPort.
 class Control {
 public:
-    bool open() { return port.openPort(controlPort.c_str(), 115200, true, 150) == 1; }
+    bool open() { return port.openForSign(controlPort.c_str()) == 1; }
     // The lines answered before "ok"; empty with ok false on "error ..." or silence.
     std::vector<std::string> call(const std::string& command, bool* ok = nullptr) {
         port.purge();
@@ -142,7 +142,7 @@ struct Rig {
             pauses.push_back(ms);
             sleepMs(ms);
         });
-        ready = control.open() && port.openPort(signPort.c_str(), 115200, true, 150) == 1;
+        ready = control.open() && port.openForSign(signPort.c_str()) == 1;
         if (!ready) std::printf("    cannot open %s and %s\n", signPort.c_str(), controlPort.c_str());
     }
     ~Rig() { borv::setPauseFunction({}); }
@@ -151,7 +151,7 @@ struct Rig {
 void noPort() {
     borv::ComPort port;
     CHECK(!port.isOpen());
-    CHECK_EQ(port.openPort(missingPort, 115200, true, 150), -1);
+    CHECK_EQ(port.openForSign(missingPort), -1);
     CHECK(!port.isOpen());
     const auto start = Clock::now();
     port.readByte();
@@ -224,7 +224,7 @@ void openAndLine() {
     // Closing and opening again gives the same line.
     CHECK_EQ(rig.port.closePort(), 1);
     CHECK(!rig.port.isOpen());
-    CHECK_EQ(rig.port.openPort(signPort.c_str(), 115200, true, 150), 1);
+    CHECK_EQ(rig.port.openForSign(signPort.c_str()), 1);
     borv::SignLink link(&rig.port);
     float version = 0;
     CHECK(link.readVersion(version));
@@ -399,14 +399,14 @@ void secondOpener() {
     Rig rig;
     if (!rig.ready) return check(false, "rig", __LINE__);
     borv::ComPort second;
-    CHECK_EQ(second.openPort(signPort.c_str(), 115200, true, 150), -1);
+    CHECK_EQ(second.openForSign(signPort.c_str()), -1);
     CHECK(!second.isOpen());
     // The holder is not disturbed.
     borv::SignLink link(&rig.port);
     float version = 0;
     CHECK(link.readVersion(version));
     rig.port.closePort();
-    CHECK_EQ(second.openPort(signPort.c_str(), 115200, true, 150), 1);
+    CHECK_EQ(second.openForSign(signPort.c_str()), 1);
     borv::SignLink other(&second);
     CHECK(other.readVersion(version));
 }

@@ -8,6 +8,7 @@
 #include "pty.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "testsign.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -52,12 +53,9 @@ class BorvctlTest : public QObject, public BorvctlFixture {
 
     Run onSign(const QStringList& args) { return run(QStringList{"--port", pty} + args); }
 
-    // The emulator has taken in everything the program sent.
-    void settle() { QTest::qWait(30); }
-
     // What reached the sign after the start-up frame and the probe that found it.
     QList<QByteArray> afterProbe() {
-        settle();
+        if (!sign.waitForSentFrames(kSignWaitMs)) return {"not taken in"};
         const QList<QByteArray> frames = sign.frames();
         if (frames.size() < 2 || frames[0] != "d\n" || frames[1] != "c\n") return {"no probe"};
         return frames.mid(2);
@@ -85,7 +83,8 @@ private slots:
     }
 
     void init() {
-        settle();
+        // The last test's frames are all in before they are forgotten.
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         sign.setFrameLogger({});
         sign.setSilent(false);
         sign.setTemperatureRaw(610);
@@ -143,7 +142,7 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.err.contains("borvctl --help"));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign.frames(), QList<QByteArray>());
     }
 
@@ -168,7 +167,7 @@ private slots:
         QCOMPARE(::stat(slave.constData(), &before), 0);
         const auto restore = qScopeGuard([&] { ::chmod(slave.constData(), before.st_mode & 07777); });
         if (device == "held") {
-            QCOMPARE(holder.openPort(slave.constData(), 115200, true, 150), 1);
+            QCOMPARE(holder.openForSign(slave.constData()), 1);
             device = pty;
         } else if (device == "denied") {
             if (::geteuid() == 0) QSKIP("root opens any device whatever its rights");
@@ -191,7 +190,7 @@ private slots:
             QCOMPARE(r.err, "borvctl : aucune enseigne ne répond sur " + pty +
                                 " : vérifiez la connexion et l'alimentation\n");
         }
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(countStartingWith(sign.frames(), "W"), 0);
     }
 
@@ -477,7 +476,7 @@ private slots:
         const Run r = onSign(args);
         QCOMPARE(r.code, 6);
         QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(message), qPrintable(r.err));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign.frames(), QList<QByteArray>());
         QCOMPARE(QDir(workDir.path()).entryList(QDir::Files), before);
     }

@@ -6,6 +6,7 @@
 #include "core/playlist/eepromimage.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "testsign.h"
 
 #include <csignal>
 #include <memory>
@@ -70,8 +71,9 @@ private slots:
     }
 
     void init() {
-        QTest::qWait(30);
         for (auto& s : signs) {
+            // The last test's frames are all in before they are forgotten.
+            QVERIFY(s->waitForSentFrames(kSignWaitMs));
             s->setSilent(false);
             s->setStopAfter(-1);
             s->setPaced(false);
@@ -151,9 +153,10 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("deux ports donnent le même fichier same-sign.bin"), qPrintable(r.err));
         QVERIFY(!QFile::exists(path("same-sign.bin")));
-        QTest::qWait(30);
-        for (auto& s : signs)
+        for (auto& s : signs) {
+            QVERIFY(s->waitForSentFrames(kSignWaitMs));
             QCOMPARE(s->frames(), QList<QByteArray>());
+        }
     }
 
     void ctrlCStopsEverySign() {

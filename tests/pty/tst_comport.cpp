@@ -2,6 +2,7 @@
 
 #include "core/sign/comportqt.h"
 #include "link/comport.h"
+#include "otherprogram.h"
 #include "pty.h"
 
 #include <chrono>
@@ -42,7 +43,10 @@ int openInChild(const QByteArray& path) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         borv::ComPort other;
-        _exit(other.openPort(path.constData(), 115200, true, 150) == 1 ? 0 : 1);
+        const bool opened = other.openForSign(path.constData()) == 1;
+        // _exit runs no destructor: closed by hand, or its lock would outlive it.
+        other.closePort();
+        _exit(opened ? 0 : 1);
     }
     return waitChild(pid, 5000);
 }
@@ -107,7 +111,7 @@ void TstComPort::openFails_data() {
 void TstComPort::openFails() {
     QFETCH(QByteArray, name);
     borv::ComPort port;
-    QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
+    QCOMPARE(port.openForSign(name.constData()), -1);
     QVERIFY(!port.isOpen());
     QElapsedTimer t;
     t.start();
@@ -131,7 +135,7 @@ void TstComPort::lineSettings() {
     QCOMPARE(::tcsetattr(pty->masterFd(), TCSANOW, &t), 0);
 
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     QVERIFY(port.isOpen());
     QCOMPARE(::tcgetattr(pty->masterFd(), &t), 0);
     QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
@@ -179,7 +183,7 @@ void TstComPort::opensMappedComName() {
     borv::setPortDevice(7, pty->slavePath());
     QCOMPARE(borv::portDevice("COM7"), pty->slavePath());
     borv::ComPort port;
-    QCOMPARE(port.openPort("COM7", 115200, true, 150), 1);
+    QCOMPARE(port.openForSign("COM7"), 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
     borv::setPortDevice(7, QByteArray());
@@ -187,7 +191,7 @@ void TstComPort::opensMappedComName() {
     // A device line naming a relative file opens nothing either.
     borv::setPortDevice(1, "ttyS0");
     QCOMPARE(borv::portDevice("COM1"), QByteArray());
-    QCOMPARE(port.openPort("COM1", 115200, true, 150), -1);
+    QCOMPARE(port.openForSign("COM1"), -1);
     borv::setPortDevice(1, QByteArray());
 }
 
@@ -217,7 +221,7 @@ void TstComPort::readTimeout() {
 void TstComPort::readsAndPurge() {
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     QCOMPARE(pty->write(QByteArray("A\0B", 3)), 3);
     QCOMPARE(port.readByte(), 'A');
     QCOMPARE(port.readByte(), '\0');
@@ -226,7 +230,7 @@ void TstComPort::readsAndPurge() {
 
     // Bytes that arrived before the purge are gone after it.
     QCOMPARE(pty->write("stale"), 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QCOMPARE(port.readByte(), 's'); // they have arrived, in one piece
     port.purge();
     QCOMPARE(port.errorCount(), 0);
     port.readByte();
@@ -264,7 +268,7 @@ void TstComPort::writeBytes() {
     QFETCH(QByteArray, sent);
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.constData());
     QCOMPARE(port.writeBytes(bytes, static_cast<quint8>(length)), sent.size());
     QCOMPARE(pty->read(static_cast<int>(sent.size()) + 1, 200), sent);
@@ -275,14 +279,14 @@ void TstComPort::exclusiveInProcess() {
     const QByteArray path = pty->slavePath();
     borv::ComPort first;
     borv::ComPort second;
-    QCOMPARE(first.openPort(path.constData(), 115200, true, 150), 1);
-    QCOMPARE(second.openPort(path.constData(), 115200, true, 150), -1);
+    QCOMPARE(first.openForSign(path.constData()), 1);
+    QCOMPARE(second.openForSign(path.constData()), -1);
     QVERIFY(!second.isOpen());
     // The holder is not disturbed by the refused opener.
     QCOMPARE(first.writeByte('k'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("k"));
     first.closePort();
-    QCOMPARE(second.openPort(path.constData(), 115200, true, 150), 1);
+    QCOMPARE(second.openForSign(path.constData()), 1);
 }
 
 void TstComPort::exclusiveAcrossProcesses() {
@@ -290,16 +294,20 @@ void TstComPort::exclusiveAcrossProcesses() {
     const QByteArray path = pty->slavePath();
     {
         borv::ComPort holder;
-        QCOMPARE(holder.openPort(path.constData(), 115200, true, 150), 1);
+        QCOMPARE(holder.openForSign(path.constData()), 1);
         QCOMPARE(openInChild(path), 1);
     }
     QCOMPARE(openInChild(path), 0);
+    // The child let go of its lock: none is left for a later terminal of the same number.
+    const QString lock = QString::fromStdString(borv::ComPort::lockDirectories().front()) + "/" +
+                         QString::fromLatin1(lockName(path));
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TstComPort::hangUpFailsAtOnce() {
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     pty->close();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
@@ -319,18 +327,20 @@ void TstComPort::stuckDeviceBoundsWrites() {
     // The master never reads: the line fills up and then takes nothing more.
     auto pty = makePty();
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     const QByteArray chunk(16, 'q');
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.constData());
+    // Until a whole call takes nothing: a shorter write can also come while the kernel still moves
+    // bytes along the line, which then has room again.
     int written = 16;
     qint64 lastCallMs = 0;
-    for (int i = 0; i < 100000 && written == 16; ++i) {
+    for (int i = 0; i < 100000 && written > 0; ++i) {
         QElapsedTimer t;
         t.start();
         written = port.writeBytes(bytes, 16);
         lastCallMs = t.elapsed();
     }
-    QVERIFY(written < 16);
+    QCOMPARE(written, 0);
     // At most the write time-out of 16 bytes (10 ms a byte + 100 ms), with room for a slow machine.
     QVERIFY2(lastCallMs <= 1000, qPrintable(QString::number(lastCallMs)));
     QElapsedTimer t;

@@ -106,7 +106,7 @@ void TstPortOpen::reasons() {
     QFETCH(int, error);
     QFETCH(QString, text);
     borv::ComPort port;
-    QCOMPARE(port.openPort(name.constData(), 115200, true, 150), -1);
+    QCOMPARE(port.openForSign(name.constData()), -1);
     QCOMPARE(int(port.openError()), error);
     QCOMPARE(borv::openErrorText(port), text);
     QCOMPARE(QByteArray::fromStdString(port.openedDevice()), name);
@@ -114,7 +114,7 @@ void TstPortOpen::reasons() {
     // A later open that succeeds forgets the reason.
     auto pty = Pty::create();
     QVERIFY(pty);
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     QCOMPARE(port.openError(), borv::ComPort::OpenError::None);
     QVERIFY(borv::openErrorText(port).isEmpty());
 }
@@ -130,21 +130,21 @@ void TstPortOpen::lockFileWhileOpen() {
     const QString lock = lockPathFor(pty->slavePath());
     {
         borv::ComPort port;
-        QCOMPARE(port.openPort(byId.constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(byId.constData()), 1);
         QFile f(lock);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), pidLine(::getpid()));
         QCOMPARE(QDir(lockFolder()).entryList(QDir::Files), QStringList{QFileInfo(lock).fileName()});
         // The same device by its own name is the same lock.
         borv::ComPort second;
-        QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
+        QCOMPARE(second.openForSign(pty->slavePath().constData()), -1);
         QCOMPARE(second.openError(), borv::ComPort::OpenError::InUse);
         QCOMPARE(
             borv::openErrorText(second),
             QString("Le périphérique %1 est déjà ouvert par ce programme.").arg(QString(pty->slavePath())));
         QCOMPARE(port.closePort(), 1);
         QVERIFY(!QFile::exists(lock));
-        QCOMPARE(port.openPort(byId.constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(byId.constData()), 1);
         QVERIFY(QFile::exists(lock));
     }
     // The destruction closes too.
@@ -167,7 +167,7 @@ void TstPortOpen::heldByAnotherProgram() {
     QVERIFY(other.started);
 
     borv::ComPort port;
-    QCOMPARE(port.openPort(device.constData(), 115200, true, 150), -1);
+    QCOMPARE(port.openForSign(device.constData()), -1);
     QVERIFY(!port.isOpen());
     QCOMPARE(port.openError(), borv::ComPort::OpenError::InUse);
     QCOMPARE(qint64(port.holderPid()), qint64(other.pid));
@@ -183,12 +183,9 @@ void TstPortOpen::heldByAnotherProgram() {
         QCOMPARE(f.readAll(), pidLine(other.pid));
     }
 
-    // Once it has ended, its lock (if any) is stale: the port opens and the lock is ours. It left
-    // without closing the line, as if killed; the emulator's end then takes the line's exclusive
-    // mode off, as it does when its last user goes.
+    // Once it has ended, the port opens and the lock is ours: one it left behind is stale.
     other.end();
-    pty->notePeers();
-    QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(device.constData()), 1);
     QFile f(lockPathFor(device));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), pidLine(::getpid()));
@@ -204,9 +201,21 @@ void TstPortOpen::staleLocksAreRemoved_data() {
 
 void TstPortOpen::staleLocksAreRemoved() {
     QFETCH(QByteArray, content);
-    const pid_t dead = ::fork();
-    if (dead == 0) _exit(0);
-    ::waitpid(dead, nullptr, 0);
+    // In four bytes, a number whose first byte is a digit, a sign or a blank can also read as a
+    // short decimal one, which the port layer tries first and may find alive: such a number is not
+    // what this test is about, and the next child's is taken.
+    const auto readsAsText = [](pid_t pid) {
+        const int low = pid & 0xFF;
+        return (low >= '0' && low <= '9') || low == '+' || low == '-' || low == ' ' ||
+               (low >= '\t' && low <= '\r');
+    };
+    pid_t dead = -1;
+    do {
+        dead = ::fork();
+        if (dead == 0) _exit(0);
+        QVERIFY(dead > 0);
+        ::waitpid(dead, nullptr, 0);
+    } while (content == "binary" && readsAsText(dead));
     QByteArray bytes;
     if (content == "%1")
         bytes = pidLine(dead);
@@ -225,7 +234,7 @@ void TstPortOpen::staleLocksAreRemoved() {
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), old, 0), 0);
     }
     borv::ComPort port;
-    QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
     QFile f(lock);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), pidLine(::getpid()));
@@ -243,14 +252,14 @@ void TstPortOpen::lockFolderThatCannotBeWritten() {
     auto pty = Pty::create();
     QVERIFY(pty);
     borv::ComPort port;
-    const int opened = port.openPort(pty->slavePath().constData(), 115200, true, 150);
+    const int opened = port.openForSign(pty->slavePath().constData());
     borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
     QCOMPARE(opened, 1);
     QCOMPARE(port.writeByte('x'), 1);
     QCOMPARE(pty->read(1, 1000), QByteArray("x"));
     // Still exclusive within what the kernel offers.
     borv::ComPort second;
-    QCOMPARE(second.openPort(pty->slavePath().constData(), 115200, true, 150), -1);
+    QCOMPARE(second.openForSign(pty->slavePath().constData()), -1);
     QCOMPARE(second.openError(), borv::ComPort::OpenError::InUse);
 }
 
@@ -286,7 +295,7 @@ void TstPortOpen::accessDenied() {
     if (member) groups.push_back(g->gr_gid);
     const QString result = asNobody(groups, [&] {
         borv::ComPort port;
-        if (port.openPort(device.constData(), 115200, true, 150) != -1) return QString("opened");
+        if (port.openForSign(device.constData()) != -1) return QString("opened");
         if (port.openError() != borv::ComPort::OpenError::AccessDenied) return QString("other error");
         return borv::openErrorText(port);
     });
@@ -310,7 +319,7 @@ void TstPortOpen::defaultLockFolders() {
     }
     {
         borv::ComPort port;
-        QCOMPARE(port.openPort(pty->slavePath().constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
         const QString lock = QFile::decodeName(used) + "/" + QString::fromLatin1(lockName(pty->slavePath()));
         if (writable) QVERIFY(QFile::exists(lock));
         port.closePort();

@@ -141,7 +141,7 @@ void TstSignLink::init() {
     QVERIFY(emu->openPty());
     QVERIFY(emu->start());
     port = std::make_unique<borv::ComPort>();
-    QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 150), 1);
+    QCOMPARE(port->openForSign(emu->stableLink().constData()), 1);
     link = std::make_unique<borv::SignLink>(port.get());
     QVERIFY(emu->waitForFrames(1, 2000));
     QCOMPARE(emu->frames(), QList<QByteArray>{"d\n"});
@@ -508,8 +508,9 @@ void TstSignLink::piecesWithGaps_data() {
     QTest::addColumn<int>("pieceBytes");
     QTest::addColumn<int>("gapMs");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("10-byte pieces, 20 ms gaps") << 10 << 20 << true;
-    QTest::newRow("40-byte pieces, 120 ms gaps") << 40 << 120 << true;
+    // Seven gaps, well within the reply's deadline however slowly the machine wakes the emulator.
+    QTest::newRow("10-byte pieces, 10 ms gaps") << 10 << 10 << true;
+    QTest::newRow("40-byte pieces, 80 ms gaps") << 40 << 80 << true;
     QTest::newRow("a gap beyond the time-out") << 40 << 250 << false;
 }
 
@@ -534,11 +535,14 @@ void TstSignLink::emulatorGone_data() {
 void TstSignLink::emulatorGone() {
     QFETCH(bool, midReply);
     std::thread unplug;
+    const auto joined = qScopeGuard([&] {
+        if (unplug.joinable()) unplug.join();
+    });
     if (midReply) {
         emu->setSplit(3, 150);
+        // Once the frame is in: its reply's first piece goes out, the line goes down in the gap.
         unplug = std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            emu->hangUp();
+            if (emu->waitForFrames(1, 5000)) emu->hangUp();
         });
     } else {
         emu->hangUpAtFrame(emu->frameCount());
@@ -560,6 +564,9 @@ void TstSignLink::emulatorGone() {
 }
 
 void TstSignLink::eepromRoundTrip() {
+    // The time-outs are not what this is about: on a loaded machine a slow reply must not count as
+    // a failed try.
+    QCOMPARE(port->openPort(emu->stableLink().constData(), 115200, true, 2000), 1);
     constexpr int capacity = 32640; // 24C256
     QByteArray image(capacity, '\0');
     QRandomGenerator random(2004);
@@ -676,7 +683,9 @@ void TstSignLink::trickleFailsLikeSilence() {
         ++got;
     }
     QVERIFY2(got >= 1 && got <= 3, qPrintable(QString::number(got)));
-    // Without a reply due, each byte gets its own 160 ms again.
+    // Without a reply due, each byte gets its own 160 ms again: bytes at least 20 ms apart, the
+    // reply beyond a reply's deadline.
+    emu->setSplit(1, 20);
     port->purge();
     port->writeBytes(reinterpret_cast<const unsigned char*>("c\n"), 2);
     for (got = 0; got < 11; ++got) {

@@ -9,6 +9,7 @@
 #include "pty.h"
 #include "signemulator.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,7 +37,7 @@ struct Bench {
     bool ready = false;
     Bench() {
         ready = emu.openPty() && emu.start() &&
-                port.openPort(emu.devicePath().constData(), 115200, true, 150) == 1;
+                port.openForSign(emu.devicePath().constData()) == 1;
     }
 };
 
@@ -79,6 +80,8 @@ private slots:
     void servesADevice();
     void exclusiveModeGoesWithItsHolder();
     void repliesNobodyReadAreGone();
+    void waitsForFramesByCondition();
+    void waitsForEverythingSent();
     void program();
 
 private:
@@ -210,7 +213,7 @@ void TstSignSim::servesAgainAfterReconnect() {
     QVERIFY(emu.start());
     for (int round = 0; round < 2; ++round) {
         borv::ComPort port;
-        QCOMPARE(port.openPort(emu.devicePath().constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(emu.devicePath().constData()), 1);
         borv::SignLink link(&port);
         QVERIFY(link.restartScript());
     }
@@ -225,7 +228,7 @@ void TstSignSim::servesADevice() {
     QVERIFY(emu.openDevice(line->slavePath()));
     QVERIFY(emu.start());
     borv::ComPort intruder;
-    QCOMPARE(intruder.openPort(line->slavePath().constData(), 115200, true, 150), -1);
+    QCOMPARE(intruder.openForSign(line->slavePath().constData()), -1);
     QCOMPARE(line->write("C00\n"), 4);
     const QByteArray reply = line->read(7, 2000);
     QCOMPARE(reply.size(), 7);
@@ -247,7 +250,7 @@ void TstSignSim::exclusiveModeGoesWithItsHolder() {
 
     QTRY_VERIFY_WITH_TIMEOUT(!exclusive(device), 5000);
     borv::ComPort port;
-    QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+    QCOMPARE(port.openForSign(device.constData()), 1);
     borv::SignLink link(&port);
     int raw = 0;
     QVERIFY(link.readTemperature(raw));
@@ -283,6 +286,46 @@ void TstSignSim::repliesNobodyReadAreGone() {
     QCOMPARE(err, EAGAIN);
 }
 
+void TstSignSim::waitsForFramesByCondition() {
+    Bench b;
+    QVERIFY(b.ready);
+    const auto twoResets = [](const QList<QByteArray>& frames) {
+        return std::count(frames.begin(), frames.end(), QByteArray("Z\n")) == 2;
+    };
+    QVERIFY(!b.emu.waitForFrames(twoResets, 50));
+    // Frames without a reply: only the emulator can tell they came.
+    QCOMPARE(b.port.writeBytes(bytesOf("Z\nd\nZ\n"), 6), 6);
+    QVERIFY(b.emu.waitForFrames(twoResets, 5000));
+    QCOMPARE(b.emu.frames(), (QList<QByteArray>{"Z\n", "d\n", "Z\n"}));
+    b.emu.clearFrames();
+    QVERIFY(!b.emu.waitForFrames(twoResets, 50));
+}
+
+// Frames without a reply, and the wait returns once each of them is in: a later look at the frames
+// can say what was not sent. Many times over, since an early return would show only now and then.
+void TstSignSim::waitsForEverythingSent() {
+    Bench b;
+    QVERIFY(b.ready);
+    for (int i = 1; i <= 300; ++i) {
+        QCOMPARE(b.port.writeBytes(bytesOf("Z\nd\n"), 4), 4);
+        QVERIFY(b.emu.waitForSentFrames(5000));
+        QCOMPARE(b.emu.frames().size(), 2 * i);
+    }
+    QCOMPARE(b.emu.resetCount(), 300);
+    // Nothing sent: at once.
+    QVERIFY(b.emu.waitForSentFrames(5000));
+    QCOMPARE(b.emu.frames().size(), 600);
+    // Half a frame is no frame, and does not hold the wait.
+    QCOMPARE(b.port.writeBytes(bytesOf("C0"), 2), 2);
+    QVERIFY(b.emu.waitForSentFrames(5000));
+    QCOMPARE(b.emu.frames().size(), 600);
+    // Nobody at the other end, then an emulator that does not serve.
+    b.port.closePort();
+    QVERIFY(b.emu.waitForSentFrames(5000));
+    b.emu.stop();
+    QVERIFY(!b.emu.waitForSentFrames(50));
+}
+
 void TstSignSim::program() {
     QProcess info;
     info.start(SIGNSIM_PROGRAM, {"--version"});
@@ -307,7 +350,7 @@ void TstSignSim::program() {
     QVERIFY(device.startsWith("/dev/"));
     {
         borv::ComPort port;
-        QCOMPARE(port.openPort(device.constData(), 115200, true, 150), 1);
+        QCOMPARE(port.openForSign(device.constData()), 1);
         borv::SignLink link(&port);
         int raw = 0;
         float version = 0;

@@ -7,11 +7,11 @@
 #include "link/signlink.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "testsign.h"
 
 #include <atomic>
 #include <csignal>
 #include <QTest>
-#include <QThread>
 
 using Pass = borv::SignTransfer::Pass;
 using Status = borv::SignTransfer::Status;
@@ -89,19 +89,19 @@ class SignTransferTest : public QObject {
             if (ms >= 100) result << ms;
         return result;
     }
-    // The emulator has taken in the frames that get no reply.
-    void settle() { QTest::qWait(30); }
 
 private slots:
     void initTestCase() {
         QVERIFY(sign.openPty());
         QVERIFY(sign.start());
-        // Shortened; the long ones leave the emulator time to take a frame without a reply (Z).
+        // Shortened; the long ones last until the emulator has taken the frames without a reply (Z).
         borv::setPauseFunction([this](int ms) {
             pauses << ms;
-            QThread::msleep(ms >= 100 ? 20 : 0);
+            pauseForSign(sign, ms);
         });
-        QCOMPARE(port.openPort(sign.devicePath().constData(), 115200, true, 150), 1);
+        // No test here lets a reply time out: on a loaded machine a slow one must not turn into a
+        // second try.
+        QCOMPARE(port.openPort(sign.devicePath().constData(), 115200, true, 2000), 1);
         link = std::make_unique<borv::SignLink>(&port);
     }
 
@@ -112,7 +112,8 @@ private slots:
     }
 
     void init() {
-        settle();
+        // The last test's frames are all in before they are forgotten.
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         sign.setFrameLogger({});
         sign.setSilent(false);
         sign.setEeprom(0, QByteArray(signsim::SignEmulator::eepromSize, char(0xFF)));
@@ -146,7 +147,7 @@ private slots:
         const borv::SignTransfer::Result result = transfer.upload(image, recordPhases());
         QVERIFY(result.ok());
         QCOMPARE(sign.eeprom().left(capacity), bytesOf(image, capacity));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "W"), int(capacity / 32));
         QCOMPARE(frames.mid(0, 9),
@@ -189,7 +190,7 @@ private slots:
         // Beyond the capacity nothing is read.
         QCOMPARE(image[16384], quint8(0xAA));
         QCOMPARE(image.back(), quint8(0xAA));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "R"), 512);
         QCOMPARE(frames[frames.size() - 1 - framesAfterLast(frames, 'R').size()], QByteArray("R3FE0\n"));
@@ -208,7 +209,7 @@ private slots:
             pausesThen = int(pauses.size());
             framesThen = sign.frameCount();
         });
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(pausesThen, 1);
         QCOMPARE(sign.frames(), QList<QByteArray>({"C00\n"}));
         QCOMPARE(sign.frameCount(), framesThen + 1);
@@ -248,7 +249,7 @@ private slots:
                                                                      : transfer.upload(image, recordPhases());
         QCOMPARE(result.status, Status::Cancelled);
         QCOMPARE(result.address, quint32(afterBlocks) * 32);
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         const char letter = pass == Pass::Write ? 'W' : 'R';
         QCOMPARE(countStartingWith(frames, QByteArray(1, letter)), afterBlocks);
@@ -290,7 +291,7 @@ private slots:
         QCOMPARE(result.expected, image[address]);
         QCOMPARE(result.found, changed);
         QCOMPARE(phases, QList<borv::SignTransfer::Phase>({borv::SignTransfer::Phase::Verifying}));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "W"), 256);
         // Read back up to the block that differs, then the error text; no reset, no clock.
@@ -308,7 +309,7 @@ private slots:
         QVERIFY(transfer.upload(image, recordPhases()).ok());
         QCOMPARE(phases, QList<borv::SignTransfer::Phase>(
                              {borv::SignTransfer::Phase::Verifying, borv::SignTransfer::Phase::Finishing}));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, "R"), 256);
         QCOMPARE(framesAfterLast(frames, 'R'), writeEnding(frames.last()));
@@ -345,7 +346,7 @@ private slots:
         QCOMPARE(result.status, Status::BlockFailed);
         QCOMPARE(result.address, quint32(address));
         QVERIFY(!phases.contains(borv::SignTransfer::Phase::Finishing));
-        settle();
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         QCOMPARE(countStartingWith(frames, blockPrefix(letter, quint32(address))),
                  borv::SignTransfer::kTries);

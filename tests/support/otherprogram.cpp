@@ -26,7 +26,7 @@ OtherProgram::OtherProgram(const QByteArray& device, How how, const QString& loc
         borv::ComPort port;
         int fd = -1;
         if (how == LikeUs) {
-            if (port.openPort(device.constData(), 115200, true, 150) != 1) _exit(2);
+            if (port.openForSign(device.constData()) != 1) _exit(2);
         } else {
             fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             if (fd < 0) _exit(3);
@@ -37,8 +37,10 @@ OtherProgram::OtherProgram(const QByteArray& device, How how, const QString& loc
         }
         char c = 1;
         if (::write(ready[1], &c, 1) != 1) _exit(6);
-        // Until the test lets go; the lock file stays behind, as after a crash.
+        // Until the test lets go; a lock file written by hand stays behind, as after a crash. The
+        // port is closed as the program closes it (_exit runs no destructor).
         [[maybe_unused]] const auto n = ::read(quit[0], &c, 1);
+        port.closePort();
         _exit(0);
     }
     ::close(ready[1]);

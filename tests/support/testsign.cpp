@@ -16,3 +16,7 @@ void TestSign::writeSettings(const QByteArray& lines) {
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write(lines + "COM1=" + sign.stableLink() + "\n");
 }
+
+void pauseForSign(signsim::SignEmulator& sign, int ms) {
+    if (ms >= 100) QVERIFY2(sign.waitForSentFrames(kSignWaitMs), "the sign did not take in what was sent");
+}

@@ -11,6 +11,14 @@
 #include <QFile>
 #include <QTest>
 
+// How long a test waits for the emulator at most: far beyond what it ever takes.
+constexpr int kSignWaitMs = 15000;
+
+// In place of the protocol's pauses: a long one, which follows frames that get no reply (the
+// reset), lasts until the emulator has taken them in, as the sign's own time lets it before the
+// next purge could drop them; the short ones, between answered frames, need nothing.
+void pauseForSign(signsim::SignEmulator& sign, int ms);
+
 class TestSign {
 public:
     static constexpr char defaults[] = "COMPort=1\nBaudRate=4\nEEprom=0\n";

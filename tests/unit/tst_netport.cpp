@@ -249,11 +249,12 @@ void TstNetPort::readGivesUpAtDeadline() {
     unsigned char b = 0;
     QVERIFY(!port.readOne(&b, Clock::now() + 30ms));
     QVERIFY(!port.hungUp());
-    // A deadline already gone still takes what has arrived.
+    // A deadline already gone still takes what has arrived: tried until the byte is there.
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("go"), 2, Clock::now() + 1s), 2);
-    std::this_thread::sleep_for(200ms);
-    QVERIFY(port.readOne(&b, Clock::now() - 1ms));
+    bool got = false;
+    QTRY_VERIFY_WITH_TIMEOUT(got || (got = port.readOne(&b, Clock::now() - 1ms)), 5000);
     QCOMPARE(b, 'x');
+    QVERIFY(!port.hungUp());
     port.write(reinterpret_cast<const unsigned char*>("."), 1, Clock::now() + 1s);
     peer.stop();
 }

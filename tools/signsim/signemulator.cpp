@@ -261,6 +261,7 @@ void SignEmulator::run() {
         int fd;
         int peerWatch;
         bool hangUpNow;
+        quint64 takeIn;
         {
             std::lock_guard lock(mutex);
             if (stopping) return;
@@ -268,9 +269,17 @@ void SignEmulator::run() {
             peerWatch = pty ? pty->peerWatchFd() : -1;
             hangUpNow = hangUpRequested;
             hangUpRequested = false;
+            takeIn = takeInWanted > takeInDone ? takeInWanted : 0;
         }
         if (hangUpNow) {
             closeLine();
+            continue;
+        }
+        if (takeIn) {
+            takeInLine();
+            std::lock_guard lock(mutex);
+            takeInDone = takeIn;
+            changed.notify_all();
             continue;
         }
         pollfd p[3] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}, {peerWatch, POLLIN, 0}};
@@ -301,6 +310,28 @@ void SignEmulator::run() {
                 napWoken(5);
             }
         }
+    }
+}
+
+void SignEmulator::takeInLine() {
+    for (;;) {
+        int fd;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || hangUpRequested) return;
+            fd = lineFd;
+        }
+        if (fd < 0) return;
+        // A read that finds nothing first waits for the bytes still on their way to it, so
+        // that nothing written before can come after an empty read.
+        char buf[1024];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            feed(buf, static_cast<int>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return; // nothing more, or nobody at the other end
     }
 }
 
@@ -569,10 +600,17 @@ void SignEmulator::send(const QByteArray& reply) {
         due += byteTime * chunk;
         if (gap > 0 && at < reply.size() && at % piece == 0) {
             // A new frame during the gap: the other side gave up on this reply, and so do we (a
-            // trickle would otherwise hold back every frame after it).
-            pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-            if (::poll(p, 2, gap) > 0) {
+            // trickle would otherwise hold back every frame after it). Being woken for anything
+            // else keeps the gap as long as it was asked.
+            const auto gapEnd = Clock::now() + std::chrono::milliseconds(gap);
+            for (;;) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(gapEnd - Clock::now()).count();
+                pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+                if (left <= 0 || ::poll(p, 2, static_cast<int>(left)) <= 0) break;
                 if (p[1].revents & POLLIN) return;
+                char drain[64];
+                while (::read(wakePipe[0], drain, sizeof drain) > 0) {
+                }
                 std::lock_guard lock(mutex);
                 if (stopping || hangUpRequested) return;
             }
@@ -672,6 +710,22 @@ bool SignEmulator::waitForFrames(int count, int timeoutMs) const {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                             [&] { return received.size() >= count; });
+}
+
+bool SignEmulator::waitForFrames(const std::function<bool(const QList<QByteArray>&)>& done,
+                                 int timeoutMs) const {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(received); });
+}
+
+bool SignEmulator::waitForSentFrames(int timeoutMs) {
+    std::unique_lock lock(mutex);
+    if (!thread.joinable() || stopping) return false;
+    const quint64 ticket = ++takeInWanted;
+    lock.unlock();
+    wake();
+    lock.lock();
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return takeInDone >= ticket; });
 }
 
 void SignEmulator::setFrameLogger(std::function<void(const QByteArray&, const QByteArray&)> fn) {

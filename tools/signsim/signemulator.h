@@ -75,6 +75,14 @@ public:
     int frameCount() const;
     void clearFrames();
     bool waitForFrames(int count, int timeoutMs) const; // frames().size() reaches count
+    // Until the frames since the last clearFrames meet the condition (checked under the lock).
+    bool waitForFrames(const std::function<bool(const QList<QByteArray>&)>& done, int timeoutMs) const;
+    // Until every byte written to the line before the call has been read and each whole frame in
+    // them received, so that nothing sent so far can still arrive: what a test needs before it
+    // says what was not sent. A pseudo-terminal hands over all that was written to it before a
+    // read that finds nothing; a real line's bytes still on the wire are not waited for. False
+    // when the emulator does not serve or the time runs out.
+    bool waitForSentFrames(int timeoutMs);
     // Each received frame, as it arrives (called on the emulator's thread).
     void setFrameLogger(std::function<void(const QByteArray& frame, const QByteArray& reply)> logger);
 
@@ -98,6 +106,7 @@ private:
     };
 
     void run();
+    void takeInLine();
     void feed(const char* data, int n);
     void handleFrame(const QByteArray& frame);
     QByteArray answer(const QByteArray& frame, unsigned serial);
@@ -120,6 +129,8 @@ private:
     bool stopping = false;
     bool hangUpRequested = false;
     bool hungUp = false;
+    quint64 takeInWanted = 0; // waitForSentFrames calls so far
+    quint64 takeInDone = 0;   // of them, those whose bytes were all read
 
     QByteArray pending;
     qint64 lastByteMs = 0;
