@@ -1,5 +1,7 @@
 #include "progressline.h"
 
+#include "texts.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -19,17 +21,17 @@ void ProgressLine::start(const QString& name) {
     what = name;
     started = std::chrono::steady_clock::now();
     lastShown.clear();
-    if (enabled && terminal) rewrite(QStringLiteral("%1 :   0 %").arg(what));
+    if (enabled && terminal) rewrite(Texts::tr("%1 : %2 %").arg(what).arg(0, 3));
 }
 
 void ProgressLine::block(quint32 done, quint32 total) {
     if (!enabled || !terminal || total == 0) return;
     const int percent = int(quint64(done) * 100 / total);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    QString text = QStringLiteral("%1 : %2 %").arg(what).arg(percent, 3);
+    QString text = Texts::tr("%1 : %2 %").arg(what).arg(percent, 3);
     if (done > 0 && done < total) {
         const int left = int(elapsed * double(total - done) / double(done) + 0.999);
-        text += QStringLiteral(", reste %1 s").arg(left);
+        text += Texts::tr(", reste %1 s").arg(left);
     }
     // Only what a reader can see changing: the terminal is not written 1,000 times a transfer.
     if (text != lastShown) rewrite(text);
@@ -37,7 +39,7 @@ void ProgressLine::block(quint32 done, quint32 total) {
 
 void ProgressLine::step(int percent) {
     if (!enabled || terminal) return;
-    printError(QStringLiteral("%1 : %2 %").arg(what).arg(percent));
+    printError(Texts::tr("%1 : %2 %").arg(what).arg(percent));
 }
 
 void ProgressLine::note(const QString& text) {

@@ -1260,6 +1260,82 @@ exactly: the reference remains the sign itself, with the “Test Item” button.
     </message>
 </context>
 <context>
+    <name>NetPort</name>
+    <message>
+        <source>nom de port réseau mal formé : « %1 » (attendu tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT)</source>
+        <translation>malformed network port name “%1” (expected tcp://HOST:PORT or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>hôte inconnu : %1</source>
+        <translation>unknown host: %1</translation>
+    </message>
+    <message>
+        <source>le nom %1 ne se résout pas : %2</source>
+        <translation>the name %1 does not resolve: %2</translation>
+    </message>
+    <message>
+        <source>connexion refusée par %1 (aucun serveur n&apos;écoute sur ce port)</source>
+        <translation>connection refused by %1 (no server listens on that port)</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <comment>decimal mark</comment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>pas de réponse de %1 en %2 s</source>
+        <translation>no answer from %1 in %2 s</translation>
+    </message>
+    <message>
+        <source>hôte %1 injoignable</source>
+        <translation>host %1 unreachable</translation>
+    </message>
+    <message>
+        <source>réseau injoignable pour %1</source>
+        <translation>network unreachable for %1</translation>
+    </message>
+    <message>
+        <source>connexion à %1 impossible : %2</source>
+        <translation>cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 a fermé la connexion</source>
+        <translation>%1 closed the connection</translation>
+    </message>
+    <message>
+        <source>%1 a fermé la connexion pendant la négociation Telnet</source>
+        <translation>%1 closed the connection during the Telnet negotiation</translation>
+    </message>
+    <message>
+        <source>%1 a fermé la connexion pendant le réglage de la ligne</source>
+        <translation>%1 closed the connection while the line was being set</translation>
+    </message>
+    <message>
+        <source>%1 en disant « %2 »</source>
+        <translation>%1 saying “%2”</translation>
+    </message>
+    <message>
+        <source>%1 ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://</source>
+        <translation>%1 does not answer in Telnet (RFC 2217): for a raw TCP port, write tcp://</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;accepte pas le contrôle du port série (RFC 2217) : côté ser2net, l&apos;accepteur doit être telnet(rfc2217)</source>
+        <translation>%1 does not accept the serial port control (RFC 2217): in ser2net, the accepter must be telnet(rfc2217)</translation>
+    </message>
+    <message>
+        <source>%1 ne confirme pas le débit de la ligne (RFC 2217)</source>
+        <translation>%1 does not confirm the line&apos;s rate (RFC 2217)</translation>
+    </message>
+    <message>
+        <source>%1 règle la ligne à %2 bit/s au lieu de %3</source>
+        <translation>%1 sets the line to %2 bit/s instead of %3</translation>
+    </message>
+    <message>
+        <source>tcp:// et rfc2217:// ne s&apos;ouvrent que sous Linux</source>
+        <translation>tcp:// and rfc2217:// open only on Linux</translation>
+    </message>
+</context>
+<context>
     <name>PrintLayout</name>
     <message>
         <source>Item</source>
@@ -1787,6 +1863,488 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>%1 ou %2</source>
         <translation>%1 or %2</translation>
+    </message>
+</context>
+<context>
+    <name>borvctl</name>
+    <message>
+        <source>1 message</source>
+        <translation>1 message</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 messages</translation>
+    </message>
+    <message>
+        <source>impossible d&apos;ouvrir %1 : %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>la ligne de %1 a été coupée : vérifiez le câble, l&apos;adaptateur ou le serveur série</source>
+        <translation>the line of %1 was cut: check the cable, the adapter or the serial server</translation>
+    </message>
+    <message>
+        <source>aucune enseigne ne répond sur %1 : vérifiez la connexion et l&apos;alimentation</source>
+        <translation>no sign answers on %1: check the connection and the power</translation>
+    </message>
+    <message>
+        <source>type d&apos;EEPROM inconnu « %1 » (24C64, 24C128 ou 24C256)</source>
+        <translation>unknown EEPROM type “%1” (24C64, 24C128 or 24C256)</translation>
+    </message>
+    <message>
+        <source>%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)</source>
+        <translation>%1 holds %2; a %3 EEPROM holds %4 at most (--type)</translation>
+    </message>
+    <message>
+        <source>aucune enseigne ne répond</source>
+        <translation>no sign answers</translation>
+    </message>
+    <message>
+        <source>aucun port série trouvé</source>
+        <translation>no serial port found</translation>
+    </message>
+    <message>
+        <source>APPAREIL</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message>
+        <source>NOM STABLE</source>
+        <translation>STABLE NAME</translation>
+    </message>
+    <message>
+        <source>DESCRIPTION</source>
+        <translation>DESCRIPTION</translation>
+    </message>
+    <message>
+        <source>ENSEIGNE</source>
+        <translation>SIGN</translation>
+    </message>
+    <message>
+        <source>oui</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>non</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Enseigne sur %1</source>
+        <translation>Sign on %1</translation>
+    </message>
+    <message>
+        <source>Température : %1 °C</source>
+        <translation>Temperature: %1 °C</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne n&apos;a pas donné sa version</source>
+        <translation>the sign did not give its version</translation>
+    </message>
+    <message>
+        <source>Version : %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>Température : %1 °C, version : %2</source>
+        <translation>Temperature: %1 °C, version: %2</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne n&apos;a pas confirmé l&apos;heure</source>
+        <translation>the sign did not confirm the time</translation>
+    </message>
+    <message>
+        <source>Horloge de l&apos;enseigne réglée : %1</source>
+        <translation>Sign&apos;s clock set: %1</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne n&apos;a pas confirmé la relance de sa liste</source>
+        <translation>the sign did not confirm the restart of its playlist</translation>
+    </message>
+    <message>
+        <source>Liste de messages relancée</source>
+        <translation>Playlist restarted</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne n&apos;a pas confirmé le message de test</source>
+        <translation>the sign did not confirm the test message</translation>
+    </message>
+    <message>
+        <source>Message de test joué</source>
+        <translation>Test message played</translation>
+    </message>
+    <message>
+        <source>Écriture</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>Vérification</source>
+        <translation>Verifying</translation>
+    </message>
+    <message>
+        <source>Lecture</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>lecture interrompue : aucun fichier écrit</source>
+        <translation>read interrupted: no file written</translation>
+    </message>
+    <message>
+        <source>la lecture a échoué au bloc %1 après %2 essais : aucun fichier écrit ; vérifiez la connexion et recommencez</source>
+        <translation>the read failed at block %1 after %2 tries: no file written; check the connection and try again</translation>
+    </message>
+    <message>
+        <source>EEPROM %1 lue dans %2 (%3)</source>
+        <translation>EEPROM %1 read into %2 (%3)</translation>
+    </message>
+    <message>
+        <source>la liste de l&apos;enseigne ne se lit pas : %1</source>
+        <translation>the sign&apos;s playlist cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>(aucun)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>message %1 : enseigne %2, fichier %3</source>
+        <translation>message %1: sign %2, file %3</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne et %1 ont les mêmes messages</source>
+        <translation>the sign and %1 hold the same messages</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne et %1 diffèrent : %2</source>
+        <translation>the sign and %1 differ: %2</translation>
+    </message>
+    <message>
+        <source>Fin de l&apos;écriture : l&apos;enseigne redémarre et reçoit l&apos;heure ...</source>
+        <translation>End of the write: the sign restarts and receives the time ...</translation>
+    </message>
+    <message>
+        <source>%1 écrit dans l&apos;EEPROM %2 (%3), vérifié</source>
+        <translation>%1 written into the EEPROM %2 (%3), verified</translation>
+    </message>
+    <message>
+        <source>%1 écrit dans l&apos;EEPROM %2 (%3)</source>
+        <translation>%1 written into the EEPROM %2 (%3)</translation>
+    </message>
+    <message>
+        <source>vérification interrompue : les blocs sont écrits mais l&apos;enseigne n&apos;a été ni vérifiée ni redémarrée ; pour la remettre en état, relancez « %1 »</source>
+        <translation>verification interrupted: the blocks are written but the sign was neither verified nor restarted; to set it right, run “%1” again</translation>
+    </message>
+    <message>
+        <source>écriture interrompue après %1 blocs sur %2 (adresses 0x0000 à %3) : la liste de l&apos;enseigne est incomplète ; pour la remettre en état, relancez « %4 » jusqu&apos;au bout</source>
+        <translation>write interrupted after %1 blocks of %2 (addresses 0x0000 to %3): the sign&apos;s playlist is incomplete; to set it right, run “%4” again to the end</translation>
+    </message>
+    <message>
+        <source>vérification : l&apos;octet %1 diffère (écrit %2, relu %3) ; l&apos;enseigne n&apos;a pas été redémarrée ; relancez « %4 »</source>
+        <translation>verification: byte %1 differs (written %2, read back %3); the sign was not restarted; run “%4” again</translation>
+    </message>
+    <message>
+        <source>l&apos;écriture a échoué au bloc %1 après %2 essais : les blocs d&apos;avant sont dans l&apos;enseigne, sa liste est incomplète ; vérifiez la connexion et relancez « %3 »</source>
+        <translation>the write failed at block %1 after %2 tries: the blocks before it are in the sign, its playlist is incomplete; check the connection and run “%3” again</translation>
+    </message>
+    <message>
+        <source>%1 serait écrit dans l&apos;EEPROM %2 (%3) ; rien n&apos;a été écrit</source>
+        <translation>%1 would be written into the EEPROM %2 (%3); nothing was written</translation>
+    </message>
+    <message>
+        <source>interrompu avant la commande</source>
+        <translation>interrupted before the command</translation>
+    </message>
+    <message>
+        <source>le port %1 est donné deux fois</source>
+        <translation>the port %1 is given twice</translation>
+    </message>
+    <message>
+        <source>deux ports donnent le même fichier %1 : donnez des ports aux noms différents</source>
+        <translation>two ports give the same file %1: give ports with different names</translation>
+    </message>
+    <message>
+        <source>option inconnue « %1 »</source>
+        <translation>unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>Cette aide.</source>
+        <translation>This help.</translation>
+    </message>
+    <message>
+        <source>La version du programme.</source>
+        <translation>The program&apos;s version.</translation>
+    </message>
+    <message>
+        <source>Le port de l&apos;enseigne : COM1 à COM4, un chemin d&apos;appareil (/dev/ttyUSB0), tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT. Répété : toutes ces enseignes à la fois.</source>
+        <translation>The sign&apos;s port: COM1 to COM4, a device path (/dev/ttyUSB0), tcp://HOST:PORT or rfc2217://HOST:PORT. Repeated: all these signs at once.</translation>
+    </message>
+    <message>
+        <source>Le type d&apos;EEPROM : 24C64, 24C128 ou 24C256.</source>
+        <translation>The EEPROM type: 24C64, 24C128 or 24C256.</translation>
+    </message>
+    <message>
+        <source>Rien d&apos;autre que les erreurs : ni progression ni compte rendu.</source>
+        <translation>Nothing but the errors: no progress, no report.</translation>
+    </message>
+    <message>
+        <source>Un document JSON sur la sortie standard (info, ports, clock, read, write, diff) ; le texte va sur la sortie d&apos;erreur.</source>
+        <translation>A JSON document on standard output (info, ports, clock, read, write, diff); the text goes to standard error.</translation>
+    </message>
+    <message>
+        <source>read, write, diff, convert : le format du fichier « - », ou à la place de l&apos;extension : bin ou json.</source>
+        <translation>read, write, diff, convert: the format of the file “-”, or in place of the extension: bin or json.</translation>
+    </message>
+    <message>
+        <source>write : relit chaque bloc et compare ; à la première différence l&apos;écriture échoue (code 5).</source>
+        <translation>write: reads every block back and compares; at the first difference the write fails (status 5).</translation>
+    </message>
+    <message>
+        <source>write : dit ce qui serait écrit, sans ouvrir le port.</source>
+        <translation>write: says what would be written, without opening the port.</translation>
+    </message>
+    <message>
+        <source>ports : demande à chaque port si une enseigne répond (avec ceux de --port).</source>
+        <translation>ports: asks each port whether a sign answers (with those of --port).</translation>
+    </message>
+    <message>
+        <source>test : la lettre du mode, une de DGBHFCWPpb (D par défaut).</source>
+        <translation>test: the mode&apos;s letter, one of DGBHFCWPpb (D by default).</translation>
+    </message>
+    <message>
+        <source>test : la vitesse, 0 à 255 (3).</source>
+        <translation>test: the speed, 0 to 255 (3).</translation>
+    </message>
+    <message>
+        <source>test : le nombre de passages, 1 à 255 (1 ; l&apos;enseigne ne le reçoit pas, comme avec l&apos;éditeur).</source>
+        <translation>test: the number of passes, 1 to 255 (1; the sign does not receive it, as with the editor).</translation>
+    </message>
+    <message>
+        <source>test : la durée en quinzièmes de seconde, 1 à 255 (15).</source>
+        <translation>test: the duration in fifteenths of a second, 1 to 255 (15).</translation>
+    </message>
+    <message>
+        <source>test : la police, %1 (%2).</source>
+        <translation>test: the font, %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Une des commandes ci-dessus.</source>
+        <translation>One of the commands above.</translation>
+    </message>
+    <message>
+        <source>COMMANDE [ARGUMENTS]</source>
+        <translation>COMMAND [ARGUMENTS]</translation>
+    </message>
+    <message>
+        <source> (borvctl --help pour l&apos;aide)</source>
+        <translation> (borvctl --help for help)</translation>
+    </message>
+    <message>
+        <source>--%1 est donné plusieurs fois</source>
+        <translation>--%1 is given more than once</translation>
+    </message>
+    <message>
+        <source>commande manquante</source>
+        <translation>missing command</translation>
+    </message>
+    <message>
+        <source>commande inconnue « %1 »</source>
+        <translation>unknown command “%1”</translation>
+    </message>
+    <message>
+        <source>%1 attend %2 argument(s), %3 donné(s)</source>
+        <translation>%1 expects %2 argument(s), %3 given</translation>
+    </message>
+    <message>
+        <source>--%1 ne va pas avec %2</source>
+        <translation>--%1 does not go with %2</translation>
+    </message>
+    <message>
+        <source>format inconnu « %1 » (bin ou json)</source>
+        <translation>unknown format “%1” (bin or json)</translation>
+    </message>
+    <message>
+        <source>« - » demande --format bin ou --format json</source>
+        <translation>“-” needs --format bin or --format json</translation>
+    </message>
+    <message>
+        <source>--json ne va pas avec une sortie « - » : la sortie standard reçoit le fichier</source>
+        <translation>--json does not go with an output “-”: standard output receives the file</translation>
+    </message>
+    <message>
+        <source>mode inconnu « %1 » (une lettre de %2)</source>
+        <translation>unknown mode “%1” (a letter of %2)</translation>
+    </message>
+    <message>
+        <source>--speed : 0 à 255</source>
+        <translation>--speed: 0 to 255</translation>
+    </message>
+    <message>
+        <source>--passes : 1 à 255</source>
+        <translation>--passes: 1 to 255</translation>
+    </message>
+    <message>
+        <source>--duration : 1 à 255</source>
+        <translation>--duration: 1 to 255</translation>
+    </message>
+    <message>
+        <source>police inconnue « %1 » (%2)</source>
+        <translation>unknown font “%1” (%2)</translation>
+    </message>
+    <message>
+        <source>le texte a %1 caractères, %2 au plus</source>
+        <translation>the text has %1 characters, %2 at most</translation>
+    </message>
+    <message>
+        <source>le texte est vide</source>
+        <translation>the text is empty</translation>
+    </message>
+    <message>
+        <source>le texte ne donne aucun caractère de l&apos;enseigne</source>
+        <translation>the text gives no character of the sign</translation>
+    </message>
+    <message>
+        <source>%1 est vide : rien n&apos;a été écrit</source>
+        <translation>%1 is empty: nothing was written</translation>
+    </message>
+    <message>
+        <source>read - ne va qu&apos;avec un seul port</source>
+        <translation>read - goes with one port only</translation>
+    </message>
+    <message>
+        <source>l&apos;entrée ou la sortie standard</source>
+        <translation>standard input or output</translation>
+    </message>
+    <message>
+        <source>%1 : extension inconnue (.bin ou .json attendu, ou --format bin|json)</source>
+        <translation>%1: unknown extension (.bin or .json expected, or --format bin|json)</translation>
+    </message>
+    <message>
+        <source>%1 : fichier introuvable</source>
+        <translation>%1: file not found</translation>
+    </message>
+    <message>
+        <source>%1 : lecture impossible (%2)</source>
+        <translation>%1: cannot read (%2)</translation>
+    </message>
+    <message>
+        <source>%1 : dossier %2 introuvable</source>
+        <translation>%1: folder %2 not found</translation>
+    </message>
+    <message>
+        <source>%1 : écriture impossible (%2)</source>
+        <translation>%1: cannot write (%2)</translation>
+    </message>
+    <message>
+        <source>%1 : mauvais format (%2 octets ; une image .bin fait au plus 65536 octets, par blocs de 128)</source>
+        <translation>%1: wrong format (%2 bytes; a .bin image is 65536 bytes at most, in blocks of 128)</translation>
+    </message>
+    <message>
+        <source>%1 est vide : rien n&apos;a été lu</source>
+        <translation>%1 is empty: nothing was read</translation>
+    </message>
+    <message>
+        <source>borvctl : %1</source>
+        <translation>borvctl: %1</translation>
+    </message>
+    <message>
+        <source>borvctl : %1 : %2</source>
+        <translation>borvctl: %1: %2</translation>
+    </message>
+    <message>
+        <source>écriture sur la sortie standard impossible (%1)</source>
+        <translation>cannot write to standard output (%1)</translation>
+    </message>
+    <message>
+        <source>%1 : %2 %</source>
+        <translation>%1: %2 %</translation>
+    </message>
+    <message>
+        <source>, reste %1 s</source>
+        <translation>, %1 s left</translation>
+    </message>
+    <message>
+        <source>Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.
+
+Commandes :
+  ports                 les ports série trouvés (appareil, nom stable, description) ; --probe
+                        demande à chacun, sans régler l&apos;horloge, si une enseigne répond
+  info                  trouve l&apos;enseigne ; affiche sa température et sa version
+  read FICHIER          l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json,
+                        selon l&apos;extension ou --format)
+  write FICHIER         FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de
+                        l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ;
+                        --dry-run dit ce qui serait écrit et n&apos;écrit rien
+  diff FICHIER          lit l&apos;enseigne et dit quels messages diffèrent de FICHIER (code 7)
+  clock                 règle l&apos;horloge de l&apos;enseigne sur l&apos;heure locale de cet ordinateur
+  test TEXTE            l&apos;enseigne joue TEXTE tout de suite (--mode, --speed, --passes,
+                        --duration, --font) ; un TEXTE qui commence par « - » reste un texte
+  restart               relance la liste de messages de l&apos;enseigne
+  convert ENTRÉE SORTIE .bin &lt;-&gt; .json, sans enseigne (--type donne la taille du .bin)
+
+FICHIER « - » : l&apos;entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,
+convert SORTIE), avec --format bin ou json ; de même un tube, comme &lt;(jq ...). Sans « - » ni
+tube, --format passe sur l&apos;extension.
+« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- --promo--).
+
+--json : info, ports, clock, read, write et diff écrivent un document JSON sur la sortie
+standard (clés en anglais, voir borvctl(1)) ; le texte pour les personnes va sur la sortie
+d&apos;erreur.
+
+Port et type d&apos;EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l&apos;éditeur
+(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un
+serveur série du réseau (ser2net, boîtier série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut)
+ou --port rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217).
+
+Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une
+ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie.
+read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension :
+liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et
+liste-10.0.0.5-2000.json.
+Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.
+
+Codes de sortie : 0 succès, 1 utilisation (ou sortie standard impossible à écrire), 2 port
+impossible à ouvrir, 3 aucune enseigne ne répond, 4 transfert ou commande échoué, 5 différence
+à la vérification, 6 fichier d&apos;entrée invalide ou sortie impossible à écrire, 7 diff : l&apos;enseigne
+et le fichier diffèrent, 130 interrompu (Ctrl+C, SIGINT), 143 arrêté (SIGTERM).</source>
+        <translation>The Borvane Didaduze from the command line: its ports, its EEPROM, its clock, a test message.
+
+Commands:
+  ports                 the serial ports found (device, stable name, description); --probe
+                        asks each, without setting the clock, whether a sign answers
+  info                  finds the sign; shows its temperature and version
+  read FILE             the sign's EEPROM into FILE (.bin image or .json playlist, by the
+                        extension or --format)
+  write FILE            FILE (.bin or .json) into the sign, then the editor's end of writing
+                        (reset, clock); --verify reads back and compares; --dry-run says
+                        what would be written and writes nothing
+  diff FILE             reads the sign and says which messages differ from FILE (status 7)
+  clock                 sets the sign's clock to this computer's local time
+  test TEXT             the sign plays TEXT at once (--mode, --speed, --passes, --duration,
+                        --font); a TEXT starting with "-" stays a text
+  restart               restarts the sign's playlist
+  convert IN OUT        .bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)
+
+FILE "-": standard input (write, diff, convert IN) or standard output (read, convert OUT),
+with --format bin or json; a pipe too, such as &lt;(jq ...). Without "-" or a pipe, --format
+holds over the extension.
+"--" ends the options: what follows is taken as it is (borvctl test -- --promo--).
+
+--json: info, ports, clock, read, write and diff print a JSON document on standard output
+(English keys, see borvctl(1)); the text for people goes to standard error.
+
+Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor
+(COM1 to COM4 open the devices of the file's COMn= lines). A sign behind a network serial
+server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or
+--port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).
+
+Several --port: the command goes to all these signs at once, each on its own; one line per
+sign (port, status, time, result), and the highest of the statuses as exit status.
+read FILE then writes one file per port, the port's short name before the extension:
+list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and
+list-10.0.0.5-2000.json.
+Ctrl+C stops a read at once (no file written) and a write after its current block.
+
+Exit status: 0 success, 1 usage (or standard output cannot be written), 2 port cannot be
+opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verification,
+6 invalid input file or output cannot be written, 7 diff: the sign and the file differ,
+130 interrupted (Ctrl+C, SIGINT), 143 stopped (SIGTERM).</translation>
     </message>
 </context>
 <context>

@@ -133,6 +133,7 @@ void ComPort::resetOpenError() {
     holderProgram.clear();
     serialGroup.clear();
     systemReason.clear();
+    netError = {};
 }
 
 int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
@@ -165,13 +166,13 @@ int ComPort::openNetwork(int rate, bool dtrOn) {
     (void)rate;
     (void)dtrOn;
     error = OpenError::Failed;
-    systemReason = "tcp:// et rfc2217:// ne s'ouvrent que sous Linux";
+    netError.reason = NetFailure::Reason::NotOnThisSystem;
     return -1;
 #else
     auto network = std::make_unique<NetworkLine>(*this);
     if (!network->net.open(device, rate, dtrOn)) {
         error = OpenError::Failed;
-        systemReason = network->net.errorText();
+        netError = network->net.failure();
         return -1;
     }
     line = std::move(network);

@@ -8,6 +8,7 @@
 // the back ends. Texts from the system (device names, reasons, program names) are in the local
 // 8-bit encoding; the Qt code converts them at its boundary (core/sign/comportqt.h).
 
+#include "link/netfailure.h"
 #include "link/protocol.h"
 
 #include <chrono>
@@ -88,6 +89,7 @@ public:
     std::string holderName() const { return holderProgram; }
     std::string deniedGroup() const { return serialGroup; }    // empty: no group to advise
     std::string failureReason() const { return systemReason; } // the system's words, may be empty
+    const NetFailure& netFailure() const { return netError; }  // a network name's reason
 
     // The line hung up (adapter unplugged) since it was opened.
     bool hasHungUp() const;
@@ -174,6 +176,7 @@ private:
     std::string holderProgram;
     std::string serialGroup;
     std::string systemReason;
+    NetFailure netError;
     std::string lockFile; // what sysOpen took, released by sysClose: our UUCP lock file (POSIX), the held
                           // port (Win32)
 };

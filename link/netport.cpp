@@ -63,32 +63,36 @@ std::string systemText(int err) {
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
     return ::strerror_r(err, buffer, sizeof buffer);
 #else
-    return ::strerror_r(err, buffer, sizeof buffer) == 0 ? buffer : "erreur " + std::to_string(err);
+    return ::strerror_r(err, buffer, sizeof buffer) == 0 ? buffer : "errno " + std::to_string(err);
 #endif
 }
 
-std::string seconds(std::chrono::milliseconds ms) {
-    const auto tenths = (ms.count() + 50) / 100;
-    return tenths % 10 == 0 ? std::to_string(tenths / 10) + " s"
-                            : std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
-}
-
-std::string connectFailure(int err, const NetPort::Address& a, std::chrono::milliseconds timeout) {
-    const std::string where = a.hostAndPort();
+NetFailure connectFailure(int err, const NetPort::Address& a, std::chrono::milliseconds timeout) {
+    NetFailure f;
+    f.where = a.hostAndPort();
+    f.host = a.host;
     switch (err) {
     case ECONNREFUSED:
-        return "connexion refusée par " + where + " (aucun serveur n'écoute sur ce port)";
+        f.reason = NetFailure::Reason::Refused;
+        break;
     case ETIMEDOUT:
-        return "pas de réponse de " + where + " en " + seconds(timeout);
+        f.reason = NetFailure::Reason::NoAnswer;
+        f.timeoutMs = timeout.count();
+        break;
     case EHOSTUNREACH:
     case EHOSTDOWN:
-        return "hôte " + a.host + " injoignable";
+        f.reason = NetFailure::Reason::HostUnreachable;
+        break;
     case ENETUNREACH:
     case ENETDOWN:
-        return "réseau injoignable pour " + a.host;
+        f.reason = NetFailure::Reason::NetworkUnreachable;
+        break;
     default:
-        return "connexion à " + where + " impossible : " + systemText(err);
+        f.reason = NetFailure::Reason::ConnectFailed;
+        f.system = systemText(err);
+        break;
     }
+    return f;
 }
 
 } // namespace
@@ -150,7 +154,7 @@ NetPort::~NetPort() {
     close();
 }
 
-bool NetPort::fail(std::string reason) {
+bool NetPort::fail(NetFailure reason) {
     close();
     error = std::move(reason);
     return false;
@@ -176,11 +180,14 @@ void NetPort::close() {
 
 bool NetPort::open(std::string_view name, int rate, bool dtrOn) {
     close();
-    error.clear();
+    error = {};
     const auto a = parseName(name);
-    if (!a)
-        return fail("nom de port réseau mal formé : « " + std::string(name) +
-                    " » (attendu tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT)");
+    if (!a) {
+        NetFailure f;
+        f.reason = NetFailure::Reason::BadName;
+        f.name = std::string(name);
+        return fail(f);
+    }
     lineRate = rate;
     lineDtr = dtrOn;
     purgeAckMissing = false;
@@ -193,7 +200,7 @@ bool NetPort::reopen() {
     if (!address) return false;
     const Address a = *address;
     close();
-    error.clear();
+    error = {};
     return connectTo(a, reopenTimeout);
 }
 
@@ -211,10 +218,17 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
 #ifdef EAI_NODATA
             || rc == EAI_NODATA
 #endif
-        )
-            return fail("hôte inconnu : " + a.host);
-        return fail("le nom " + a.host + " ne se résout pas : " +
-                    (rc == EAI_SYSTEM ? systemText(errno) : std::string(::gai_strerror(rc))));
+        ) {
+            NetFailure f;
+            f.reason = NetFailure::Reason::UnknownHost;
+            f.host = a.host;
+            return fail(f);
+        }
+        NetFailure f;
+        f.reason = NetFailure::Reason::Unresolved;
+        f.host = a.host;
+        f.system = rc == EAI_SYSTEM ? systemText(errno) : std::string(::gai_strerror(rc));
+        return fail(f);
     }
     int lastError = ETIMEDOUT;
     for (addrinfo* p = list; p && fd < 0; p = p->ai_next) {
@@ -252,11 +266,18 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
 
     if (a.kind == Kind::Rfc2217 && !negotiate(deadline)) {
-        const std::string reason = error;
-        return fail(a.hostAndPort() + " " + reason);
+        NetFailure reason = error;
+        reason.where = a.hostAndPort();
+        reason.host = a.host;
+        return fail(reason);
     }
     if (a.kind == Kind::Raw) settle();
-    if (dropped) return fail(a.hostAndPort() + " " + closedText(""));
+    if (dropped) {
+        NetFailure reason = closed(NetFailure::Stage::Connecting);
+        reason.where = a.hostAndPort();
+        reason.host = a.host;
+        return fail(reason);
+    }
     // Whatever came before the line was ours (a banner, old bytes) answers nothing we will send.
     rx.clear();
     rxPos = 0;
@@ -264,13 +285,13 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
 }
 
 // ser2net says why before it closes (the device held by another connection, or missing).
-std::string NetPort::closedText(const char* when) const {
-    std::string text = std::string("a fermé la connexion") + (*when ? " " : "") + when;
-    std::string said;
-    for (std::size_t i = rxPos; i < rx.size() && said.size() < 100; ++i)
-        if (rx[i] >= 0x20 && rx[i] < 0x7F) said += char(rx[i]);
-    if (!said.empty()) text += " en disant « " + said + " »";
-    return text;
+NetFailure NetPort::closed(NetFailure::Stage stage) const {
+    NetFailure f;
+    f.reason = NetFailure::Reason::Closed;
+    f.stage = stage;
+    for (std::size_t i = rxPos; i < rx.size() && f.said.size() < 100; ++i)
+        if (rx[i] >= 0x20 && rx[i] < 0x7F) f.said += char(rx[i]);
+    return f;
 }
 
 // A raw server opens the device only once connected and then passes on what the device held
@@ -289,8 +310,13 @@ void NetPort::settle() {
 // After the connection, before any data: the server must take the COM-port option, then the
 // line settings in stream order, so that they apply before the first frame reaches the sign.
 bool NetPort::negotiate(Clock::time_point deadline) {
-    const auto dropped_ = [this](const char* when) {
-        error = closedText(when);
+    const auto dropped_ = [this](NetFailure::Stage stage) {
+        error = closed(stage);
+        return false;
+    };
+    const auto failWith = [this](NetFailure::Reason reason) {
+        error = {};
+        error.reason = reason;
         return false;
     };
     const unsigned char offers[] = {tn::IAC,    tn::WILL, tn::BINARY, tn::IAC,  tn::DO,
@@ -298,21 +324,14 @@ bool NetPort::negotiate(Clock::time_point deadline) {
                                     tn::DO,     tn::SGA,  tn::IAC,    tn::WILL, tn::COM_PORT};
     willSent[tn::BINARY] = willSent[tn::SGA] = willSent[tn::COM_PORT] = true;
     doSent[tn::BINARY] = doSent[tn::SGA] = true;
-    if (!sendAll(offers, sizeof offers, deadline)) return dropped_("pendant la négociation Telnet");
+    if (!sendAll(offers, sizeof offers, deadline)) return dropped_(NetFailure::Stage::Negotiating);
 
     while (!localOn[tn::COM_PORT] && !comPortRefused) {
         const Pump p = pumpOnce(deadline);
-        if (p == Pump::Dropped) return dropped_("pendant la négociation Telnet");
-        if (p == Pump::TimedOut) {
-            error = "ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://";
-            return false;
-        }
+        if (p == Pump::Dropped) return dropped_(NetFailure::Stage::Negotiating);
+        if (p == Pump::TimedOut) return failWith(NetFailure::Reason::NotTelnet);
     }
-    if (comPortRefused) {
-        error = "n'accepte pas le contrôle du port série (RFC 2217) : côté ser2net, "
-                "l'accepteur doit être telnet(rfc2217)";
-        return false;
-    }
+    if (comPortRefused) return failWith(NetFailure::Reason::NoPortControl);
 
     const auto rate = static_cast<std::uint32_t>(lineRate);
     sendComPort(tn::SET_BAUDRATE,
@@ -327,19 +346,18 @@ bool NetPort::negotiate(Clock::time_point deadline) {
     // Line and modem state notifications would only be skipped over.
     sendComPort(tn::SET_LINESTATE_MASK, {0});
     sendComPort(tn::SET_MODEMSTATE_MASK, {0});
-    if (dropped) return dropped_("pendant le réglage de la ligne");
+    if (dropped) return dropped_(NetFailure::Stage::SettingLine);
 
     // The rate is the one setting every server confirms; the others follow it in the stream.
     while (!rateAck) {
         const Pump p = pumpOnce(deadline);
-        if (p == Pump::Dropped) return dropped_("pendant le réglage de la ligne");
-        if (p == Pump::TimedOut) {
-            error = "ne confirme pas le débit de la ligne (RFC 2217)";
-            return false;
-        }
+        if (p == Pump::Dropped) return dropped_(NetFailure::Stage::SettingLine);
+        if (p == Pump::TimedOut) return failWith(NetFailure::Reason::NoRateConfirmation);
     }
     if (*rateAck != rate) {
-        error = "règle la ligne à " + std::to_string(*rateAck) + " bit/s au lieu de " + std::to_string(rate);
+        failWith(NetFailure::Reason::OtherRate);
+        error.rate = rate;
+        error.rateGot = *rateAck;
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 // Plain C++ on POSIX sockets, so that it stays outside whatever toolkit the port layer uses.
 // Not thread-safe; one object per connection, with no state shared between objects.
 
+#include "link/netfailure.h"
 #include "link/protocol.h"
 
 #include <chrono>
@@ -52,7 +53,7 @@ public:
 
     // Connects within the connection time-out (TCP_NODELAY) and, for RFC 2217, sets the line:
     // the rate, 8 data bits, no parity, 1 stop bit, no flow control, DTR as asked, RTS off. False
-    // on failure (nothing stays open), with errorText() saying why.
+    // on failure (nothing stays open), with failure() saying why.
     bool open(std::string_view name, int rate, bool dtrOn);
     void close();
     bool isOpen() const { return fd >= 0; }
@@ -71,17 +72,16 @@ public:
     // Connects again to the address of the last successful open, within reopenTimeout.
     bool reopen();
 
-    // Why the last open or reopen failed, in French, naming the host: "connexion refusée par
-    // 127.0.0.1:2000". Empty after a success.
-    const std::string& errorText() const { return error; }
+    // Why the last open or reopen failed, naming the host; Reason::None after a success.
+    const NetFailure& failure() const { return error; }
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout = timeout; }
 
 private:
     bool connectTo(const Address& a, std::chrono::milliseconds timeout);
     bool negotiate(Clock::time_point deadline);
     void settle();
-    std::string closedText(const char* when) const;
-    bool fail(std::string reason);
+    NetFailure closed(NetFailure::Stage stage) const;
+    bool fail(NetFailure reason);
 
     // Receiving: bytes from the socket through the Telnet decoder into `rx`.
     enum class Pump { Data, TimedOut, Dropped };
@@ -103,7 +103,7 @@ private:
     int lineRate = protocol::kBitRate;
     bool lineDtr = true;
     std::chrono::milliseconds connectTimeout = defaultConnectTimeout;
-    std::string error;
+    NetFailure error;
     bool dropped = false;
 
     std::vector<unsigned char> rx; // decoded data not read yet

@@ -296,6 +296,105 @@ std::optional<QString> duplicateName(QByteArrayView json) {
     return {};
 }
 
+// Where a field of the document is, for its error: the byte offset of the name of `key` at the
+// top, or within its array's element `index` of the name of `field` (of the element itself when
+// it has none). Missing names give their object's start. The document is known to be valid JSON.
+class FieldLocator {
+public:
+    explicit FieldLocator(QByteArrayView json) : j(json) {}
+
+    qsizetype find(const QString& key, qsizetype index = -1, const QString& field = {}) {
+        p = 0;
+        space();
+        const qsizetype documentStart = p;
+        if (!at('{')) return documentStart;
+        ++p;
+        for (;;) {
+            space();
+            if (at('}') || p >= j.size()) return documentStart;
+            const qsizetype nameAt = p;
+            const QString name = string();
+            space();
+            ++p; // ':'
+            space();
+            if (name == key) return index < 0 || !at('[') ? nameAt : element(nameAt, index, field);
+            value();
+            space();
+            if (at(',')) ++p;
+        }
+    }
+
+private:
+    qsizetype element(qsizetype nameAt, qsizetype index, const QString& field) {
+        ++p; // '['
+        for (qsizetype k = 0;; ++k) {
+            space();
+            if (at(']') || p >= j.size()) return nameAt;
+            const qsizetype start = p;
+            if (k == index) return field.isEmpty() || !at('{') ? start : member(start, field);
+            value();
+            space();
+            if (at(',')) ++p;
+        }
+    }
+
+    qsizetype member(qsizetype start, const QString& field) {
+        ++p; // '{'
+        for (;;) {
+            space();
+            if (at('}') || p >= j.size()) return start;
+            const qsizetype nameAt = p;
+            if (string() == field) return nameAt;
+            space();
+            ++p; // ':'
+            space();
+            value();
+            space();
+            if (at(',')) ++p;
+        }
+    }
+
+    bool at(char c) const { return p < j.size() && j[p] == c; }
+    void space() {
+        while (p < j.size() && (j[p] == ' ' || j[p] == '\t' || j[p] == '\n' || j[p] == '\r'))
+            ++p;
+    }
+    QString string() {
+        const qsizetype start = p;
+        ++p;
+        while (p < j.size() && j[p] != '"')
+            p += j[p] == '\\' ? 2 : 1;
+        ++p;
+        const QByteArray quotedName = j.sliced(start, std::min(p, j.size()) - start).toByteArray();
+        return QJsonDocument::fromJson('[' + quotedName + ']').array().at(0).toString();
+    }
+    void value() {
+        if (at('"')) {
+            string();
+            return;
+        }
+        if (at('{') || at('[')) {
+            int depth = 0;
+            do {
+                if (at('"')) {
+                    string();
+                    continue;
+                }
+                if (at('{') || at('[')) ++depth;
+                if (at('}') || at(']')) --depth;
+                ++p;
+            } while (depth > 0 && p < j.size());
+            return;
+        }
+        while (p < j.size() && !at(',') && !at('}') && !at(']') && j[p] != ' ' && j[p] != '\n' &&
+               j[p] != '\t' && j[p] != '\r')
+            ++p;
+    }
+
+    QByteArrayView j;
+    qsizetype p = 0;
+};
+
 std::optional<QString> unknownKey(const QJsonObject& object, const auto& keys) {
     for (auto it = object.begin(); it != object.end(); ++it)
         if (std::none_of(keys.begin(), keys.end(),
@@ -321,8 +420,10 @@ std::optional<QByteArray> hexCodes(const QString& text, QString* error) {
     return codes;
 }
 
-PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, PlaylistMessage& message) {
-    const auto fail = [index](const QString& field, const QString& reason) {
+PlaylistResult messageFromJson(qsizetype index, const QJsonValue& value, PlaylistMessage& message,
+                               QString* failedField) {
+    const auto fail = [index, failedField](const QString& field, const QString& reason) {
+        *failedField = field;
         return failed(messageError(index, field, reason));
     };
     if (!value.isObject())
@@ -516,43 +617,57 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
     if (const auto duplicate = duplicateName(json)) return failed(*duplicate);
     if (!document.isObject()) return failed(TextPlaylistTexts::tr("le document doit être un objet { … }"));
 
+    // A field's error says where the field is, as a syntax error does.
+    FieldLocator locator(json);
+    const auto failed = [&](const QString& error, const QString& key, qsizetype index = -1,
+                            const QString& field = {}) {
+        return PlaylistResult{Playlist{}, TextPlaylistTexts::tr("%1 : %2").arg(
+                                              syntaxPosition(json, locator.find(key, index, field)), error)};
+    };
     const QJsonObject object = document.object();
     if (const auto key = unknownKey(object, kDocumentKeys))
-        return failed(fieldError(*key, TextPlaylistTexts::tr("champ inconnu")));
+        return failed(fieldError(*key, TextPlaylistTexts::tr("champ inconnu")), *key);
     for (const char* key : kDocumentKeys)
         if (!object.contains(QLatin1String(key)))
-            return failed(fieldError(key, TextPlaylistTexts::tr("champ manquant")));
+            return failed(fieldError(key, TextPlaylistTexts::tr("champ manquant")), key);
 
     const QJsonValue format = object.value(QLatin1String("format"));
     if (format.toString() != QLatin1String(kPlaylistFormat))
         return failed(fieldError("format", TextPlaylistTexts::tr("%1 attendu, pas %2")
-                                               .arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))));
+                                               .arg(quoted(QLatin1String(kPlaylistFormat)), shown(format))),
+                      "format");
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isDouble() || version.toDouble() != kPlaylistVersion)
         return failed(
             fieldError("version", TextPlaylistTexts::tr("version %1 non prise en charge (%2 attendue)")
                                       .arg(shown(version))
-                                      .arg(kPlaylistVersion)));
+                                      .arg(kPlaylistVersion)),
+            "version");
     const QJsonValue eeprom = object.value(QLatin1String("eeprom"));
     Playlist playlist;
     playlist.eepromType = eeprom.isString() ? eepromTypeFromName(eeprom.toString()) : -1;
     if (playlist.eepromType < 0)
-        return failed(
-            fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu (%2, %3 ou %4)")
-                                     .arg(shown(eeprom), QLatin1String(kEepromTypeNames[0]),
-                                          QLatin1String(kEepromTypeNames[1]), QLatin1String(kEepromTypeNames[2]))));
+        return failed(fieldError("eeprom", TextPlaylistTexts::tr("type %1 inconnu (%2, %3 ou %4)")
+                                               .arg(shown(eeprom), QLatin1String(kEepromTypeNames[0]),
+                                                    QLatin1String(kEepromTypeNames[1]),
+                                                    QLatin1String(kEepromTypeNames[2]))),
+                      "eeprom");
     const QJsonValue messages = object.value(QLatin1String("messages"));
     if (!messages.isArray())
-        return failed(fieldError(
-            "messages", TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))));
+        return failed(fieldError("messages",
+                                 TextPlaylistTexts::tr("tableau [ … ] attendu, pas %1").arg(shown(messages))),
+                      "messages");
 
     const QJsonArray array = messages.toArray();
     if (array.size() > maxMessages(playlist.eepromType))
-        return failed(countError(array.size(), playlist.eepromType));
+        return failed(countError(array.size(), playlist.eepromType), "messages",
+                      maxMessages(playlist.eepromType));
     playlist.messages.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         PlaylistMessage message;
-        if (PlaylistResult result = messageFromJson(i, array.at(i), message); !result.ok()) return result;
+        QString field;
+        if (PlaylistResult result = messageFromJson(i, array.at(i), message, &field); !result.ok())
+            return failed(result.error, "messages", i, field);
         playlist.messages.append(message);
     }
     return {normalized(playlist), {}};

@@ -9,6 +9,9 @@ namespace {
 struct ComPortTexts {
     Q_DECLARE_TR_FUNCTIONS(ComPort)
 };
+struct NetPortTexts {
+    Q_DECLARE_TR_FUNCTIONS(NetPort)
+};
 
 QString local(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -23,6 +26,76 @@ QByteArray portDevice(const QByteArray& name) {
 
 void setPortDevice(int n, const QByteArray& path) {
     ComPort::setPortDevice(n, path.toStdString());
+}
+
+QString netFailureText(const NetFailure& f) {
+    using R = NetFailure::Reason;
+    const QString where = local(f.where);
+    const QString host = local(f.host);
+    switch (f.reason) {
+    case R::None:
+        return {};
+    case R::BadName:
+        return NetPortTexts::tr("nom de port réseau mal formé : « %1 » (attendu tcp://HÔTE:PORT ou "
+                                "rfc2217://HÔTE:PORT)")
+            .arg(local(f.name));
+    case R::UnknownHost:
+        return NetPortTexts::tr("hôte inconnu : %1").arg(host);
+    case R::Unresolved:
+        return NetPortTexts::tr("le nom %1 ne se résout pas : %2").arg(host, local(f.system));
+    case R::Refused:
+        return NetPortTexts::tr("connexion refusée par %1 (aucun serveur n'écoute sur ce port)").arg(where);
+    case R::NoAnswer: {
+        // Tenths of a second, with the language's decimal mark.
+        const qint64 tenths = (f.timeoutMs + 50) / 100;
+        const QString seconds = tenths % 10 == 0
+                                    ? QString::number(tenths / 10)
+                                    : QString::number(tenths / 10) + NetPortTexts::tr(",", "decimal mark") +
+                                          QString::number(tenths % 10);
+        return NetPortTexts::tr("pas de réponse de %1 en %2 s").arg(where, seconds);
+    }
+    case R::HostUnreachable:
+        return NetPortTexts::tr("hôte %1 injoignable").arg(host);
+    case R::NetworkUnreachable:
+        return NetPortTexts::tr("réseau injoignable pour %1").arg(host);
+    case R::ConnectFailed:
+        return NetPortTexts::tr("connexion à %1 impossible : %2").arg(where, local(f.system));
+    case R::Closed: {
+        QString text;
+        switch (f.stage) {
+        case NetFailure::Stage::Connecting:
+            text = NetPortTexts::tr("%1 a fermé la connexion").arg(where);
+            break;
+        case NetFailure::Stage::Negotiating:
+            text = NetPortTexts::tr("%1 a fermé la connexion pendant la négociation Telnet").arg(where);
+            break;
+        case NetFailure::Stage::SettingLine:
+            text = NetPortTexts::tr("%1 a fermé la connexion pendant le réglage de la ligne").arg(where);
+            break;
+        }
+        if (!f.said.empty())
+            text = NetPortTexts::tr("%1 en disant « %2 »").arg(text, QString::fromLatin1(f.said));
+        return text;
+    }
+    case R::NotTelnet:
+        return NetPortTexts::tr(
+                   "%1 ne répond pas en Telnet (RFC 2217) : pour un port TCP brut, écrivez tcp://")
+            .arg(where);
+    case R::NoPortControl:
+        return NetPortTexts::tr("%1 n'accepte pas le contrôle du port série (RFC 2217) : côté ser2net, "
+                                "l'accepteur doit être telnet(rfc2217)")
+            .arg(where);
+    case R::NoRateConfirmation:
+        return NetPortTexts::tr("%1 ne confirme pas le débit de la ligne (RFC 2217)").arg(where);
+    case R::OtherRate:
+        return NetPortTexts::tr("%1 règle la ligne à %2 bit/s au lieu de %3")
+            .arg(where)
+            .arg(f.rateGot)
+            .arg(f.rate);
+    case R::NotOnThisSystem:
+        return NetPortTexts::tr("tcp:// et rfc2217:// ne s'ouvrent que sous Linux");
+    }
+    return {};
 }
 
 QString openErrorText(const ComPort& port) {
@@ -64,7 +137,7 @@ QString openErrorText(const ComPort& port) {
     case ComPort::OpenError::Failed:
         if (ComPort::isNetworkName(name.toStdString()))
             return ComPortTexts::tr("La connexion au serveur série %1 a échoué : %2.")
-                .arg(name, systemReason);
+                .arg(name, netFailureText(port.netFailure()));
         if (!systemReason.isEmpty())
             return ComPortTexts::tr("Le périphérique %1 ne s'ouvre pas : %2.").arg(name, systemReason);
         return ComPortTexts::tr("Le périphérique %1 ne s'ouvre pas.").arg(name);

@@ -8,12 +8,17 @@
 namespace borv {
 
 class ComPort;
+struct NetFailure;
 
 // ComPort::deviceForName and ComPort::setPortDevice.
 QByteArray portDevice(const QByteArray& name);
 void setPortDevice(int n, const QByteArray& path);
 
-// One line in French naming the device and the reason; empty after a successful open.
+// Why a network port did not open, naming the host, in the program's language.
+QString netFailureText(const NetFailure& failure);
+
+// One line naming the device and the reason, in the program's language; empty after a successful
+// open.
 QString openErrorText(const ComPort& port);
 
 } // namespace borv

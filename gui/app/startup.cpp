@@ -1,8 +1,8 @@
 #include "gui/app/startup.h"
 
 #include "borv/version.h"
+#include "core/language/translations.h"
 #include "gui/app/ruzirewindow.h"
-#include "gui/app/translations.h"
 #include "gui/editor/borvqtdialog.h"
 
 #include <QCommandLineParser>

@@ -171,12 +171,12 @@ private slots:
                 .bytes;
         QTest::newRow("syntax") << "syntax.json" << QByteArray(good).replace("\"mode\"", "\"mode\" 1,")
                                 << "ligne 6, colonne 31 : il manque « : » après le nom du champ";
-        QTest::newRow("unknown mode")
-            << "mode.json" << QByteArray(good).replace("\"D\"", "\"Q\"")
-            << "message 0, champ \"mode\" : mode « Q » inconnu (une lettre parmi DGBHFCWPpb)";
-        QTest::newRow("too long") << "long.json"
-                                  << QByteArray(good).replace("\"x\"", "\"" + QByteArray(85, 'y') + "\"")
-                                  << "message 0, champ \"text\" : 85 caractères, 84 au plus";
+        QTest::newRow("unknown mode") << "mode.json" << QByteArray(good).replace("\"D\"", "\"Q\"")
+                                      << "ligne 6, colonne 23 : message 0, champ \"mode\" : mode « Q » "
+                                         "inconnu (une lettre parmi DGBHFCWPpb)";
+        QTest::newRow("too long")
+            << "long.json" << QByteArray(good).replace("\"x\"", "\"" + QByteArray(85, 'y') + "\"")
+            << "ligne 6, colonne 10 : message 0, champ \"text\" : 85 caractères, 84 au plus";
         QTest::newRow("missing") << "absent.json" << QByteArray() << "fichier introuvable";
     }
     void importRefused() {

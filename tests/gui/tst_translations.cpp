@@ -3,9 +3,9 @@
 // and the texts that reach the sign kept as the sign's own.
 #include "borv/version.h"
 #include "core/display/clocktexts.h"
+#include "core/language/translations.h"
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
-#include "gui/app/translations.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
 #include "windowtest.h"
@@ -385,6 +385,47 @@ private slots:
         const QByteArray out = program.readAllStandardOutput();
         QVERIFY2(out.contains(description), out.constData());
         QVERIFY2(out.contains(argument), out.constData());
+    }
+
+    // borvctl under the same rule, with its help, its errors and the network port's reasons.
+    void borvctlFollowsTheLocale_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("LANG=en_US") << QStringList{"LANG=en_US.UTF-8"} << true;
+        QTest::newRow("LC_ALL=en_GB") << QStringList{"LANG=fr_FR.UTF-8", "LC_ALL=en_GB.UTF-8"} << true;
+        QTest::newRow("LANGUAGE=en") << QStringList{"LANG=fr_FR.UTF-8", "LANGUAGE=en_US:fr"} << true;
+        QTest::newRow("LANG=C") << QStringList{"LANG=C"} << false;
+        QTest::newRow("LANGUAGE=fr") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=fr_FR:en"} << false;
+    }
+    void borvctlFollowsTheLocale() {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, english);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QLatin1String(name));
+        for (const QString& pair : environment)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        const auto run = [&](const QStringList& args) {
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(QStringLiteral(BORVCTL_PROGRAM), args);
+            program.waitForFinished(30000);
+            return QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        };
+        const QString help = run({"--help"});
+        const QString missing = run({});
+        const QString badName = run({"--port", "tcp://sign", "info"});
+        if (english) {
+            QVERIFY2(help.contains("Commands:") && help.contains("Usage: "), qPrintable(help));
+            QVERIFY2(!help.contains(kFrenchLetters), qPrintable(help));
+            QCOMPARE(missing, QString("borvctl: missing command (borvctl --help for help)\n"));
+            QVERIFY2(badName.contains("malformed network port name “tcp://sign”"), qPrintable(badName));
+            QVERIFY2(!badName.contains(kFrenchLetters), qPrintable(badName));
+        } else {
+            QVERIFY2(help.contains("Commandes :") && help.contains("Utilisation : "), qPrintable(help));
+            QCOMPARE(missing, QString("borvctl : commande manquante (borvctl --help pour l'aide)\n"));
+            QVERIFY2(badName.contains("nom de port réseau mal formé : « tcp://sign »"), qPrintable(badName));
+        }
     }
 };
 

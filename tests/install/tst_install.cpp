@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -353,6 +356,237 @@ private slots:
             if (value.isEmpty() || value.contains(' ') || shown.startsWith("<" + value + ">")) continue;
             QVERIFY2(shown.contains("(" + value), qPrintable(it.key() + " " + value + ": " + shown));
         }
+    }
+
+    // The emulator's manual page names exactly the options its --help lists.
+    void signsimManPageAgreesWithHelp() {
+        const Run help = run(at("bin/borvqt-signsim"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(describe(help)));
+        const Run man = run("man", {"-l", at("share/man/man1/borvqt-signsim.1")});
+        QVERIFY2(man.exitCode == 0, qPrintable(describe(man)));
+        QStringList helpNames, manNames;
+        static const QRegularExpression helpOption(R"(^  (-[^ ]*(?:, --[a-z-]+)?)(?: <[^>]+>)?(?:\s{2,}|$))");
+        bool inOptions = false;
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (!line.startsWith(' ')) inOptions = line.startsWith("Options");
+            if (const QRegularExpressionMatch m = helpOption.match(line); inOptions && m.hasMatch())
+                helpNames << m.captured(1);
+        }
+        static const QRegularExpression optionTag(R"(^\s+((?:-[A-Za-z], )?--[a-z-]+)(?: (.+))?$)");
+        for (const QString& line : QString::fromUtf8(man.out).split('\n'))
+            if (const QRegularExpressionMatch m = optionTag.match(line); m.hasMatch())
+                manNames << m.captured(1);
+        helpNames.sort();
+        manNames.removeDuplicates();
+        manNames.sort();
+        QVERIFY(helpNames.contains("--link") && helpNames.contains("--control-path-file"));
+        QCOMPARE(manNames.join(' '), helpNames.join(' '));
+    }
+
+    // The playlist format's page and schema: the page's example is a playlist borvctl takes, and
+    // the installed schema accepts what borvctl accepts and refuses what it refuses.
+    void playlistFormat() {
+        const QString page = at("share/man/man5/borvqt-playlist.5");
+        const Run man = run("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page});
+        QVERIFY2(man.exitCode == 0 && man.err.isEmpty(), qPrintable(describe(man)));
+        const QString schema = at("share/borvqt/borvqt-playlist.schema.json");
+        QVERIFY(QFileInfo::exists(schema));
+
+        // The example, as the page's source holds it between .nf and .fi.
+        QFile source(page);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        const qsizetype from = text.indexOf("\n{\n", text.indexOf(".SH EXAMPLE"));
+        const qsizetype to = text.indexOf("\n}\n", from);
+        QVERIFY(from > 0 && to > from);
+        QString example = text.mid(from + 1, to - from + 1);
+        example.replace("\\-", "-");
+
+        QTemporaryDir dir;
+        const auto file = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            return f.fileName();
+        };
+        const QByteArray good = example.toUtf8();
+        const QByteArray one =
+            R"({"text": "x", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"})";
+        const auto with = [&](const QByteArray& from, const QByteArray& to) {
+            return QByteArray(good).replace(from, to);
+        };
+        QByteArray many;
+        for (int i = 0; i < 64; ++i)
+            many += (i ? "," : "") + one;
+        const QList<QPair<QString, QByteArray>> documents{
+            {"example", good},
+            {"no messages",
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": []})"},
+            {"speed 256", with("\"speed\": 10", "\"speed\": 256")},
+            {"passes 0", with("\"passes\": 3", "\"passes\": 0")},
+            {"unknown font", with("\"5x7\"", "\"7x5\"")},
+            {"unknown mode", with("\"mode\": \"b\"", "\"mode\": \"x\"")},
+            {"unknown field", with("\"font\": \"16x8\"}", "\"font\": \"16x8\", \"color\": 1}")},
+            {"missing field", with(", \"duration\": 60", "")},
+            {"text of 85", with("\"Merci\"", "\"" + QByteArray(85, 'a') + "\"")},
+            {"fraction", with("\"duration\": 45, \"font\": \"5x7\"", "\"duration\": 4.5, \"font\": \"5x7\"")},
+            {"64 on a 24C64",
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": [)" + many + "]}"},
+            {"128 on a 24C128",
+             R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C128", "messages": [)" + many + "," +
+                 many + "]}"},
+            {"code 00", with("\"text\": \"Merci\",", "\"text\": \"Merci\", \"codes\": \"41 00\",")},
+            {"version 2", with("\"version\": 1", "\"version\": 2")},
+        };
+        const QString validator = QStringLiteral(
+            "import json, sys\n"
+            "import jsonschema\n"
+            "v = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))\n"
+            "v.check_schema(v.schema)\n"
+            "for name in sys.argv[2:]:\n"
+            "    print('ok' if v.is_valid(json.load(open(name, encoding='utf-8'))) else 'refused')\n");
+        QStringList files;
+        for (int i = 0; i < documents.size(); ++i)
+            files << file(QString("doc%1.json").arg(i), documents[i].second);
+        const Run checked = run("python3", QStringList{"-c", validator, schema} + files);
+        if (checked.exitCode != 0 && checked.err.contains("No module named 'jsonschema'"))
+            QFAIL("python3-jsonschema is not installed (scripts/deps test installs it)");
+        QVERIFY2(checked.exitCode == 0, qPrintable(describe(checked)));
+        const QStringList verdicts = QString::fromUtf8(checked.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(verdicts.size(), documents.size());
+        for (int i = 0; i < documents.size(); ++i) {
+            const Run taken = run(at("bin/borvctl"), {"convert", files[i], dir.filePath("out.bin")});
+            const QString borvctl = taken.exitCode == 0 ? "ok" : "refused";
+            QVERIFY2(borvctl == verdicts[i], qPrintable(documents[i].first + ": schema " + verdicts[i] +
+                                                        ", borvctl " + borvctl + "\n" + describe(taken)));
+            // The first two are the good ones.
+            QVERIFY2(borvctl == (i < 2 ? "ok" : "refused"), qPrintable(documents[i].first));
+        }
+    }
+
+    // The completions where the shells look, each offering the commands, the options of the
+    // command typed, the values of an option, the playlists by extension and the ports
+    // `borvctl ports` lists.
+    void completions_data() {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("notOffered");
+        for (const QString shell : {"bash", "fish", "zsh"}) {
+            const auto row = [&](const char* name, const QString& line, const QStringList& offered,
+                                 const QStringList& notOffered = {}) {
+                QTest::addRow("%s: %s", qPrintable(shell), name) << shell << line << offered << notOffered;
+            };
+            row("commands", "borvctl ",
+                {"ports", "info", "read", "write", "diff", "clock", "test", "restart", "convert"});
+            row("an option", "borvctl --ty", {"--type"});
+            row("types", "borvctl --type ", {"24C64", "24C128", "24C256"});
+            row("formats", "borvctl read x.bin --format ", {"bin", "json"});
+            row("the command's own options", "borvctl write --",
+                {"--verify", "--dry-run", "--format", "--json"}, {"--font", "--probe"});
+            row("test's options", "borvctl test --", {"--mode", "--font", "--speed"}, {"--verify"});
+            row("fonts", "borvctl test --font ", {"5x7", "8x8", "8x8-arabe", "16x8"});
+            row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
+            row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});
+            row("ports", "borvctl --port ", QStringList{"COM1", "COM4"} + listedPorts());
+        }
+    }
+    void completions() {
+        QFETCH(QString, shell);
+        QFETCH(QString, line);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, notOffered);
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        QVERIFY(QFileInfo::exists(at("share/bash-completion/completions/borvctl")));
+        QVERIFY(QFileInfo::exists(at("share/zsh/vendor-completions/_borvctl")));
+        QVERIFY(QFileInfo::exists(at("share/fish/vendor_completions.d/borvctl.fish")));
+        QTemporaryDir dir;
+        for (const char* name : {"list.bin", "list.json", "notes.txt"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", at("bin") + ':' + env.value("PATH"));
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        if (shell == "bash") {
+            // As bash calls it: the words so far, the one under the cursor last.
+            const QString script = QStringLiteral(
+                "source \"$1\"; read -ra COMP_WORDS <<< \"$2\"; [[ $2 == *' ' ]] && COMP_WORDS+=('');"
+                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _borvctl 2>/dev/null; printf '%s\\n' "
+                "\"${COMPREPLY[@]}\"");
+            process.start(QStandardPaths::findExecutable("bash"),
+                          {"-c", script, "bash", at("share/bash-completion/completions/borvctl"), line});
+        } else if (shell == "zsh") {
+            // An interactive zsh on a pseudo-terminal: the line and a tab, each match the
+            // completion adds printed as <<match>>, then a marker to read up to.
+            const QString program = QStandardPaths::findExecutable("zsh");
+            if (program.isEmpty()) QFAIL("zsh is not installed (scripts/deps test installs it)");
+            const QString script = QStringLiteral(
+                "zmodload zsh/zpty\n"
+                "zpty z zsh -f -i\n"
+                "zpty -w z \"PROMPT=''; fpath=($1 \\$fpath); autoload -Uz compinit; compinit -u -d $3\"\n"
+                "zpty -w z 'compadd() { builtin compadd -O __hits \"$@\"; builtin compadd \"$@\"; "
+                "print -rl -- \"<<${^__hits[@]}>>\" >&2 }'\n"
+                "zpty -w z 'print READY-$((1 + 1))'\n"
+                "zpty -r -m z out '*READY-2*'\n"
+                "zpty -w -n z \"$2\"$'\\t\\C-u'\n"
+                "zpty -w z 'print DONE-$((1 + 1))'\n"
+                "zpty -r -m z out '*DONE-2*'\n"
+                "print -r -- \"$out\"\n");
+            process.start(program, {"-fc", script, "zsh", at("share/zsh/vendor-completions"), line,
+                                    dir.filePath("zcompdump")});
+        } else {
+            const QString program = QStandardPaths::findExecutable("fish");
+            if (program.isEmpty()) QFAIL("fish is not installed (scripts/deps test installs it)");
+            process.start(program, {"--no-config", "-c",
+                                    "source " + at("share/fish/vendor_completions.d/borvctl.fish") +
+                                        "; complete -C '" + line + "'"});
+        }
+        QVERIFY(process.waitForFinished(30000));
+        QStringList got;
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        if (shell == "zsh") {
+            static const QRegularExpression match("<<([^>]*)>>");
+            for (auto it = match.globalMatch(out); it.hasNext();)
+                got << it.next().captured(1);
+        } else {
+            for (const QString& l : out.split('\n', Qt::SkipEmptyParts))
+                got << l.section('\t', 0, 0);
+        }
+        for (const QString& word : offered)
+            QVERIFY2(got.contains(word), qPrintable(word + " not in: " + got.join(' ')));
+        for (const QString& word : notOffered)
+            QVERIFY2(!got.contains(word), qPrintable(word + " in: " + got.join(' ')));
+    }
+
+    // zsh finds the completion by its #compdef line.
+    void zshCompletion() {
+        const QString program = QStandardPaths::findExecutable("zsh");
+        if (program.isEmpty()) QFAIL("zsh is not installed (scripts/deps test installs it)");
+        QTemporaryDir dir;
+        const Run syntax = run(program, {"-n", at("share/zsh/vendor-completions/_borvctl")});
+        QVERIFY2(syntax.exitCode == 0, qPrintable(describe(syntax)));
+        const Run found =
+            run(program, {"-fc", "fpath=(" + at("share/zsh/vendor-completions") +
+                                     " $fpath); autoload -Uz compinit; compinit -u -d " +
+                                     dir.filePath("zcompdump") + "; print -r -- ${_comps[borvctl]}"});
+        QCOMPARE(QString::fromUtf8(found.out).trimmed(), QString("_borvctl"));
+    }
+
+private:
+    // The devices the installed borvctl lists, as a user would see them offered.
+    QStringList listedPorts() {
+        const Run ports = run(at("bin/borvctl"), {"--json", "ports"});
+        QStringList devices;
+        const QJsonArray list = QJsonDocument::fromJson(ports.out).array();
+        for (const QJsonValue& p : list)
+            devices << p.toObject().value("device").toString();
+        return devices;
     }
 };
 

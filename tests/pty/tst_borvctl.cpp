@@ -96,11 +96,34 @@ private slots:
         const Run help = run({"--help"});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains("Utilisation : "));
-        for (const char* text : {"ports",         "info",          "read FICHIER", "write FICHIER",
-                                 "clock",         "test TEXTE",    "restart",      "convert ENTRÉE SORTIE",
-                                 "--port <PORT>", "--type <TYPE>", "--quiet",      "--verify",
-                                 "--mode",        "--speed",       "--passes",     "--duration",
-                                 "--font",        "--help",        "--version",    "130 interrompu"})
+        for (const char* text : {"ports",
+                                 "info",
+                                 "read FICHIER",
+                                 "write FICHIER",
+                                 "clock",
+                                 "test TEXTE",
+                                 "restart",
+                                 "convert ENTRÉE SORTIE",
+                                 "--port <PORT>",
+                                 "--type <TYPE>",
+                                 "--quiet",
+                                 "--verify",
+                                 "--mode",
+                                 "--speed",
+                                 "--passes",
+                                 "--duration",
+                                 "--font",
+                                 "--help",
+                                 "--version",
+                                 "130 interrompu",
+                                 "diff FICHIER",
+                                 "--json",
+                                 "--format <FORMAT>",
+                                 "--dry-run",
+                                 "--probe",
+                                 "143 arrêté (SIGTERM)",
+                                 "7 diff",
+                                 "« -- » termine les options"})
             QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
         const Run version = run({"--version"});
         QCOMPARE(version.code, 0);
@@ -117,7 +140,23 @@ private slots:
         QTest::newRow("read without a file")
             << QStringList{"read"} << "read attend 1 argument(s), 0 donné(s)";
         QTest::newRow("info with a file") << QStringList{"info", "x.bin"} << "info attend 0 argument(s)";
-        QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « fast »";
+        QTest::newRow("unknown option") << QStringList{"--fast", "info"} << "option inconnue « --fast »";
+        QTest::newRow("unknown short option") << QStringList{"info", "-x"} << "option inconnue « -x »";
+        QTest::newRow("type twice") << QStringList{"--type", "24C64", "--type", "24C256", "info"}
+                                    << "--type est donné plusieurs fois";
+        QTest::newRow("font twice") << QStringList{"test", "x", "--font", "5x7", "--font", "8x8"}
+                                    << "--font est donné plusieurs fois";
+        QTest::newRow("empty test text") << QStringList{"test", ""} << "le texte est vide";
+        QTest::newRow("a second dashed text") << QStringList{"test", "x", "-y"} << "option inconnue « -y »";
+        QTest::newRow("standard input without a format")
+            << QStringList{"write", "-"} << "« - » demande --format bin ou --format json";
+        QTest::newRow("unknown format")
+            << QStringList{"read", "x", "--format", "csv"} << "format inconnu « csv » (bin ou json)";
+        QTest::newRow("--format with info")
+            << QStringList{"info", "--format", "bin"} << "--format ne va pas avec info";
+        QTest::newRow("--json and the file on stdout")
+            << QStringList{"--json", "read", "-", "--format", "json"}
+            << "--json ne va pas avec une sortie « - »";
         QTest::newRow("missing value")
             << QStringList{"info", "--type"} << "valeur manquante après « --type »";
         QTest::newRow("unknown type")
@@ -294,9 +333,16 @@ private slots:
             << QStringList{"Café 5 €", "--mode",   "F", "--speed", "7",  "--duration",
                            "30",       "--passes", "4", "--font",  "5x7"}
             << QList<QByteArray>{QByteArray("MF\x07\x1e\n", 5), "V\x07\n", "F0\n", "TCaf\xe9 5 \x80\n"};
-        QTest::newRow("empty text") << QStringList{""}
-                                    << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
-                                                         "TErreur Texte Vide\n"};
+        // A text starting with "-" is the text, before or after the options, and after "--".
+        QTest::newRow("dashed text") << QStringList{"-50 % sur tout", "--font", "5x7"}
+                                     << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F0\n",
+                                                          "T-50 % sur tout\n"};
+        QTest::newRow("dashed text after the options")
+            << QStringList{"--speed", "4", "-5 €"}
+            << QList<QByteArray>{QByteArray("MD\x04\x0f\n", 5), "V\x04\n", "F1\n", "T-5 \x80\n"};
+        QTest::newRow("after --") << QStringList{"--", "--promo--"}
+                                  << QList<QByteArray>{QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n",
+                                                       "T--promo--\n"};
         QTest::newRow("date: the clock first, no text")
             << QStringList{"ignoré", "--mode", "W", "--font", "16x8"}
             << QList<QByteArray>{"h", QByteArray("MW\x03\x0f\n", 5), "V\x03\n", "F3\n"};
@@ -447,7 +493,8 @@ private slots:
             << QStringList{"write", "many.bin"}
             << "many.bin contient 100 messages ; une EEPROM 24C64 en contient 63 au plus";
         QTest::newRow("write: .json without its format")
-            << QStringList{"write", "list.json"} << "list.json » : champ \"format\" : champ manquant";
+            << QStringList{"write", "list.json"}
+            << "list.json » : ligne 1, colonne 1 : champ \"format\" : champ manquant";
         QTest::newRow("write: other extension")
             << QStringList{"write", "list.txt"} << "list.txt : extension inconnue";
         QTest::newRow("read: no such folder")

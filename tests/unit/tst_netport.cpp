@@ -2,6 +2,7 @@
 // Telnet with the COM-port option as a device server speaks it, open failures and their reasons,
 // drops and reconnection.
 
+#include "core/sign/comportqt.h"
 #include "link/netport.h"
 #include "socketpeer.h"
 
@@ -228,7 +229,8 @@ void TstNetPort::rawBytesAsOnTheWire() {
         got = SocketPeer::readSome(fd, 256, 3000);
     });
     borv::NetPort port;
-    QVERIFY2(port.open(peer.name("tcp").toStdString(), 115200, true), port.errorText().c_str());
+    QVERIFY2(port.open(peer.name("tcp").toStdString(), 115200, true),
+             qPrintable(borv::netFailureText(port.failure())));
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("?"), 1, Clock::now() + 1s), 1);
     QCOMPARE(readAll(port, 256), allByteValues());
     const QByteArray all = allByteValues();
@@ -288,7 +290,7 @@ void TstNetPort::dropFailsLikeHangUpAndReopens() {
     QVERIFY(Clock::now() - start < 4s); // the drop is seen, not waited out
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>("x"), 1, Clock::now() + 1s), 0);
 
-    QVERIFY2(port.reopen(), port.errorText().c_str());
+    QVERIFY2(port.reopen(), qPrintable(borv::netFailureText(port.failure())));
     QVERIFY(!port.hungUp());
     QCOMPARE(go(), 2);
     QCOMPARE(readAll(port, 5), QByteArray("again"));
@@ -327,7 +329,7 @@ void TstNetPort::serverThatClosesAtOnceSaysWhy() {
     borv::NetPort port;
     QVERIFY(!port.open(peer.name(scheme).toStdString(), 115200, true));
     QVERIFY(!port.isOpen());
-    const QString text = QString::fromStdString(port.errorText());
+    const QString text = borv::netFailureText(port.failure());
     QVERIFY2(text.startsWith(QString("127.0.0.1:%1 a fermé la connexion").arg(peer.port())) &&
                  text.endsWith("en disant « Port's device already in use »"),
              qPrintable(text));
@@ -353,7 +355,7 @@ void TstNetPort::openFailures() {
     borv::NetPort port;
     QVERIFY(!port.open(name.toStdString(), 115200, true));
     QVERIFY(!port.isOpen());
-    const QString text = QString::fromStdString(port.errorText());
+    const QString text = borv::netFailureText(port.failure());
     QVERIFY2(text.contains(reason), qPrintable(text));
 }
 
@@ -367,7 +369,7 @@ void TstNetPort::connectTimeOut() {
     borv::NetPort port;
     port.setConnectTimeout(300ms);
     QVERIFY(!port.open(name.toStdString(), 115200, true));
-    const QString text = QString::fromStdString(port.errorText());
+    const QString text = borv::netFailureText(port.failure());
     QVERIFY2(text.contains(QString("pas de réponse de 127.0.0.1:%1 en 0,3 s").arg(peer.port())),
              qPrintable(text));
 
@@ -377,7 +379,8 @@ void TstNetPort::connectTimeOut() {
     borv::NetPort telnet;
     telnet.setConnectTimeout(300ms);
     QVERIFY(!telnet.open(quiet.name("rfc2217").toStdString(), 115200, true));
-    QVERIFY2(QString::fromStdString(telnet.errorText()).contains("tcp://"), telnet.errorText().c_str());
+    QVERIFY2(borv::netFailureText(telnet.failure()).contains("tcp://"),
+             qPrintable(borv::netFailureText(telnet.failure())));
     quiet.stop();
 }
 
@@ -416,12 +419,12 @@ void TstNetPort::telnetSetsTheLine() {
     peer.stop();
     if (!failure.isEmpty()) {
         QVERIFY(!opened);
-        const QString text = QString::fromStdString(port.errorText());
+        const QString text = borv::netFailureText(port.failure());
         QVERIFY2(text.startsWith(QString("127.0.0.1:%1 ").arg(peer.port())) && text.contains(failure),
                  qPrintable(text));
         return;
     }
-    QVERIFY2(opened, port.errorText().c_str());
+    QVERIFY2(opened, qPrintable(borv::netFailureText(port.failure())));
     QVERIFY(server.options.contains(bytes({IAC, WILL, COM_PORT})));
     const QByteArray rateBytes = bytes({rate >> 24, rate >> 16 & 0xFF, rate >> 8 & 0xFF, rate & 0xFF});
     QVERIFY(server.hasCommand(1, rateBytes));
@@ -452,7 +455,8 @@ void TstNetPort::telnetEscapesBothWays() {
         server.pump(3000, [&] { return done.load() || server.data.size() >= 256; });
     });
     borv::NetPort port;
-    QVERIFY2(port.open(peer.name("rfc2217").toStdString(), 115200, true), port.errorText().c_str());
+    QVERIFY2(port.open(peer.name("rfc2217").toStdString(), 115200, true),
+             qPrintable(borv::netFailureText(port.failure())));
     QCOMPARE(readAll(port, 256), all);
     QCOMPARE(port.write(reinterpret_cast<const unsigned char*>(all.constData()), 256, Clock::now() + 1s),
              256);

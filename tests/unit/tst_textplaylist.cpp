@@ -297,6 +297,18 @@ private slots:
             many += (i ? "," : "") + kGood;
         QTest::newRow("64 messages on a 24C64")
             << json(many) << "message 63 : une EEPROM 24C64 garde au plus 63 messages, le script en a 64";
+        // A field's error says where it is: at its name, at its message when it has none.
+        QTest::newRow("position of a field")
+            << json(kGood + "," + message("\"speed\": 3", "\"speed\": 256"))
+            << "ligne 1, colonne 199 : message 1, champ \"speed\" : 256 hors limites";
+        QTest::newRow("position of a missing field")
+            << json(kGood + "," + message(", \"duration\": 15", ""))
+            << "ligne 1, colonne 166 : message 1, champ \"duration\" : champ manquant";
+        QTest::newRow("position on its own line") << json(kGood + ",\n  " + message("\"D\"", "\"Z\""))
+                                                  << "ligne 2, colonne 23 : message 1, champ \"mode\"";
+        QTest::newRow("position of a top field")
+            << json("").replace("\"version\"", "\"author\": \"moi\", \"version\"")
+            << "ligne 1, colonne 31 : champ \"author\" : champ inconnu";
         QTest::newRow("255 on a 24C256")
             << json(many.repeated(4).replace("}{", "},{") + "," + kGood, "24C256")
             << "message 254 : une EEPROM 24C256 garde au plus 254 messages";

@@ -83,8 +83,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption verbose("verbose", "Print every frame and its reply.");
     const QCommandLineOption link("link", "Keep a symbolic link <path> to the line while it is up.",
                                   "path");
-    const QCommandLineOption control(
-        "control-path-file", "Serve a control line too (see control.h); write its path into <file>.", "file");
+    const QCommandLineOption control("control-path-file",
+                                     "Serve a control line too, a second pseudo-terminal to steer the "
+                                     "emulator; write its path into <file>.",
+                                     "file");
     parser.addOptions({version, pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop,
                        corrupt, garbage, split, hangUpAt, verbose, link, control});
     parser.process(app);

@@ -1,4 +1,4 @@
-#include "gui/app/translations.h"
+#include "core/language/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

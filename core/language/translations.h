@@ -1,6 +1,7 @@
 #pragma once
-// The window's language. French is the program's own and the source of every text; English comes
-// from the catalogue built from i18n/borvqt_en.ts. Qt's own dialogs follow the same language.
+// The language of the window and of borvctl. French is the program's own and the source of every
+// text; English comes from the catalogue built from i18n/borvqt_en.ts. Qt's own dialogs follow the
+// same language.
 
 #include <QStringList>
 

@@ -1,0 +1,75 @@
+# bash completion for borvctl: commands, options, their values, playlist files and serial ports.
+
+_borvctl_ports() {
+    # The devices `borvctl ports` lists (its first column, under the header), and COM1 to COM4.
+    printf '%s\n' COM1 COM2 COM3 COM4
+    command -v borvctl >/dev/null && borvctl ports 2>/dev/null | tail -n +2 | cut -d ' ' -f 1
+}
+
+_borvctl() {
+    local cur prev words cword
+    if declare -F _init_completion >/dev/null; then
+        _init_completion -n = || return
+    else
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    fi
+
+    local commands="ports info read write diff clock test restart convert"
+    local global="--port --type --quiet --json --help --version"
+    local command="" i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --port | --type | --format | --mode | --speed | --passes | --duration | --font) ((i++)) ;;
+            --) break ;;
+            -*) ;;
+            *) command=${words[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+        --port)
+            mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_ports)" -- "$cur")
+            return ;;
+        --type) mapfile -t COMPREPLY < <(compgen -W "24C64 24C128 24C256" -- "$cur"); return ;;
+        --format) mapfile -t COMPREPLY < <(compgen -W "bin json" -- "$cur"); return ;;
+        --font) mapfile -t COMPREPLY < <(compgen -W "5x7 8x8 8x8-arabe 16x8" -- "$cur"); return ;;
+        --mode) mapfile -t COMPREPLY < <(compgen -W "D G B H F C W P p b" -- "$cur"); return ;;
+        --speed | --passes | --duration) return ;;
+    esac
+
+    local own=""
+    case $command in
+        ports) own="--probe" ;;
+        read | diff | convert) own="--format" ;;
+        write) own="--format --verify --dry-run" ;;
+        test) own="--mode --speed --passes --duration --font" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$global $own" -- "$cur")
+        return
+    fi
+    if [[ -z $command ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+        return
+    fi
+    case $command in
+        read | write | diff | convert)
+            # Playlists by their extension, the folders to reach them, and "-" for a pipe.
+            compopt -o filenames 2>/dev/null
+            local file
+            COMPREPLY=()
+            while IFS= read -r file; do
+                if [[ -d $file ]]; then
+                    COMPREPLY+=("$file")
+                else
+                    case ${file,,} in *.bin | *.json) COMPREPLY+=("$file") ;; esac
+                fi
+            done < <(compgen -f -- "$cur")
+            [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
+            ;;
+    esac
+}
+complete -F _borvctl borvctl

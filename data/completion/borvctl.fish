@@ -1,0 +1,40 @@
+# fish completion for borvctl: commands, options, their values, playlist files and serial ports.
+
+set -l commands ports info read write diff clock test restart convert
+
+function __borvctl_ports
+    printf '%s\n' COM1 COM2 COM3 COM4
+    command -q borvctl; and borvctl ports 2>/dev/null | tail -n +2 | string split -f 1 ' '
+end
+
+function __borvctl_playlists
+    # Playlists by their extension, the folders to reach them, and "-" for a pipe.
+    set -l token (commandline -ct)
+    for f in $token*
+        if test -d $f
+            echo $f/
+        else if string match -qir '\.(bin|json)$' -- $f
+            echo $f
+        end
+    end
+    echo -
+end
+
+complete -c borvctl -f
+complete -c borvctl -n "not __fish_seen_subcommand_from $commands" -a "$commands"
+complete -c borvctl -l port -x -a '(__borvctl_ports)' -d 'The sign\'s port'
+complete -c borvctl -l type -x -a '24C64 24C128 24C256' -d 'The EEPROM type'
+complete -c borvctl -l quiet -d 'Nothing but the errors'
+complete -c borvctl -l json -d 'A JSON document on stdout'
+complete -c borvctl -s h -l help -d 'The help'
+complete -c borvctl -s V -l version -d 'The version'
+complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert' -l format -x -a 'bin json' -d 'The format of "-" or over the extension'
+complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert' -a '(__borvctl_playlists)'
+complete -c borvctl -n '__fish_seen_subcommand_from write' -l verify -d 'Read back and compare'
+complete -c borvctl -n '__fish_seen_subcommand_from write' -l dry-run -d 'Say what would be written'
+complete -c borvctl -n '__fish_seen_subcommand_from ports' -l probe -d 'Ask each port for a sign'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l mode -x -a 'D G B H F C W P p b' -d 'The mode'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l speed -x -d '0 to 255'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l passes -x -d '1 to 255'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l font -x -a '5x7 8x8 8x8-arabe 16x8' -d 'The font'
