@@ -2,7 +2,9 @@
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
 #include "borv/version.h"
+#include "core/display/animationpicture.h"
 #include "core/display/fonts.h"
+#include "core/display/playlistpreview.h"
 #include "core/language/translations.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
@@ -57,7 +59,8 @@ enum Exit {
 };
 
 constexpr int kMaxTestText = borv::kRecordTextReadLimit; // the editor's text limit
-
+// A day of ticks: far enough for any frame anyone looks for, short enough to be played at once.
+constexpr qint64 kMaxPreviewTick = 24LL * 3600 * 1000 / borv::TickMs;
 
 // QCommandLineParser's own texts, in the program's language.
 class ParserTexts : public QTranslator {
@@ -735,6 +738,46 @@ int convert(const Settings& settings, const QString& in, const QString& out, Pla
     return ExitOk;
 }
 
+// What the sign would play, as a picture file, without a sign or a display.
+struct PreviewRequest {
+    QString input, output;
+    PlaylistFormat format = PlaylistFormat::Unknown; // of the input
+    int row = -1; // the list's item number; -1 the whole playlist
+    borv::AnimationPictureOptions options;
+    qint64 tick = 1;
+};
+
+int preview(const PreviewRequest& request) {
+    QString error;
+    borv::EepromImage image{};
+    if (!loadPlaylistFile(request.input, image, &error, nullptr, request.format)) {
+        fail(error);
+        return ExitFile;
+    }
+    QList<borv::PreviewMessage> messages = borv::imageMessages(image);
+    if (messages.isEmpty()) {
+        fail(Texts::tr("%1 ne contient aucun message").arg(QDir::toNativeSeparators(request.input)));
+        return ExitFile;
+    }
+    if (request.row >= 0) {
+        if (request.row >= messages.size()) {
+            fail(Texts::tr("--row %1 : %2 contient %3, numérotés de 0 à %4")
+                     .arg(request.row)
+                     .arg(QDir::toNativeSeparators(request.input), messagesText(int(messages.size())))
+                     .arg(messages.size() - 1));
+            return ExitUsage;
+        }
+        messages = {messages.at(request.row)};
+    }
+    if (const QString problem =
+            borv::writeAnimationPicture(request.output, messages, request.options, request.tick);
+        !problem.isEmpty()) {
+        fail(problem);
+        return ExitFile;
+    }
+    return ExitOk;
+}
+
 // ---- One sign, or several at once
 
 // A sign command with what it needs, checked before any port is touched.
@@ -888,6 +931,10 @@ const QList<Command>& commands() {
           QStringLiteral("duration"), QStringLiteral("font")}},
         {"restart", 0, {}},
         {"convert", 2, {QStringLiteral("format")}},
+        {"preview",
+         1,
+         {QStringLiteral("output"), QStringLiteral("row"), QStringLiteral("scale"), QStringLiteral("at"),
+          QStringLiteral("tick"), QStringLiteral("format")}},
     };
     return list;
 }
@@ -895,7 +942,9 @@ const QList<Command>& commands() {
 // The options that take a value, and those that do not, as the command line names them.
 const QStringList kValued{QStringLiteral("port"),  QStringLiteral("type"),   QStringLiteral("mode"),
                           QStringLiteral("speed"), QStringLiteral("passes"), QStringLiteral("duration"),
-                          QStringLiteral("font"),  QStringLiteral("format")};
+                          QStringLiteral("font"),  QStringLiteral("format"), QStringLiteral("output"),
+                          QStringLiteral("row"),   QStringLiteral("scale"),  QStringLiteral("at"),
+                          QStringLiteral("tick")};
 const QStringList kFlags{QStringLiteral("help"),   QStringLiteral("version"), QStringLiteral("quiet"),
                          QStringLiteral("verify"), QStringLiteral("json"),    QStringLiteral("dry-run"),
                          QStringLiteral("probe")};
@@ -921,6 +970,11 @@ QStringList prepareArguments(const QStringList& all, QString* error) {
             continue;
         }
         if (a == QLatin1String("-h") || a == QLatin1String("-V")) continue;
+        // -o OUT, or -oOUT.
+        if (a.startsWith(QLatin1String("-o"))) {
+            if (a.size() == 2) ++i;
+            continue;
+        }
         const bool dashed = a.startsWith(u'-') && a.size() > 1;
         if (dashed && !(command == QLatin1String("test") && !textSeen)) {
             *error = Texts::tr("option inconnue « %1 »").arg(a);
@@ -964,6 +1018,10 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "                        --duration, --font) ; un TEXTE qui commence par « - » reste un texte\n"
     "  restart               relance la liste de messages de l'enseigne\n"
     "  convert ENTRÉE SORTIE .bin <-> .json, sans enseigne (--type donne la taille du .bin)\n"
+    "  preview FICHIER -o SORTIE.gif\n"
+    "                        l'animation de FICHIER (.bin ou .json) comme l'enseigne la joue, en\n"
+    "                        GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale,\n"
+    "                        --at ; sans enseigne ni écran\n"
     "\n"
     "FICHIER « - » : l'entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,\n"
     "convert SORTIE), avec --format bin ou json ; de même un tube, comme <(jq ...). Sans « - » ni\n"
@@ -1088,8 +1146,30 @@ int runBorvctl(const QStringList& arguments) {
         QStringLiteral("font"),
         Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
         QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png "
+                       "(une image)."),
+        QStringLiteral("SORTIE"));
+    const QCommandLineOption row(QStringLiteral("row"),
+                                 Texts::tr("preview : le seul message N, numéroté comme dans la liste "
+                                                "(0 pour le premier) ; toute la liste sans cette option."),
+                                 QStringLiteral("N"));
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   Texts::tr("preview : pixels par point, 1 à %1 (4 : les 384 x 32 du "
+                                                  "simulateur).")
+                                       .arg(borv::kLargestScale),
+                                   QStringLiteral("S"), QStringLiteral("4"));
+    const QCommandLineOption at(QStringLiteral("at"),
+                                Texts::tr("preview : l'heure locale des modes horloge et date, "
+                                               "« AAAA-MM-JJ HH:MM:SS » (maintenant par défaut)."),
+                                QStringLiteral("HEURE"));
+    const QCommandLineOption tick(QStringLiteral("tick"),
+                                  Texts::tr("preview : pour une sortie .png, l'image après T pas de "
+                                                 "25 ms (1, la première)."),
+                                  QStringLiteral("T"), QStringLiteral("1"));
     parser.addOptions({help, version, port, type, quiet, json, format, verify, dryRunOption, probe, mode,
-                       speed, passes, duration, font});
+                       speed, passes, duration, font, outputOption, row, scale, at, tick});
     parser.addPositionalArgument(QStringLiteral("commande"), Texts::tr("Une des commandes ci-dessus."),
                                  Texts::tr("COMMANDE [ARGUMENTS]"));
 
@@ -1110,7 +1190,8 @@ int runBorvctl(const QStringList& arguments) {
         return ExitOk;
     }
     // A value given twice would leave one of them unused without a word.
-    for (const QCommandLineOption& single : {type, format, mode, speed, passes, duration, font})
+    for (const QCommandLineOption& single :
+         {type, format, mode, speed, passes, duration, font, outputOption, row, scale, at, tick})
         if (parser.values(single).size() > 1)
             return usage(Texts::tr("--%1 est donné plusieurs fois").arg(single.names().first()));
 
@@ -1127,9 +1208,10 @@ int runBorvctl(const QStringList& arguments) {
                          .arg(command->arguments)
                          .arg(args.size() - 1));
     for (const QCommandLineOption& own :
-         {verify, mode, speed, passes, duration, font, format, dryRunOption, probe})
-        if (parser.isSet(own) && !command->options.contains(own.names().first()))
-            return usage(Texts::tr("--%1 ne va pas avec %2").arg(own.names().first(), name));
+         {verify, mode, speed, passes, duration, font, format, dryRunOption, probe, outputOption, row, scale, at,
+          tick})
+        if (parser.isSet(own) && !command->options.contains(own.names().last()))
+            return usage(Texts::tr("--%1 ne va pas avec %2").arg(own.names().last(), name));
 
     Settings settings = readSettings(parser.values(port), parser.value(type), parser.isSet(quiet), &error);
     if (!error.isEmpty()) return usage(error);
@@ -1163,6 +1245,43 @@ int runBorvctl(const QStringList& arguments) {
     if (name == QLatin1String("ports")) return listPorts(settings, parser.isSet(probe));
     if (name == QLatin1String("convert"))
         return convert(settings, args[1], args[2], formatOf(args[1]), formatOf(args[2]));
+    if (name == QLatin1String("preview")) {
+        PreviewRequest request;
+        request.input = args[1];
+        request.format = formatOf(args[1]);
+        request.output = parser.value(outputOption);
+        if (request.output.isEmpty())
+            return usage(Texts::tr("preview : -o SORTIE.gif ou SORTIE.png manque"));
+        const borv::PictureKind kind = borv::pictureKind(request.output);
+        if (kind == borv::PictureKind::Unknown)
+            return usage(Texts::tr("preview : %1 n'est ni un .gif ni un .png")
+                             .arg(QDir::toNativeSeparators(request.output)));
+        int value = 0;
+        if (parser.isSet(row)) {
+            if (!parseByte(parser.value(row), 0, borv::kImageRecordSlots - 1, &value))
+                return usage(Texts::tr("--row : un numéro de message, 0 pour le premier"));
+            request.row = value;
+        }
+        if (!parseByte(parser.value(scale), 1, borv::kLargestScale, &value))
+            return usage(Texts::tr("--scale : 1 à %1").arg(borv::kLargestScale));
+        request.options.scale = value;
+        if (parser.isSet(at)) {
+            request.options.at =
+                QDateTime::fromString(parser.value(at).trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!request.options.at.isValid())
+                return usage(Texts::tr("--at : « %1 » n'est pas une heure AAAA-MM-JJ HH:MM:SS")
+                                 .arg(parser.value(at)));
+        }
+        if (parser.isSet(tick)) {
+            if (kind != borv::PictureKind::Png)
+                return usage(Texts::tr("--tick ne va qu'avec une sortie .png"));
+            bool ok = false;
+            request.tick = parser.value(tick).toLongLong(&ok);
+            if (!ok || request.tick < 1 || request.tick > kMaxPreviewTick)
+                return usage(Texts::tr("--tick : 1 à %1").arg(kMaxPreviewTick));
+        }
+        return preview(request);
+    }
 
     TestMessage message;
     if (name == QLatin1String("test")) {

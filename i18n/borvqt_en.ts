@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>AnimationPicture</name>
+    <message>
+        <source>l&apos;animation dépasserait %1 Mo : rien n&apos;a été écrit</source>
+        <translation>the animation would exceed %1 MB: nothing was written</translation>
+    </message>
+    <message>
+        <source>GIF impossible à écrire (%1)</source>
+        <translation>the GIF cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>« %1 » : %2</source>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message>
+        <source>aucun message à jouer</source>
+        <translation>no message to play</translation>
+    </message>
+    <message>
+        <source>échelle %1 hors de 1 à %2</source>
+        <translation>scale %1 outside 1 to %2</translation>
+    </message>
+    <message>
+        <source>exportation interrompue : rien n&apos;a été écrit</source>
+        <translation>export interrupted: nothing was written</translation>
+    </message>
+    <message>
+        <source>PNG impossible à écrire</source>
+        <translation>the PNG cannot be written</translation>
+    </message>
+    <message>
+        <source>extension inconnue : .gif ou .png</source>
+        <translation>unknown extension: .gif or .png</translation>
+    </message>
+</context>
+<context>
     <name>BorvQtDialog</name>
     <message>
         <source>T°C=??.?°C</source>
@@ -469,6 +504,44 @@ Do you want to restore it?</translation>
 Elle est gardée sous le nom %1.</source>
         <translation>
 It is kept under the name %1.</translation>
+    </message>
+    <message>
+        <source>Exporter :</source>
+        <translation>Export:</translation>
+    </message>
+    <message>
+        <source>le message en cours d&apos;édition</source>
+        <translation>the message being edited</translation>
+    </message>
+    <message>
+        <source>la ligne %1 de la liste</source>
+        <translation>row %1 of the list</translation>
+    </message>
+    <message>
+        <source>toute la liste (%1)</source>
+        <translation>the whole list (%1)</translation>
+    </message>
+    <message>
+        <source>Animation GIF (*.gif)</source>
+        <translation>GIF animation (*.gif)</translation>
+    </message>
+    <message>
+        <source>Exporter l&apos;animation</source>
+        <translation>Export the animation</translation>
+    </message>
+    <message>
+        <source>Exportation de l&apos;animation : %1 s jouées…</source>
+        <translation>Exporting the animation: %1 s played…</translation>
+    </message>
+    <message>
+        <source>L&apos;animation n&apos;a pas été exportée :
+%1</source>
+        <translation>The animation was not exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Animation : %1 exportée</source>
+        <translation>Animation: %1 exported</translation>
     </message>
 </context>
 <context>
@@ -1571,6 +1644,10 @@ Questions and remarks: see the README file that comes with the program.</transla
         <source>Rétablir</source>
         <translation>Redo</translation>
     </message>
+    <message>
+        <source>Exporter l&apos;animation…</source>
+        <translation>Export the animation…</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryCopy</name>
@@ -2260,6 +2337,14 @@ Questions and remarks: see the README file that comes with the program.</transla
         <translation>, %1 s left</translation>
     </message>
     <message>
+        <source>%1 ne contient aucun message</source>
+        <translation>%1 holds no message</translation>
+    </message>
+    <message>
+        <source>--row %1 : %2 contient %3, numérotés de 0 à %4</source>
+        <translation>--row %1: %2 holds %3, numbered 0 to %4</translation>
+    </message>
+    <message>
         <source>Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.
 
 Commandes :
@@ -2277,6 +2362,10 @@ Commandes :
                         --duration, --font) ; un TEXTE qui commence par « - » reste un texte
   restart               relance la liste de messages de l&apos;enseigne
   convert ENTRÉE SORTIE .bin &lt;-&gt; .json, sans enseigne (--type donne la taille du .bin)
+  preview FICHIER -o SORTIE.gif
+                        l&apos;animation de FICHIER (.bin ou .json) comme l&apos;enseigne la joue, en
+                        GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale,
+                        --at ; sans enseigne ni écran
 
 FICHIER « - » : l&apos;entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,
 convert SORTIE), avec --format bin ou json ; de même un tube, comme &lt;(jq ...). Sans « - » ni
@@ -2320,6 +2409,10 @@ Commands:
                         --font); a TEXT starting with "-" stays a text
   restart               restarts the sign's playlist
   convert IN OUT        .bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)
+  preview FILE -o OUT.gif
+                        FILE's animation (.bin or .json) as the sign plays it, as an
+                        animated GIF; -o OUT.png: a single frame (--tick); --row, --scale,
+                        --at; without a sign or a display
 
 FILE "-": standard input (write, diff, convert IN) or standard output (read, convert OUT),
 with --format bin or json; a pipe too, such as &lt;(jq ...). Without "-" or a pipe, --format
@@ -2345,6 +2438,54 @@ Exit status: 0 success, 1 usage (or standard output cannot be written), 2 port c
 opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verification,
 6 invalid input file or output cannot be written, 7 diff: the sign and the file differ,
 130 interrupted (Ctrl+C, SIGINT), 143 stopped (SIGTERM).</translation>
+    </message>
+    <message>
+        <source>preview : le fichier écrit, .gif (l&apos;animation) ou .png (une image).</source>
+        <translation>preview: the file written, .gif (the animation) or .png (one frame).</translation>
+    </message>
+    <message>
+        <source>preview : le seul message N, numéroté comme dans la liste (0 pour le premier) ; toute la liste sans cette option.</source>
+        <translation>preview: only message N, numbered as in the list (0 for the first); the whole list without this option.</translation>
+    </message>
+    <message>
+        <source>preview : pixels par point, 1 à %1 (4 : les 384 x 32 du simulateur).</source>
+        <translation>preview: pixels a dot, 1 to %1 (4: the simulator's 384 x 32).</translation>
+    </message>
+    <message>
+        <source>preview : l&apos;heure locale des modes horloge et date, « AAAA-MM-JJ HH:MM:SS » (maintenant par défaut).</source>
+        <translation>preview: the local time of the clock and date modes, &quot;YYYY-MM-DD HH:MM:SS&quot; (now by default).</translation>
+    </message>
+    <message>
+        <source>preview : pour une sortie .png, l&apos;image après T pas de 25 ms (1, la première).</source>
+        <translation>preview: for a .png output, the frame after T ticks of 25 ms (1, the first).</translation>
+    </message>
+    <message>
+        <source>preview : -o SORTIE.gif ou SORTIE.png manque</source>
+        <translation>preview: -o OUT.gif or OUT.png is missing</translation>
+    </message>
+    <message>
+        <source>preview : %1 n&apos;est ni un .gif ni un .png</source>
+        <translation>preview: %1 is neither a .gif nor a .png</translation>
+    </message>
+    <message>
+        <source>--row : un numéro de message, 0 pour le premier</source>
+        <translation>--row: a message number, 0 for the first</translation>
+    </message>
+    <message>
+        <source>--scale : 1 à %1</source>
+        <translation>--scale: 1 to %1</translation>
+    </message>
+    <message>
+        <source>--at : « %1 » n&apos;est pas une heure AAAA-MM-JJ HH:MM:SS</source>
+        <translation>--at: &quot;%1&quot; is not a time YYYY-MM-DD HH:MM:SS</translation>
+    </message>
+    <message>
+        <source>--tick ne va qu&apos;avec une sortie .png</source>
+        <translation>--tick only goes with a .png output</translation>
+    </message>
+    <message>
+        <source>--tick : 1 à %1</source>
+        <translation>--tick: 1 to %1</translation>
     </message>
 </context>
 <context>

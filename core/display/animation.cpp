@@ -196,6 +196,11 @@ void runMode(AnimationState& s) {
 
 } // namespace
 
+QDateTime animationNow(const AnimationState& state) {
+    if (state.ownClockMs >= 0) return QDateTime::fromMSecsSinceEpoch(state.ownClockMs);
+    return borv::localNow();
+}
+
 AnimationState& animationState() {
     return programAnimation;
 }
@@ -226,17 +231,18 @@ void animationTick(AnimationState& s) {
     if (s.cycleCounter <= 240) s.cycleCounter = 241;
     // Only the clock modes look at the time; the other modes spare the clock read.
     if (s.mode == 'P' || s.mode == 'p') {
-        const QTime now = borv::localNow().time();
+        const QTime now = animationNow(s).time();
         s.hour = static_cast<std::uint8_t>(now.hour());
         s.minute = static_cast<std::uint8_t>(now.minute());
         s.second = static_cast<std::uint8_t>(now.second());
     }
     if (s.mode == 'D') {
         scrollRightToLeft(s);
-        return;
+    } else {
+        if (s.previousMode != s.mode) startMode(s);
+        runMode(s);
     }
-    if (s.previousMode != s.mode) startMode(s);
-    runMode(s);
+    if (s.ownClockMs >= 0) s.ownClockMs += TickMs;
 }
 
 } // namespace borv

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <QDateTime>
 #include <string_view>
 
 namespace borv {
@@ -46,11 +47,20 @@ struct AnimationState {
     std::uint8_t hour = 0;
     std::uint8_t minute = 0;
     std::uint8_t second = 0;
+    // Not negative: the clock the modes P, p and W read, in ms since the epoch, moved on by a
+    // tick's 25 ms at every tick, instead of the computer's clock. A picture of the animation
+    // plays the time it was made for, at its own pace.
+    std::int64_t ownClockMs = -1;
     LedFrame frame;
 };
 
+inline constexpr int TickMs = 25;
+
 // The program-wide record, there from program start; tests may reset it with = AnimationState{}.
 AnimationState& animationState();
+
+// The local date and time the record's clock modes read now.
+QDateTime animationNow(const AnimationState& state);
 
 // Hands a message to the engine; the next tick starts its mode afresh. text is zero-terminated
 // sign codes, or nullptr to keep the current text; a text longer than 84 codes is cut at 84.

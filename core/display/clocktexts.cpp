@@ -48,7 +48,7 @@ private:
 } // namespace
 
 void clockText(AnimationState& state, std::uint8_t position) {
-    const QTime now = borv::localNow().time();
+    const QTime now = animationNow(state).time();
     state.hour = static_cast<std::uint8_t>(now.hour());
     state.minute = static_cast<std::uint8_t>(now.minute());
     state.second = static_cast<std::uint8_t>(now.second());
@@ -69,7 +69,7 @@ void temperatureText(AnimationState& state, std::uint8_t position) {
 }
 
 void dateText(AnimationState& state, std::uint8_t position) {
-    const QDate today = borv::localNow().date();
+    const QDate today = animationNow(state).date();
     BufferWriter out(state, position);
     out << DayNames[today.dayOfWeek() % 7] << ' ';
     out.number(today.day()) << ' ';

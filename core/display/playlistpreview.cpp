@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace borv {
 
@@ -20,26 +19,48 @@ bool countsPasses(char mode) {
 
 } // namespace
 
+namespace {
+
+PreviewMessage fromRecord(const quint8* record) {
+    PreviewMessage message;
+    message.mode = char(record[kRecordModeOffset]);
+    message.speed = record[kRecordSpeedOffset];
+    message.passes = record[kRecordPassesOffset];
+    message.duration = record[kRecordDurationOffset];
+    message.font = record[kRecordFontOffset];
+    const char* text = reinterpret_cast<const char*>(record + kRecordTextOffset);
+    message.text = QByteArray(text, qsizetype(strnlen(text, TextCapacity)));
+    return message;
+}
+
+} // namespace
+
+// The image, not the rows: whatever the sign would get (the conversion of the text, numbers that do
+// not read as numbers, a text cut to its field) the preview plays too.
 QList<PreviewMessage> previewMessages(const MessageRows& rows) {
-    // The image, not the rows: whatever the sign would get (the conversion of the text, numbers
-    // that do not read as numbers, a text cut to its field) the preview plays too.
-    const auto image = std::make_unique<EepromImage>();
-    buildImage(rows, *image);
     const qsizetype count = std::min<qsizetype>(rows.size(), kImageRecordSlots);
     QList<PreviewMessage> messages;
     messages.reserve(count);
     for (qsizetype k = 0; k < count; ++k) {
-        const quint8* record = image->data() + (k + 1) * kEepromBlockSize;
-        PreviewMessage message;
-        message.mode = char(record[kRecordModeOffset]);
-        message.speed = record[kRecordSpeedOffset];
-        message.passes = record[kRecordPassesOffset];
-        message.duration = record[kRecordDurationOffset];
-        message.font = record[kRecordFontOffset];
-        const char* text = reinterpret_cast<const char*>(record + kRecordTextOffset);
-        message.text = QByteArray(text, qsizetype(strnlen(text, TextCapacity)));
-        messages << message;
+        quint8 record[kEepromBlockSize] = {};
+        writeRecord(rows.at(k), int(k), record);
+        messages << fromRecord(record);
     }
+    return messages;
+}
+
+PreviewMessage previewMessage(const MessageRow& row) {
+    quint8 record[kEepromBlockSize] = {};
+    writeRecord(row, 0, record);
+    return fromRecord(record);
+}
+
+QList<PreviewMessage> imageMessages(const EepromImage& image) {
+    const int count = std::min<int>(image[kHeaderCountOffset], kImageRecordSlots);
+    QList<PreviewMessage> messages;
+    messages.reserve(count);
+    for (int k = 0; k < count; ++k)
+        messages << fromRecord(image.data() + (k + 1) * kEepromBlockSize);
     return messages;
 }
 

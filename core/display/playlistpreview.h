@@ -14,6 +14,7 @@
 // blank characters before the text comes in again).
 
 #include "core/display/animation.h"
+#include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 
 #include <QByteArray>
@@ -33,6 +34,9 @@ struct PreviewMessage {
 
 // The rows as the EEPROM image holds them: built with the same code as the image the sign is sent.
 QList<PreviewMessage> previewMessages(const MessageRows& rows);
+PreviewMessage previewMessage(const MessageRow& row);
+// The messages an image holds, as many as its header counts (at most the records it has room for).
+QList<PreviewMessage> imageMessages(const EepromImage& image);
 
 // Ticks a standing message plays for its duration in fifteenths of a second.
 int standingTicks(std::uint8_t duration);

@@ -37,21 +37,22 @@ void buildImage(const MessageRows& rows, EepromImage& image) {
     std::memcpy(image.data() + kHeaderNameOffset, kProgramName, sizeof kProgramName);
 
     const qsizetype written = std::min<qsizetype>(rows.size(), kImageRecordSlots);
-    for (qsizetype k = 0; k < written; ++k) {
-        const MessageRow& row = rows.at(k);
-        quint8* record = image.data() + (k + 1) * kEepromBlockSize;
-        record[kRecordAddressOffset] = quint8(k);
-        record[kRecordNumberOffset] = quint8(k);
-        record[kRecordModeOffset] = firstCharacterByte(row.mode);
-        record[kRecordSpeedOffset] = columnByte(row.speed);
-        record[kRecordPassesOffset] = columnByte(row.passes);
-        record[kRecordDurationOffset] = columnByte(row.duration);
-        record[kRecordFontOffset] = columnByte(row.font);
+    for (qsizetype k = 0; k < written; ++k)
+        writeRecord(rows.at(k), int(k), image.data() + (k + 1) * kEepromBlockSize);
+}
 
-        const QByteArray codes = borv::encodeSignText(row.text, record[kRecordFontOffset]);
-        const qsizetype length = std::min<qsizetype>(codes.size(), kRecordTextField);
-        if (length > 0) std::memcpy(record + kRecordTextOffset, codes.constData(), size_t(length));
-    }
+void writeRecord(const MessageRow& row, int index, quint8* record) {
+    record[kRecordAddressOffset] = quint8(index);
+    record[kRecordNumberOffset] = quint8(index);
+    record[kRecordModeOffset] = firstCharacterByte(row.mode);
+    record[kRecordSpeedOffset] = columnByte(row.speed);
+    record[kRecordPassesOffset] = columnByte(row.passes);
+    record[kRecordDurationOffset] = columnByte(row.duration);
+    record[kRecordFontOffset] = columnByte(row.font);
+
+    const QByteArray codes = borv::encodeSignText(row.text, record[kRecordFontOffset]);
+    const qsizetype length = std::min<qsizetype>(codes.size(), kRecordTextField);
+    if (length > 0) std::memcpy(record + kRecordTextOffset, codes.constData(), size_t(length));
 }
 
 MessageRows parseImage(QByteArrayView bytes) {

@@ -62,6 +62,8 @@ using EepromImage = std::array<quint8, kEepromImageSize>;
 // record's font. A numeric column that is not a decimal integer is written as 0; every number keeps its
 // low 8 bits. Converted texts longer than 121 codes are cut.
 void buildImage(const MessageRows& rows, EepromImage& image);
+// The record of one row at position index, as buildImage writes it, into a zeroed 128-byte block.
+void writeRecord(const MessageRow& row, int index, quint8* record);
 
 // The rows the image holds, numbered 0, 1, ... The count at offset 2 is trusted, so records past the
 // last message give rows of zeros (empty text and mode, "0" numbers). Texts are read up to their first

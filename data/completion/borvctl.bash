@@ -17,12 +17,13 @@ _borvctl() {
         cword=$COMP_CWORD
     fi
 
-    local commands="ports info read write diff clock test restart convert"
+    local commands="ports info read write diff clock test restart convert preview"
     local global="--port --type --quiet --json --help --version"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --type | --format | --mode | --speed | --passes | --duration | --font) ((i++)) ;;
+            --port | --type | --format | --mode | --speed | --passes | --duration | --font | \
+                -o | --output | --row | --scale | --at | --tick) ((i++)) ;;
             --) break ;;
             -*) ;;
             *) command=${words[i]}; break ;;
@@ -37,7 +38,11 @@ _borvctl() {
         --format) mapfile -t COMPREPLY < <(compgen -W "bin json" -- "$cur"); return ;;
         --font) mapfile -t COMPREPLY < <(compgen -W "5x7 8x8 8x8-arabe 16x8" -- "$cur"); return ;;
         --mode) mapfile -t COMPREPLY < <(compgen -W "D G B H F C W P p b" -- "$cur"); return ;;
-        --speed | --passes | --duration) return ;;
+        --speed | --passes | --duration | --row | --scale | --at | --tick) return ;;
+        -o | --output)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.@(gif|png|GIF|PNG)' -- "$cur"; compgen -d -- "$cur")
+            return ;;
     esac
 
     local own=""
@@ -46,6 +51,7 @@ _borvctl() {
         read | diff | convert) own="--format" ;;
         write) own="--format --verify --dry-run" ;;
         test) own="--mode --speed --passes --duration --font" ;;
+        preview) own="--output --row --scale --at --tick --format" ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$global $own" -- "$cur")
@@ -56,7 +62,7 @@ _borvctl() {
         return
     fi
     case $command in
-        read | write | diff | convert)
+        read | write | diff | convert | preview)
             # Playlists by their extension, the folders to reach them, and "-" for a pipe.
             compopt -o filenames 2>/dev/null
             local file

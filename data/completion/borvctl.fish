@@ -1,6 +1,6 @@
 # fish completion for borvctl: commands, options, their values, playlist files and serial ports.
 
-set -l commands ports info read write diff clock test restart convert
+set -l commands ports info read write diff clock test restart convert preview
 
 function __borvctl_ports
     printf '%s\n' COM1 COM2 COM3 COM4
@@ -28,8 +28,8 @@ complete -c borvctl -l quiet -d 'Nothing but the errors'
 complete -c borvctl -l json -d 'A JSON document on stdout'
 complete -c borvctl -s h -l help -d 'The help'
 complete -c borvctl -s V -l version -d 'The version'
-complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert' -l format -x -a 'bin json' -d 'The format of "-" or over the extension'
-complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert' -a '(__borvctl_playlists)'
+complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert preview' -l format -x -a 'bin json' -d 'The format of "-" or over the extension'
+complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert preview' -a '(__borvctl_playlists)'
 complete -c borvctl -n '__fish_seen_subcommand_from write' -l verify -d 'Read back and compare'
 complete -c borvctl -n '__fish_seen_subcommand_from write' -l dry-run -d 'Say what would be written'
 complete -c borvctl -n '__fish_seen_subcommand_from ports' -l probe -d 'Ask each port for a sign'
@@ -38,3 +38,8 @@ complete -c borvctl -n '__fish_seen_subcommand_from test' -l speed -x -d '0 to 2
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l passes -x -d '1 to 255'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l font -x -a '5x7 8x8 8x8-arabe 16x8' -d 'The font'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -s o -l output -r -a '(__fish_complete_suffix .gif .png)' -d 'The GIF or PNG written'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -l row -x -d 'Only the message numbered N, from 0'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -l scale -x -d 'Pixels a dot, 1 to 64'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -l at -x -d 'The clock modes\' local time'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -l tick -x -d 'The PNG\'s frame, 25 ms ticks'

@@ -180,6 +180,9 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         ->setObjectName("import text");
     fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
         ->setObjectName("export text");
+    // What the sign plays, as a picture anyone can look at.
+    fileMenu->addAction(tr("Exporter l'animation…"), editor, &BorvQtDialog::exportAnimationClick)
+        ->setObjectName("export animation");
     fileMenu->addSeparator();
     fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);

@@ -4,6 +4,7 @@
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/recoverycopy.h"
 #include "gui/editor/messagelistview.h"
+#include "gui/editor/messagerowdelegate.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/editor/scriptpreview.h"
 #include "gui/widgets/dialogs.h"
@@ -82,6 +83,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     recoveryTimer->setSingleShot(true);
     recoveryTimer->setInterval(kRecoveryDelay);
     connect(recoveryTimer, &QTimer::timeout, this, &BorvQtDialog::writeRecoveryCopy);
+    ListView->setItemDelegate(new MessageRowDelegate(ListView));
     if (auto* view = qobject_cast<MessageListView*>(ListView))
         connect(view, &MessageListView::rowDropped, this, &BorvQtDialog::rowDropped);
 

@@ -2,9 +2,10 @@
 // The editor: the playlist (the rows of the list view, there is no other copy), the editing
 // operations, the files, the preview, the sign link and the printout. One .cpp per subsystem:
 // borvqtdialog.cpp (the list), borvqtdialog_imagefiles.cpp, borvqtdialog_textfiles.cpp,
-// borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_transfer.cpp,
-// borvqtdialog_signcommands.cpp, borvqtdialog_print.cpp.
+// borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_animation.cpp,
+// borvqtdialog_transfer.cpp, borvqtdialog_signcommands.cpp, borvqtdialog_print.cpp.
 
+#include "core/display/playlistpreview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/playlistchange.h"
@@ -88,6 +89,8 @@ public slots:
     // The playlist as a JSON text file, beside the binary image.
     virtual void importTextClick();
     virtual void exportTextClick();
+    // "Exporter l'animation…": the edited message, the highlighted row or the whole list as a GIF.
+    virtual void exportAnimationClick();
     void printClick() override;
     void modeActivated(int index) override;
     void comActivated(int index) override;
@@ -157,6 +160,8 @@ protected:
     QString editedText() const;
     // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
     QByteArray editedSignCodes();
+    // The message of the edit fields as the simulator plays it.
+    borv::PreviewMessage editedMessage();
     // Ends the playing of the list, if it plays; true when it did.
     bool endScriptPreview();
     // The letter of cmbMode's current entry, 0 for none.

@@ -1,5 +1,6 @@
 #include "gui/editor/scriptpreview.h"
 
+#include "gui/editor/messagerowdelegate.h"
 #include "gui/widgets/simuborvane.h"
 
 #include <QStatusBar>
@@ -7,15 +8,16 @@
 #include <QTreeWidget>
 
 // Paints the playing row bold on amber, whether selected or not; the items themselves stay as they
-// are, so the list reports no change and the unsaved-changes flag cannot move.
-class PlayingRowDelegate : public QStyledItemDelegate {
+// are, so the list reports no change and the unsaved-changes flag cannot move. The rows keep their
+// pictures.
+class PlayingRowDelegate : public MessageRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using MessageRowDelegate::MessageRowDelegate;
     int row = -1;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+        MessageRowDelegate::initStyleOption(option, index);
         if (index.row() != row || index.parent().isValid()) return;
         option->font.setBold(true);
         option->backgroundBrush = QColor(255, 200, 64);

@@ -1,10 +1,13 @@
 #include "gui/widgets/dialogs.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -111,6 +114,32 @@ QString WidgetDialogs::saveFileName(QWidget* parent, const QString& filter) {
     // The replace question is the editor's own, asked after the ".bin" suffix is settled.
     return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString WidgetDialogs::saveFileWithChoice(QWidget* parent, const QString& filter, SaveChoice& choice) {
+    // The toolkit's own dialog, so that the choice can sit in its layout under the file type.
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    auto* entries = new QComboBox(&dialog);
+    entries->setObjectName("save choice");
+    entries->addItems(choice.entries);
+    entries->setCurrentIndex(choice.chosen);
+    auto* label = new QLabel(choice.label, &dialog);
+    label->setBuddy(entries);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(entries, row, 1);
+    } else if (dialog.layout()) {
+        dialog.layout()->addWidget(label);
+        dialog.layout()->addWidget(entries);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    choice.chosen = entries->currentIndex();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool WidgetDialogs::printSetup(QPrinter* printer, QWidget* parent) {

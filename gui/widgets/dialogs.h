@@ -30,6 +30,20 @@ public:
     // The chosen file name, or an empty string when the dialog was cancelled.
     virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
+
+    // A choice the file dialog shows beside the file name: a label and its entries; chosen is the
+    // entry shown first, and the one picked once the dialog is accepted.
+    struct SaveChoice {
+        QString label;
+        QStringList entries;
+        int chosen = 0;
+    };
+    // The save dialog with that choice; empty when cancelled (choice.chosen is then unchanged).
+    // Without a dialog of its own, the plain one and the entry shown first.
+    virtual QString saveFileWithChoice(QWidget* parent, const QString& filter, SaveChoice& choice) {
+        Q_UNUSED(choice);
+        return saveFileName(parent, filter);
+    }
     // True when the user accepted the printer set-up.
     virtual bool printSetup(QPrinter* printer, QWidget* parent) = 0;
     virtual void about(QWidget* parent, const QString& caption, const QString& text) = 0;
@@ -67,6 +81,7 @@ public:
     int message(const Box& box) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
+    QString saveFileWithChoice(QWidget* parent, const QString& filter, SaveChoice& choice) override;
     bool printSetup(QPrinter* printer, QWidget* parent) override;
     void about(QWidget* parent, const QString& caption, const QString& text) override;
     QString askText(QWidget* parent, const QString& caption, const QString& label,

@@ -1,20 +1,10 @@
 #include "gui/widgets/simuborvane.h"
 
-#include <algorithm>
-#include <cstring>
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QTimer>
-
-namespace {
-
-constexpr QRgb LitColour = qRgba(255, 0, 0, 255);
-constexpr QRgb DarkColour = qRgba(0, 0, 0, 255);
-constexpr QRgb GridColour = qRgba(0, 0, 0, 255);
-
-} // namespace
 
 SimuBorvane::SimuBorvane(QLabel* label, borv::AnimationState& animation)
     : QWidget(nullptr), target(label), state(animation), animationTimer(new QTimer(this)) {
@@ -29,7 +19,7 @@ SimuBorvane::SimuBorvane(QLabel* label, borv::AnimationState& animation)
         if (target->minimumSize() == pictureSize && target->maximumSize() == pictureSize) {
             target->setAttribute(Qt::WA_OpaquePaintEvent);
             labelShown = true;
-            paint(onLabel, composed);
+            composed = borv::framePicture(onLabel, PixelsPerDot);
             target->setPixmap(QPixmap::fromImage(composed));
         }
     }
@@ -105,7 +95,7 @@ void SimuBorvane::renderFrame(std::int8_t rowShift, std::int8_t shutterRows) {
     if (labelShown && shown.bits == onLabel.bits) return;
     onLabel = shown;
     labelShown = true;
-    paint(shown, composed);
+    composed = borv::framePicture(shown, PixelsPerDot);
     if (target) target->setPixmap(QPixmap::fromImage(composed));
 }
 
@@ -118,28 +108,5 @@ QImage SimuBorvane::composePicture(const borv::LedFrame& frame, std::int8_t rowS
 
 void SimuBorvane::composePicture(const borv::LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
                                  QImage& into) {
-    paint(borv::shownFrame(frame, rowShift, shutterRows), into);
-}
-
-void SimuBorvane::paint(const borv::LedFrame& shown, QImage& into) {
-    // A fresh image each time: the label's pixmap shares the last one, and writing into that would
-    // first copy it whole.
-    QImage picture(PictureWidth, PictureHeight, QImage::Format_RGB32);
-    // Each dot row: one grid line, then three identical pixel rows of grid pixel + 3 dot pixels.
-    for (int row = 0; row < borv::LedFrame::Rows; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row * PixelsPerDot));
-        std::fill(line, line + PictureWidth, GridColour);
-        auto* dots = reinterpret_cast<QRgb*>(picture.scanLine(row * PixelsPerDot + 1));
-        QRgb* block = dots;
-        const std::uint8_t* bits = shown.bits.data() + borv::LedFrame::BytesPerRow * row;
-        for (int byte = 0; byte < borv::LedFrame::BytesPerRow; ++byte)
-            for (int mask = 0x80; mask; mask >>= 1, block += PixelsPerDot) {
-                const QRgb colour = bits[byte] & mask ? LitColour : DarkColour;
-                block[0] = GridColour;
-                block[1] = block[2] = block[3] = colour;
-            }
-        for (int copy = 2; copy < PixelsPerDot; ++copy)
-            std::memcpy(picture.scanLine(row * PixelsPerDot + copy), dots, PictureWidth * sizeof(QRgb));
-    }
-    into = std::move(picture);
+    into = borv::framePicture(borv::shownFrame(frame, rowShift, shutterRows), PixelsPerDot);
 }

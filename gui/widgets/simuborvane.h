@@ -3,6 +3,7 @@
 // frame of the animation record onto a label, 4 x 4 pixels a dot.
 
 #include "core/display/animation.h"
+#include "core/display/framepicture.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,10 +17,10 @@ class SimuBorvane : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int PixelsPerDot = 4;
-    static constexpr int PictureWidth = borv::LedFrame::Columns * PixelsPerDot; // 384
-    static constexpr int PictureHeight = borv::LedFrame::Rows * PixelsPerDot;   // 32
-    static constexpr int TickMs = 25;
+    static constexpr int PixelsPerDot = borv::kSimulatorScale;
+    static constexpr int PictureWidth = borv::pictureWidth(PixelsPerDot);   // 384
+    static constexpr int PictureHeight = borv::pictureHeight(PixelsPerDot); // 32
+    static constexpr int TickMs = borv::TickMs;
     // While no picture is seen, the timer wakes this many times less often and runs as many ticks
     // at once: the engine keeps its pace (a playlist its timing) at a tenth of the wake-ups.
     static constexpr int UnseenTicksPerWake = 10;
@@ -49,7 +50,7 @@ public:
     // ready for when it shows.
     bool pictureIsSeen() const;
 
-    // The picture of a frame: red lit dots, black dark dots, a black line above and left of each dot.
+    // The picture of a frame in the core's LED look (framePicture) at 4 pixels a dot.
     static QImage composePicture(const borv::LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows);
     static void composePicture(const borv::LedFrame& frame, std::int8_t rowShift, std::int8_t shutterRows,
                                QImage& into);
@@ -62,7 +63,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void paint(const borv::LedFrame& shown, QImage& into);
     void timerTicks();
     // The timer's pace for whether the picture is seen; seen again, the picture is shown at once.
     void adjustPace();

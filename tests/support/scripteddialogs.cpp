@@ -24,6 +24,13 @@ QString ScriptedDialogs::saveFileName(QWidget*, const QString& filter) {
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 
+QString ScriptedDialogs::saveFileWithChoice(QWidget* parent, const QString& filter, SaveChoice& choice) {
+    choicesShown << choice;
+    const QString name = saveFileName(parent, filter);
+    if (!name.isEmpty() && !saveChoices.isEmpty()) choice.chosen = saveChoices.dequeue();
+    return name;
+}
+
 bool ScriptedDialogs::printSetup(QPrinter*, QWidget*) {
     ++printDialogs;
     return printAnswers.isEmpty() ? false : printAnswers.dequeue();

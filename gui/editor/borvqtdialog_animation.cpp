@@ -1,0 +1,93 @@
+// The sign's animation as an animated GIF: the message being edited, the highlighted row or the whole
+// list, played by the core as the simulator and the whole-list preview play it.
+#include "gui/editor/borvqtdialog.h"
+
+#include "core/display/animationpicture.h"
+#include "core/display/playlistpreview.h"
+#include "core/sign/seams.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/inputguard.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace {
+
+enum class Export { Edited, Row, List };
+
+} // namespace
+
+borv::PreviewMessage BorvQtDialog::editedMessage() {
+    // What textChanged() hands the simulator, with the passes the list would keep.
+    borv::PreviewMessage message;
+    message.text = editedSignCodes();
+    message.mode = currentModeLetter();
+    message.speed = std::uint8_t(spinSpeed->value());
+    message.passes = std::uint8_t(spinPassages->value());
+    message.duration = std::uint8_t(spinDuree->value());
+    message.font = std::uint8_t(cmbFont->currentIndex());
+    return message;
+}
+
+void BorvQtDialog::exportAnimationClick() {
+    Dialogs::SaveChoice choice;
+    choice.label = tr("Exporter :");
+    QList<Export> kinds{Export::Edited};
+    choice.entries << tr("le message en cours d'édition");
+    QTreeWidgetItem* chosen = chosenItem();
+    if (chosen) {
+        kinds << Export::Row;
+        choice.entries << tr("la ligne %1 de la liste").arg(chosen->text(borv::MessageRow::Item).trimmed());
+        choice.chosen = 1;
+    }
+    if (ListView->topLevelItemCount() > 0) {
+        kinds << Export::List;
+        const int count = ListView->topLevelItemCount();
+        choice.entries
+            << tr("toute la liste (%1)").arg(count == 1 ? tr("1 message") : tr("%1 messages").arg(count));
+    }
+    QString name = Dialogs::current().saveFileWithChoice(this, tr("Animation GIF (*.gif)"), choice);
+    if (name.isEmpty()) return;
+    if (!name.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) name += QLatin1String(".gif");
+    if (refuseToReplace(tr("Exporter l'animation"), name)) return;
+
+    QList<borv::PreviewMessage> messages;
+    switch (kinds.value(choice.chosen, Export::Edited)) {
+    case Export::Edited:
+        messages << editedMessage();
+        break;
+    case Export::Row: {
+        borv::MessageRow row;
+        for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
+            row.setColumn(c, chosen->text(c));
+        messages << borv::previewMessage(row);
+        break;
+    }
+    case Export::List:
+        messages = borv::previewMessages(rows());
+        break;
+    }
+
+    // A long list takes seconds: the window is repainted meanwhile, and what is typed or clicked
+    // then is dropped rather than replayed on a list the export did not see.
+    const InputGuard busy(this);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    borv::AnimationPictureOptions options;
+    options.at = borv::localNow();
+    options.progress = [this](qint64 ticks) {
+        showStatus(tr("Exportation de l'animation : %1 s jouées…").arg(ticks * borv::TickMs / 1000), 5000);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    const QString error = borv::writeAnimationPicture(name, messages, options);
+    QGuiApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        showStatus(QString(), 0);
+        Dialogs::fileError(this, tr("L'animation n'a pas été exportée :\n%1").arg(error));
+        return;
+    }
+    showStatus(tr("Animation : %1 exportée").arg(name), 5000);
+}
