@@ -24,11 +24,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <sys/prctl.h>
@@ -42,6 +44,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kBound = kFloorBound;
+// The window manager greys a window out after about 5 s without an answer; a stall under this is
+// not seen at all.
+constexpr double kStallBoundMs = 20;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -128,6 +133,16 @@ struct EditorWindow {
         window.move(0, 0);
         window.show();
         waitExposed(window);
+        waitIdle(editor);
+    }
+
+    // Until the sign commands started are over, the event loop running meanwhile.
+    static void waitIdle(BorvQtDialog* editor) {
+        QEventLoop loop;
+        QObject::connect(editor, &BorvQtDialog::signBusyChanged, &loop, [&loop](bool busy) {
+            if (!busy) loop.quit();
+        });
+        if (editor->signBusy()) loop.exec();
     }
 
     // As many rows as the EEPROM type holds, so that building and parsing the image do their most.
@@ -153,6 +168,10 @@ struct Run {
     double sleptMs = 0;
     int failedTries = 0;
     double elapsedMs = 0;
+    // The longest time between two ticks of a 2 ms timer on the GUI thread during the transfer:
+    // what the window manager's ping and a repaint would wait at most.
+    double longestStallMs = 0;
+    double clickMs = 0; // of which the click itself (the image built, the command started)
     bool ok = false;
     std::map<int, int> pauseCounts;
     // Time between two replies starting that neither the pacing nor a sleep explains, by the
@@ -246,7 +265,7 @@ double machineStealMs() {
     return fields.size() > 8 ? fields[8].toDouble() * 1000.0 / double(::sysconf(_SC_CLK_TCK)) : 0;
 }
 
-Run measure(const QString& name, int blocks, signsim::SignEmulator& sign,
+Run measure(const QString& name, int blocks, signsim::SignEmulator& sign, BorvQtDialog* editor,
             const std::function<void()>& action) {
     std::mutex seenMutex;
     std::vector<FrameSeen> seen;
@@ -260,14 +279,32 @@ Run measure(const QString& name, int blocks, signsim::SignEmulator& sign,
     pauses.clear();
     const double stealBefore = machineStealMs();
     const auto start = Clock::now();
+    double longestStallMs = 0;
+    auto lastTick = start;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longestStallMs = std::max(longestStallMs, msBetween(lastTick, now));
+        lastTick = now;
+    });
+    tick.start();
+    // The command starts on the GUI thread and runs on the sign's worker; the event loop runs here.
     action();
+    const double clickMs = msBetween(start, Clock::now());
+    EditorWindow::waitIdle(editor);
     const auto end = Clock::now();
+    tick.stop();
+    longestStallMs = std::max(longestStallMs, msBetween(lastTick, end));
     const double stealAfter = machineStealMs();
     sign.setFrameLogger({});
     Run r;
     r.name = name;
     r.blocks = blocks;
     r.elapsedMs = msBetween(start, end);
+    r.longestStallMs = longestStallMs;
+    r.clickMs = clickMs;
     const QList<QByteArray> frames = sign.frames();
     const QList<QByteArray> replies = sign.replies();
     r.frames = int(frames.size());
@@ -305,7 +342,7 @@ std::vector<Run> transfers(const QByteArray& device, signsim::SignEmulator& sign
             const borv::MessageRows written = editor->rows();
             dialogs.texts.clear();
 
-            Run up = measure(typeName + " write", blocks, sign, [&] { editor->upLoadEEclick(); });
+            Run up = measure(typeName + " write", blocks, sign, editor, [&] { editor->upLoadEEclick(); });
             borv::EepromImage expected{};
             borv::buildImage(written, expected);
             up.ok = dialogs.texts.isEmpty() &&
@@ -314,7 +351,7 @@ std::vector<Run> transfers(const QByteArray& device, signsim::SignEmulator& sign
             afterRun(up);
             runs.push_back(up);
 
-            Run down = measure(typeName + " read", blocks, sign, [&] { editor->loadEEclick(); });
+            Run down = measure(typeName + " read", blocks, sign, editor, [&] { editor->loadEEclick(); });
             // The one box is the question before the list is replaced.
             down.ok = dialogs.texts.size() == 1 && editor->rows() == written;
             afterRun(down);
@@ -571,8 +608,8 @@ int main(int argc, char** argv) {
                 sign.devicePath().constData(), qgetenv("QT_QPA_PLATFORM").constData(),
                 static_cast<long>(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)));
     std::printf("floor: every byte sent and received at 10 bits / 115200 bit/s + every pause asked for\n");
-    std::printf("%-14s %6s %7s %9s %9s %10s %10s %11s %7s  %s\n", "transfer", "blocks", "frames", "sent B",
-                "recv B", "pauses ms", "floor ms", "elapsed ms", "ratio", "result");
+    std::printf("%-14s %6s %7s %9s %9s %10s %10s %11s %7s %9s  %s\n", "transfer", "blocks", "frames",
+                "sent B", "recv B", "pauses ms", "floor ms", "elapsed ms", "ratio", "stall ms", "result");
     signsim::SignEmulator probe;
     if (!probe.openPty() || !probe.start()) return 1;
     probe.setPaced(true);
@@ -594,10 +631,11 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     for (int round = 0; round < repeat; ++round) {
         for (const Run& r : transfers(sign.devicePath(), sign, probeLine)) {
-            std::printf("%-14s %6d %7d %9lld %9lld %10lld %10.1f %11.1f %7.3f  %s\n", qPrintable(r.name),
-                        r.blocks, r.frames, static_cast<long long>(r.sentBytes),
+            std::printf("%-14s %6d %7d %9lld %9lld %10lld %10.1f %11.1f %7.3f %9.1f  %s\n",
+                        qPrintable(r.name), r.blocks, r.frames, static_cast<long long>(r.sentBytes),
                         static_cast<long long>(r.receivedBytes), static_cast<long long>(r.pausesMs),
-                        r.floorMs(), r.elapsedMs, r.elapsedMs / r.floorMs(), r.ok ? "ok" : "FAILED");
+                        r.floorMs(), r.elapsedMs, r.elapsedMs / r.floorMs(), r.longestStallMs,
+                        r.ok ? "ok" : "FAILED");
             runs.push_back(r);
         }
     }
@@ -705,6 +743,15 @@ int main(int argc, char** argv) {
     }
     std::printf("median ratios to the floor %s %.2f\n", withinBound ? "all within" : "NOT all within",
                 kBound);
+    double longestStall = 0;
+    for (const Run& r : runs)
+        longestStall = std::max(longestStall, r.longestStallMs);
+    const bool stallWithin = longestStall < kStallBoundMs;
+    std::printf("longest GUI-thread stall %.1f ms, %s %.0f ms; the clicks themselves:", longestStall,
+                stallWithin ? "under" : "NOT under", kStallBoundMs);
+    for (std::size_t i = 0; i < runs.size() && i < 4; ++i)
+        std::printf(" %s %.1f ms", qPrintable(runs[i].name), runs[i].clickMs);
+    std::printf("\n");
 
     std::printf("\nTime between two replies starting that neither the pacing nor a sleep explains, by the "
                 "frames on either side (S: the click, E: the return), largest first:\n");
@@ -726,5 +773,5 @@ int main(int argc, char** argv) {
     bool allOk = !runs.empty();
     for (const Run& r : runs)
         allOk = allOk && r.ok;
-    return !allOk ? 1 : withinBound ? 0 : 2;
+    return !allOk ? 1 : !withinBound ? 2 : stallWithin ? 0 : 3;
 }

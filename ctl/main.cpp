@@ -14,6 +14,7 @@
 #include "core/sign/seams.h"
 #include "core/sign/serialports.h"
 #include "core/sign/settingsfile.h"
+#include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 #include "link/comport.h"
 #include "link/signlink.h"
@@ -238,7 +239,7 @@ struct Settings {
 // The sign on the first port where one answers.
 struct Sign {
     borv::ComPort port;
-    std::unique_ptr<borv::SignLink> link;
+    std::unique_ptr<borv::SignSession> session; // the commands' rules, on this thread
     QByteArray device;
     int temperatureRaw = 0; // the answer that found it
 };
@@ -256,15 +257,13 @@ int findSign(const Settings& settings, Sign& sign) {
             continue;
         }
         anyOpened = true;
-        sign.link = std::make_unique<borv::SignLink>(&sign.port);
-        for (int i = 0; i < borv::protocol::kSearchTries; ++i) {
-            if (sign.link->readTemperature(sign.temperatureRaw)) {
-                sign.device = device;
-                return ExitOk;
-            }
-            borv::pause(borv::protocol::kRetryPauseMs);
+        sign.session = std::make_unique<borv::SignSession>(sign.port);
+        if (const std::optional<int> raw = sign.session->searchByTemperature()) {
+            sign.temperatureRaw = *raw;
+            sign.device = device;
+            return ExitOk;
         }
-        sign.link.reset();
+        sign.session.reset();
         const bool lost = sign.port.hasHungUp();
         sign.port.closePort();
         if (lost)
@@ -379,8 +378,12 @@ Probe probePort(const QString& name) {
         return probe;
     }
     probe.opened = true;
-    borv::SignLink link(&port);
-    probe.answered = link.readTemperature(probe.temperatureRaw);
+    {
+        borv::SignSession session(port);
+        const std::optional<int> raw = session.readTemperature();
+        probe.answered = raw.has_value();
+        probe.temperatureRaw = raw.value_or(0);
+    }
     if (!probe.answered) probe.problem = Texts::tr("aucune enseigne ne répond");
     port.closePort();
     return probe;
@@ -466,7 +469,7 @@ int info(Sign& sign) {
         say(Texts::tr("Température : %1 °C").arg(temperature, 0, 'f', 1));
     }
     float version = 0;
-    if (!sign.link->readVersion(version)) {
+    if (!sign.session->link().readVersion(version)) {
         fail(Texts::tr("l'enseigne n'a pas donné sa version"));
         return ExitTransfer;
     }
@@ -480,7 +483,7 @@ int info(Sign& sign) {
 
 int setClock(Sign& sign) {
     const QDateTime now = borv::localNow();
-    if (!sign.link->setClock(borv::protocol::kTries)) {
+    if (!sign.session->setClock(borv::protocol::kTries)) {
         fail(Texts::tr("l'enseigne n'a pas confirmé l'heure"));
         return ExitTransfer;
     }
@@ -493,7 +496,7 @@ int setClock(Sign& sign) {
 }
 
 int restart(Sign& sign) {
-    if (!sign.link->restartScript(borv::protocol::kTries)) {
+    if (!sign.session->restartScript()) {
         fail(Texts::tr("l'enseigne n'a pas confirmé la relance de sa liste"));
         return ExitTransfer;
     }
@@ -501,16 +504,11 @@ int restart(Sign& sign) {
     return ExitOk;
 }
 
-struct TestMessage {
-    QByteArray codes;
-    char mode = 'D';
-    quint8 speed = 3, duration = 15, font = borv::kDefaultFont;
-};
+using TestMessage = borv::SignSession::TestMessage;
 
 int testMessage(Sign& sign, const TestMessage& m) {
-    // As the editor's "Test Item": the speed goes as p1 and p3, the passes are not sent.
-    if (!sign.link->playMessage(m.codes.constData(), m.mode, m.speed, m.duration, m.speed, m.font,
-                                borv::protocol::kTestTries)) {
+    // As the editor's "Test Item".
+    if (!sign.session->playTest(m)) {
         fail(Texts::tr("l'enseigne n'a pas confirmé le message de test"));
         return ExitTransfer;
     }
@@ -544,7 +542,7 @@ void showProgress(borv::SignTransfer& transfer, ProgressLine& progress) {
 
 // The sign's EEPROM into `image`; a failure already reported.
 int download(Sign& sign, const Settings& settings, borv::EepromImage& image, ProgressLine& progress) {
-    borv::SignTransfer transfer(*sign.link, settings.type);
+    borv::SignTransfer transfer = sign.session->transfer(settings.type);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
     borv::SignTransfer::Result result;
@@ -642,7 +640,7 @@ int diffSign(Sign& sign, const Settings& settings, const QString& path, const bo
 
 int writeSign(Sign& sign, const Settings& settings, const QString& path, const borv::EepromImage& image,
               bool verify) {
-    borv::SignTransfer transfer(*sign.link, settings.type);
+    borv::SignTransfer transfer = sign.session->transfer(settings.type);
     ProgressLine progress(settings.quiet);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
@@ -1284,6 +1282,7 @@ int runBorvctl(const QStringList& arguments) {
     }
 
     TestMessage message;
+    message.font = borv::kDefaultFont;
     if (name == QLatin1String("test")) {
         const QString modeText = parser.value(mode);
         if (modeText.size() != 1 || !QByteArray(borv::kModeLetters).contains(modeText.at(0).toLatin1()))

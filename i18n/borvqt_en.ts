@@ -506,6 +506,26 @@ Elle est gardée sous le nom %1.</source>
 It is kept under the name %1.</translation>
     </message>
     <message>
+        <source>Arrête le transfert (Echap)</source>
+        <translation>Stops the transfer (Escape)</translation>
+    </message>
+    <message>
+        <source>Le Borvane ne répond pas sur %1</source>
+        <translation>The Borvane does not answer on %1</translation>
+    </message>
+    <message>
+        <source>Annulation du transfert ...</source>
+        <translation>Cancelling the transfer ...</translation>
+    </message>
+    <message>
+        <source>Écriture annulée : le Borvane contient une liste incomplète, transférez-la de nouveau</source>
+        <translation>Write cancelled: the Borvane holds an incomplete playlist, transfer it again</translation>
+    </message>
+    <message>
+        <source>Lecture annulée : la liste n&apos;a pas été modifiée</source>
+        <translation>Read cancelled: the list was not changed</translation>
+    </message>
+    <message>
         <source>Exporter :</source>
         <translation>Export:</translation>
     </message>
@@ -1130,69 +1150,6 @@ the 8x8 font.&lt;/i&gt;&lt;/p&gt;
     </message>
     <message>
         <source>
-&lt;h2&gt;Communications / Transfert&lt;/h2&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Ports COM&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Port série sur lequel l&apos;afficheur est branché ; COM1 par défaut. Si un autre programme
-occupe déjà le port, choisissez un autre numéro de port. Avec un câble de plus de 5 m, le
-fonctionnement risque d&apos;être perturbé. Le port choisi est mémorisé dans le fichier
-borvQt.ini.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Type EEPROM&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Type de l&apos;EEPROM montée dans l&apos;afficheur : «&amp;nbsp;24C64&amp;nbsp;» pour 63 messages, «&amp;nbsp;24C128&amp;nbsp;» pour
-127 messages, «&amp;nbsp;24C256&amp;nbsp;» pour 254 messages. 24C64 par défaut.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Charger EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Charge le contenu de l&apos;EEPROM de l&apos;afficheur dans la liste.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Transférer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Transfère la liste dans l&apos;EEPROM de l&apos;afficheur, puis le redémarre (RESET) et le remet
-à l&apos;heure.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Durée du transfert&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Environ 20 secondes pour lire une 24C256 et 25 secondes pour l&apos;écrire ; environ 6 secondes
-pour une 24C64. La barre de progression et l&apos;afficheur lui-même montrent l&apos;avancement.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Infos&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Lit la température de l&apos;afficheur et la version de son programme (firmware).&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Règle l&apos;heure et la date de l&apos;afficheur sur l&apos;horloge du PC.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Fait jouer tout de suite par l&apos;afficheur l&apos;item en cours d&apos;édition, pour l&apos;essayer. Le texte
-est limité à 77 caractères ; le script téléchargé dans l&apos;afficheur n&apos;est pas modifié.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Fait redémarrer le script au début. Permet aussi de sortir du mode test.&lt;/p&gt;
-</source>
-        <translation>
-&lt;h2&gt;Communications / Transfer&lt;/h2&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;COM ports&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The serial port the sign is plugged into; COM1 by default. If another program already
-holds the port, choose another port number. With a cable longer than 5 m, the link may
-not work well. The port chosen is kept in the file borvQt.ini.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;EEPROM type&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The type of the EEPROM fitted in the sign: “24C64” for 63 messages, “24C128” for
-127 messages, “24C256” for 254 messages. 24C64 by default.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Load EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Loads the content of the sign&apos;s EEPROM into the list.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Transfers the list into the sign&apos;s EEPROM, then restarts the sign (RESET) and sets its
-clock.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer time&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-About 20 seconds to read a 24C256 and 25 seconds to write it; about 6 seconds for a
-24C64. The progress bar and the sign itself show how far it has got.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Info&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Reads the sign&apos;s temperature and the version of its program (firmware).&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Sets the sign&apos;s time and date from the PC&apos;s clock.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Makes the sign play the item being edited at once, to try it. The text is limited to
-77 characters; the script downloaded into the sign is not changed.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Restarts the script from its beginning. Also leaves the test mode.&lt;/p&gt;
-</translation>
-    </message>
-    <message>
-        <source>
 &lt;h2&gt;Licence&lt;/h2&gt;
 &lt;hr&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Logiciel libre&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
@@ -1310,6 +1267,83 @@ Quits the program. If the script has not been saved, you are asked to confirm.&l
 The sign drawn at the end of the tool bar simulates the animation of the message being
 edited. It gives a good idea of the animation but does not follow the sign&apos;s timings
 exactly: the reference remains the sign itself, with the “Test Item” button.&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Communications / Transfert&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Ports COM&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Port série sur lequel l&apos;afficheur est branché ; COM1 par défaut. Si un autre programme
+occupe déjà le port, choisissez un autre numéro de port. Avec un câble de plus de 5 m, le
+fonctionnement risque d&apos;être perturbé. Le port choisi est mémorisé dans le fichier
+borvQt.ini.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Type EEPROM&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Type de l&apos;EEPROM montée dans l&apos;afficheur : «&amp;nbsp;24C64&amp;nbsp;» pour 63 messages, «&amp;nbsp;24C128&amp;nbsp;» pour
+127 messages, «&amp;nbsp;24C256&amp;nbsp;» pour 254 messages. 24C64 par défaut.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Charger EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Charge le contenu de l&apos;EEPROM de l&apos;afficheur dans la liste.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transférer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfère la liste dans l&apos;EEPROM de l&apos;afficheur, puis le redémarre (RESET) et le remet
+à l&apos;heure.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Durée du transfert&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Environ 20 secondes pour lire une 24C256 et 25 secondes pour l&apos;écrire ; environ 6 secondes
+pour une 24C64. La barre de progression et l&apos;afficheur lui-même montrent l&apos;avancement. La
+fenêtre reste utilisable pendant ce temps.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Annuler&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Pendant un transfert, le bouton «&amp;nbsp;Annuler&amp;nbsp;» à côté de la barre de progression (ou la
+touche Echap) l&apos;arrête. Une lecture s&apos;arrête aussitôt et la liste reste telle qu&apos;elle était.
+Une écriture s&apos;arrête après le bloc en cours : l&apos;afficheur contient alors une liste incomplète,
+transférez-la de nouveau. Fermer la fenêtre pendant un transfert demande s&apos;il faut l&apos;annuler.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Infos&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Lit la température de l&apos;afficheur et la version de son programme (firmware).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Règle l&apos;heure et la date de l&apos;afficheur sur l&apos;horloge du PC.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Fait jouer tout de suite par l&apos;afficheur l&apos;item en cours d&apos;édition, pour l&apos;essayer (sans
+ligne sélectionnée, le message saisi dans le formulaire). Le texte est limité à 77
+caractères ; le script téléchargé dans l&apos;afficheur n&apos;est pas modifié.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Fait redémarrer le script au début. Permet aussi de sortir du mode test.&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Communications / Transfer&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;COM ports&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The serial port the sign is plugged into; COM1 by default. If another program already
+holds the port, choose another port number. With a cable longer than 5 m, the link may
+not work well. The port chosen is kept in the file borvQt.ini.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;EEPROM type&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The type of the EEPROM fitted in the sign: “24C64” for 63 messages, “24C128” for
+127 messages, “24C256” for 254 messages. 24C64 by default.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Load EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Loads the content of the sign&apos;s EEPROM into the list.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer EE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Transfers the list into the sign&apos;s EEPROM, then restarts the sign (RESET) and sets its
+clock.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Transfer time&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+About 20 seconds to read a 24C256 and 25 seconds to write it; about 6 seconds for a
+24C64. The progress bar and the sign itself show how far it has got. The window can be used
+meanwhile.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Cancel&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+During a transfer, the “Annuler” (Cancel) button beside the progress bar, or the Escape key,
+stops it. A read stops at once and the list stays as it was. A write stops after the block
+under way: the sign then holds an incomplete list, transfer it again. Closing the window during
+a transfer asks whether to cancel it.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Info&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Reads the sign&apos;s temperature and the version of its program (firmware).&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock-&amp;gt;Borvane&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Sets the sign&apos;s time and date from the PC&apos;s clock.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Test Item&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Makes the sign play the item being edited at once, to try it (with no row highlighted, the
+message typed in the form). The text is limited to 77 characters; the script downloaded into
+the sign is not changed.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Restarts the script from its beginning. Also leaves the test mode.&lt;/p&gt;
 </translation>
     </message>
 </context>
@@ -1643,6 +1677,24 @@ Questions and remarks: see the README file that comes with the program.</transla
     <message>
         <source>Rétablir</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Un transfert avec le Borvane est en cours.
+L&apos;annuler et quitter ?</source>
+        <translation>A transfer with the Borvane is running.
+Cancel it and quit?</translation>
+    </message>
+    <message>
+        <source>Annuler le transfert et quitter</source>
+        <translation>Cancel the transfer and quit</translation>
+    </message>
+    <message>
+        <source>Continuer le transfert</source>
+        <translation>Go on with the transfer</translation>
+    </message>
+    <message>
+        <source>Annuler le transfert</source>
+        <translation>Cancel the transfer</translation>
     </message>
     <message>
         <source>Exporter l&apos;animation…</source>
@@ -2398,38 +2450,38 @@ Commands:
   ports                 the serial ports found (device, stable name, description); --probe
                         asks each, without setting the clock, whether a sign answers
   info                  finds the sign; shows its temperature and version
-  read FILE             the sign's EEPROM into FILE (.bin image or .json playlist, by the
+  read FILE             the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the
                         extension or --format)
-  write FILE            FILE (.bin or .json) into the sign, then the editor's end of writing
+  write FILE            FILE (.bin or .json) into the sign, then the editor&apos;s end of writing
                         (reset, clock); --verify reads back and compares; --dry-run says
                         what would be written and writes nothing
   diff FILE             reads the sign and says which messages differ from FILE (status 7)
-  clock                 sets the sign's clock to this computer's local time
+  clock                 sets the sign&apos;s clock to this computer&apos;s local time
   test TEXT             the sign plays TEXT at once (--mode, --speed, --passes, --duration,
-                        --font); a TEXT starting with "-" stays a text
-  restart               restarts the sign's playlist
+                        --font); a TEXT starting with &quot;-&quot; stays a text
+  restart               restarts the sign&apos;s playlist
   convert IN OUT        .bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)
   preview FILE -o OUT.gif
-                        FILE's animation (.bin or .json) as the sign plays it, as an
+                        FILE&apos;s animation (.bin or .json) as the sign plays it, as an
                         animated GIF; -o OUT.png: a single frame (--tick); --row, --scale,
                         --at; without a sign or a display
 
-FILE "-": standard input (write, diff, convert IN) or standard output (read, convert OUT),
-with --format bin or json; a pipe too, such as &lt;(jq ...). Without "-" or a pipe, --format
+FILE &quot;-&quot;: standard input (write, diff, convert IN) or standard output (read, convert OUT),
+with --format bin or json; a pipe too, such as &lt;(jq ...). Without &quot;-&quot; or a pipe, --format
 holds over the extension.
-"--" ends the options: what follows is taken as it is (borvctl test -- --promo--).
+&quot;--&quot; ends the options: what follows is taken as it is (borvctl test -- --promo--).
 
 --json: info, ports, clock, read, write and diff print a JSON document on standard output
 (English keys, see borvctl(1)); the text for people goes to standard error.
 
 Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor
-(COM1 to COM4 open the devices of the file's COMn= lines). A sign behind a network serial
+(COM1 to COM4 open the devices of the file&apos;s COMn= lines). A sign behind a network serial
 server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or
 --port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).
 
 Several --port: the command goes to all these signs at once, each on its own; one line per
 sign (port, status, time, result), and the highest of the statuses as exit status.
-read FILE then writes one file per port, the port's short name before the extension:
+read FILE then writes one file per port, the port&apos;s short name before the extension:
 list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and
 list-10.0.0.5-2000.json.
 Ctrl+C stops a read at once (no file written) and a write after its current block.
@@ -2449,7 +2501,7 @@ opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verific
     </message>
     <message>
         <source>preview : pixels par point, 1 à %1 (4 : les 384 x 32 du simulateur).</source>
-        <translation>preview: pixels a dot, 1 to %1 (4: the simulator's 384 x 32).</translation>
+        <translation>preview: pixels a dot, 1 to %1 (4: the simulator&apos;s 384 x 32).</translation>
     </message>
     <message>
         <source>preview : l&apos;heure locale des modes horloge et date, « AAAA-MM-JJ HH:MM:SS » (maintenant par défaut).</source>

@@ -208,15 +208,22 @@ Transfère la liste dans l'EEPROM de l'afficheur, puis le redémarre (RESET) et 
 à l'heure.</p>
 <p><b><u>Durée du transfert</u></b><br>
 Environ 20 secondes pour lire une 24C256 et 25 secondes pour l'écrire ; environ 6 secondes
-pour une 24C64. La barre de progression et l'afficheur lui-même montrent l'avancement.</p>
+pour une 24C64. La barre de progression et l'afficheur lui-même montrent l'avancement. La
+fenêtre reste utilisable pendant ce temps.</p>
+<p><b><u>Annuler</u></b><br>
+Pendant un transfert, le bouton «&nbsp;Annuler&nbsp;» à côté de la barre de progression (ou la
+touche Echap) l'arrête. Une lecture s'arrête aussitôt et la liste reste telle qu'elle était.
+Une écriture s'arrête après le bloc en cours : l'afficheur contient alors une liste incomplète,
+transférez-la de nouveau. Fermer la fenêtre pendant un transfert demande s'il faut l'annuler.</p>
 <hr>
 <p><b><u>Infos</u></b><br>
 Lit la température de l'afficheur et la version de son programme (firmware).</p>
 <p><b><u>Horloge-&gt;Borvane</u></b><br>
 Règle l'heure et la date de l'afficheur sur l'horloge du PC.</p>
 <p><b><u>Test Item</u></b><br>
-Fait jouer tout de suite par l'afficheur l'item en cours d'édition, pour l'essayer. Le texte
-est limité à 77 caractères ; le script téléchargé dans l'afficheur n'est pas modifié.</p>
+Fait jouer tout de suite par l'afficheur l'item en cours d'édition, pour l'essayer (sans
+ligne sélectionnée, le message saisi dans le formulaire). Le texte est limité à 77
+caractères ; le script téléchargé dans l'afficheur n'est pas modifié.</p>
 <p><b><u>Start Script</u></b><br>
 Fait redémarrer le script au début. Permet aussi de sortir du mode test.</p>
 )html"),

@@ -127,11 +127,13 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         if (objectName) fileTools->widgetForAction(action)->setObjectName(QString::fromLatin1(objectName));
         return action;
     };
-    toolButton(
+    QList<QAction*> listLoaders;  // what replaces the list: not while a transfer runs
+    QList<QAction*> signCommands; // what talks to the sign: not while another command runs
+    listLoaders << toolButton(
         newIcon, tr("Nouveau"), nullptr, &RUZireWindow::menuNew,
         tr("Cliquez sur ce bouton pour Vider la liste d'item.<br><br>Vous pouvez aussi selectionner la "
            "commande <b>Nouveau</b> du menu fichier."));
-    toolButton(
+    listLoaders << toolButton(
         openIcon, tr("Charger fichier binaire"), "open bin", &RUZireWindow::menuOpen,
         tr("Cliquez sur ce bouton pour ouvrir un fichier binaire.<br><br>Vous pouvez aussi selectionner "
            "la commande <b>Charger .bin</b> du menu fichier."));
@@ -146,12 +148,13 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         tr("Cliquez sur ce bouton pour imprimer le Script en cours d'édition.<br><br>Vous pouvez aussi "
            "selectionner la commande <b>Imprimer script</b> du menu fichier."));
     fileTools->addSeparator();
-    toolButton(
+    signCommands << toolButton(
         toSignIcon, tr("Transférer vers EEPROM"), nullptr, &RUZireWindow::menuUpLoadEE,
         tr("Cliquez sur ce bouton pour charger le Script en cours d'édition dans le Borvane Didaduze."));
-    toolButton(fromSignIcon, tr("Charger EEPROM"), nullptr, &RUZireWindow::menuLoadEE,
-               tr("Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC pour "
-                  "l'éditer."));
+    signCommands << toolButton(
+        fromSignIcon, tr("Charger EEPROM"), nullptr, &RUZireWindow::menuLoadEE,
+        tr("Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC pour "
+           "l'éditer."));
     fileTools->addSeparator();
     fileTools->addAction(QWhatsThis::createAction(this));
     toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
@@ -169,15 +172,16 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     setCentralWidget(tabs);
 
     fileMenu = new QMenu(tr("&Fichier"), this);
-    fileMenu->addAction(newIcon, tr("Nouveau"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
-                        &RUZireWindow::menuNew);
-    fileMenu->addAction(openIcon, tr("Charger BIN"), QKeySequence(Qt::CTRL | Qt::Key_O), editor,
-                        &BorvQtDialog::loadBinClick);
+    listLoaders << fileMenu->addAction(newIcon, tr("Nouveau"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
+                                       &RUZireWindow::menuNew);
+    listLoaders << fileMenu->addAction(openIcon, tr("Charger BIN"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                                       editor, &BorvQtDialog::loadBinClick);
     fileMenu->addAction(saveIcon, tr("Sauvegarder BIN"), QKeySequence(Qt::CTRL | Qt::Key_S), editor,
                         &BorvQtDialog::saveBinClick);
     // The same playlist as a text file, to read, edit or keep elsewhere.
-    fileMenu->addAction(tr("Importer un script (texte)…"), editor, &BorvQtDialog::importTextClick)
-        ->setObjectName("import text");
+    listLoaders << fileMenu->addAction(tr("Importer un script (texte)…"), editor,
+                                       &BorvQtDialog::importTextClick);
+    listLoaders.last()->setObjectName("import text");
     fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
         ->setObjectName("export text");
     // What the sign plays, as a picture anyone can look at.
@@ -207,10 +211,10 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     editMenu->addAction(redoItem);
 
     signMenu = new QMenu(tr("&Borvane"), this);
-    signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
-                        &RUZireWindow::menuLoadEE);
-    signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10), this,
-                        &RUZireWindow::menuUpLoadEE);
+    signCommands << signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
+                                        &RUZireWindow::menuLoadEE);
+    signCommands << signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10),
+                                        this, &RUZireWindow::menuUpLoadEE);
     signMenu->addSeparator();
     verifyItem = signMenu->addAction(tr("Vérifier après l'écriture"));
     verifyItem->setObjectName("verifyItem");
@@ -218,6 +222,44 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     verifyItem->setChecked(editor->verifiesAfterWrite());
     connect(verifyItem, &QAction::toggled, editor, &BorvQtDialog::setVerifyAfterWrite);
     addScriptPreviewActions(this);
+    // Escape stops a transfer; the preview's own Escape waits until the transfer is over.
+    auto* cancelItem = new QAction(tr("Annuler le transfert"), this);
+    cancelItem->setObjectName("cancel transfer");
+    cancelItem->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelItem->setEnabled(false);
+    addAction(cancelItem);
+    connect(cancelItem, &QAction::triggered, editor, &BorvQtDialog::cancelTransfer);
+    auto* endPreview = findChild<QAction*>("end script preview");
+    const auto shareEscape = [this, cancelItem, endPreview] {
+        const bool transfer = editor->transferInProgress();
+        cancelItem->setEnabled(transfer);
+        if (endPreview) endPreview->setEnabled(!transfer && editor->scriptPreviewPlaying());
+    };
+    connect(editor, &BorvQtDialog::transferRunningChanged, this, shareEscape);
+    connect(editor, &BorvQtDialog::scriptPreviewChanged, this, shareEscape);
+    connect(editor, &BorvQtDialog::signBusyChanged, this, [signCommands](bool busy) {
+        for (QAction* a : signCommands)
+            a->setEnabled(!busy);
+    });
+    connect(editor, &BorvQtDialog::transferRunningChanged, this,
+            [this, listLoaders, undoItem, redoItem](bool running) {
+                for (QAction* a : listLoaders)
+                    a->setEnabled(!running);
+                // The history's own state again afterwards: nothing changes it meanwhile.
+                undoItem->setEnabled(!running && editor->undoStack()->canUndo());
+                redoItem->setEnabled(!running && editor->undoStack()->canRedo());
+                if (!running && quitAfterTransfer) {
+                    quitAfterTransfer = false;
+                    // Once the rest of the command has run too.
+                    closeWhenIdle = true;
+                }
+            });
+    connect(editor, &BorvQtDialog::signBusyChanged, this, [this](bool busy) {
+        if (!busy && closeWhenIdle) {
+            closeWhenIdle = false;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+    });
 
     themeMenu = new QMenu(tr("&Thème"), this);
     auto themeItem = [this](const QString& text, auto slot) {
@@ -318,6 +360,23 @@ bool RUZireWindow::event(QEvent* event) {
 }
 
 void RUZireWindow::closeEvent(QCloseEvent* event) {
+    if (editor->transferInProgress() || quitAfterTransfer || closeWhenIdle) {
+        event->ignore();
+        if (quitAfterTransfer || closeWhenIdle) return; // already asked: the transfer is ending
+        Dialogs::Box box;
+        box.parent = this;
+        box.caption = Dialogs::signCaption();
+        box.text = tr("Un transfert avec le Borvane est en cours.\nL'annuler et quitter ?");
+        box.icon = Dialogs::Icon::Warning;
+        box.buttons = QStringList{tr("Annuler le transfert et quitter"), tr("Continuer le transfert")};
+        box.defaultButton = 1;
+        box.escapeButton = 1;
+        if (Dialogs::current().message(box) != 0 || !editor->transferInProgress()) return;
+        // The block in flight ends first: the port is never left mid-frame.
+        quitAfterTransfer = true;
+        editor->cancelTransfer();
+        return;
+    }
     if (!editor->hasUnsavedChanges()) {
         event->accept();
         return;

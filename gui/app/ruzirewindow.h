@@ -68,6 +68,8 @@ private:
     void checkTheme(QAction* item);
 
     QString shownTip; // the last status tip put in the status bar
+    bool quitAfterTransfer = false; // the user chose to cancel the transfer and quit
+    bool closeWhenIdle = false;     // the transfer ended: close once the sign is left alone
 };
 
 // The application style that stands in for each of the program's themes.

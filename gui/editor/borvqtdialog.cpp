@@ -11,10 +11,14 @@
 #include "gui/widgets/simuborvane.h"
 #include "link/signlink.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLCDNumber>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -123,10 +127,26 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 
     printer = createPrinter();
 
-    // The link: settings, port, protocol, and the timer that keeps the temperature fresh.
+    // "Annuler" beside the progress bar, while a transfer runs.
+    btnCancel = new QPushButton(tr("Annuler"), GroupBox4);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setToolTip(tr("Arrête le transfert (Echap)"));
+    btnCancel->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(GroupBox4->layout()))
+        box->insertWidget(box->indexOf(barTransf) + 1, btnCancel);
+    connect(btnCancel, &QPushButton::clicked, this, &BorvQtDialog::cancelTransfer);
+
+    // The link: settings, port, protocol on the session's worker, and the timer that keeps the
+    // temperature fresh.
+    session = new borv::SignSession(comPort, this);
+    connect(session, &borv::SignSession::busyChanged, this, [this](bool busy) {
+        setSignControlsEnabled(!busy);
+        emit signBusyChanged(busy);
+    });
     loadSettings();
     openComPort(false);
-    link = new borv::SignLink(&comPort);
+    // The start-up frame, on the worker like every frame.
+    session->runQuietly([](borv::SignSession& s) { s.link(); });
     tempTimer = new QTimer(this);
     connect(tempTimer, &QTimer::timeout, this, &BorvQtDialog::updateCaption);
     tempTimer->start(25000);
@@ -147,7 +167,9 @@ BorvQtDialog::~BorvQtDialog() {
     saveSettings();
     tempTimer->stop();
     delete tempTimer;
-    delete link;
+    // Lets the command in flight end its frame before the port closes.
+    delete session;
+    session = nullptr;
     comPort.closePort();
     delete printer;
     delete simulator;
@@ -160,6 +182,20 @@ void BorvQtDialog::setSimulatorLabel(QLabel* label) {
 
 void BorvQtDialog::reject() {
     if (isWindow()) BorvQtDialogBase::reject();
+}
+
+void BorvQtDialog::setSignControlsEnabled(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnTransfEE, BtnLoadEE, btnInfo, btnClock, btnTest,
+                                                      btnRestartScript, cmbCOM, cmbEEprom})
+        w->setEnabled(on);
+}
+
+void BorvQtDialog::setListEditingEnabled(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnOK, btnDelete, btnDelAll, btnMoveUp,
+                                                      btnMoveDown, btnMove})
+        w->setEnabled(on);
+    // Rows dropped into the list during a read would be lost when the rows read replace them.
+    ListView->viewport()->setAcceptDrops(on);
 }
 
 borv::MessageRows BorvQtDialog::rows() const {

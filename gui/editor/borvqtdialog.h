@@ -10,6 +10,7 @@
 #include "core/playlist/messagerow.h"
 #include "core/playlist/playlistchange.h"
 #include "core/sign/settingsfile.h"
+#include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 #include "gui/editor/borvqtdialogbase.h"
 #include "link/comport.h"
@@ -19,6 +20,7 @@
 
 class QFile;
 class QLabel;
+class QPushButton;
 class QPainter;
 class QPrinter;
 class QStatusBar;
@@ -28,7 +30,6 @@ class ScriptPreview;
 class SimuBorvane;
 namespace borv {
 class RecoveryCopy;
-class SignLink;
 }
 
 class BorvQtDialog : public BorvQtDialogBase {
@@ -40,8 +41,16 @@ public:
 
     // Handed over by the main window once its status bar exists; looks for the sign.
     void setStatusBar(QStatusBar* bar);
-    // Looks for the sign on the port with the clock command and reports in the status bar.
+    // Looks for the sign on the port with the clock command and reports in the status bar when
+    // the answer comes.
     void detectSign();
+    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading):
+    // what would conflict with it is disabled until it ends.
+    bool signBusy() const { return session && session->busy(); }
+    // A transfer runs: "Annuler" (Escape) stops it.
+    bool transferInProgress() const { return transferRunning; }
+    // A read stops at once; a write after its block in flight, the sign showing the write failed.
+    void cancelTransfer();
     void loadSettings();
     // False, with the reason in problem, when the settings file could not be written.
     bool saveSettings(QString* problem = nullptr);
@@ -119,6 +128,8 @@ public slots:
 
 signals:
     void scriptPreviewChanged(bool playing);
+    void signBusyChanged(bool busy);
+    void transferRunningChanged(bool running);
 
 protected:
     // Makes the list operations done while it lives one change of the history, under the name of
@@ -187,8 +198,20 @@ protected:
     void refreshPortList();
     void selectCurrentPort();
     void restartTempTimer();
-    // A transfer of the current EEPROM type over the link, its progress on the bar.
-    borv::SignTransfer makeTransfer();
+    // On the worker: a transfer of this EEPROM type, its progress on the bar.
+    borv::SignTransfer makeTransfer(borv::SignSession& s, int eepromType);
+    struct TransferRun;
+    void readEnded(const TransferRun& run);
+    void showTransferRunning(bool running);
+    void setSignControlsEnabled(bool on);
+    // The list's editing, off while a transfer runs.
+    void setListEditingEnabled(bool on);
+    // The results of the sign commands as the user sees them.
+    void showSearch(const borv::SignSession::Search& found);
+    void showInfo(const borv::SignSession::Info& info, bool sayWhenSilent);
+    QString clockText() const;
+    void showClock(const QString& text, bool set);
+    void sayNoAnswer();
     void showStatus(const QString& text, int ms);
     // Writes the settings at once, and says in the status bar when that failed.
     void storeSettings();
@@ -211,7 +234,10 @@ protected:
     borv::ComPort comPort;
     int comPortNumber = 1;
     QByteArray portPath;             // a port chosen as a device or network name; empty: COM<comPortNumber>
-    borv::SignLink* link = nullptr;  // owned
+    borv::SignSession* session = nullptr; // owned; runs the sign commands on its worker
+    bool transferRunning = false;
+    bool lineLost = false;            // the port hung up and has not been reopened since
+    QPushButton* btnCancel = nullptr; // beside the progress bar while a transfer runs
     borv::LinkSettings linkSettings; // as read; written back with the current choices
     QString settingsUnreadable; // why the settings file could not be read; it is then left alone
 

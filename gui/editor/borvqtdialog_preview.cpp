@@ -6,6 +6,7 @@
 #include "core/display/fonts.h"
 #include "core/playlist/arabicshaping.h"
 #include "core/playlist/signtext.h"
+#include "core/sign/signsession.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/editor/scriptpreview.h"
 
@@ -34,7 +35,7 @@ QByteArray BorvQtDialog::editedSignCodes() {
     QString converted = editedText();
     Accent2Pic(converted, static_cast<unsigned char>(cmbFont->currentIndex()));
     const QByteArray codes = borv::toSignCodes(converted);
-    return codes.isEmpty() ? QByteArrayLiteral("Erreur Texte Vide") : codes;
+    return borv::SignSession::testCodes(codes);
 }
 
 void BorvQtDialog::cmbFontActivated(int) {

@@ -4,6 +4,7 @@
 #include "core/sign/comportqt.h"
 #include "core/sign/seams.h"
 #include "core/sign/serialports.h"
+#include "core/sign/signsession.h"
 #include "gui/editor/portcombobox.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/inputguard.h"
@@ -18,6 +19,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
 
 #include "gui/editor/messagetextedit.h"
 
@@ -63,8 +66,14 @@ QByteArray portName(int number) {
 void BorvQtDialog::showStatus(const QString& text, int ms) {
     if (!statusBar) return;
     statusBar->showMessage(text, ms);
-    // Transfers hold the event loop: show the text now.
-    statusBar->repaint();
+}
+
+void BorvQtDialog::sayNoAnswer() {
+    // A line that went down says more than a sign that is silent.
+    if (lineLost)
+        showStatus(tr("%1 Borvane perdu : vérifiez la connexion").arg(portLabel()), 0);
+    else
+        showStatus(tr("Le Borvane ne répond pas sur %1").arg(portLabel()), 5000);
 }
 
 void BorvQtDialog::restartTempTimer() {
@@ -128,17 +137,26 @@ void BorvQtDialog::storeSettings() {
 }
 
 void BorvQtDialog::openComPort(bool userChoice) {
-    // A hang-up shows at once; the port reopened by the next command looks for the sign again
-    // (once: a line that drops again during the search does not start another).
+    // The port is the worker's while a command runs, and the line's events come from there: a
+    // hang-up shows at once; the port reopened by the next command looks for the sign again before
+    // that command goes on (once: a line that drops again during the search does not start another).
     comPort.setLineWatcher([this, searching = false](borv::ComPort::LineEvent event) mutable {
         if (event == borv::ComPort::LineEvent::HungUp) {
-            showStatus(tr("%1 Borvane perdu : vérifiez la connexion").arg(portLabel()), 0);
+            session->report([this] {
+                lineLost = true;
+                showStatus(tr("%1 Borvane perdu : vérifiez la connexion").arg(portLabel()), 0);
+            });
         } else if (!searching) {
             searching = true;
-            detectSign();
+            const borv::SignSession::Search found = session->search();
             searching = false;
+            session->report([this, found] {
+                lineLost = false;
+                showSearch(found);
+            });
         }
     });
+    lineLost = false;
     const QByteArray name = currentPortName();
     const bool opened = comPort.openForSign(name.constData()) == 1;
     if (!userChoice) selectCurrentPort();
@@ -159,9 +177,15 @@ void BorvQtDialog::setStatusBar(QStatusBar* bar) {
 }
 
 void BorvQtDialog::detectSign() {
-    if (link->setClock(borv::protocol::kSearchTries)) {
-        infoClick();
-        clockClick();
+    auto found = std::make_shared<borv::SignSession::Search>();
+    session->run([found](borv::SignSession& s) { *found = s.search(); },
+                 [this, found] { showSearch(*found); });
+}
+
+void BorvQtDialog::showSearch(const borv::SignSession::Search& found) {
+    if (found.found) {
+        showInfo(found.info, false);
+        showClock(clockText(), found.clockSet);
         showStatus(tr("Borvane Détecté sur %1").arg(portLabel()), 0);
     } else {
         showStatus(tr("%1 Borvane non détecté : vérifiez la connexion").arg(portLabel()), 0);
@@ -262,54 +286,89 @@ void BorvQtDialog::cmbCOMactivated(int index) {
     detectSign();
 }
 
+void BorvQtDialog::showInfo(const borv::SignSession::Info& info, bool sayWhenSilent) {
+    if (info.temperatureRaw) txtVled->setText(temperatureText(*info.temperatureRaw));
+    if (info.version) txtVersion->setText(versionText(*info.version));
+    if (info.answered())
+        showStatus(
+            QStringLiteral("%1 %2").arg(temperatureText(*info.temperatureRaw), versionText(*info.version)),
+            3000);
+    else if (sayWhenSilent)
+        sayNoAnswer();
+}
+
 void BorvQtDialog::infoClick() {
-    const InputGuard busy(this);
-    int raw = 0;
-    const bool haveTemperature = link->readTemperature(raw);
-    if (haveTemperature) txtVled->setText(temperatureText(raw));
-    float version = 0;
-    const bool haveVersion = link->readVersion(version);
-    if (haveVersion) txtVersion->setText(versionText(version));
-    if (haveTemperature && haveVersion)
-        showStatus(QStringLiteral("%1 %2").arg(temperatureText(raw), versionText(version)), 3000);
+    if (session->busy()) return;
+    auto info = std::make_shared<borv::SignSession::Info>();
+    session->run([info](borv::SignSession& s) { *info = s.readInfo(); },
+                 [this, info] { showInfo(*info, true); });
 }
 
 void BorvQtDialog::updateCaption() {
-    int raw = 0;
-    if (link->readTemperature(raw)) txtVled->setText(temperatureText(raw));
-    if (++tickCount >= 30) {
-        link->setClock();
-        tickCount = 0;
-    }
+    // A command holds the port: this reading waits for the next tick.
+    if (session->busy()) return;
+    const bool clock = ++tickCount >= 30;
+    if (clock) tickCount = 0;
+    auto raw = std::make_shared<std::optional<int>>();
+    session->run(
+        [raw, clock](borv::SignSession& s) {
+            *raw = s.readTemperature();
+            if (clock) s.setClock();
+        },
+        [this, raw] {
+            if (*raw) txtVled->setText(temperatureText(**raw));
+        });
 }
 
-void BorvQtDialog::clockClick() {
-    const InputGuard busy(this);
+QString BorvQtDialog::clockText() const {
     const QDateTime now = borv::localNow();
     const QDate date = now.date();
     const QTime time = now.time();
     //: The status bar's clock: %1 the time, %2 the day's name, %3 the day, %4 the month's name, %5 the year.
-    const QString text =
-        tr("%1, %2 %3 %4 %5")
-            .arg(QString::asprintf("%02d:%02d.%02d", time.hour(), time.minute(), time.second()),
-                 tr(kDayNames[date.dayOfWeek()]), QString::number(date.day()), tr(kMonthNames[date.month()]),
-                 QString::number(date.year()));
-    link->setClock();
-    showStatus(tr("Horloge %1").arg(text), 5000);
+    return tr("%1, %2 %3 %4 %5")
+        .arg(QString::asprintf("%02d:%02d.%02d", time.hour(), time.minute(), time.second()),
+             tr(kDayNames[date.dayOfWeek()]), QString::number(date.day()), tr(kMonthNames[date.month()]),
+             QString::number(date.year()));
+}
+
+void BorvQtDialog::showClock(const QString& text, bool set) {
+    // Only a clock the sign confirmed is shown as set.
+    if (set)
+        showStatus(tr("Horloge %1").arg(text), 5000);
+    else
+        sayNoAnswer();
+}
+
+void BorvQtDialog::clockClick() {
+    if (session->busy()) return;
+    const QString text = clockText();
+    auto set = std::make_shared<bool>(false);
+    session->run([set](borv::SignSession& s) { *set = s.setClock(); },
+                 [this, text, set] { showClock(text, *set); });
 }
 
 void BorvQtDialog::testClick() {
-    if (!chosenItem()) return;
-    const InputGuard busy(this);
+    if (session->busy()) return;
     tempTimer->stop();
-    const QByteArray codes = editedSignCodes();
-    link->playMessage(codes.constData(), currentModeLetter(), quint8(spinSpeed->value()),
-                      quint8(spinDuree->value()), quint8(spinSpeed->value()), quint8(cmbFont->currentIndex()),
-                      borv::protocol::kTestTries);
-    restartTempTimer();
+    borv::SignSession::TestMessage message;
+    message.codes = editedSignCodes();
+    message.mode = currentModeLetter();
+    message.speed = quint8(spinSpeed->value());
+    message.duration = quint8(spinDuree->value());
+    message.font = quint8(cmbFont->currentIndex());
+    auto played = std::make_shared<bool>(false);
+    session->run([message, played](borv::SignSession& s) { *played = s.playTest(message); },
+                 [this, played] {
+                     restartTempTimer();
+                     if (!*played) sayNoAnswer();
+                 });
 }
 
 void BorvQtDialog::restartScrClick() {
-    const InputGuard busy(this);
-    link->restartScript(borv::protocol::kTries);
+    if (session->busy()) return;
+    auto restarted = std::make_shared<bool>(false);
+    session->run([restarted](borv::SignSession& s) { *restarted = s.restartScript(); },
+                 [this, restarted] {
+                     if (!*restarted) sayNoAnswer();
+                 });
 }

@@ -1,31 +1,35 @@
-// The playlist to and from the sign's EEPROM, and the EEPROM type. The transfer itself is
-// SignTransfer's; the slots read the widgets, run its steps and show where it is.
+// The playlist to and from the sign's EEPROM, and the EEPROM type. The transfer runs on the sign
+// session's worker; the slots read the widgets, start it and show where it is as it reports.
 #include "gui/editor/borvqtdialog.h"
 
 #include "core/playlist/eepromimage.h"
+#include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 #include "gui/widgets/dialogs.h"
-#include "gui/widgets/inputguard.h"
 #include "link/signlink.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLCDNumber>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 using Pass = borv::SignTransfer::Pass;
+using Status = borv::SignTransfer::Status;
 
-// The transfer holds the event loop: the bar must show each step at once, which setValue()
-// does itself by repainting whenever what it shows changes.
-static void showProgress(QProgressBar* bar, int value) {
-    bar->setValue(value);
-}
+// What a transfer on the worker hands back.
+struct BorvQtDialog::TransferRun {
+    borv::EepromImage image{};
+    borv::SignTransfer::Result result;
+};
 
-borv::SignTransfer BorvQtDialog::makeTransfer() {
-    borv::SignTransfer transfer(*link, currentEepromType());
-    transfer.onStep([this](Pass, int percent, const QByteArray&) { showProgress(barTransf, percent); });
+borv::SignTransfer BorvQtDialog::makeTransfer(borv::SignSession& s, int eepromType) {
+    borv::SignTransfer transfer = s.transfer(eepromType);
+    transfer.onStep([this, &s](Pass, int percent, const QByteArray&) {
+        s.report([this, percent] { barTransf->setValue(percent); });
+    });
     return transfer;
 }
 
@@ -34,60 +38,119 @@ void BorvQtDialog::setVerifyAfterWrite(bool on) {
     storeSettings();
 }
 
+void BorvQtDialog::showTransferRunning(bool running) {
+    btnCancel->setVisible(running);
+    btnCancel->setEnabled(running);
+    transferRunning = running;
+    setListEditingEnabled(!running);
+    emit transferRunningChanged(running);
+}
+
+void BorvQtDialog::cancelTransfer() {
+    if (!transferRunning) return;
+    btnCancel->setEnabled(false);
+    session->cancel();
+    showStatus(tr("Annulation du transfert ..."), 0);
+}
+
 void BorvQtDialog::upLoadEEclick() {
-    const InputGuard busy(this);
+    if (session->busy()) return;
     if (refuseOverfullList()) return;
     tempTimer->stop();
-    borv::SignTransfer transfer = makeTransfer();
-    transfer.showStart(Pass::Write);
     buildImage();
-    showProgress(barTransf, 0);
+    barTransf->setValue(0);
+    showTransferRunning(true);
 
-    borv::SignTransfer::Result written = transfer.writeBlocks(image);
-    if (written.ok() && verifiesAfterWrite()) {
-        showStatus(tr("Vérification de l'écriture ..."), 0);
-        written = transfer.verifyBlocks(image);
-    }
-    if (written.ok()) {
-        showStatus(tr("UpLoadEE succès : Veuillez patienter 5 secondes"), 4000);
-        transfer.showEnd(Pass::Write);
-        showProgress(barTransf, 100);
-        transfer.restartAfterWrite();
-    } else {
-        transfer.showError(Pass::Write);
-        showStatus(tr("UpLoadEE echec"), 3000);
-        if (written.status == borv::SignTransfer::Status::Different)
-            Dialogs::critical(this, tr("La vérification a trouvé une différence\nà l'adresse %1 "
-                                       "(écrit %2, relu %3).\nVeuillez réessayer !")
-                                        .arg(QString::asprintf("0x%04X", written.address),
-                                             QString::asprintf("0x%02X", written.expected),
-                                             QString::asprintf("0x%02X", written.found)));
-        else
-            Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
-    }
-    restartTempTimer();
+    auto run = std::make_shared<TransferRun>();
+    run->image = image;
+    const int type = currentEepromType();
+    const bool verify = verifiesAfterWrite();
+    session->run(
+        [this, run, type, verify](borv::SignSession& s) {
+            borv::SignTransfer transfer = makeTransfer(s, type);
+            transfer.setVerify(verify);
+            run->result = transfer.upload(run->image, [this, &s](borv::SignTransfer::Phase phase) {
+                if (phase == borv::SignTransfer::Phase::Verifying) {
+                    s.report([this] { showStatus(tr("Vérification de l'écriture ..."), 0); });
+                } else {
+                    s.report([this] {
+                        showStatus(tr("UpLoadEE succès : Veuillez patienter 5 secondes"), 4000);
+                        barTransf->setValue(100);
+                        // Past the last block there is nothing left to cancel.
+                        btnCancel->setEnabled(false);
+                    });
+                }
+            });
+        },
+        [this, run] {
+            showTransferRunning(false);
+            const borv::SignTransfer::Result& written = run->result;
+            if (written.status == Status::Cancelled) {
+                showStatus(tr("Écriture annulée : le Borvane contient une liste incomplète, "
+                              "transférez-la de nouveau"),
+                           0);
+            } else if (!written.ok()) {
+                showStatus(tr("UpLoadEE echec"), 3000);
+                if (written.status == Status::Different)
+                    Dialogs::critical(this, tr("La vérification a trouvé une différence\nà l'adresse %1 "
+                                               "(écrit %2, relu %3).\nVeuillez réessayer !")
+                                                .arg(QString::asprintf("0x%04X", written.address),
+                                                     QString::asprintf("0x%02X", written.expected),
+                                                     QString::asprintf("0x%02X", written.found)));
+                else
+                    Dialogs::critical(
+                        this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
+            }
+            restartTempTimer();
+        });
 }
 
 void BorvQtDialog::loadEEclick() {
-    const ListEdit edit(this, tr("Charger EEPROM"));
-    const InputGuard busy(this);
+    if (session->busy()) return;
     tempTimer->stop();
-    borv::SignTransfer transfer = makeTransfer();
-    transfer.showStart(Pass::Read);
-    showProgress(barTransf, 0);
+    barTransf->setValue(0);
+    showTransferRunning(true);
 
-    // The blocks go straight into the image buffer.
-    const bool read = transfer.readBlocks(image).ok();
-    if (!read) {
+    auto run = std::make_shared<TransferRun>();
+    // A failed read leaves the blocks it got over what the buffer held.
+    run->image = image;
+    const int type = currentEepromType();
+    session->run(
+        [this, run, type](borv::SignSession& s) {
+            borv::SignTransfer transfer = makeTransfer(s, type);
+            transfer.showStart(Pass::Read);
+            run->result = transfer.readBlocks(run->image);
+            if (run->result.ok())
+                transfer.showEnd(Pass::Read);
+            else if (run->result.status == Status::Cancelled)
+                // The sign plays its list again instead of the progress text.
+                s.restartScript();
+            else
+                transfer.showError(Pass::Read);
+        },
+        [this, run] { readEnded(*run); });
+}
+
+void BorvQtDialog::readEnded(const TransferRun& run) {
+    showTransferRunning(false);
+    if (run.result.status == Status::Cancelled) {
+        showStatus(tr("Lecture annulée : la liste n'a pas été modifiée"), 5000);
+        restartTempTimer();
+        return;
+    }
+    image = run.image;
+    if (!run.result.ok()) {
         showStatus(tr("LoadEE echec"), 3000);
-        transfer.showError(Pass::Read);
         Dialogs::critical(this, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
-    } else if (const borv::HeaderCountCheck header =
-                   borv::checkHeaderCount(image[borv::kHeaderCountOffset], currentEepromType());
-               header.verdict != borv::HeaderCount::Fits) {
+        restartTempTimer();
+        return;
+    }
+    const ListEdit edit(this, tr("Charger EEPROM"));
+    if (const borv::HeaderCountCheck header =
+            borv::checkHeaderCount(image[borv::kHeaderCountOffset], currentEepromType());
+        header.verdict != borv::HeaderCount::Fits) {
         // The records the header counts beyond the type were not read: a list of them would be made up.
         showStatus(tr("LoadEE : aucune liste lue"), 5000);
-        transfer.showEnd(Pass::Read);
         if (header.verdict == borv::HeaderCount::LargerType)
             Dialogs::inform(this,
                             tr("Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
@@ -100,16 +163,16 @@ void BorvQtDialog::loadEEclick() {
         else
             Dialogs::inform(this, tr("Le Borvane ne contient aucune liste de messages (EEPROM vierge ou "
                                      "illisible).\nLa liste n'a pas été modifiée."));
-        link->restartScript(borv::protocol::kTries);
-    } else {
-        showProgress(barTransf, 100);
-        showStatus(tr("LoadEE succès"), 5000);
-        transfer.showEnd(Pass::Read);
-        parseImage(image);
-        modified = 1; // before the events run: a close among them must ask
-        transfer.restartAfterRead([] { QCoreApplication::processEvents(); });
+        session->run([](borv::SignSession& s) { s.restartScript(); }, [this] { restartTempTimer(); });
+        return;
     }
-    restartTempTimer();
+    barTransf->setValue(100);
+    showStatus(tr("LoadEE succès"), 5000);
+    parseImage(image);
+    modified = 1;
+    // The pause and the restart of the playlist on the worker; the window goes on meanwhile.
+    session->run([](borv::SignSession& s) { s.transfer(0).restartAfterRead(); },
+                 [this] { restartTempTimer(); });
 }
 
 void BorvQtDialog::cmbEEPROM(int) {

@@ -1,7 +1,8 @@
 #pragma once
-// A sign command holds the GUI thread. Keys, clicks and close requests made meanwhile would be
-// queued and replayed afterwards (or at the one point a read processes events), acting on a
-// screen the user no longer sees. An InputGuard, created at the start of a command's slot, drops
+// Opening a port the user picked holds the GUI thread (a network server may take its time to
+// answer; the sign commands themselves run on the sign session's worker). Keys, clicks and close
+// requests made meanwhile would be queued and replayed afterwards, acting on a screen the user no
+// longer sees. An InputGuard, created at the start of a command's slot, drops
 // that input instead; a close request is kept and made again once the command is over, so the
 // window's usual question comes after the command, with the state it left.
 // Timers, repaints and input to dialogs opened by the command itself go on.

@@ -1,7 +1,7 @@
-// The main window while a sign command holds it: keys, clicks and close requests made meanwhile
-// are posted from inside the command (from its pauses, on the GUI thread) as the window system
-// would queue them, and must not run afterwards; a close request is honoured after the command,
-// with the usual question.
+// The main window while a sign command runs on the sign's worker: keys, clicks and close requests
+// are posted from inside the command (from its pauses, on the worker) as the window system would
+// queue them. What would conflict with the command is disabled; the window goes on answering,
+// repaints and plays the simulator; a transfer can be cancelled, and a close during one asks first.
 #include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
@@ -9,11 +9,15 @@
 #include "signframes.h"
 #include "windowtest.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -21,6 +25,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -65,7 +70,39 @@ public:
 class BusyWindowTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    std::function<void()> duringCommand; // runs once, at the next pause of a sign command
+    // Runs once on the worker, at the first pause of a sign command after `afterFrames` frames of
+    // the command (counted from when it is set).
+    std::mutex hookMutex;
+    std::function<void()> duringCommand;
+    int hookFrame = 0;
+    void setDuringCommand(std::function<void()> fn, int afterFrames = 0) {
+        std::lock_guard lock(hookMutex);
+        hookFrame = sign().frameCount() + afterFrames;
+        duringCommand = std::move(fn);
+    }
+    bool hookRan() {
+        std::lock_guard lock(hookMutex);
+        return !duringCommand;
+    }
+
+    // The worker waits here until the GUI thread has run `fn`: a GUI thread held by the command
+    // would never run it, and the wait would end on its long deadline instead.
+    bool onGuiThread(const std::function<void()>& fn) {
+        std::mutex m;
+        std::condition_variable ran;
+        bool done = false;
+        QMetaObject::invokeMethod(
+            window.get(),
+            [&] {
+                fn();
+                std::lock_guard lock(m);
+                done = true;
+                ran.notify_one();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(m);
+        return ran.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+    }
 
     void add(const QString& text) {
         editor->lineText->setPlainText(text);
@@ -76,9 +113,9 @@ class BusyWindowTest : public QObject, WindowTestBench {
     void signHoldsTwoMessages() {
         add("premier");
         add("second");
-        const int resets = sign().resetCount();
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
-        QTRY_VERIFY(sign().resetCount() > resets);
+        waitForSign(editor);
+        QCOMPARE(sign().eeprom().at(2), char(2));
         dialogs->answers << 2; // "Effacer quand même"
         QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
         QCOMPARE(editor->ListView->topLevelItemCount(), 0);
@@ -95,13 +132,19 @@ class BusyWindowTest : public QObject, WindowTestBench {
         return texts;
     }
 
+    QString status() { return window->statusBar()->currentMessage(); }
+
 private slots:
     void initTestCase() {
         prepare();
         onPause = [this](int) {
-            if (!duringCommand) return;
-            const auto run = std::move(duringCommand);
-            duringCommand = {};
+            std::function<void()> run;
+            {
+                std::lock_guard lock(hookMutex);
+                if (!duringCommand || sign().frameCount() < hookFrame) return;
+                run = std::move(duringCommand);
+                duringCommand = {};
+            }
             run();
         };
     }
@@ -112,19 +155,22 @@ private slots:
     }
 
     void cleanup() {
-        duringCommand = {};
+        {
+            std::lock_guard lock(hookMutex);
+            duringCommand = {};
+        }
         close();
     }
 
     // F10 pressed while F9 reads: nothing is written, the sign is not reset under the read.
-    void writeKeyDuringReadIsDropped() {
+    void writeKeyDuringReadIsIgnored() {
         signHoldsTwoMessages();
         if (QTest::currentTestFailed()) return;
         const int resets = sign().resetCount();
-        duringCommand = [this] { postKey(window.get(), Qt::Key_F10); };
+        setDuringCommand([this] { postKey(window.get(), Qt::Key_F10); });
         QTest::keyClick(window.get(), Qt::Key_F9);
-        QTest::qWait(50); // whatever was still queued would run now
-        QVERIFY(!duringCommand);
+        waitForSign(editor);
+        QVERIFY(hookRan());
         QCOMPARE(listTexts(), QStringList({"premier", "second"}));
         QCOMPARE(countStartingWith(sign().frames(), "W"), 0);
         QCOMPARE(sign().resetCount(), resets);
@@ -132,83 +178,253 @@ private slots:
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
-    // A close asked for during the read comes after it, with the question about the list just read.
-    void closeDuringReadAsksAfterIt_data() {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("closed");
-        for (const char* how : {"title bar", "Alt+F4"}) {
-            QTest::addRow("%s, cancel", how) << how << 1 << false;
-            QTest::addRow("%s, quit anyway", how) << how << 2 << true;
-        }
+    // While a transfer runs, the window answers: a timer of the GUI thread fires between two
+    // blocks, the simulator plays on, text goes into the field; the buttons of the list and of the
+    // sign are off, and on again afterwards.
+    void windowLivesDuringTransfer_data() {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("write with verify") << true;
+        QTest::newRow("read") << false;
     }
-    void closeDuringReadAsksAfterIt() {
-        QFETCH(QString, how);
-        QFETCH(int, answer);
-        QFETCH(bool, closed);
+    void windowLivesDuringTransfer() {
+        QFETCH(bool, write);
+        window->verifyItem->setChecked(true);
+        add("Bonjour tout le monde");
+        editor->cmbMode->setCurrentIndex(0); // scrolls: every tick draws another frame
+        editor->lineText->setFocus();
+        sign().clearFrames();
+        QLabel* simulator = window->simulatorLabel;
+        struct Seen {
+            bool guiRan = false, simulatorMoved = false, buttonsOff = false, cancelShown = false;
+            bool typed = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        setDuringCommand(
+            [this, seen, simulator] {
+                QImage before;
+                seen->guiRan = onGuiThread([&] {
+                    before = simulator->pixmap().toImage();
+                    seen->buttonsOff = !editor->BtnTransfEE->isEnabled() && !editor->BtnLoadEE->isEnabled() &&
+                                       !editor->btnAdd->isEnabled() && !editor->btnDelAll->isEnabled() &&
+                                       !editor->btnInfo->isEnabled() && !editor->cmbCOM->isEnabled();
+                    seen->cancelShown = editor->findChild<QPushButton*>("btnCancel")->isVisible();
+                    postKey(editor->lineText, Qt::Key_X, Qt::NoModifier, "x");
+                });
+                // The worker holds its block until the simulator has drawn another frame.
+                for (int i = 0; i < 600 && !seen->simulatorMoved; ++i) {
+                    QThread::msleep(10);
+                    onGuiThread([&] {
+                        seen->simulatorMoved = simulator->pixmap().toImage() != before;
+                        seen->typed = editor->lineText->toPlainText().contains('x');
+                    });
+                }
+            },
+            40);
+        QTest::keyClick(window.get(), write ? Qt::Key_F10 : Qt::Key_F9);
+        QVERIFY(editor->signBusy());
+        waitForSign(editor);
+        QVERIFY(hookRan());
+        QVERIFY(seen->guiRan);
+        QVERIFY(seen->simulatorMoved);
+        QVERIFY(seen->buttonsOff);
+        QVERIFY(seen->cancelShown);
+        QVERIFY(seen->typed);
+        QCOMPARE(countStartingWith(sign().frames(), "W"), write ? 256 : 0);
+        QCOMPARE(countStartingWith(sign().frames(), "R"), 256);
+        const QList<QWidget*> controls{editor->BtnTransfEE, editor->BtnLoadEE, editor->btnAdd,
+                                       editor->btnDelAll,   editor->btnInfo,   editor->cmbCOM};
+        for (QWidget* w : controls)
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!editor->findChild<QPushButton*>("btnCancel")->isVisible());
+    }
+
+    // "Annuler" and Escape stop a transfer: a read at once, the list as it was; a write after its
+    // block, the sign showing the failed write, the status bar saying what the sign holds.
+    void cancelTransfer_data() {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("read, Annuler") << false << false;
+        QTest::newRow("read, Escape") << false << true;
+        QTest::newRow("write, Annuler") << true << false;
+        QTest::newRow("write, Escape") << true << true;
+    }
+    void cancelTransfer() {
+        QFETCH(bool, write);
+        QFETCH(bool, byEscape);
         signHoldsTwoMessages();
         if (QTest::currentTestFailed()) return;
-        duringCommand = [this, how] {
-            if (how == "title bar")
-                QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
-            else
-                postKey(window.get(), Qt::Key_F4, Qt::AltModifier);
-        };
-        dialogs->answers << answer;
-        QTest::keyClick(window.get(), Qt::Key_F9);
-        QVERIFY(!duringCommand);
-        QTRY_COMPARE(dialogs->boxes.size(), 1);
-        QCOMPARE(dialogs->boxes.first().text, QString("Le script d'animation n'a pas été sauvé !"));
-        QCOMPARE(window->isVisible(), !closed);
-        QCOMPARE(listTexts(), QStringList({"premier", "second"}));
-        QCOMPARE(sign().restartCount() > 0, true);
-    }
-
-    // "Ajouter" clicked and text typed while F10 writes: the list stays what was written.
-    void editingDuringWriteIsDropped() {
-        add("seul");
-        QTest::qWait(30);
-        duringCommand = [this] {
-            postClick(editor->btnAdd);
-            postKey(editor->lineText, Qt::Key_X, Qt::NoModifier, "x");
-        };
-        editor->lineText->setFocus();
+        add("nouveau");
+        const borv::MessageRows before = editor->rows();
+        const bool modifiedBefore = editor->hasUnsavedChanges();
+        const int resets = sign().resetCount();
+        auto* cancel = editor->findChild<QPushButton*>("btnCancel");
+        QVERIFY(cancel);
+        setDuringCommand(
+            [this, cancel, byEscape] {
+                onGuiThread([&] {
+                    if (byEscape)
+                        QTest::keyClick(window.get(), Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                });
+            },
+            50);
+        QTest::keyClick(window.get(), write ? Qt::Key_F10 : Qt::Key_F9);
+        waitForSign(editor);
+        QVERIFY(hookRan());
+        const QList<QByteArray> frames = sign().frames();
+        const int blocks = countStartingWith(frames, write ? "W" : "R");
+        QVERIFY2(blocks > 10 && blocks < 256, qPrintable(QString::number(blocks)));
+        QCOMPARE(editor->rows(), before);
+        QCOMPARE(editor->hasUnsavedChanges(), modifiedBefore);
+        QVERIFY(dialogs->boxes.isEmpty());
+        QCOMPARE(sign().resetCount(), resets);
+        if (write) {
+            QCOMPARE(shownTexts(frames).last(), QString("PC=> Err !!"));
+            QCOMPARE(status(), QString("Écriture annulée : le Borvane contient une liste incomplète, "
+                                       "transférez-la de nouveau"));
+        } else {
+            QVERIFY(frames.last().startsWith("C00")); // the sign plays its list again
+            QVERIFY(!shownTexts(frames).contains("PC<= Err !!"));
+            QCOMPARE(status(), QString("Lecture annulée : la liste n'a pas été modifiée"));
+        }
+        QVERIFY(!cancel->isVisible());
+        // The next transfer works to its end.
+        sign().clearFrames();
         QTest::keyClick(window.get(), Qt::Key_F10);
-        QTest::qWait(50);
-        QVERIFY(!duringCommand);
-        QCOMPARE(listTexts(), QStringList({"seul"}));
-        QCOMPARE(editor->lineText->toPlainText(), QString("seul"));
-        QCOMPARE(sign().eeprom().at(2), char(1)); // the sign's list counts one message, as the window's
-        // Input after the command is the user's again.
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-        QCOMPARE(listTexts(), QStringList({"seul", "seul"}));
+        waitForSign(editor);
+        QCOMPARE(countStartingWith(sign().frames(), "W"), 256);
+        QCOMPARE(sign().eeprom().at(2), char(before.size()));
     }
 
-    // The same for every command of the "Communications" group that waits for the sign.
-    void clickDuringSignCommandIsDropped_data() {
-        QTest::addColumn<QString>("button");
-        for (const char* name : {"BtnTransfEE", "btnInfo", "btnClock", "btnTest", "btnRestartScript"})
-            QTest::newRow(name) << name;
+    // Closing the window during a transfer asks first: going on lets it end; cancelling waits
+    // for the block in flight, then the window closes with its usual question.
+    void closeDuringTransferAsks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("answer");
+        for (const char* how : {"title bar", "Alt+F4"}) {
+            QTest::addRow("%s, read, go on", how) << how << false << 1;
+            QTest::addRow("%s, read, cancel and quit", how) << how << false << 0;
+            QTest::addRow("%s, write, cancel and quit", how) << how << true << 0;
+        }
     }
-    void clickDuringSignCommandIsDropped() {
+    void closeDuringTransferAsks() {
+        QFETCH(QString, how);
+        QFETCH(bool, write);
+        QFETCH(int, answer);
+        signHoldsTwoMessages();
+        if (QTest::currentTestFailed()) return;
+        if (write) add("nouveau");
+        setDuringCommand(
+            [this, how] {
+                if (how == "title bar")
+                    QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+                else
+                    postKey(window.get(), Qt::Key_F4, Qt::AltModifier);
+                // The block in flight waits until the window has taken the request in and answered.
+                onGuiThread([] {});
+            },
+            50);
+        dialogs->answers << answer;
+        if (write) dialogs->answers << 2; // then: quit without saving the list
+        QTest::keyClick(window.get(), write ? Qt::Key_F10 : Qt::Key_F9);
+        QTRY_VERIFY(hookRan());
+        QTRY_VERIFY(!dialogs->boxes.isEmpty());
+        QCOMPARE(dialogs->boxes.first().text,
+                 QString("Un transfert avec le Borvane est en cours.\nL'annuler et quitter ?"));
+        waitForSign(editor);
+        const int blocks = countStartingWith(sign().frames(), write ? "W" : "R");
+        if (answer == 1) {
+            QCOMPARE(blocks, 256);
+            QVERIFY(window->isVisible());
+            QCOMPARE(listTexts(), QStringList({"premier", "second"}));
+            QCOMPARE(dialogs->boxes.size(), 1);
+            return;
+        }
+        QVERIFY2(blocks < 256, qPrintable(QString::number(blocks)));
+        QTRY_VERIFY(!window->isVisible());
+        // The line was left between two frames: every frame the sign got was answered.
+        QCOMPARE(sign().replies().size(), sign().frames().size());
+        if (write) {
+            QCOMPARE(dialogs->boxes.size(), 2);
+            QCOMPARE(dialogs->boxes.at(1).text, QString("Le script d'animation n'a pas été sauvé !"));
+        } else {
+            QCOMPARE(dialogs->boxes.size(), 1);
+            QVERIFY(listTexts().isEmpty());
+        }
+    }
+
+    // During any sign command the other sign commands are off: a click on one does nothing.
+    void otherSignCommandDuringCommandIsIgnored_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QByteArray>("otherFrame");
+        QTest::newRow("BtnTransfEE") << "BtnTransfEE"
+                                     << "BtnLoadEE" << QByteArray("R");
+        for (const char* name : {"btnInfo", "btnClock", "btnTest", "btnRestartScript"})
+            QTest::newRow(name) << name << "BtnTransfEE" << QByteArray("W");
+    }
+    void otherSignCommandDuringCommandIsIgnored() {
         QFETCH(QString, button);
+        QFETCH(QString, other);
+        QFETCH(QByteArray, otherFrame);
         add("un");
-        QTest::qWait(30);
-        duringCommand = [this] { postClick(editor->btnAdd); };
+        sign().clearFrames();
+        setDuringCommand([this, other] { postClick(editor->findChild<QPushButton*>(other)); });
         QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
-        QTest::qWait(50);
-        QVERIFY(!duringCommand);
+        waitForSign(editor);
+        QVERIFY(hookRan());
+        QTest::qWait(30); // what the posted click might have started would be under way now
+        waitForSign(editor);
+        QCOMPARE(countStartingWith(sign().frames(), otherFrame), 0);
         QCOMPARE(listTexts(), QStringList({"un"}));
     }
 
-    // A box shown while the command still runs takes the user's click.
-    void boxDuringCommandTakesInput() {
+    // A silent sign is said, for every sign command, and the clock is not shown as set.
+    void silentSignIsSaid_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"btnInfo", "btnClock", "btnTest", "btnRestartScript"})
+            QTest::newRow(name) << name;
+    }
+    void silentSignIsSaid() {
+        QFETCH(QString, button);
+        add("un");
+        const QString shown = editor->txtVled->text();
+        sign().setSilent(true);
+        QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
+        waitForSign(editor);
+        sign().setSilent(false);
+        QCOMPARE(status(), QString("Le Borvane ne répond pas sur COM1"));
+        QCOMPARE(editor->txtVled->text(), shown);
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    // The search for the sign at start does not hold the window's construction: it is still going
+    // when the window is built, and its result comes into the status bar afterwards.
+    void searchAtStartRunsAfterTheWindowIsBuilt() {
+        window.reset();
+        sign().clearFrames();
+        window = std::make_unique<RUZireWindow>();
+        editor = window->editor;
+        QVERIFY(editor->signBusy());
+        QVERIFY(status() != QString("Borvane Détecté sur COM1"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        waitForSign(editor);
+        QCOMPARE(status(), QString("Borvane Détecté sur COM1"));
+        QVERIFY(countStartingWith(sign().frames(), "h") >= 2);
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    // A box shown at the end of a command takes the user's click.
+    void boxAfterCommandTakesInput() {
         dialogs.reset();
         auto clicked = std::make_unique<ClickedDialogs>();
         add("un");
-        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().setStopAfter(sign().frameCount() + 20);
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(clicked->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
         QCOMPARE(clicked->answeredByClick, 1);
@@ -225,9 +441,9 @@ private slots:
     void failedReadKeepsTheBar() {
         QFETCH(int, stopAt);
         QFETCH(int, bar);
-        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().setStopAfter(sign().frameCount() + stopAt);
         QTest::keyClick(window.get(), Qt::Key_F9);
+        waitForSign(editor);
         sign().setStopAfter(-1);
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));

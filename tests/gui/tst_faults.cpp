@@ -153,7 +153,7 @@ class FaultsTest : public SignFolderTest<> {
     std::unique_ptr<TestEditor> editor;
     QStatusBar statusBar;
     QStringList statusTexts;
-    QList<int> pauses; // the link pauses on the GUI thread only
+    QList<int> pauses; // the link pauses, made on the sign's worker; under seenMutex
     Watchdog watchdog;
 
     // What the emulator saw, with its time, and a hook that changes its behaviour frame by frame.
@@ -177,6 +177,11 @@ class FaultsTest : public SignFolderTest<> {
         seen.clear();
     }
 
+    qsizetype pausesOf(int ms) {
+        std::lock_guard lock(seenMutex);
+        return pauses.count(ms);
+    }
+
     QList<Seen> seenFrames() {
         std::lock_guard lock(seenMutex);
         return seen;
@@ -185,6 +190,7 @@ class FaultsTest : public SignFolderTest<> {
     void makeEditor() {
         editor = std::make_unique<TestEditor>();
         editor->setStatusBar(&statusBar);
+        waitForSign(editor);
     }
 
     void add(const QString& text, int mode, int font, int speed = 3, int passes = 1, int duration = 15) {
@@ -216,6 +222,7 @@ class FaultsTest : public SignFolderTest<> {
         QTest::keyClick(view, Qt::Key_Return);
         QVERIFY(!view->isVisible());
         QCOMPARE(combo->currentIndex(), index);
+        waitForSign(editor);
     }
 
     // The line came back on a new pseudo-terminal under COM1's name, and the user chooses COM1.
@@ -230,6 +237,7 @@ class FaultsTest : public SignFolderTest<> {
         sign().setTemperatureRaw(600);
         editor->txtVled->setText("?");
         QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(editor->txtVled->text(), QString("T°C=20.5°C"));
         QCOMPARE(statusBar.currentMessage(), QString("T°C=20.5°C Version 1.05"));
         sign().setTemperatureRaw(610);
@@ -253,7 +261,10 @@ private slots:
         // Pauses are recorded and made short: the emulator needs none between answered frames,
         // and the long ones last until it has taken in the frames that have no reply.
         borv::setPauseFunction([this](int ms) {
-            pauses << ms;
+            {
+                std::lock_guard lock(seenMutex);
+                pauses << ms;
+            }
             pauseForSign(sign(), ms);
         });
         borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
@@ -465,10 +476,14 @@ private slots:
             break;
         }
 
-        pauses.clear();
+        {
+            std::lock_guard lock(seenMutex);
+            pauses.clear();
+        }
         QElapsedTimer elapsed;
         elapsed.start();
         QTest::mouseClick(write ? editor->BtnTransfEE : editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
         const qint64 took = elapsed.elapsed();
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign().frames();
@@ -477,7 +492,7 @@ private slots:
             QVERIFY2(tries >= 2 && tries <= kTries, qPrintable(QString("%1 tries").arg(tries)));
             failedTries = tries - 1;
         }
-        QCOMPARE(pauses.count(3), failedTries);
+        QCOMPARE(pausesOf(3), failedTries);
         // 1,020 blocks, then at most 7 tries of a silent block and of each frame of the error text.
         QVERIFY2(took < 10000, qPrintable(QString("%1 ms").arg(took)));
         setHook({});
@@ -556,6 +571,7 @@ private slots:
             statusTexts.clear();
             sign().clearFrames();
             QTest::mouseClick(write ? editor->BtnTransfEE : editor->BtnLoadEE, Qt::LeftButton);
+            waitForSign(editor);
             QVERIFY(dialogs->boxes.isEmpty());
             if (write) {
                 QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
@@ -607,6 +623,7 @@ private slots:
         editor->modified = 0;
 
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         setHook({});
         QVERIFY(dialogs->boxes.isEmpty());
@@ -624,7 +641,9 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+        waitForSign(editor);
         QTest::mouseClick(editor->btnRestartScript, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString("%1 ms").arg(elapsed.elapsed())));
         QCOMPARE(editor->txtVled->text(), QString("unchanged"));
         QVERIFY(dialogs->boxes.isEmpty());
@@ -674,6 +693,7 @@ private slots:
             statusTexts.clear();
 
             QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+            waitForSign(editor);
             QVERIFY2(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"),
                      qPrintable(where + ": write failed"));
             QVERIFY2(sign().eeprom().left(8192) == imageBytes(8192), qPrintable(where + ": sign differs"));
@@ -681,6 +701,7 @@ private slots:
             QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
             QVERIFY2(editor->ListView->topLevelItemCount() == 0, qPrintable(where));
             QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+            waitForSign(editor);
             QVERIFY2(statusTexts.contains("LoadEE succès"), qPrintable(where + ": read failed"));
             // Only the question before clearing was asked.
             QVERIFY2(dialogs->boxes.size() == 1 && dialogs->answers.isEmpty(),

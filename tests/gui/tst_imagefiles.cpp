@@ -60,6 +60,7 @@ private slots:
         startTest(); // each test starts from the defaults
         editor = std::make_unique<TestEditor>();
         editor->setStatusBar(&statusBar);
+        waitForSign(editor);
         statusBar.clearMessage();
     }
 
@@ -400,6 +401,7 @@ private slots:
 
         if (toSign) {
             QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+            waitForSign(editor);
         } else {
             save(path("list"));
         }

@@ -104,7 +104,14 @@ private slots:
         QCOMPARE(withoutAmpersand(b->text()), shown);
         QCOMPARE(b->text().count('&'), 1);
     }
-    void allButtonsAreListed() { QCOMPARE(editor->findChildren<QPushButton*>().size(), 13); }
+    // The listed ones and "Annuler", which shows only while a transfer runs.
+    void allButtonsAreListed() {
+        QCOMPARE(editor->findChildren<QPushButton*>().size(), 14);
+        const auto* cancel = editor->findChild<QPushButton*>("btnCancel");
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QString("Annuler"));
+        QVERIFY(cancel->isHidden());
+    }
 
     // Alt and a label's letter put the focus in the field the label names.
     void labelLeadsToItsField_data() {

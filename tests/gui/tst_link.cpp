@@ -47,6 +47,7 @@ class LinkTest : public SignFolderTest<> {
         editor = std::make_unique<TestEditor>();
         connect(editor->barTransf, &QProgressBar::valueChanged, this, [this](int v) { barValues << v; });
         editor->setStatusBar(&statusBar);
+        waitForSign(editor);
     }
 
     void add(const QString& text, int mode = 0, int font = 1) {
@@ -127,29 +128,36 @@ private slots:
         QFETCH(QString, shown);
         sign().setTemperatureRaw(raw);
         QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(editor->txtVled->text(), shown);
         QCOMPARE(statusBar.currentMessage(), shown + " Version 1.05");
     }
 
     void clockButton() {
         QTest::mouseClick(editor->btnClock, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(statusBar.currentMessage(), QString("Horloge 09:05.03, jeudi 1 janvier 2004"));
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign().frames(), QList<QByteArray>({"h090503010104\n"}));
     }
 
     void thirtiethTimerTickSetsTheClock() {
-        for (int tick = 1; tick <= 29; ++tick)
+        for (int tick = 1; tick <= 29; ++tick) {
             editor->updateCaption();
+            waitForSign(editor);
+        }
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 0);
         QCOMPARE(framesStartingWith(sign().frames(), 'c').size(), 29);
         editor->updateCaption();
+        waitForSign(editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 1);
         QCOMPARE(editor->tickCount, 0);
-        for (int tick = 1; tick <= 30; ++tick)
+        for (int tick = 1; tick <= 30; ++tick) {
             editor->updateCaption();
+            waitForSign(editor);
+        }
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(framesStartingWith(sign().frames(), 'h').size(), 2);
     }
@@ -180,22 +188,33 @@ private slots:
         editor->spinDuree->setValue(15);
         editor->tempTimer->start(1000);
         QTest::mouseClick(editor->btnTest, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign().frames(), frames);
         QCOMPARE(editor->tempTimer->interval(), 25000);
         QVERIFY(editor->tempTimer->isActive());
     }
 
-    void testItemWithoutRowDoesNothing() {
+    // With no row highlighted, the message typed in the form is the one tested.
+    void testItemWithoutRowSendsTheTypedMessage() {
+        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        editor->lineText->setPlainText("Salut");
+        editor->cmbMode->setCurrentIndex(0);
+        editor->spinSpeed->setValue(3);
+        editor->spinDuree->setValue(15);
         editor->tempTimer->start(1000);
         QTest::mouseClick(editor->btnTest, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
-        QVERIFY(sign().frames().isEmpty());
-        QCOMPARE(editor->tempTimer->interval(), 1000);
+        QCOMPARE(sign().frames(),
+                 QList<QByteArray>({QByteArray("MD\x03\x0f\n", 5), "V\x03\n", "F1\n", "TSalut\n"}));
+        QCOMPARE(sign().message().text, QByteArray("Salut"));
+        QCOMPARE(editor->tempTimer->interval(), 25000);
     }
 
     void startScript() {
         QTest::mouseClick(editor->btnRestartScript, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign().frames(), QList<QByteArray>({QByteArray("C00\n")}));
         QCOMPARE(sign().restartCount() > 0, true);
@@ -223,6 +242,7 @@ private slots:
         barValues.clear();
 
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(statusBar.currentMessage(), QString("UpLoadEE succès : Veuillez patienter 5 secondes"));
         QVERIFY(dialogs->boxes.isEmpty());
         const quint32 capacity = borv::eepromCapacity(type);
@@ -250,6 +270,7 @@ private slots:
         QCOMPARE(editor->ListView->topLevelItemCount(), 0);
         sign().clearFrames();
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(editor->rows(), written);
         QCOMPARE(editor->modified, 1);
         QVERIFY(statusTexts.contains("LoadEE succès"));
@@ -266,6 +287,7 @@ private slots:
     void writeFailsAtABlock() {
         add("message");
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton); // the sign holds a first image
+        waitForSign(editor);
         const QByteArray before = sign().eeprom();
         editor->lineText->setPlainText("changed");
         QTest::mouseClick(editor->btnOK, Qt::LeftButton);
@@ -275,6 +297,7 @@ private slots:
         sign().setStopAfter(sign().frameCount() + 80);
         dialogs->boxes.clear();
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
 
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
@@ -296,6 +319,7 @@ private slots:
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().setStopAfter(sign().frameCount() + 20);
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(editor->rows(), before);
         QCOMPARE(editor->modified, 1);
         QCOMPARE(statusBar.currentMessage(), QString("LoadEE echec"));
@@ -393,6 +417,7 @@ private slots:
         add("x");
         pauses.clear();
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(dialogs->texts().last(),
                  QString("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
         holder.closePort();
@@ -403,6 +428,7 @@ private slots:
         borv::setPortDevice(2, "/nonexistent/ttyY");
         editor->cmbCOM->setFocus();
         QTest::keyClick(editor->cmbCOM, Qt::Key_Down);
+        waitForSign(editor);
         QCOMPARE(editor->cmbCOM->currentIndex(), 1);
         QCOMPARE(
             dialogs->texts(),
@@ -413,6 +439,7 @@ private slots:
 
         // And back to the sign.
         QTest::keyClick(editor->cmbCOM, Qt::Key_Up);
+        waitForSign(editor);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
         QCOMPARE(dialogs->boxes.size(), 1);
         borv::setPortDevice(2, {});

@@ -46,6 +46,7 @@ class LinkStateTest : public SignFolderTest<> {
     void makeEditor() {
         editor = std::make_unique<TestEditor>();
         editor->setStatusBar(&statusBar);
+        waitForSign(editor);
     }
 
     void add(const QString& text) {
@@ -157,6 +158,7 @@ private slots:
         sign().clearFrames();
 
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         QCOMPARE(dialogs->texts(), QStringList{text});
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Information);
@@ -174,6 +176,7 @@ private slots:
         dialogs->boxes.clear();
         if (modified) dialogs->answers << 2; // clear the list without saving
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
         QCOMPARE(editor->rows(), signRows);
         QCOMPARE(editor->modified, 1);
     }
@@ -192,6 +195,7 @@ private slots:
                 editor->updateCaption();
             else
                 QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+            waitForSign(editor);
         };
         sign().hangUp();
         editor->txtVled->setText("unchanged");
@@ -223,6 +227,7 @@ private slots:
         add("message");
         sign().hangUpAtFrame(sign().frameCount() + 20);
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(statusTexts.contains(kLost));
         QCOMPARE(dialogs->texts(),
                  QStringList{"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"});
@@ -231,6 +236,7 @@ private slots:
         dialogs->boxes.clear();
         statusTexts.clear();
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(dialogs->boxes.isEmpty());
         QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
     }
@@ -258,6 +264,7 @@ private slots:
         // Once it has gone, the port opens again when the user picks it (here as COM2).
         borv::setPortDevice(2, sign().stableLink());
         choose(editor->cmbCOM, 1);
+        waitForSign(editor);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM2"));
         borv::setPortDevice(2, {});
     }

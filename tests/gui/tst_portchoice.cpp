@@ -49,6 +49,7 @@ class PortChoiceTest : public SignFolderTest<> {
     void start() {
         editor = std::make_unique<TestEditor>();
         editor->setStatusBar(&statusBar);
+        waitForSign(editor);
     }
     void quit() { editor.reset(); }
     QComboBox* ports() const { return editor->cmbCOM; }
@@ -62,6 +63,7 @@ class PortChoiceTest : public SignFolderTest<> {
         QTRY_VERIFY(list->isVisible());
         list->setCurrentIndex(ports()->model()->index(index < 0 ? typedEntry() : index, 0));
         QTest::keyClick(list, Qt::Key_Return);
+        waitForSign(editor);
     }
 
 private slots:
@@ -159,6 +161,7 @@ private slots:
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
         testSign->sign.clearFrames();
         QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(!testSign->sign.frames().isEmpty()); // the port stayed open
 
         dialogs->typedTexts << "com2";

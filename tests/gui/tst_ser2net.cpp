@@ -195,6 +195,7 @@ private slots:
         {
             TestEditor editor;
             editor.setStatusBar(&statusBar);
+            waitForSign(&editor);
             QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
             QCOMPARE(editor.txtVersion->text(), QString("Version 1.05"));
 
@@ -204,6 +205,7 @@ private slots:
             QTest::mouseClick(editor.btnAdd, Qt::LeftButton);
             const borv::MessageRows written = editor.rows();
             QTest::mouseClick(editor.BtnTransfEE, Qt::LeftButton);
+            waitForSign((&editor));
             QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
             QVERIFY2(dialogs.boxes.isEmpty(), qPrintable(dialogs.texts().join('|')));
             QCOMPARE(sign(kind).eeprom().left(8192), firstBytes(editor.image, 8192));
@@ -212,6 +214,7 @@ private slots:
             QTest::mouseClick(editor.btnDelAll, Qt::LeftButton);
             QCOMPARE(editor.ListView->topLevelItemCount(), 0);
             QTest::mouseClick(editor.BtnLoadEE, Qt::LeftButton);
+            waitForSign((&editor));
             QVERIFY(statusTexts.contains("LoadEE succès"));
             QCOMPARE(editor.rows(), written);
         }

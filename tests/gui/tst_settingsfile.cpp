@@ -56,6 +56,7 @@ class SettingsFileTest : public QObject {
     void start() {
         editor = std::make_unique<TestEditor>();
         editor->setStatusBar(&statusBar);
+        waitForSign(editor);
     }
     void quit() { editor.reset(); }
 
@@ -237,6 +238,7 @@ private slots:
         choose(editor->cmbEEprom, 2);
         QCOMPARE(readAll(ini()), "COMPort=1\nBaudRate=4\nEEprom=2\n" + com1() + com2);
         choose(editor->cmbCOM, 1);
+        waitForSign(editor);
         QCOMPARE(statusBar.currentMessage(), QString("COM2 Borvane non détecté : vérifiez la connexion"));
         QCOMPARE(readAll(ini()), "COMPort=2\nBaudRate=4\nEEprom=2\n" + com1() + com2);
     }

@@ -300,6 +300,7 @@ private slots:
         QVERIFY(!dialogs->aboutText.contains(kFrenchLetters) == (language == Language::English));
 
         QTest::mouseClick(editor->btnClock, Qt::LeftButton);
+        waitForSign(editor);
         QTEST(window->statusBar()->currentMessage(), "clock");
 
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
@@ -338,11 +339,13 @@ private slots:
         editor->lineText->clear();
         testSign->sign.clearFrames();
         QTest::mouseClick(editor->btnTest, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(testSign->sign.waitForFrames(1, 2000));
         QVERIFY(testSign->sign.frames().contains("TErreur Texte Vide\n"));
 
         testSign->sign.clearFrames();
         window->menuUpLoadEE();
+        waitForSign(window->editor);
         QVERIFY(shownOnSign().contains("PC=> Termine"));
 
         borv::AnimationState state;

@@ -174,6 +174,7 @@ private slots:
             borv::buildImage(kOther, *image);
             testSign->sign.setEeprom(0, QByteArray(reinterpret_cast<const char*>(image->data()), 8192));
             QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+            waitForSign(editor);
         }
         const borv::MessageRows changed = editor->rows();
         QVERIFY(changed != kSaved);

@@ -31,6 +31,7 @@ class VerifyAfterWriteTest : public QObject, WindowTestBench {
         dialogs->boxes.clear();
         statusTexts.clear();
         QTest::keyClick(window.get(), Qt::Key_F10);
+        waitForSign(window->editor);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
     }
 

@@ -116,6 +116,7 @@ private slots:
         QCOMPARE(bar->currentMessage(), QString("Borvane Détecté sur COM1"));
         // Another text still replaces it.
         QTest::mouseClick(editor->btnClock, Qt::LeftButton);
+        waitForSign(editor);
         QVERIFY(bar->currentMessage().startsWith("Horloge "));
     }
 
@@ -170,10 +171,11 @@ private slots:
         }
     }
 
-    // Without a highlighted row, the commands that act on "the current row" do nothing.
+    // Without a highlighted row, the commands that act on "the current row" do nothing ("Test Item"
+    // then tests the message typed).
     void commandsNeedAHighlightedRow_data() {
         QTest::addColumn<QString>("button");
-        for (const char* name : {"btnOK", "btnDelete", "btnTest", "btnMoveUp", "btnMoveDown", "btnMove"})
+        for (const char* name : {"btnOK", "btnDelete", "btnMoveUp", "btnMoveDown", "btnMove"})
             QTest::newRow(name) << name;
     }
     void commandsNeedAHighlightedRow() {

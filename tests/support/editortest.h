@@ -2,6 +2,7 @@
 // What the editor tests share: a view of the editor's own state, and a user's way of choosing.
 
 #include "gui/editor/borvqtdialog.h"
+#include "signwait.h"
 
 #include <QComboBox>
 #include <QTest>

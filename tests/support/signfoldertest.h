@@ -5,6 +5,7 @@
 // after its widgets. A test class derives from SignFolderTest, a helper of its own from SignFolder.
 
 #include "scripteddialogs.h"
+#include "signwait.h"
 #include "testsign.h"
 
 #include <QByteArray>

@@ -17,6 +17,8 @@ void WindowTestBench::open() {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     editor = window->editor;
+    // The search for the sign runs once the window is up; the tests start from its result.
+    waitForSign(editor);
 }
 
 void WindowTestBench::close() {
