@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -699,6 +700,44 @@ int writeSign(Sign& sign, const Settings& settings, const QString& path, const b
     return ExitTransfer;
 }
 
+// The messages with characters the sign does not show, for --json; set by the commands that check
+// their texts (write, test, convert).
+std::optional<QJsonArray> unshownAnswer;
+
+// One warning per message with characters the sign does not show (with --quiet only when they are
+// why --strict refuses); false, with --strict, when there is one: the command then stops before the
+// port is opened or the output written.
+bool warnUnshown(const borv::Playlist& playlist, bool strict) {
+    const QList<borv::UnshownMessage> unshown = borv::unshownMessages(playlist);
+    QJsonArray list;
+    for (const borv::UnshownMessage& m : unshown) {
+        list << QJsonObject{{QStringLiteral("message"), m.number},
+                            {QStringLiteral("characters"), QJsonArray::fromStringList(m.characters)},
+                            {QStringLiteral("font"), borv::fontName(m.font)}};
+        if (output.quiet && !strict) continue;
+        const QString text = m.characters.size() == 1
+                                 ? Texts::tr("message %1 : %2 ne s'affiche pas dans la police %3")
+                                 : Texts::tr("message %1 : %2 ne s'affichent pas dans la police %3");
+        printError(Texts::tr("borvctl : %1")
+                       .arg(text.arg(m.number).arg(m.characters.join(QStringLiteral(", ")),
+                                                   borv::fontName(m.font))));
+    }
+    unshownAnswer = list;
+    if (strict && !unshown.isEmpty()) {
+        fail(Texts::tr("--strict : rien n'a été fait"));
+        return false;
+    }
+    return true;
+}
+
+// A loaded file's texts: a text playlist's as written, an image's as its codes read.
+bool warnUnshownInFile(int textType, const borv::Playlist& text, const borv::EepromImage& image, int type,
+                       bool strict) {
+    if (textType >= 0) return warnUnshown(text, strict);
+    const borv::PlaylistResult read = borv::playlistFromImage(image, type, false);
+    return !read.ok() || warnUnshown(read.playlist, strict); // what does not read is not the sign's text
+}
+
 // What write would send, without a port.
 int dryRun(const Settings& settings, const QString& path, const borv::EepromImage& image) {
     const borv::PlaylistResult playlist = borv::playlistFromImage(image, settings.type, false);
@@ -717,17 +756,19 @@ int dryRun(const Settings& settings, const QString& path, const borv::EepromImag
 }
 
 int convert(const Settings& settings, const QString& in, const QString& out, PlaylistFormat inFormat,
-            PlaylistFormat outFormat) {
+            PlaylistFormat outFormat, bool strict) {
     QString error;
     borv::EepromImage image{};
     int textType = -1;
     qint64 size = 0;
-    if (!loadPlaylistFile(in, image, &error, &textType, inFormat, nullptr, &size)) {
+    borv::Playlist text;
+    if (!loadPlaylistFile(in, image, &error, &textType, inFormat, &text, &size)) {
         fail(error);
         return ExitFile;
     }
     const int type = typeOfConverted(settings, size, textType);
     if (!fitsType(in, image, type)) return ExitFile;
+    if (!warnUnshownInFile(textType, text, image, type, strict)) return ExitFile;
     PlaylistOutput file(out, outFormat);
     if (!file.open(&error) || !file.save(image, type, &error, true)) {
         fail(error);
@@ -815,6 +856,7 @@ QJsonObject resultObject(const QString& port, int code, double seconds, const QJ
     o.insert(QStringLiteral("exit_code"), code);
     o.insert(QStringLiteral("seconds"), qRound(seconds * 1000) / 1000.0);
     if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
+    if (unshownAnswer) o.insert(QStringLiteral("warnings"), *unshownAnswer);
     return o;
 }
 
@@ -920,15 +962,18 @@ const QList<Command>& commands() {
         {"ports", 0, {QStringLiteral("probe")}},
         {"info", 0, {}},
         {"read", 1, {QStringLiteral("format")}},
-        {"write", 1, {QStringLiteral("verify"), QStringLiteral("format"), QStringLiteral("dry-run")}},
+        {"write",
+         1,
+         {QStringLiteral("verify"), QStringLiteral("format"), QStringLiteral("dry-run"),
+          QStringLiteral("strict")}},
         {"diff", 1, {QStringLiteral("format")}},
         {"clock", 0, {}},
         {"test",
          1,
          {QStringLiteral("mode"), QStringLiteral("speed"), QStringLiteral("passes"),
-          QStringLiteral("duration"), QStringLiteral("font")}},
+          QStringLiteral("duration"), QStringLiteral("font"), QStringLiteral("strict")}},
         {"restart", 0, {}},
-        {"convert", 2, {QStringLiteral("format")}},
+        {"convert", 2, {QStringLiteral("format"), QStringLiteral("strict")}},
         {"preview",
          1,
          {QStringLiteral("output"), QStringLiteral("row"), QStringLiteral("scale"), QStringLiteral("at"),
@@ -945,7 +990,7 @@ const QStringList kValued{QStringLiteral("port"),  QStringLiteral("type"),   QSt
                           QStringLiteral("tick")};
 const QStringList kFlags{QStringLiteral("help"),   QStringLiteral("version"), QStringLiteral("quiet"),
                          QStringLiteral("verify"), QStringLiteral("json"),    QStringLiteral("dry-run"),
-                         QStringLiteral("probe")};
+                         QStringLiteral("probe"),  QStringLiteral("strict")};
 
 // Before the parser: an unknown option is named as typed, and after `test` a text starting with
 // "-" ("-50 % sur tout") is the text, not options. Returns the arguments to parse, or an error.
@@ -1045,8 +1090,9 @@ const char kDescription[] = QT_TRANSLATE_NOOP(
     "\n"
     "Codes de sortie : 0 succès, 1 utilisation (ou sortie standard impossible à écrire), 2 port\n"
     "impossible à ouvrir, 3 aucune enseigne ne répond, 4 transfert ou commande échoué, 5 différence\n"
-    "à la vérification, 6 fichier d'entrée invalide ou sortie impossible à écrire, 7 diff : l'enseigne\n"
-    "et le fichier diffèrent, 130 interrompu (Ctrl+C, SIGINT), 143 arrêté (SIGTERM).");
+    "à la vérification, 6 fichier d'entrée invalide, sortie impossible à écrire ou refus de --strict\n"
+    "(des caractères que l'enseigne ne montre pas), 7 diff : l'enseigne et le fichier diffèrent,\n"
+    "130 interrompu (Ctrl+C, SIGINT), 143 arrêté (SIGTERM).");
 
 bool parseByte(const QString& text, int low, int high, int* value) {
     bool ok = false;
@@ -1077,10 +1123,13 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     int code = runBorvctl(arguments);
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
-    if (code != ExitOk && !jsonPrinted && arguments.mid(0, end).contains(QStringLiteral("--json")))
-        printJson(QJsonObject{{QStringLiteral("exit_code"), code},
-                              {QStringLiteral("result"), QJsonValue()},
-                              {QStringLiteral("error"), earlyErrors.join(QStringLiteral(" ; "))}});
+    if (code != ExitOk && !jsonPrinted && arguments.mid(0, end).contains(QStringLiteral("--json"))) {
+        QJsonObject refused{{QStringLiteral("exit_code"), code},
+                            {QStringLiteral("result"), QJsonValue()},
+                            {QStringLiteral("error"), earlyErrors.join(QStringLiteral(" ; "))}};
+        if (unshownAnswer) refused.insert(QStringLiteral("warnings"), *unshownAnswer);
+        printJson(refused);
+    }
     // A full disk or a closed pipe on stdout is a failure, not a success nobody saw.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -1144,6 +1193,9 @@ int runBorvctl(const QStringList& arguments) {
         QStringLiteral("font"),
         Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),
         QStringLiteral("POLICE"), borv::fontName(borv::kDefaultFont));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    Texts::tr("write, test, convert : refuse (code 6) un message dont "
+                                              "l'enseigne ne montre pas tous les caractères."));
     const QCommandLineOption outputOption(
         {QStringLiteral("o"), QStringLiteral("output")},
         Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png "
@@ -1166,8 +1218,9 @@ int runBorvctl(const QStringList& arguments) {
                                   Texts::tr("preview : pour une sortie .png, l'image après T pas de "
                                                  "25 ms (1, la première)."),
                                   QStringLiteral("T"), QStringLiteral("1"));
-    parser.addOptions({help, version, port, type, quiet, json, format, verify, dryRunOption, probe, mode,
-                       speed, passes, duration, font, outputOption, row, scale, at, tick});
+    parser.addOptions({help,   version,      port,         type, quiet, json,   format,
+                       verify, dryRunOption, probe,        mode, speed, passes, duration,
+                       font,   strict,       outputOption, row,  scale, at,     tick});
     parser.addPositionalArgument(QStringLiteral("commande"), Texts::tr("Une des commandes ci-dessus."),
                                  Texts::tr("COMMANDE [ARGUMENTS]"));
 
@@ -1205,9 +1258,8 @@ int runBorvctl(const QStringList& arguments) {
                          .arg(name)
                          .arg(command->arguments)
                          .arg(args.size() - 1));
-    for (const QCommandLineOption& own :
-         {verify, mode, speed, passes, duration, font, format, dryRunOption, probe, outputOption, row, scale, at,
-          tick})
+    for (const QCommandLineOption& own : {verify, mode, speed, passes, duration, font, format, dryRunOption,
+                                          probe, strict, outputOption, row, scale, at, tick})
         if (parser.isSet(own) && !command->options.contains(own.names().last()))
             return usage(Texts::tr("--%1 ne va pas avec %2").arg(own.names().last(), name));
 
@@ -1242,7 +1294,8 @@ int runBorvctl(const QStringList& arguments) {
 
     if (name == QLatin1String("ports")) return listPorts(settings, parser.isSet(probe));
     if (name == QLatin1String("convert"))
-        return convert(settings, args[1], args[2], formatOf(args[1]), formatOf(args[2]));
+        return convert(settings, args[1], args[2], formatOf(args[1]), formatOf(args[2]),
+                       parser.isSet(strict));
     if (name == QLatin1String("preview")) {
         PreviewRequest request;
         request.input = args[1];
@@ -1303,14 +1356,18 @@ int runBorvctl(const QStringList& arguments) {
         message.font = quint8(code);
         QString text = args[1];
         text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-        if (text.size() > kMaxTestText)
-            return usage(
-                Texts::tr("le texte a %1 caractères, %2 au plus").arg(text.size()).arg(kMaxTestText));
+        if (const qsizetype length = borv::characterCount(text); length > kMaxTestText)
+            return usage(Texts::tr("le texte a %1 caractères, %2 au plus").arg(length).arg(kMaxTestText));
         // The sign would show its own "Erreur Texte Vide" and the command would say it was played.
         if (text.isEmpty()) return usage(Texts::tr("le texte est vide"));
         message.codes = borv::encodeSignText(text, message.font);
         if (message.codes.isEmpty())
             return usage(Texts::tr("le texte ne donne aucun caractère de l'enseigne"));
+        borv::Playlist single;
+        single.messages << borv::PlaylistMessage{};
+        single.messages.first().row.text = text;
+        single.messages.first().row.font = QString::number(message.font);
+        if (!warnUnshown(single, parser.isSet(strict))) return ExitFile;
     }
 
     // Everything that can be refused is refused before the port is touched.
@@ -1319,7 +1376,8 @@ int runBorvctl(const QStringList& arguments) {
     const bool fromFile = name == QLatin1String("write") || name == QLatin1String("diff");
     if (fromFile) {
         int textType = -1;
-        if (!loadPlaylistFile(args[1], image, &error, &textType, formatOf(args[1]))) {
+        borv::Playlist text;
+        if (!loadPlaylistFile(args[1], image, &error, &textType, formatOf(args[1]), &text)) {
             fail(error);
             return ExitFile;
         }
@@ -1330,6 +1388,9 @@ int runBorvctl(const QStringList& arguments) {
         }
         run.type = typeOfFile(settings, textType);
         if (!fitsType(args[1], image, run.type)) return ExitFile;
+        if (name == QLatin1String("write") &&
+            !warnUnshownInFile(textType, text, image, run.type, parser.isSet(strict)))
+            return ExitFile;
         if (parser.isSet(dryRunOption)) {
             QJsonObject found;
             answer = &found;

@@ -563,6 +563,72 @@ It is kept under the name %1.</translation>
         <source>Animation : %1 exportée</source>
         <translation>Animation: %1 exported</translation>
     </message>
+    <message>
+        <source>Le message est vide : l&apos;ajouter quand même ?</source>
+        <translation>The message is empty: add it anyway?</translation>
+    </message>
+    <message>
+        <source>Le message %1 a été modifié sans être appliqué à la liste.
+Appliquer la modification ?</source>
+        <translation>Message %1 was changed but the change was not applied to the list.
+Apply the change?</translation>
+    </message>
+    <message>
+        <source>Appliquer</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Ignorer</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Dupliquer</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>%1 / %2 messages (%3 %)</source>
+        <translation>%1 / %2 messages (%3 %)</translation>
+    </message>
+    <message>
+        <source>EEPROM %1 pleine à %2 %</source>
+        <translation>EEPROM %1 %2 % full</translation>
+    </message>
+    <message>
+        <source>« %1 » s&apos;affiche en blanc</source>
+        <translation>“%1” shows as a blank</translation>
+    </message>
+    <message>
+        <source>« %1 » s&apos;affiche « ? »</source>
+        <translation>“%1” shows as “?”</translation>
+    </message>
+    <message>
+        <source>« %1 » ne s&apos;affiche pas</source>
+        <translation>“%1” is not shown</translation>
+    </message>
+    <message>
+        <source>la police %1 l&apos;affiche</source>
+        <translation>%1 shows it</translation>
+    </message>
+    <message>
+        <source>écrire « %1 » sans accent</source>
+        <translation>write “%1” without the accent</translation>
+    </message>
+    <message>
+        <source>1 caractère ne s&apos;affiche pas dans la police %1 : %2</source>
+        <translation>1 character is not shown in %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 caractères ne s&apos;affichent pas dans la police %2 : %3</source>
+        <translation>%1 characters are not shown in %2: %3</translation>
+    </message>
+    <message>
+        <source>Trop long pour l&apos;affichage : %1 caractères, %2 visibles</source>
+        <translation>Too long for the display: %1 characters, %2 visible</translation>
+    </message>
+    <message>
+        <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
+        <translation>Pasted text limited to %1 characters: %2 left out</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -732,7 +798,7 @@ It is kept under the name %1.</translation>
     </message>
     <message>
         <source>Effa&amp;cer Tout</source>
-        <translation>&amp;Clear All</translation>
+        <translation>C&amp;lear All</translation>
     </message>
     <message>
         <source>&amp;Effacer</source>
@@ -756,7 +822,7 @@ It is kept under the name %1.</translation>
     </message>
     <message>
         <source>Char&amp;ger EE</source>
-        <translation>&amp;Load EE</translation>
+        <translation>&amp;Get EE</translation>
     </message>
     <message>
         <source>Tranf&amp;érer EE</source>
@@ -764,7 +830,7 @@ It is kept under the name %1.</translation>
     </message>
     <message>
         <source>Inf&amp;os</source>
-        <translation>&amp;Info</translation>
+        <translation>&amp;Query</translation>
     </message>
     <message>
         <source>&amp;Horloge-&gt;Borvane</source>
@@ -772,11 +838,11 @@ It is kept under the name %1.</translation>
     </message>
     <message>
         <source>Test &amp;Item</source>
-        <translation>Test Ite&amp;m</translation>
+        <translation>Test &amp;Item</translation>
     </message>
     <message>
         <source>&amp;Start Script</source>
-        <translation>Start Scri&amp;pt</translation>
+        <translation>Start S&amp;cript</translation>
     </message>
     <message>
         <source>Liste des messages</source>
@@ -976,180 +1042,6 @@ Updates the current item with the text and the settings of the editing area.&lt;
     </message>
     <message>
         <source>
-&lt;h2&gt;Animation&lt;/h2&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Nombre maximum de messages que peut contenir l&apos;EEPROM de l&apos;afficheur. Il dépend du type
-d&apos;EEPROM choisi : 63 par défaut.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Nombre de caractères / Zone de texte&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Nombre de caractères du message en cours d&apos;édition, que l&apos;on tape dans la zone de texte
-(84 caractères au plus).&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Zone de texte : Police Arabe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Le texte arabe est traité lorsque la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» est choisie. La zone de texte
-du bas, en lecture seule, montre le texte exactement comme l&apos;afficheur le montrera.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Police&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-La police 5x7 affiche 16 caractères, la police 8x8 en affiche 12 et la police 16x8 en
-affiche 6. Un texte arabe demande la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» ; un texte latin écrit dans
-cette police est affiché inversé.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Choix du mode d&apos;animation du message. Chaque mode est décrit ci-dessous : la signification
-des réglages «&amp;nbsp;Vitesse&amp;nbsp;», «&amp;nbsp;Nb. Passages&amp;nbsp;» et «&amp;nbsp;Durée&amp;nbsp;», puis un exemple.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ NOTE IMPORTANTE SUR LES REGLAGES DE VITESSE, NB.PASS. et DUREE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Une valeur tapée au clavier n&apos;est prise en compte qu&apos;après la touche Entrée (ou quand vous
-passez à un autre champ). Avec la molette de la souris ou les flèches, la valeur est prise
-en compte tout de suite.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Defilement D-&amp;gt;G / G-&amp;gt;D&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Le texte défile de droite à gauche, ou de gauche à droite.&lt;br&gt;
-Vitesse : 0 = rapide, 3 = normal, 10 = lent, 255 = très lent.&lt;br&gt;
-Nb. Passages : 1 par défaut.&lt;br&gt;
-Durée : non utilisée.&lt;br&gt;
-Exemple : Vitesse = 3 ; Nb. Passages = 1 ; Durée = 1.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Chute H-&amp;gt;B / Monte B-&amp;gt;H&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Le texte tombe du haut vers le bas, ou monte du bas vers le haut, en s&apos;arrêtant au milieu.&lt;br&gt;
-Vitesse : 0 = rapide, 60 = normal, 255 = lent.&lt;br&gt;
-Nb. Passages : 1 par défaut.&lt;br&gt;
-Durée : temps pendant lequel le texte reste fixe au milieu (1 = pas de pause).&lt;br&gt;
-Exemple : Vitesse = 60 ; Nb. Passages = 1 ; Durée = 3.&lt;br&gt;
-&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
-la police 8x8.&lt;/i&gt;&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Le texte reste fixe.&lt;br&gt;
-Vitesse : non utilisée.&lt;br&gt;
-Nb. Passages : non utilisé.&lt;br&gt;
-Durée : en 1/15 de seconde (15 = 1 seconde).&lt;br&gt;
-Exemple : Vitesse = 0 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
-&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
-la police 8x8.&lt;/i&gt;&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Clignotant&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Le texte clignote.&lt;br&gt;
-Vitesse : 15 = rapport cyclique de 50&amp;nbsp;%, 5 = rapport cyclique de 25&amp;nbsp;%.&lt;br&gt;
-Nb. Passages : non utilisé.&lt;br&gt;
-Durée : en 1/15 de seconde.&lt;br&gt;
-Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 60 (4 secondes).&lt;br&gt;
-&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
-la police 8x8.&lt;/i&gt;&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;) : Défilement D-&amp;gt;G&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-La date défile de droite à gauche à la place du texte. L&apos;afficheur possède un calendrier
-perpétuel valable jusqu&apos;en 2099 : il calcule la date lui-même. Remettez-le à l&apos;heure de temps
-en temps avec «&amp;nbsp;Horloge-&amp;gt;Borvane&amp;nbsp;».&lt;br&gt;
-Vitesse : comme pour «&amp;nbsp;Defilement D-&amp;gt;G / G-&amp;gt;D&amp;nbsp;».&lt;br&gt;
-Nb. Passages : 1 par défaut.&lt;br&gt;
-Durée : non utilisée.&lt;br&gt;
-Exemple : Vitesse = 3 ; Nb. Passages = 1 ; Durée = 1.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-L&apos;heure s&apos;affiche à la place du texte.&lt;br&gt;
-Vitesse : non utilisée.&lt;br&gt;
-Nb. Passages : non utilisé.&lt;br&gt;
-Durée : en 1/15 de seconde.&lt;br&gt;
-Exemple : Vitesse = 1 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
-&lt;b&gt;Attention :&lt;/b&gt; avec la police 16x8, seul «&amp;nbsp;hh:mm.&amp;nbsp;» est visible.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-L&apos;heure et la température s&apos;affichent à la place du texte.&lt;br&gt;
-Vitesse : non utilisée.&lt;br&gt;
-Nb. Passages : non utilisé.&lt;br&gt;
-Durée : en 1/15 de seconde.&lt;br&gt;
-Exemple : Vitesse = 1 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
-&lt;b&gt;Attention :&lt;/b&gt; avec la police 16x8, seul «&amp;nbsp;hh:mm&amp;nbsp;» est visible.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Volet Bas&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Le texte se découvre ligne par ligne, en commençant par la ligne du bas, puis reste affiché.&lt;br&gt;
-Vitesse : 0 = rapide, 15 = normal, 80 = lent.&lt;br&gt;
-Nb. Passages : non utilisé.&lt;br&gt;
-Durée : temps pendant lequel le texte reste affiché (20 = moyen, 255 = très long).&lt;br&gt;
-Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 20.&lt;br&gt;
-&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
-la police 8x8.&lt;/i&gt;&lt;/p&gt;
-</source>
-        <translation>
-&lt;h2&gt;Animation&lt;/h2&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The largest number of messages the sign&apos;s EEPROM can hold. It depends on the EEPROM type
-chosen: 63 by default.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Number of characters / Text box&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Number of characters of the message being edited, typed in the text box (84 characters
-at most).&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Text box: Arabic font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-Arabic text is handled when the font “Font8x8 Arabic” is chosen. The lower, read-only
-text box shows the text exactly as the sign will show it.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The 5x7 font shows 16 characters, the 8x8 font 12 and the 16x8 font 6. Arabic text
-needs the font “Font8x8 Arabic”; Latin text written in that font is shown reversed.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The choice of the message&apos;s animation mode. Each mode is described below: the meaning
-of the settings “Speed”, “Passes” and “Duration”, then an example.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ IMPORTANT NOTE ON THE SPEED, PASSES and DURATION SETTINGS&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-A value typed on the keyboard is taken into account only after the Enter key (or when
-you move to another field). With the mouse wheel or the arrows, the value is taken into
-account at once.&lt;/p&gt;
-&lt;hr&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Scroll R-&amp;gt;L / L-&amp;gt;R&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The text scrolls from right to left, or from left to right.&lt;br&gt;
-Speed: 0 = fast, 3 = normal, 10 = slow, 255 = very slow.&lt;br&gt;
-Passes: 1 by default.&lt;br&gt;
-Duration: not used.&lt;br&gt;
-Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Drop T-&amp;gt;B / Rise B-&amp;gt;T&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The text drops from the top to the bottom, or rises from the bottom to the top, and stops
-in the middle.&lt;br&gt;
-Speed: 0 = fast, 60 = normal, 255 = slow.&lt;br&gt;
-Passes: 1 by default.&lt;br&gt;
-Duration: time the text stays still in the middle (1 = no pause).&lt;br&gt;
-Example: Speed = 60; Passes = 1; Duration = 3.&lt;br&gt;
-&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
-the 8x8 font.&lt;/i&gt;&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixed&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The text stays still.&lt;br&gt;
-Speed: not used.&lt;br&gt;
-Passes: not used.&lt;br&gt;
-Duration: in 1/15 of a second (15 = 1 second).&lt;br&gt;
-Example: Speed = 0; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
-&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
-the 8x8 font.&lt;/i&gt;&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Blinking&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The text blinks.&lt;br&gt;
-Speed: 15 = 50&amp;nbsp;% duty cycle, 5 = 25&amp;nbsp;% duty cycle.&lt;br&gt;
-Passes: not used.&lt;br&gt;
-Duration: in 1/15 of a second.&lt;br&gt;
-Example: Speed = 15; Passes = 1; Duration = 60 (4 seconds).&lt;br&gt;
-&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
-the 8x8 font.&lt;/i&gt;&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;): Scroll R-&amp;gt;L&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The date scrolls from right to left in place of the text. The sign shows it in French, as
-above. The sign has a perpetual calendar valid until 2099: it works out the date itself.
-Set it from time to time with “Clock-&amp;gt;Borvane”.&lt;br&gt;
-Speed: as for “Scroll R-&amp;gt;L / L-&amp;gt;R”.&lt;br&gt;
-Passes: 1 by default.&lt;br&gt;
-Duration: not used.&lt;br&gt;
-Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The time shows in place of the text.&lt;br&gt;
-Speed: not used.&lt;br&gt;
-Passes: not used.&lt;br&gt;
-Duration: in 1/15 of a second.&lt;br&gt;
-Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
-&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm.” is visible.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The time and the temperature show in place of the text.&lt;br&gt;
-Speed: not used.&lt;br&gt;
-Passes: not used.&lt;br&gt;
-Duration: in 1/15 of a second.&lt;br&gt;
-Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
-&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm” is visible.&lt;/p&gt;
-&lt;p&gt;&lt;b&gt;&lt;u&gt;Bottom Shutter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
-The text is uncovered line by line, starting with the bottom line, then stays shown.&lt;br&gt;
-Speed: 0 = fast, 15 = normal, 80 = slow.&lt;br&gt;
-Passes: not used.&lt;br&gt;
-Duration: time the text stays shown (20 = medium, 255 = very long).&lt;br&gt;
-Example: Speed = 15; Passes = 1; Duration = 20.&lt;br&gt;
-&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
-the 8x8 font.&lt;/i&gt;&lt;/p&gt;
-</translation>
-    </message>
-    <message>
-        <source>
 &lt;h2&gt;Licence&lt;/h2&gt;
 &lt;hr&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Logiciel libre&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
@@ -1344,6 +1236,186 @@ message typed in the form). The text is limited to 77 characters; the script dow
 the sign is not changed.&lt;/p&gt;
 &lt;p&gt;&lt;b&gt;&lt;u&gt;Start Script&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
 Restarts the script from its beginning. Also leaves the test mode.&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>
+&lt;h2&gt;Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Nombre maximum de messages que peut contenir l&apos;EEPROM de l&apos;afficheur. Il dépend du type
+d&apos;EEPROM choisi : 63 par défaut.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Nombre de caractères / Zone de texte&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Nombre de caractères du message en cours d&apos;édition, que l&apos;on tape dans la zone de texte
+(84 caractères au plus).
+Les caractères que l&apos;afficheur ne montre pas dans la police choisie (lettres capitales accentuées
+en 8x8, toute lettre accentuée en 5x7, émoticônes) sont soulignés en rouge ; leur bulle d&apos;aide dit
+ce que l&apos;afficheur montre à leur place.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Zone de texte : Police Arabe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte arabe est traité lorsque la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» est choisie. La zone de texte
+du bas, en lecture seule, montre le texte exactement comme l&apos;afficheur le montrera.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Police&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+La police 5x7 affiche 16 caractères, la police 8x8 en affiche 12 et la police 16x8 en
+affiche 6. Un texte arabe demande la police «&amp;nbsp;Font8x8 Arabe&amp;nbsp;» ; un texte latin écrit dans
+cette police est affiché inversé.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Choix du mode d&apos;animation du message. Chaque mode est décrit ci-dessous : la signification
+des réglages «&amp;nbsp;Vitesse&amp;nbsp;», «&amp;nbsp;Nb. Passages&amp;nbsp;» et «&amp;nbsp;Durée&amp;nbsp;», puis un exemple.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ NOTE IMPORTANTE SUR LES REGLAGES DE VITESSE, NB.PASS. et DUREE&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Une valeur tapée au clavier n&apos;est prise en compte qu&apos;après la touche Entrée (ou quand vous
+passez à un autre champ). Avec la molette de la souris ou les flèches, la valeur est prise
+en compte tout de suite.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Defilement D-&amp;gt;G / G-&amp;gt;D&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte défile de droite à gauche, ou de gauche à droite.&lt;br&gt;
+Vitesse : 0 = rapide, 3 = normal, 10 = lent, 255 = très lent.&lt;br&gt;
+Nb. Passages : 1 par défaut.&lt;br&gt;
+Durée : non utilisée.&lt;br&gt;
+Exemple : Vitesse = 3 ; Nb. Passages = 1 ; Durée = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Chute H-&amp;gt;B / Monte B-&amp;gt;H&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte tombe du haut vers le bas, ou monte du bas vers le haut, en s&apos;arrêtant au milieu.&lt;br&gt;
+Vitesse : 0 = rapide, 60 = normal, 255 = lent.&lt;br&gt;
+Nb. Passages : 1 par défaut.&lt;br&gt;
+Durée : temps pendant lequel le texte reste fixe au milieu (1 = pas de pause).&lt;br&gt;
+Exemple : Vitesse = 60 ; Nb. Passages = 1 ; Durée = 3.&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixe&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte reste fixe.&lt;br&gt;
+Vitesse : non utilisée.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde (15 = 1 seconde).&lt;br&gt;
+Exemple : Vitesse = 0 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clignotant&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte clignote.&lt;br&gt;
+Vitesse : 15 = rapport cyclique de 50&amp;nbsp;%, 5 = rapport cyclique de 25&amp;nbsp;%.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde.&lt;br&gt;
+Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 60 (4 secondes).&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;) : Défilement D-&amp;gt;G&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+La date défile de droite à gauche à la place du texte. L&apos;afficheur possède un calendrier
+perpétuel valable jusqu&apos;en 2099 : il calcule la date lui-même. Remettez-le à l&apos;heure de temps
+en temps avec «&amp;nbsp;Horloge-&amp;gt;Borvane&amp;nbsp;».&lt;br&gt;
+Vitesse : comme pour «&amp;nbsp;Defilement D-&amp;gt;G / G-&amp;gt;D&amp;nbsp;».&lt;br&gt;
+Nb. Passages : 1 par défaut.&lt;br&gt;
+Durée : non utilisée.&lt;br&gt;
+Exemple : Vitesse = 3 ; Nb. Passages = 1 ; Durée = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+L&apos;heure s&apos;affiche à la place du texte.&lt;br&gt;
+Vitesse : non utilisée.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde.&lt;br&gt;
+Exemple : Vitesse = 1 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
+&lt;b&gt;Attention :&lt;/b&gt; avec la police 16x8, seul «&amp;nbsp;hh:mm.&amp;nbsp;» est visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Horloge T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+L&apos;heure et la température s&apos;affichent à la place du texte.&lt;br&gt;
+Vitesse : non utilisée.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : en 1/15 de seconde.&lt;br&gt;
+Exemple : Vitesse = 1 ; Nb. Passages = 1 ; Durée = 45 (3 secondes).&lt;br&gt;
+&lt;b&gt;Attention :&lt;/b&gt; avec la police 16x8, seul «&amp;nbsp;hh:mm&amp;nbsp;» est visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Volet Bas&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Le texte se découvre ligne par ligne, en commençant par la ligne du bas, puis reste affiché.&lt;br&gt;
+Vitesse : 0 = rapide, 15 = normal, 80 = lent.&lt;br&gt;
+Nb. Passages : non utilisé.&lt;br&gt;
+Durée : temps pendant lequel le texte reste affiché (20 = moyen, 255 = très long).&lt;br&gt;
+Exemple : Vitesse = 15 ; Nb. Passages = 1 ; Durée = 20.&lt;br&gt;
+&lt;i&gt;Le texte affiché est limité à 16 caractères avec la police 5x7 et à 12 caractères avec
+la police 8x8.&lt;/i&gt;&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;Animation&lt;/h2&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Max messages&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The largest number of messages the sign&apos;s EEPROM can hold. It depends on the EEPROM type
+chosen: 63 by default.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Number of characters / Text box&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Number of characters of the message being edited, typed in the text box (84 characters
+at most).
+The characters the sign does not show in the chosen font (accented capitals in 8x8, every
+accented letter in 5x7, emoji) are underlined in red; their tool tip says what the sign shows
+in their place.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Text box: Arabic font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+Arabic text is handled when the font “Font8x8 Arabic” is chosen. The lower, read-only
+text box shows the text exactly as the sign will show it.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Font&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The 5x7 font shows 16 characters, the 8x8 font 12 and the 16x8 font 6. Arabic text
+needs the font “Font8x8 Arabic”; Latin text written in that font is shown reversed.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Mode&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The choice of the message&apos;s animation mode. Each mode is described below: the meaning
+of the settings “Speed”, “Passes” and “Duration”, then an example.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;/!\ IMPORTANT NOTE ON THE SPEED, PASSES and DURATION SETTINGS&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+A value typed on the keyboard is taken into account only after the Enter key (or when
+you move to another field). With the mouse wheel or the arrows, the value is taken into
+account at once.&lt;/p&gt;
+&lt;hr&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Scroll R-&amp;gt;L / L-&amp;gt;R&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text scrolls from right to left, or from left to right.&lt;br&gt;
+Speed: 0 = fast, 3 = normal, 10 = slow, 255 = very slow.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: not used.&lt;br&gt;
+Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Drop T-&amp;gt;B / Rise B-&amp;gt;T&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text drops from the top to the bottom, or rises from the bottom to the top, and stops
+in the middle.&lt;br&gt;
+Speed: 0 = fast, 60 = normal, 255 = slow.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: time the text stays still in the middle (1 = no pause).&lt;br&gt;
+Example: Speed = 60; Passes = 1; Duration = 3.&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Fixed&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text stays still.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second (15 = 1 second).&lt;br&gt;
+Example: Speed = 0; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Blinking&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text blinks.&lt;br&gt;
+Speed: 15 = 50&amp;nbsp;% duty cycle, 5 = 25&amp;nbsp;% duty cycle.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 15; Passes = 1; Duration = 60 (4 seconds).&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Date (&quot;Dimanche 29 fevrier 2004&quot;): Scroll R-&amp;gt;L&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The date scrolls from right to left in place of the text. The sign shows it in French, as
+above. The sign has a perpetual calendar valid until 2099: it works out the date itself.
+Set it from time to time with “Clock-&amp;gt;Borvane”.&lt;br&gt;
+Speed: as for “Scroll R-&amp;gt;L / L-&amp;gt;R”.&lt;br&gt;
+Passes: 1 by default.&lt;br&gt;
+Duration: not used.&lt;br&gt;
+Example: Speed = 3; Passes = 1; Duration = 1.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock (&quot;hh:mm.ss&quot;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The time shows in place of the text.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm.” is visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Clock T°C (&lt;span style=&quot;white-space:pre&quot;&gt;&quot;hh:mm  +xx°C&quot;&lt;/span&gt;)&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The time and the temperature show in place of the text.&lt;br&gt;
+Speed: not used.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: in 1/15 of a second.&lt;br&gt;
+Example: Speed = 1; Passes = 1; Duration = 45 (3 seconds).&lt;br&gt;
+&lt;b&gt;Note:&lt;/b&gt; with the 16x8 font, only “hh:mm” is visible.&lt;/p&gt;
+&lt;p&gt;&lt;b&gt;&lt;u&gt;Bottom Shutter&lt;/u&gt;&lt;/b&gt;&lt;br&gt;
+The text is uncovered line by line, starting with the bottom line, then stays shown.&lt;br&gt;
+Speed: 0 = fast, 15 = normal, 80 = slow.&lt;br&gt;
+Passes: not used.&lt;br&gt;
+Duration: time the text stays shown (20 = medium, 255 = very long).&lt;br&gt;
+Example: Speed = 15; Passes = 1; Duration = 20.&lt;br&gt;
+&lt;i&gt;The text shown is limited to 16 characters with the 5x7 font and to 12 characters with
+the 8x8 font.&lt;/i&gt;&lt;/p&gt;
 </translation>
     </message>
 </context>
@@ -1699,6 +1771,10 @@ Cancel it and quit?</translation>
     <message>
         <source>Exporter l&apos;animation…</source>
         <translation>Export the animation…</translation>
+    </message>
+    <message>
+        <source>Dupliquer</source>
+        <translation>Duplicate</translation>
     </message>
 </context>
 <context>
@@ -2397,101 +2473,6 @@ Cancel it and quit?</translation>
         <translation>--row %1: %2 holds %3, numbered 0 to %4</translation>
     </message>
     <message>
-        <source>Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.
-
-Commandes :
-  ports                 les ports série trouvés (appareil, nom stable, description) ; --probe
-                        demande à chacun, sans régler l&apos;horloge, si une enseigne répond
-  info                  trouve l&apos;enseigne ; affiche sa température et sa version
-  read FICHIER          l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json,
-                        selon l&apos;extension ou --format)
-  write FICHIER         FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de
-                        l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ;
-                        --dry-run dit ce qui serait écrit et n&apos;écrit rien
-  diff FICHIER          lit l&apos;enseigne et dit quels messages diffèrent de FICHIER (code 7)
-  clock                 règle l&apos;horloge de l&apos;enseigne sur l&apos;heure locale de cet ordinateur
-  test TEXTE            l&apos;enseigne joue TEXTE tout de suite (--mode, --speed, --passes,
-                        --duration, --font) ; un TEXTE qui commence par « - » reste un texte
-  restart               relance la liste de messages de l&apos;enseigne
-  convert ENTRÉE SORTIE .bin &lt;-&gt; .json, sans enseigne (--type donne la taille du .bin)
-  preview FICHIER -o SORTIE.gif
-                        l&apos;animation de FICHIER (.bin ou .json) comme l&apos;enseigne la joue, en
-                        GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale,
-                        --at ; sans enseigne ni écran
-
-FICHIER « - » : l&apos;entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,
-convert SORTIE), avec --format bin ou json ; de même un tube, comme &lt;(jq ...). Sans « - » ni
-tube, --format passe sur l&apos;extension.
-« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- --promo--).
-
---json : info, ports, clock, read, write et diff écrivent un document JSON sur la sortie
-standard (clés en anglais, voir borvctl(1)) ; le texte pour les personnes va sur la sortie
-d&apos;erreur.
-
-Port et type d&apos;EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l&apos;éditeur
-(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un
-serveur série du réseau (ser2net, boîtier série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut)
-ou --port rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217).
-
-Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une
-ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie.
-read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension :
-liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et
-liste-10.0.0.5-2000.json.
-Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.
-
-Codes de sortie : 0 succès, 1 utilisation (ou sortie standard impossible à écrire), 2 port
-impossible à ouvrir, 3 aucune enseigne ne répond, 4 transfert ou commande échoué, 5 différence
-à la vérification, 6 fichier d&apos;entrée invalide ou sortie impossible à écrire, 7 diff : l&apos;enseigne
-et le fichier diffèrent, 130 interrompu (Ctrl+C, SIGINT), 143 arrêté (SIGTERM).</source>
-        <translation>The Borvane Didaduze from the command line: its ports, its EEPROM, its clock, a test message.
-
-Commands:
-  ports                 the serial ports found (device, stable name, description); --probe
-                        asks each, without setting the clock, whether a sign answers
-  info                  finds the sign; shows its temperature and version
-  read FILE             the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the
-                        extension or --format)
-  write FILE            FILE (.bin or .json) into the sign, then the editor&apos;s end of writing
-                        (reset, clock); --verify reads back and compares; --dry-run says
-                        what would be written and writes nothing
-  diff FILE             reads the sign and says which messages differ from FILE (status 7)
-  clock                 sets the sign&apos;s clock to this computer&apos;s local time
-  test TEXT             the sign plays TEXT at once (--mode, --speed, --passes, --duration,
-                        --font); a TEXT starting with &quot;-&quot; stays a text
-  restart               restarts the sign&apos;s playlist
-  convert IN OUT        .bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)
-  preview FILE -o OUT.gif
-                        FILE&apos;s animation (.bin or .json) as the sign plays it, as an
-                        animated GIF; -o OUT.png: a single frame (--tick); --row, --scale,
-                        --at; without a sign or a display
-
-FILE &quot;-&quot;: standard input (write, diff, convert IN) or standard output (read, convert OUT),
-with --format bin or json; a pipe too, such as &lt;(jq ...). Without &quot;-&quot; or a pipe, --format
-holds over the extension.
-&quot;--&quot; ends the options: what follows is taken as it is (borvctl test -- --promo--).
-
---json: info, ports, clock, read, write and diff print a JSON document on standard output
-(English keys, see borvctl(1)); the text for people goes to standard error.
-
-Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor
-(COM1 to COM4 open the devices of the file&apos;s COMn= lines). A sign behind a network serial
-server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or
---port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).
-
-Several --port: the command goes to all these signs at once, each on its own; one line per
-sign (port, status, time, result), and the highest of the statuses as exit status.
-read FILE then writes one file per port, the port&apos;s short name before the extension:
-list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and
-list-10.0.0.5-2000.json.
-Ctrl+C stops a read at once (no file written) and a write after its current block.
-
-Exit status: 0 success, 1 usage (or standard output cannot be written), 2 port cannot be
-opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verification,
-6 invalid input file or output cannot be written, 7 diff: the sign and the file differ,
-130 interrupted (Ctrl+C, SIGINT), 143 stopped (SIGTERM).</translation>
-    </message>
-    <message>
         <source>preview : le fichier écrit, .gif (l&apos;animation) ou .png (une image).</source>
         <translation>preview: the file written, .gif (the animation) or .png (one frame).</translation>
     </message>
@@ -2538,6 +2519,119 @@ opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verific
     <message>
         <source>--tick : 1 à %1</source>
         <translation>--tick: 1 to %1</translation>
+    </message>
+    <message>
+        <source>message %1 : %2 ne s&apos;affiche pas dans la police %3</source>
+        <translation>message %1: %2 is not shown in the font %3</translation>
+    </message>
+    <message>
+        <source>message %1 : %2 ne s&apos;affichent pas dans la police %3</source>
+        <translation>message %1: %2 are not shown in the font %3</translation>
+    </message>
+    <message>
+        <source>--strict : rien n&apos;a été fait</source>
+        <translation>--strict: nothing was done</translation>
+    </message>
+    <message>
+        <source>Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.
+
+Commandes :
+  ports                 les ports série trouvés (appareil, nom stable, description) ; --probe
+                        demande à chacun, sans régler l&apos;horloge, si une enseigne répond
+  info                  trouve l&apos;enseigne ; affiche sa température et sa version
+  read FICHIER          l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json,
+                        selon l&apos;extension ou --format)
+  write FICHIER         FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de
+                        l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ;
+                        --dry-run dit ce qui serait écrit et n&apos;écrit rien
+  diff FICHIER          lit l&apos;enseigne et dit quels messages diffèrent de FICHIER (code 7)
+  clock                 règle l&apos;horloge de l&apos;enseigne sur l&apos;heure locale de cet ordinateur
+  test TEXTE            l&apos;enseigne joue TEXTE tout de suite (--mode, --speed, --passes,
+                        --duration, --font) ; un TEXTE qui commence par « - » reste un texte
+  restart               relance la liste de messages de l&apos;enseigne
+  convert ENTRÉE SORTIE .bin &lt;-&gt; .json, sans enseigne (--type donne la taille du .bin)
+  preview FICHIER -o SORTIE.gif
+                        l&apos;animation de FICHIER (.bin ou .json) comme l&apos;enseigne la joue, en
+                        GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale,
+                        --at ; sans enseigne ni écran
+
+FICHIER « - » : l&apos;entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,
+convert SORTIE), avec --format bin ou json ; de même un tube, comme &lt;(jq ...). Sans « - » ni
+tube, --format passe sur l&apos;extension.
+« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- --promo--).
+
+--json : info, ports, clock, read, write et diff écrivent un document JSON sur la sortie
+standard (clés en anglais, voir borvctl(1)) ; le texte pour les personnes va sur la sortie
+d&apos;erreur.
+
+Port et type d&apos;EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l&apos;éditeur
+(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un
+serveur série du réseau (ser2net, boîtier série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut)
+ou --port rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217).
+
+Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une
+ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie.
+read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension :
+liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et
+liste-10.0.0.5-2000.json.
+Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.
+
+Codes de sortie : 0 succès, 1 utilisation (ou sortie standard impossible à écrire), 2 port
+impossible à ouvrir, 3 aucune enseigne ne répond, 4 transfert ou commande échoué, 5 différence
+à la vérification, 6 fichier d&apos;entrée invalide, sortie impossible à écrire ou refus de --strict
+(des caractères que l&apos;enseigne ne montre pas), 7 diff : l&apos;enseigne et le fichier diffèrent,
+130 interrompu (Ctrl+C, SIGINT), 143 arrêté (SIGTERM).</source>
+        <translation>The Borvane Didaduze from the command line: its ports, its EEPROM, its clock, a test message.
+
+Commands:
+  ports                 the serial ports found (device, stable name, description); --probe
+                        asks each, without setting the clock, whether a sign answers
+  info                  finds the sign; shows its temperature and version
+  read FILE             the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the
+                        extension or --format)
+  write FILE            FILE (.bin or .json) into the sign, then the editor&apos;s end of writing
+                        (reset, clock); --verify reads back and compares; --dry-run says
+                        what would be written and writes nothing
+  diff FILE             reads the sign and says which messages differ from FILE (status 7)
+  clock                 sets the sign&apos;s clock to this computer&apos;s local time
+  test TEXT             the sign plays TEXT at once (--mode, --speed, --passes, --duration,
+                        --font); a TEXT starting with &quot;-&quot; stays a text
+  restart               restarts the sign&apos;s playlist
+  convert IN OUT        .bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)
+  preview FILE -o OUT.gif
+                        FILE&apos;s animation (.bin or .json) as the sign plays it, as an
+                        animated GIF; -o OUT.png: a single frame (--tick); --row, --scale,
+                        --at; without a sign or a display
+
+FILE &quot;-&quot;: standard input (write, diff, convert IN) or standard output (read, convert OUT),
+with --format bin or json; a pipe too, such as &lt;(jq ...). Without &quot;-&quot; or a pipe, --format
+holds over the extension.
+&quot;--&quot; ends the options: what follows is taken as it is (borvctl test -- --promo--).
+
+--json: info, ports, clock, read, write and diff print a JSON document on standard output
+(English keys, see borvctl(1)); the text for people goes to standard error.
+
+Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor
+(COM1 to COM4 open the devices of the file&apos;s COMn= lines). A sign behind a network serial
+server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or
+--port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).
+
+Several --port: the command goes to all these signs at once, each on its own; one line per
+sign (port, status, time, result), and the highest of the statuses as exit status.
+read FILE then writes one file per port, the port&apos;s short name before the extension:
+list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and
+list-10.0.0.5-2000.json.
+Ctrl+C stops a read at once (no file written) and a write after its current block.
+
+Exit status: 0 success, 1 usage (or standard output cannot be written), 2 port cannot be
+opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verification,
+6 invalid input file, output cannot be written or refused by --strict (characters the sign
+cannot show), 7 diff: the sign and the file differ, 130 interrupted (Ctrl+C, SIGINT),
+143 stopped (SIGTERM).</translation>
+    </message>
+    <message>
+        <source>write, test, convert : refuse (code 6) un message dont l&apos;enseigne ne montre pas tous les caractères.</source>
+        <translation>write, test, convert: refuse (status 6) a message with characters the sign does not show.</translation>
     </message>
 </context>
 <context>

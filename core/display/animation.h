@@ -65,6 +65,12 @@ QDateTime animationNow(const AnimationState& state);
 // Hands a message to the engine; the next tick starts its mode afresh. text is zero-terminated
 // sign codes, or nullptr to keep the current text; a text longer than 84 codes is cut at 84.
 // The numbers keep their low 8 bits; fontChoice is the editor's font code, a row of kFonts.
+// The modes that stand on the text's first line (fixed, blinking, drop, rise, shutter, clocks): what
+// does not fit the display is never shown. The scrolling modes and the date show the whole text.
+constexpr bool modeShowsFirstLineOnly(char mode) {
+    return mode != 0 && mode != 'D' && mode != 'G' && mode != 'W';
+}
+
 void setMessage(AnimationState& state, const char* text, char mode, int blinkSpeed, int duration, int speed,
                 int fontChoice);
 void setMessage(const char* text, char mode, int blinkSpeed, int duration, int speed, int fontChoice);

@@ -123,6 +123,19 @@ constexpr bool fontsAreConsistent() {
 }
 static_assert(fontsAreConsistent());
 
+// How the simulator, and so the sign, shows a code in a font: with its own glyph, as a blank, or
+// as the "?" glyph that stands for a code the font lacks.
+enum class GlyphLook { Own, Blank, Question };
+
+inline GlyphLook glyphLook(const SignFont& font, std::uint8_t code) {
+    const int glyph = font.glyphIndex(code);
+    if (code != '?' && glyph == font.glyphIndex('?')) return GlyphLook::Question;
+    if (code == ' ') return GlyphLook::Own;
+    for (int k = 0; k < font.glyphColumns; ++k)
+        if (font.glyphs[std::size_t(glyph * font.glyphColumns + k)]) return GlyphLook::Own;
+    return GlyphLook::Blank;
+}
+
 // The title shown for a font code, in the program's language; empty for a code outside the table.
 QString fontTitle(int code);
 // The text playlist's and borvctl's name for a font code; empty for any other.

@@ -37,6 +37,12 @@ constexpr int fontCharactersPerLine(std::uint8_t font) {
     return simulatorFontRow(font).charactersPerLine;
 }
 
+// Characters of an editor font code that the display shows whole side by side (16, 12, 6).
+constexpr int visibleCharacters(int fontCode) {
+    const SignFont* font = signFont(fontCode);
+    return font ? LedFrame::Columns / font->columnsPerCharacter : 0;
+}
+
 // Draws the font's characters-per-line characters of a zero-terminated text, from index firstIndex,
 // the first at startColumn. Indices outside the text draw spaces; columns outside the display are
 // skipped; every covered column is rewritten whole.

@@ -28,6 +28,15 @@ inline int maxMessages(int type) {
     return int(eepromCapacity(type) / kEepromBlockSize) - 1;
 }
 
+// How full an EEPROM of the type is with this many messages and the header, in whole percent
+// (rounded up, so that a nearly full one never reads 100 too early); 0 for no type.
+inline int eepromFillPercent(qsizetype messages, int type) {
+    const quint32 capacity = eepromCapacity(type);
+    if (capacity == 0) return 0;
+    const quint64 used = quint64(messages + 1) * kEepromBlockSize;
+    return int((used * 100 + capacity - 1) / capacity);
+}
+
 // Names of the EEPROM types, as the type combo box lists them.
 inline constexpr std::array<const char*, 3> kEepromTypeNames{"24C64", "24C128", "24C256"};
 

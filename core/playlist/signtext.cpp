@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QTextBoundaryFinder>
 
 namespace borv {
 namespace {
@@ -131,7 +132,226 @@ static_assert(everyCodeReadsBack());
 
 } // namespace
 
+namespace {
+
+// A character the sign has no code for, written with several code points (an emoji sequence, a
+// letter of another script with its marks): the sign shows it as one "?", not one a code point.
+bool withoutAnyCode(const QString& cluster) {
+    const QList<uint> points = cluster.toUcs4();
+    if (points.size() < 2) return false;
+    return std::all_of(points.begin(), points.end(), [](uint c) {
+        return c > 0xFF && c != kEuro && QChar::script(char32_t(c)) != QChar::Script_Arabic;
+    });
+}
+
+} // namespace
+
+QString normalizeTypedText(const QString& text) {
+    QString composed = text.normalized(QString::NormalizationForm_C);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, composed);
+    QString single;
+    for (qsizetype start = 0; start < composed.size();) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start) end = composed.size();
+        const QString cluster = composed.mid(start, end - start);
+        single += withoutAnyCode(cluster) ? QString(QChar(QChar::ReplacementCharacter)) : cluster;
+        start = end;
+    }
+    composed = single;
+    QString result;
+    result.reserve(composed.size());
+    for (QChar ch : composed) {
+        switch (ch.unicode()) {
+        case 0x2018: // ‘ ’ ‚ ′
+        case 0x2019:
+        case 0x201A:
+        case 0x2032:
+            result += QChar('\'');
+            break;
+        case 0x201C: // “ ” „ ″
+        case 0x201D:
+        case 0x201E:
+        case 0x2033:
+            result += QChar('"');
+            break;
+        case 0x2012: // ‒ – — −
+        case 0x2013:
+        case 0x2014:
+        case 0x2212:
+            result += QChar('-');
+            break;
+        case 0x2026:
+            result += QLatin1String("...");
+            break;
+        case 0x00A0: // no-break, the typographic spaces, narrow no-break, medium mathematical
+        case 0x2000:
+        case 0x2001:
+        case 0x2002:
+        case 0x2003:
+        case 0x2004:
+        case 0x2005:
+        case 0x2006:
+        case 0x2007:
+        case 0x2008:
+        case 0x2009:
+        case 0x200A:
+        case 0x202F:
+        case 0x205F:
+            result += QChar(' ');
+            break;
+        default:
+            result += ch;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+template <typename F> void forEachCharacter(const QString& text, F&& f) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start) end = text.size();
+        if (!f(start, end - start)) return;
+        start = end;
+    }
+}
+
+bool isArabicCharacter(const QString& character) {
+    const char32_t c = character.toUcs4().value(0);
+    return QChar::script(c) == QChar::Script_Arabic;
+}
+
+// How one character, its codes converted alone, looks in a font; shown is false when the sign does
+// not show it as typed.
+UnshownCharacter::Look lookOf(const QString& character, const QByteArray& codes, const SignFont& font,
+                              bool* shown) {
+    const QString plain = normalizeTypedText(character);
+    *shown = true;
+    if (codes.isEmpty()) {
+        // A zero-width mark has nothing to show; anything else was left out.
+        *shown = std::all_of(plain.begin(), plain.end(),
+                             [](QChar c) { return c.category() == QChar::Other_Format; });
+        return UnshownCharacter::Missing;
+    }
+    const bool typedQuestion = plain.contains(QChar('?'));
+    for (char code : codes) {
+        const GlyphLook look = glyphLook(font, std::uint8_t(code));
+        if ((code == '?' && !typedQuestion) || look == GlyphLook::Question) {
+            *shown = false;
+            return UnshownCharacter::Question;
+        }
+        if (look == GlyphLook::Blank) {
+            *shown = false;
+            return UnshownCharacter::Blank;
+        }
+    }
+    return UnshownCharacter::Question;
+}
+
+} // namespace
+
+namespace {
+
+// Characters one typed character stands for on the sign: one, but the ellipsis, which is three dots
+// there and in the record, whose 84 codes must all read back.
+qsizetype shownLength(const QString& character) {
+    return character.size() == 1 && character.at(0) == QChar(0x2026) ? 3 : 1;
+}
+
+} // namespace
+
+qsizetype characterCount(const QString& text) {
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    qsizetype count = 0;
+    forEachCharacter(composed, [&](qsizetype start, qsizetype length) {
+        count += shownLength(composed.mid(start, length));
+        return true;
+    });
+    return count;
+}
+
+QString leftCharacters(const QString& text, qsizetype count) {
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    qsizetype end = 0;
+    qsizetype taken = 0;
+    forEachCharacter(composed, [&](qsizetype start, qsizetype length) {
+        taken += shownLength(composed.mid(start, length));
+        if (taken > count) return false;
+        end = start + length;
+        return true;
+    });
+    return composed.left(end);
+}
+
+UnshownCharacters unshownCharacters(const QString& typed, unsigned char font) {
+    UnshownCharacters result;
+    const SignFont* row = signFont(font);
+    if (!row) return result;
+    forEachCharacter(typed, [&](qsizetype start, qsizetype length) {
+        const QString character = typed.mid(start, length);
+        if (row->shapesArabic && isArabicCharacter(character)) return true;
+        bool shown = true;
+        const UnshownCharacter::Look look = lookOf(character, encodeSignText(character, font), *row, &shown);
+        if (!shown) result.append(UnshownCharacter{start, length, character, look});
+        return true;
+    });
+    return result;
+}
+
+int fontShowing(const QString& character) {
+    for (int code = 0; code < kFontCount; ++code) {
+        if (kFonts[code].shapesArabic != isArabicCharacter(character)) continue;
+        bool shown = true;
+        lookOf(character, encodeSignText(character, std::uint8_t(code)), kFonts[code], &shown);
+        if (shown) return code;
+    }
+    return -1;
+}
+
+QString signView(const QString& typed, unsigned char font) {
+    const SignFont* row = signFont(font);
+    QString text = normalizeTypedText(typed);
+    text.remove(QChar('\n'));
+    if (!row) return text;
+    if (row->shapesArabic) shapeArabic(text);
+    QString view;
+    forEachCharacter(text, [&](qsizetype start, qsizetype length) {
+        const QString character = text.mid(start, length);
+        // Shaped already: each character is converted alone, without shaping it again.
+        const QByteArray codes = encodeSignText(character, row->shapesArabic ? kDefaultFont : font);
+        for (char byte : codes) {
+            const std::uint8_t code = std::uint8_t(byte);
+            switch (glyphLook(*row, code)) {
+            case GlyphLook::Question:
+                view += QChar('?');
+                continue;
+            case GlyphLook::Blank:
+                view += QChar(' ');
+                continue;
+            case GlyphLook::Own:
+                break;
+            }
+            if (code == '?' && !character.contains('?'))
+                view += QChar('?');
+            else if (code == kEuroCode)
+                view += QChar(kEuro);
+            else if (row->celsiusCode && row->glyphIndex(code) == row->glyphIndex(row->celsiusCode))
+                view += QString::fromUtf8("°C");
+            else if (isArabicCode(code) && kCodeCharacters[code - kFirstArabicCode] != code)
+                view += character; // the letter form the sign draws for it
+            else
+                view += QChar(code);
+        }
+        return true;
+    });
+    return view;
+}
+
 void accent2Pic(QString& text, unsigned char font) {
+    text = normalizeTypedText(text);
     if (fontShapesArabic(font)) shapeArabic(text);
     // Each step's results are untouched by the later steps, so one pass does them all in order.
     // Shaping leaves Latin-1 as it is, so its plain forms may be taken here, after it.

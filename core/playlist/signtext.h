@@ -4,9 +4,45 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace borv {
+
+// Typed or pasted text as the conversion takes it: Unicode NFC (a letter pasted as e + U+0301 is é),
+// then the typographic signs the fonts lack in their plain form: curly quotes and primes as ' and ",
+// dashes and the minus sign as -, the ellipsis as ..., no-break and narrow spaces as a space; a
+// character of several code points none of which has a code (an emoji sequence) as one U+FFFD, so
+// that it shows as one "?". Text read back from sign codes is left as it is by this step.
+QString normalizeTypedText(const QString& text);
+
+// Characters as the user sees them (grapheme clusters, after NFC), line breaks included, an
+// ellipsis as the three dots the sign gets: what the editor counts and the 84-character limit is
+// measured in, so that a record's codes all read back.
+qsizetype characterCount(const QString& text);
+// The text (in NFC) cut after its first `count` of those characters, never inside one.
+QString leftCharacters(const QString& text, qsizetype count);
+
+// A character of a typed text that the sign does not show as typed.
+struct UnshownCharacter {
+    enum Look { Blank, Question, Missing }; // a blank glyph, the "?" glyph, no code at all
+    qsizetype position = 0;                 // in the typed text, UTF-16 units
+    qsizetype length = 0;
+    QString character; // as typed
+    Look look = Question;
+};
+using UnshownCharacters = QList<UnshownCharacter>;
+
+// The characters of a typed text that the sign shows blank, as "?" or not at all in this font,
+// judged on the glyphs the simulator draws with. In the Arabic font the Arabic letters are left to
+// the shaping and not listed.
+UnshownCharacters unshownCharacters(const QString& typed, unsigned char font);
+// The first font code (0..3) whose glyphs show this character, -1 when none does.
+int fontShowing(const QString& character);
+// What the sign shows for a typed text in a font, as text: "?" and blanks where it shows them,
+// typographic signs in their plain form, line breaks removed; in the Arabic font the shaped letters
+// in the order the sign draws them, from left to right.
+QString signView(const QString& typed, unsigned char font);
 
 // Typed text to sign codes, in place: one character per code, each 0..0xFF except characters no step
 // converts (the Arabic comma, CJK, ...), which stay as they are until toSignCodes. In the Arabic font

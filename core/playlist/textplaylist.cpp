@@ -147,10 +147,9 @@ std::optional<Problem> checkMessage(const PlaylistMessage& message) {
                                    .arg(kFontCount - 1)};
 
     if (!message.codes) {
-        if (row.text.size() > kMaxTextLength)
+        if (const qsizetype length = characterCount(row.text); length > kMaxTextLength)
             return Problem{
-                "text",
-                TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(row.text.size()).arg(kMaxTextLength)};
+                "text", TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(length).arg(kMaxTextLength)};
         return {};
     }
     const QByteArray& codes = *message.codes;
@@ -574,6 +573,21 @@ QString unknownKindError(const QString& fileName) {
 }
 
 } // namespace
+
+QList<UnshownMessage> unshownMessages(const Playlist& playlist) {
+    QList<UnshownMessage> result;
+    for (qsizetype i = 0; i < playlist.messages.size(); ++i) {
+        const PlaylistMessage& message = playlist.messages.at(i);
+        const int font = message.row.font.toInt();
+        const QString text = message.codes ? decodeSignText(*message.codes, static_cast<unsigned char>(font))
+                                           : message.row.text;
+        UnshownMessage unshown{int(i), {}, font};
+        for (const UnshownCharacter& c : unshownCharacters(text, static_cast<unsigned char>(font)))
+            if (!unshown.characters.contains(c.character)) unshown.characters << c.character;
+        if (!unshown.characters.isEmpty()) result << unshown;
+    }
+    return result;
+}
 
 QString eepromTypeName(int type) {
     return type >= 0 && type < int(kEepromTypeNames.size()) ? QString::fromLatin1(kEepromTypeNames[type]) : QString();

@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace borv {
 
@@ -58,6 +59,16 @@ struct BytesResult {
     QString error; // empty on success
     bool ok() const { return error.isEmpty(); }
 };
+
+// A message of a playlist whose text the sign does not show as written.
+struct UnshownMessage {
+    int number = 0;         // from 0, as the list's items
+    QStringList characters; // each once, in the text's order
+    int font = 0;
+};
+// The messages holding characters the sign shows blank, as "?" or not at all in their font: the text
+// as written when it converts, else what the codes show.
+QList<UnshownMessage> unshownMessages(const Playlist& playlist);
 
 // ---- JSON
 

@@ -48,9 +48,10 @@ _borvctl() {
     local own=""
     case $command in
         ports) own="--probe" ;;
-        read | diff | convert) own="--format" ;;
-        write) own="--format --verify --dry-run" ;;
-        test) own="--mode --speed --passes --duration --font" ;;
+        read | diff) own="--format" ;;
+        convert) own="--format --strict" ;;
+        write) own="--format --verify --dry-run --strict" ;;
+        test) own="--mode --speed --passes --duration --font --strict" ;;
         preview) own="--output --row --scale --at --tick --format" ;;
     esac
     if [[ $cur == -* ]]; then

@@ -32,6 +32,7 @@ complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert prev
 complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert preview' -a '(__borvctl_playlists)'
 complete -c borvctl -n '__fish_seen_subcommand_from write' -l verify -d 'Read back and compare'
 complete -c borvctl -n '__fish_seen_subcommand_from write' -l dry-run -d 'Say what would be written'
+complete -c borvctl -n '__fish_seen_subcommand_from write test convert' -l strict -d 'Refuse characters the sign cannot show'
 complete -c borvctl -n '__fish_seen_subcommand_from ports' -l probe -d 'Ask each port for a sign'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l mode -x -a 'D G B H F C W P p b' -d 'The mode'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l speed -x -d '0 to 255'

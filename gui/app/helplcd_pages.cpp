@@ -109,7 +109,10 @@ Nombre maximum de messages que peut contenir l'EEPROM de l'afficheur. Il dépend
 d'EEPROM choisi : 63 par défaut.</p>
 <p><b><u>Nombre de caractères / Zone de texte</u></b><br>
 Nombre de caractères du message en cours d'édition, que l'on tape dans la zone de texte
-(84 caractères au plus).</p>
+(84 caractères au plus).
+Les caractères que l'afficheur ne montre pas dans la police choisie (lettres capitales accentuées
+en 8x8, toute lettre accentuée en 5x7, émoticônes) sont soulignés en rouge ; leur bulle d'aide dit
+ce que l'afficheur montre à leur place.</p>
 <p><b><u>Zone de texte : Police Arabe</u></b><br>
 Le texte arabe est traité lorsque la police «&nbsp;Font8x8 Arabe&nbsp;» est choisie. La zone de texte
 du bas, en lecture seule, montre le texte exactement comme l'afficheur le montrera.</p>

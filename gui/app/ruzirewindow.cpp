@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -209,6 +210,10 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     redoItem->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->addAction(redoItem);
+    editMenu->addSeparator();
+    QAction* duplicateItem = editMenu->addAction(tr("Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), editor,
+                                                 &BorvQtDialog::duplicateClick);
+    duplicateItem->setObjectName("duplicate");
 
     signMenu = new QMenu(tr("&Borvane"), this);
     signCommands << signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
@@ -295,6 +300,9 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
 
     clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, &RUZireWindow::clipboardChanged);
+
+    // Never so narrow that the simulator, the tool bar's last item, goes behind its "»".
+    setMinimumWidth(qMax(minimumSizeHint().width(), fileTools->sizeHint().width()));
 }
 
 RUZireWindow::~RUZireWindow() = default;
@@ -377,7 +385,12 @@ void RUZireWindow::closeEvent(QCloseEvent* event) {
         editor->cancelTransfer();
         return;
     }
+    if (!editor->settlePendingEdit()) {
+        event->ignore();
+        return;
+    }
     if (!editor->hasUnsavedChanges()) {
+        saveWindowState();
         event->accept();
         return;
     }
@@ -385,18 +398,59 @@ void RUZireWindow::closeEvent(QCloseEvent* event) {
         Dialogs::askToSave(this, tr("Le script d'animation n'a pas été sauvé !"), tr("Quitter quand même"))) {
     case 0:
         editor->saveBinClick();
-        if (editor->hasUnsavedChanges())
+        if (editor->hasUnsavedChanges()) {
             event->ignore();
-        else
+        } else {
+            saveWindowState();
             event->accept();
+        }
         break;
     case 2:
+        saveWindowState();
         event->accept();
         break;
     default:
         event->ignore();
         break;
     }
+}
+
+namespace {
+
+QSettings windowSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("borvqt"),
+                     QStringLiteral("window"));
+}
+
+} // namespace
+
+QString RUZireWindow::themeName() const {
+    if (windowsItem->isChecked()) return QStringLiteral("windows");
+    if (cdeItem->isChecked()) return QStringLiteral("cde");
+    if (motifItem->isChecked()) return QStringLiteral("motif");
+    if (motifPlusItem->isChecked()) return QStringLiteral("motif+");
+    return QStringLiteral("platinum");
+}
+
+bool RUZireWindow::restoreWindowState() {
+    const QSettings settings = windowSettings();
+    const QString theme = settings.value(QStringLiteral("theme")).toString();
+    if (theme == QLatin1String("windows"))
+        styleWindows();
+    else if (theme == QLatin1String("cde"))
+        styleCDE();
+    else if (theme == QLatin1String("motif"))
+        styleMotif();
+    else if (theme == QLatin1String("motif+"))
+        styleMotifPlus();
+    return restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+}
+
+void RUZireWindow::saveWindowState() {
+    QSettings settings = windowSettings();
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("theme"), themeName());
+    settings.sync();
 }
 
 void RUZireWindow::checkTheme(QAction* item) {

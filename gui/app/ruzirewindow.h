@@ -24,6 +24,12 @@ public:
 
     static QString caption(); // "Borvane Didaduze - ... - BorvQt v" + the shown version
 
+    // The place, size and theme the window had when it was last closed, from the program's own
+    // settings folder (borvQt.ini is read by older programs and stays as they know it). False at
+    // the first start, when nothing is kept yet.
+    bool restoreWindowState();
+    void saveWindowState();
+
     BorvQtDialog* editor;
     QTabWidget* tabs;
     HelpLCD* helpPage;
@@ -66,6 +72,7 @@ protected:
 
 private:
     void checkTheme(QAction* item);
+    QString themeName() const;
 
     QString shownTip; // the last status tip put in the status bar
     bool quitAfterTransfer = false; // the user chose to cancel the transfer and quit

@@ -89,8 +89,10 @@ std::unique_ptr<RUZireWindow> startProgram(const QStringList& arguments) {
     applyPlatinumStyle();
     auto window = std::make_unique<RUZireWindow>();
     window->setWindowTitle(RUZireWindow::caption());
-    window->resize(780, 540);
-    window->move(0, 0);
+    if (!window->restoreWindowState()) {
+        window->resize(780, 540);
+        window->move(0, 0);
+    }
     window->show();
     // After the window shows, so that an error box has the window behind it. A list left by a crash
     // is offered before a file named is loaded: the load then asks before it replaces a restored list.

@@ -90,6 +90,15 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     ListView->setItemDelegate(new MessageRowDelegate(ListView));
     if (auto* view = qobject_cast<MessageListView*>(ListView))
         connect(view, &MessageListView::rowDropped, this, &BorvQtDialog::rowDropped);
+    connect(lineText, &MessageTextEdit::pasteShortened, this, &BorvQtDialog::pasteShortened);
+    // A row that goes takes its unapplied edit with it; a move keeps it (upClick, downClick).
+    connect(ListView->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { loadedItem = nullptr; });
+    connect(ListView->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                const int row = ListView->indexOfTopLevelItem(loadedItem);
+                if (!parent.isValid() && row >= first && row <= last) loadedItem = nullptr;
+            });
 
     txtVled->setText(tr("T°C=??.?°C"));
 
@@ -257,6 +266,7 @@ void BorvQtDialog::addClick() {
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
         return;
     }
+    if (!acceptEmptyText()) return;
     const ListEdit edit(this, tr("Ajouter"));
     const QString text = editedText();
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
@@ -267,6 +277,9 @@ void BorvQtDialog::addClick() {
     setRowText(item, text);
     writeFieldsToItem(item);
     ListView->addTopLevelItem(item);
+    // The fields are the new row's: highlighting it is no change of row to ask about.
+    loadedItem = item;
+    loadedForm = formState();
     ListView->setCurrentItem(item);
     renumberRows();
     modified = 1;
@@ -282,11 +295,83 @@ QTreeWidgetItem* BorvQtDialog::chosenItem() const {
 void BorvQtDialog::okClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item) return;
+    if (!acceptEmptyText()) return;
+    applyFieldsTo(item);
+}
+
+void BorvQtDialog::applyFieldsTo(QTreeWidgetItem* item) {
     const ListEdit edit(this, tr("OK / Update"));
     const QString text = editedText();
     setRowText(item, text);
     if (text != lineText->toPlainText()) lineText->setPlainText(text);
     writeFieldsToItem(item);
+    modified = 1;
+    loadedItem = item;
+    loadedForm = formState();
+}
+
+bool BorvQtDialog::acceptEmptyText() {
+    if (!editedText().trimmed().isEmpty()) return true;
+    Dialogs::Box box;
+    box.parent = this;
+    box.caption = Dialogs::signCaption();
+    box.text = tr("Le message est vide : l'ajouter quand même ?");
+    box.icon = Dialogs::Icon::Warning;
+    box.buttons = QStringList{tr("Oui"), tr("Non")};
+    box.defaultButton = 1;
+    box.escapeButton = 1;
+    return Dialogs::current().message(box) == 0;
+}
+
+BorvQtDialog::FormState BorvQtDialog::formState() const {
+    return {editedText(),          currentModeLetter(), spinSpeed->value(),
+            spinPassages->value(), spinDuree->value(),  cmbFont->currentIndex()};
+}
+
+bool BorvQtDialog::editPending() const {
+    return loadedItem && chosenItem() == loadedItem && formState() != loadedForm;
+}
+
+int BorvQtDialog::askAboutEdit(QTreeWidgetItem* row) {
+    Dialogs::Box box;
+    box.parent = this;
+    box.caption = Dialogs::signCaption();
+    box.text = tr("Le message %1 a été modifié sans être appliqué à la liste.\n"
+                  "Appliquer la modification ?")
+                   .arg(row->text(borv::MessageRow::Item).trimmed());
+    box.icon = Dialogs::Icon::Warning;
+    box.buttons = QStringList{tr("Appliquer"), tr("Ignorer"), tr("Annuler")};
+    box.defaultButton = 0;
+    box.escapeButton = 2;
+    const int answer = Dialogs::current().message(box);
+    if (answer == 0) {
+        applyFieldsTo(row);
+    } else if (answer == 1) {
+        // Left as it is, by the user's choice: not asked again for this edit.
+        loadedForm = formState();
+    }
+    return answer;
+}
+
+bool BorvQtDialog::settlePendingEdit() {
+    if (!editPending()) return true;
+    return askAboutEdit(loadedItem) != 2;
+}
+
+void BorvQtDialog::duplicateClick() {
+    QTreeWidgetItem* item = chosenItem();
+    if (!item) return;
+    if (ListView->topLevelItemCount() >= borv::maxMessages(currentEepromType())) {
+        Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
+        return;
+    }
+    if (!settlePendingEdit()) return;
+    const ListEdit edit(this, tr("Dupliquer"));
+    auto* copy = item->clone();
+    ListView->insertTopLevelItem(ListView->indexOfTopLevelItem(item) + 1, copy);
+    // The copy is highlighted and its fields loaded; an edit of the row was settled above.
+    ListView->setCurrentItem(copy);
+    renumberRows();
     modified = 1;
 }
 
@@ -328,9 +413,11 @@ void BorvQtDialog::upClick() {
     {
         // A move is no change of selection: the edit fields keep what the user typed.
         const QSignalBlocker quiet(ListView);
+        QTreeWidgetItem* const loaded = loadedItem;
         ListView->takeTopLevelItem(index);
         ListView->insertTopLevelItem(index - 1, item);
         ListView->setCurrentItem(item);
+        loadedItem = loaded;
     }
     renumberRows();
     modified = 1;
@@ -344,9 +431,11 @@ void BorvQtDialog::downClick() {
     const int index = ListView->indexOfTopLevelItem(item);
     if (index < count - 1) {
         const QSignalBlocker quiet(ListView);
+        QTreeWidgetItem* const loaded = loadedItem;
         ListView->takeTopLevelItem(index);
         ListView->insertTopLevelItem(index + 1, item);
         ListView->setCurrentItem(item);
+        loadedItem = loaded;
     }
     renumberRows();
     modified = 1;
@@ -372,11 +461,36 @@ void BorvQtDialog::renumberRows() {
     const int maximum = qMax(count - 1, spinMove->minimum());
     spinMove->setMaximum(maximum);
     if (spinMove->value() > maximum) spinMove->setValue(maximum);
+    updateMemoryMeter();
+}
+
+void BorvQtDialog::updateMemoryMeter() {
+    const int type = currentEepromType();
+    const int count = ListView->topLevelItemCount();
+    const int percent = borv::eepromFillPercent(count, type);
+    txtMemory->setText(tr("%1 / %2 messages (%3 %)").arg(count).arg(borv::maxMessages(type)).arg(percent));
+    txtMemory->setToolTip(tr("EEPROM %1 pleine à %2 %").arg(cmbEEprom->currentText()).arg(percent));
 }
 
 void BorvQtDialog::itemChanged(QTreeWidgetItem* item) {
     // The list reports no row when it is emptied; the fields keep what they show.
     if (!item) return;
+    if (item != loadedItem && loadedItem && ListView->indexOfTopLevelItem(loadedItem) >= 0 &&
+        formState() != loadedForm) {
+        QTreeWidgetItem* const from = loadedItem;
+        if (askAboutEdit(from) == 2) {
+            // Back to the row being edited, once the click that chose the other one is over.
+            QMetaObject::invokeMethod(
+                this,
+                [this, from] {
+                    if (ListView->indexOfTopLevelItem(from) < 0) return;
+                    const QSignalBlocker quiet(ListView);
+                    ListView->setCurrentItem(from);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     lineText->setPlainText(item->text(borv::MessageRow::Text));
     const QString mode = item->text(borv::MessageRow::Mode);
     setItemModeToCombo(mode.isEmpty() ? '\0' : char(mode.at(0).unicode() & 0xFF));
@@ -386,6 +500,8 @@ void BorvQtDialog::itemChanged(QTreeWidgetItem* item) {
     const int font = item->text(borv::MessageRow::Font).toInt();
     if (font >= 0 && font < cmbFont->count()) cmbFont->setCurrentIndex(font);
     textChanged();
+    loadedItem = item;
+    loadedForm = formState();
 }
 
 void BorvQtDialog::setItemModeToCombo(char mode) {
@@ -439,6 +555,8 @@ void BorvQtDialog::applyListState(const borv::PlaylistState& state) {
         if (QTreeWidgetItem* current = ListView->topLevelItem(state.current))
             ListView->setCurrentItem(current);
     }
+    // The fields keep what they show, and belong to no row now.
+    loadedItem = nullptr;
     renumberRows();
 }
 

@@ -59,6 +59,12 @@ public:
 
     bool hasUnsavedChanges() const { return modified != 0; }
 
+    // The edit fields differ from the highlighted row they were loaded from.
+    bool editPending() const;
+    // Before an action that takes the rows as they are: asks whether an edit not applied is applied
+    // ("Appliquer"), left as it is ("Ignorer") or the action given up ("Annuler", false).
+    bool settlePendingEdit();
+
     // The form is a dialog only by descent: as a tab page, Escape must not hide it.
     void reject() override;
 
@@ -124,6 +130,8 @@ public slots:
     void downClick() override;
     void moveClick() override;
     void deleteClick() override;
+    // "Dupliquer": a copy of the highlighted row below it, one change of the history.
+    virtual void duplicateClick();
     void delAllClick() override;
 
 signals:
@@ -216,7 +224,35 @@ protected:
     // Writes the settings at once, and says in the status bar when that failed.
     void storeSettings();
 
+    // What the edit fields show, to tell an edit from the row it was loaded from.
+    struct FormState {
+        QString text;
+        char mode = 0;
+        int speed = 0, passes = 0, duration = 0, font = 0;
+        bool operator==(const FormState&) const = default;
+    };
+    FormState formState() const;
+    // The fields into the row, as "OK / Update" does.
+    void applyFieldsTo(QTreeWidgetItem* item);
+    // "Appliquer" (0), "Ignorer" (1) or "Annuler" (2) for the edit not applied to this row.
+    int askAboutEdit(QTreeWidgetItem* row);
+    // True when the text is not empty, or the user wants the empty message all the same.
+    bool acceptEmptyText();
+    // Under the typed text, what the sign will not show of it, with the reason in the tool tip and
+    // the status bar.
+    void markUnshownCharacters(const QString& typed, int font);
+    // The warning under the count when a standing message is wider than the display.
+    void showWidthWarning(const QByteArray& codes, int font);
+    void updateMemoryMeter();
+    // A paste was shortened to the text limit.
+    void pasteShortened(int leftOut);
+
     int modified = 0; // the unsaved-changes flag
+
+    QTreeWidgetItem* loadedItem = nullptr; // the row the fields were last loaded from or applied to
+    FormState loadedForm;
+    QString unshownStatus; // the status text last shown for characters the sign does not show
+    QString textToolTip;   // the text field's own tool tip
 
     // Undo and the recovery copy.
     QUndoStack* history = nullptr;

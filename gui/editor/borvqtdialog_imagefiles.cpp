@@ -84,6 +84,7 @@ void BorvQtDialog::readBinFile(const QString& name) {
 }
 
 void BorvQtDialog::saveBinClick() {
+    if (!settlePendingEdit()) return;
     if (ListView->topLevelItemCount() == 0) {
         Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
         return;

@@ -20,6 +20,7 @@ QPrinter* BorvQtDialog::createPrinter() {
 }
 
 void BorvQtDialog::printClick() {
+    if (!settlePendingEdit()) return;
     const borv::MessageRows list = rows();
     if (list.isEmpty()) {
         Dialogs::critical(this, tr("Pas d'item dans la liste\nCharger un fichier .bin avant d'imprimer\n"));

@@ -36,6 +36,7 @@ void BorvQtDialog::importTextClick() {
 }
 
 void BorvQtDialog::exportTextClick() {
+    if (!settlePendingEdit()) return;
     if (ListView->topLevelItemCount() == 0) {
         Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
         return;

@@ -55,6 +55,7 @@ void BorvQtDialog::cancelTransfer() {
 
 void BorvQtDialog::upLoadEEclick() {
     if (session->busy()) return;
+    if (!settlePendingEdit()) return;
     if (refuseOverfullList()) return;
     tempTimer->stop();
     buildImage();
@@ -178,6 +179,7 @@ void BorvQtDialog::readEnded(const TransferRun& run) {
 void BorvQtDialog::cmbEEPROM(int) {
     const int maximum = borv::maxMessages(currentEepromType());
     LCDmessage->display(maximum);
+    updateMemoryMeter();
     showStatus(tr("EEPROM type %1").arg(cmbEEprom->currentText()), 3000);
     if (ListView->topLevelItemCount() > maximum)
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));

@@ -167,6 +167,8 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     maxMessLayout->addWidget(txtMaxMess);
     LCDmessage = flatLcd(GroupBox3, "LCDmessage");
     maxMessLayout->addWidget(LCDmessage);
+    txtMemory = named(new QLabel(GroupBox3), "txtMemory");
+    maxMessLayout->addWidget(txtMemory);
     fieldsLayout->addLayout(maxMessLayout, 0, 0);
 
     caractLayout = nestedRow("caractLayout");
@@ -174,6 +176,9 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     caractLayout->addWidget(TextLabel2);
     LCDcaract = flatLcd(GroupBox3, "LCDcaract");
     caractLayout->addWidget(LCDcaract);
+    txtTooLong = named(new QLabel(GroupBox3), "txtTooLong");
+    txtTooLong->setWordWrap(true);
+    caractLayout->addWidget(txtTooLong, 1);
     fieldsLayout->addLayout(caractLayout, 1, 0);
 
     lineText = named(new MessageTextEdit(GroupBox3), "lineText");

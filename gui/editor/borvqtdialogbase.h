@@ -35,6 +35,8 @@ public:
     QLCDNumber* LCDcaract;
     QLabel* txtMaxMess;
     QLCDNumber* LCDmessage;
+    QLabel* txtMemory;  // the rows against the EEPROM's room
+    QLabel* txtTooLong; // a standing message wider than the display
     QTextEdit* lineTextAr;
     QLabel* TextLabel1;
     QComboBox* cmbMode;

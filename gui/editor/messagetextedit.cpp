@@ -1,5 +1,7 @@
 #include "gui/editor/messagetextedit.h"
 
+#include "core/playlist/signtext.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -12,9 +14,21 @@ MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent) {
 int MessageTextEdit::room() const {
     if (maxLen < 0) return INT_MAX;
     const QTextCursor cursor = textCursor();
-    const int length = toPlainText().length();
-    const int selected = cursor.selectionEnd() - cursor.selectionStart();
+    const int length = int(borv::characterCount(toPlainText()));
+    const int selected = int(borv::characterCount(cursor.selectedText()));
     return qMax(0, maxLen - (length - selected));
+}
+
+bool MessageTextEdit::event(QEvent* event) {
+    // With nothing of its own to undo, Ctrl+Z is left to the window: the list's last change.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) && !document()->isUndoAvailable()) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QTextEdit::event(event);
 }
 
 void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -23,7 +37,7 @@ void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
         const QString typed = newline ? QStringLiteral("\n") : event->text();
         const bool inserts = newline || (!typed.isEmpty() && typed.at(0).isPrint()) || typed == "\t";
         const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (inserts && !shortcut && typed.length() > room()) {
+        if (inserts && !shortcut && borv::characterCount(typed) > room()) {
             event->accept();
             return;
         }
@@ -34,9 +48,9 @@ void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
 void MessageTextEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (maxLen >= 0 && !event->commitString().isEmpty()) {
         const int fits = room();
-        if (event->commitString().length() > fits) {
+        if (borv::characterCount(event->commitString()) > fits) {
             QInputMethodEvent cut(event->preeditString(), event->attributes());
-            cut.setCommitString(event->commitString().left(fits), event->replacementStart(),
+            cut.setCommitString(borv::leftCharacters(event->commitString(), fits), event->replacementStart(),
                                 event->replacementLength());
             QTextEdit::inputMethodEvent(&cut);
             return;
@@ -57,9 +71,14 @@ void MessageTextEdit::insertFromMimeData(const QMimeData* source) {
     text.replace(QChar('\r'), QChar('\n'));
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QChar::LineSeparator, QChar('\n'));
-    text = text.left(room());
-    if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
-    if (text.isEmpty()) return;
-    textCursor().insertText(text);
-    ensureCursorVisible();
+    // Decomposed accents (as some systems paste them) are composed: one character each.
+    text = text.normalized(QString::NormalizationForm_C);
+    const qsizetype fits = room();
+    const qsizetype count = borv::characterCount(text);
+    if (count > fits) text = borv::leftCharacters(text, fits);
+    if (!text.isEmpty()) {
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+    if (count > fits) emit pasteShortened(int(count - fits));
 }

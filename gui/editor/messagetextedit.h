@@ -1,5 +1,6 @@
 #pragma once
-// The message text field: a multi-line editor that refuses text beyond its maximum length,
+// The message text field: a multi-line editor that refuses text beyond its maximum length (in
+// characters as the user sees them),
 // whether typed, pasted, dropped or composed by an input method.
 
 #include <QTextEdit>
@@ -12,7 +13,12 @@ public:
     int maxLength() const { return maxLen; }
     void setMaxLength(int length) { maxLen = length; }
 
+signals:
+    // A paste or drop was cut at the maximum length; this many characters were left out.
+    void pasteShortened(int leftOut);
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -163,6 +163,7 @@ private slots:
         QCOMPARE(editor->spinDuree->isEnabled(), duration);
 
         // The disabled fields' values are still stored with the row.
+        dialogs->answers << 0; // the empty message is wanted all the same
         click(editor->btnAdd);
         const QTreeWidgetItem* row = editor->ListView->topLevelItem(0);
         QCOMPARE(row->text(2), QString(QChar(borv::kModeLetters[mode])));

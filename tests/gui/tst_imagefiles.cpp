@@ -74,7 +74,10 @@ private slots:
         add("Café à 2 € ç'est ça", 0, 200, 1);
         add(QString::fromUtf8("سلام عليكم"), 5, 15, 2);
         add("Horloge", 7, 0, 3);
+        dialogs->answers << 0; // the empty message is wanted all the same
         add("", 9, 80, 0);
+        QCOMPARE(dialogs->boxes.size(), 1);
+        dialogs->boxes.clear();
         const borv::MessageRows before = listRows();
 
         save(path("playlist"));

@@ -113,13 +113,14 @@ private slots:
     void arabicFontShowsTheShapedText() {
         choose(editor->cmbFont, 2);
         editor->lineText->setPlainText(QString::fromUtf8("بتب"));
-        QCOMPARE(editor->lineTextAr->toPlainText(), QString::fromUtf16(u"\uFE90\uFE98\uFE91"));
+        // Laid out left to right as the sign draws it, with no reordering of its own.
+        QCOMPARE(editor->lineTextAr->toPlainText(), QString::fromUtf16(u"\u202D\uFE90\uFE98\uFE91\u202C"));
         QCOMPARE(playedText(), QByteArray("\xA5\xAC\xA6"));
         QCOMPARE(borv::animationState().font, quint8(1));
 
         // Latin text in the Arabic font reads reversed; in other fonts it stays as typed.
         editor->lineText->setPlainText("abc");
-        QCOMPARE(editor->lineTextAr->toPlainText(), QString("cba"));
+        QCOMPARE(editor->lineTextAr->toPlainText(), QString::fromUtf16(u"\u202Dcba\u202C"));
         choose(editor->cmbFont, 1);
         QCOMPARE(editor->lineTextAr->toPlainText(), QString("abc"));
     }

@@ -217,6 +217,7 @@ private slots:
         } else if (how == "mode") {
             choose(editor->cmbMode, 0);
         } else if (how == "row selected") {
+            dialogs->answers << 1; // the speed edited above is not kept: "Ignorer"
             QTreeWidgetItem* first = editor->ListView->topLevelItem(0);
             QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {},
                               editor->ListView->visualItemRect(first).center());
@@ -224,6 +225,7 @@ private slots:
         } else if (how == "Ajouter") {
             QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         } else if (how == "OK / Update") {
+            dialogs->answers << 1; // "Ignorer" the speed edited above
             editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
             pressF5(); // selecting already stopped it: play again, then update the row
             QVERIFY(editor->scriptPreviewPlaying());

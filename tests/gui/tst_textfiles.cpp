@@ -79,6 +79,7 @@ private slots:
         add("Café à 2 € ç'est ça", 0, 200, 1);
         add(QString::fromUtf8("سلام عليكم"), 5, 15, 2);
         add("Horloge", 7, 0, 3);
+        dialogs->answers << 0; // the empty message is wanted all the same
         add("", 9, 80, 0);
         editor->spinPassages->setValue(255);
         add("\"guillemets\" et \\", 2, 255, 1);

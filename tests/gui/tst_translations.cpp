@@ -21,11 +21,13 @@
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +226,32 @@ private slots:
 
     // Under English nothing French is left on screen: no French text of the catalogue shown as it
     // is, no French letter anywhere.
+    // In English too, each Alt letter of a page, its menus and tabs included, belongs to one thing.
+    void englishAltLettersAreUnique() {
+        openWindow(Language::English);
+        for (int page = 0; page < window->tabs->count(); ++page) {
+            window->tabs->setCurrentIndex(page);
+            QMultiMap<QKeySequence, QString> letters;
+            auto add = [&](const QString& text) {
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (!key.isEmpty()) letters.insert(key, text);
+            };
+            for (QAction* menu : window->menuBar()->actions())
+                add(menu->text());
+            for (int i = 0; i < window->tabs->count(); ++i)
+                add(window->tabs->tabBar()->tabText(i));
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                if (auto* button = qobject_cast<QAbstractButton*>(w)) add(button->text());
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) add(label->text());
+                if (auto* group = qobject_cast<QGroupBox*>(w)) add(group->title());
+            }
+            for (const QKeySequence& key : letters.uniqueKeys())
+                QVERIFY2(letters.count(key) == 1, qPrintable(key.toString() + " is taken by " +
+                                                             QStringList(letters.values(key)).join(", ")));
+        }
+    }
+
     void windowInEnglish() {
         QSet<QString> frenchOnly;
         for (const Message& m : catalogue)
@@ -303,6 +331,7 @@ private slots:
         waitForSign(editor);
         QTEST(window->statusBar()->currentMessage(), "clock");
 
+        editor->lineText->setPlainText(QStringLiteral("Soldes"));
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         dialogs->answers << 1; // "Annuler": the window stays
         window->close();
@@ -344,6 +373,7 @@ private slots:
         QVERIFY(testSign->sign.frames().contains("TErreur Texte Vide\n"));
 
         testSign->sign.clearFrames();
+        dialogs->answers << 1; // the text cleared is not applied to the row: "Ignorer"
         window->menuUpLoadEE();
         waitForSign(window->editor);
         QVERIFY(shownOnSign().contains("PC=> Termine"));

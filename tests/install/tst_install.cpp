@@ -483,8 +483,11 @@ private slots:
             row("types", "borvctl --type ", {"24C64", "24C128", "24C256"});
             row("formats", "borvctl read x.bin --format ", {"bin", "json"});
             row("the command's own options", "borvctl write --",
-                {"--verify", "--dry-run", "--format", "--json"}, {"--font", "--probe"});
-            row("test's options", "borvctl test --", {"--mode", "--font", "--speed"}, {"--verify"});
+                {"--verify", "--dry-run", "--format", "--json", "--strict"}, {"--font", "--probe"});
+            row("test's options", "borvctl test --", {"--mode", "--font", "--speed", "--strict"},
+                {"--verify"});
+            row("convert's options", "borvctl convert --", {"--format", "--strict"}, {"--verify"});
+            row("read's options", "borvctl read --", {"--format"}, {"--strict"});
             row("fonts", "borvctl test --font ", {"5x7", "8x8", "8x8-arabe", "16x8"});
             row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
             row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});

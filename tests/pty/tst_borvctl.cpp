@@ -30,7 +30,10 @@ QByteArray imageFile(int messages, int type) {
     for (int i = 0; i < messages; ++i) {
         borv::MessageRow r;
         r.item = borv::itemNumberText(i);
-        r.text = QStringLiteral("Message %1 : Café 5 €").arg(i);
+        // The 5x7 font has no accented letters.
+        r.text = QStringLiteral("Message %1 : Caf%2 5 €")
+                     .arg(i)
+                     .arg(i % 2 ? QStringLiteral("é") : QStringLiteral("e"));
         r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
         r.speed = QStringLiteral("3");
         r.passes = QStringLiteral("1");
@@ -357,6 +360,72 @@ private slots:
         QCOMPARE(got, frames);
     }
 
+    // Characters the sign cannot show: one warning line per message, the command done; with --strict
+    // refused before the port is opened or the output written.
+    void unshownCharactersAreWarned_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("warnings");
+        const QString json = QStringLiteral("soldes.json");
+        QTest::newRow("test") << QStringList{"test", QString::fromUtf8("Été 😀"), "--font", "8x8"}
+                              << QStringList{QString::fromUtf8(
+                                     "message 0 : É, 😀 ne s'affichent pas dans la police 8x8")};
+        QTest::newRow("write") << QStringList{"write", json}
+                               << QStringList{
+                                      QString::fromUtf8("message 0 : É ne s'affiche pas dans la police 8x8"),
+                                      QString::fromUtf8("message 2 : à ne s'affiche pas dans la police 5x7")};
+        QTest::newRow("convert")
+            << QStringList{"convert", json, "soldes.bin"}
+            << QStringList{QString::fromUtf8("message 0 : É ne s'affiche pas dans la police 8x8"),
+                           QString::fromUtf8("message 2 : à ne s'affiche pas dans la police 5x7")};
+        QTest::newRow("all shown") << QStringList{"test", QString::fromUtf8("Soldes –50 % jusqu’à samedi…")}
+                                   << QStringList{};
+    }
+    void unshownCharactersAreWarned() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, warnings);
+        writeFile("soldes.json",
+                  QString::fromUtf8(
+                      R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": [
+ {"text": "Nouveauté : café ÉTÉ", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "8x8"},
+ {"text": "Soldes –50 %", "mode": "F", "speed": 3, "passes": 1, "duration": 15, "font": "5x7"},
+ {"text": "jusqu’à samedi", "mode": "D", "speed": 3, "passes": 1, "duration": 15, "font": "5x7"}]})")
+                      .toUtf8());
+        QFile::remove(path("soldes.bin"));
+        const QByteArray eeprom = sign.eeprom();
+        QString expected;
+        for (const QString& w : warnings)
+            expected += "borvctl : " + w + "\n";
+
+        Run r = onSign(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.startsWith(expected), qPrintable(r.err));
+        QCOMPARE(r.err.count(QString::fromUtf8("ne s'affiche")), warnings.size());
+        if (args.first() == "convert") QVERIFY(QFile::exists(path("soldes.bin")));
+        if (warnings.isEmpty()) return;
+
+        QFile::remove(path("soldes.bin"));
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        sign.clearFrames();
+        if (args.first() == "write") sign.setEeprom(0, eeprom);
+        r = onSign(args + QStringList{"--strict"});
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.err, expected + QString::fromUtf8("borvctl : --strict : rien n'a été fait\n"));
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        QCOMPARE(sign.frames(), QList<QByteArray>()); // the port was never opened
+        QVERIFY(!QFile::exists(path("soldes.bin")));
+    }
+
+    // The length limit counts characters as the user sees them: 84 emoji pass, 85 do not.
+    void textLimitInCharacters() {
+        const QString emoji = QString::fromUtf8("😀");
+        Run r = onSign({"test", emoji.repeated(84)});
+        QCOMPARE(r.code, 0);
+        r = onSign({"test", emoji.repeated(85)});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QString::fromUtf8("le texte a 85 caractères, 84 au plus")),
+                 qPrintable(r.err));
+    }
+
     void restart() {
         const int before = sign.restartCount();
         const Run r = onSign({"restart"});
@@ -406,7 +475,7 @@ private slots:
         QCOMPARE(run({"convert", "list.bin", "list.json"}).code, 0);
         const QByteArray json = readFile("list.json");
         QVERIFY(json.contains("\"eeprom\": \"24C64\""));
-        QVERIFY(json.contains("\"text\": \"Message 4 : Café 5 €\""));
+        QVERIFY(json.contains("\"text\": \"Message 3 : Café 5 €\""));
         QCOMPARE(run({"convert", "list.json", "again.bin"}).code, 0);
         QCOMPARE(readFile("again.bin"), file);
         // An image's size tells its type, whatever the settings say: back to the same bytes.

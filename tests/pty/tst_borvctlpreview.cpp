@@ -7,6 +7,7 @@
 #include "core/playlist/textplaylist.h"
 #include "gifreadback.h"
 #include "ledpicture.h"
+#include "testrows.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,15 +16,7 @@
 namespace {
 
 borv::MessageRow row(const QString& text, char mode, int speed, int passes, int duration, int font) {
-    borv::MessageRow r;
-    r.item = borv::itemNumberText(0);
-    r.text = text;
-    r.mode = QString(QChar(mode));
-    r.speed = QString::number(speed);
-    r.passes = QString::number(passes);
-    r.duration = QString::number(duration);
-    r.font = QString::number(font);
-    return r;
+    return messageRow(text, mode, speed, passes, duration, font);
 }
 
 const borv::MessageRows kRows{row("Soldes d'hiver", 'D', 3, 1, 15, 1), row("Ouvert", 'C', 12, 1, 30, 0),

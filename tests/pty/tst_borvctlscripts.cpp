@@ -307,6 +307,68 @@ private slots:
         QVERIFY2(r.err.contains("unknown option “--bogus”"), qPrintable(r.err));
     }
 
+    // Characters the sign cannot show, in a script: a "warnings" array in the JSON answer, the
+    // lines on stderr (in English under an English locale, none with --quiet), and --strict
+    // refusing a playlist from a pipe, a dry run and a conversion to stdout before anything is done.
+    void unshownCharacters() {
+        const QByteArray list = playlistJson(QString::fromUtf8("Nouveauté ÉTÉ"));
+        Run r = onSign({"--json", "write", "-", "--format", "json"}, list);
+        QCOMPARE(r.code, 0);
+        const QJsonArray warnings = parse(r.out)["warnings"].toArray();
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings[0]["message"].toInt(-1), 1);
+        QCOMPARE(warnings[0]["characters"].toArray(), QJsonArray{QString::fromUtf8("É")});
+        QCOMPARE(warnings[0]["font"].toString(), QString("8x8"));
+        QVERIFY2(r.err.startsWith(
+                     QString::fromUtf8("borvctl : message 1 : É ne s'affiche pas dans la police 8x8\n")),
+                 qPrintable(r.err));
+
+        // All shown: the array is there, empty.
+        r = onSign({"--json", "write", "-", "--format", "json"}, playlistJson());
+        QCOMPARE(r.code, 0);
+        QVERIFY(parse(r.out)["warnings"].isArray());
+        QCOMPARE(parse(r.out)["warnings"].toArray().size(), 0);
+
+        r = run({"--port", ports[0], "write", "-", "--format", "json"}, list, true);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.startsWith(QString::fromUtf8("borvctl: message 1: É is not shown in the font 8x8\n")),
+                 qPrintable(r.err));
+        r = onSign({"--quiet", "write", "-", "--format", "json"}, list);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+
+        QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
+        signs[0]->clearFrames();
+        const QString refused = QString::fromUtf8("borvctl : message 1 : É ne s'affiche pas dans la police "
+                                                  "8x8\nborvctl : --strict : rien n'a été fait\n");
+        r = onSign({"--quiet", "--strict", "write", "-", "--format", "json"}, list);
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.err, refused);
+        r = onSign({"--json", "write", "-", "--format", "json", "--dry-run", "--strict"}, list);
+        QCOMPARE(r.code, 6);
+        QVERIFY2(!r.err.contains("serait"), qPrintable(r.err));
+        const QJsonValue answer = parse(r.out);
+        QCOMPARE(answer["exit_code"].toInt(), 6);
+        QVERIFY2(answer["error"].toString().contains("--strict"), r.out.constData());
+        QCOMPARE(answer["warnings"].toArray().size(), 1);
+        r = run({"--strict", "convert", "-", "-", "--format", "json"}, list);
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, refused);
+        QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
+        QCOMPARE(signs[0]->frames(), QList<QByteArray>()); // the port was never opened
+
+        // The same playlist as an image through a pipe: its codes read as the sign shows them.
+        r = run({"convert", "-", "-", "--format", "json"}, list);
+        QCOMPARE(r.code, 0); // warned on stderr, the file whole on stdout
+        QCOMPARE(borv::playlistFromJson(r.out).playlist, borv::playlistFromJson(list).playlist);
+        r = run({"--format", "bin", "--strict", "convert", "-", "image.bin"},
+                borv::imageFileBytes(borv::playlistFromJson(list).playlist));
+        QCOMPARE(r.code, 6);
+        QCOMPARE(r.err, refused);
+        QVERIFY(!QFile::exists(path("image.bin")));
+    }
+
     void fullStdoutFails() {
         auto* p = new QProcess(this);
         p->setWorkingDirectory(dir->path());

@@ -8,6 +8,7 @@
 #include "gifreadback.h"
 #include "ledpicture.h"
 #include "testfiles.h"
+#include "testrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,7 @@
 namespace {
 
 borv::MessageRow row(const QString& text, char mode, int speed, int passes, int duration, int font) {
-    borv::MessageRow r;
-    r.item = borv::itemNumberText(0);
-    r.text = text;
-    r.mode = QString(QChar(mode));
-    r.speed = QString::number(speed);
-    r.passes = QString::number(passes);
-    r.duration = QString::number(duration);
-    r.font = QString::number(font);
-    return r;
+    return messageRow(text, mode, speed, passes, duration, font);
 }
 
 const QDateTime kAt(QDate(2004, 2, 29), QTime(9, 5, 7));

@@ -5,21 +5,14 @@
 #include "core/sign/seams.h"
 
 #include "ledpicture.h"
+#include "testrows.h"
 
 #include <QTest>
 
 namespace {
 
 borv::MessageRow row(const QString& text, char mode, int speed, int passes, int duration, int font) {
-    borv::MessageRow r;
-    r.item = borv::itemNumberText(0);
-    r.text = text;
-    r.mode = QString(QChar(mode));
-    r.speed = QString::number(speed);
-    r.passes = QString::number(passes);
-    r.duration = QString::number(duration);
-    r.font = QString::number(font);
-    return r;
+    return messageRow(text, mode, speed, passes, duration, font);
 }
 
 bool dark(const borv::AnimationState& s) {

@@ -201,9 +201,14 @@ void TestSignText::toSignCodes() {
 void TestSignText::noCharacterGivesZeroOrControl() {
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         for (uchar font : {uchar(1), uchar(2)}) {
-            const QByteArray bytes = borv::encodeSignText(QString(QChar(char16_t(c))), font);
-            QVERIFY(bytes.size() <= 1);
-            if (!bytes.isEmpty()) QVERIFY2(uchar(bytes.at(0)) >= 0x20, qPrintable(QString::number(c, 16)));
+            const QString character{QChar(char16_t(c))};
+            const QByteArray bytes = borv::encodeSignText(character, font);
+            // One code a character, but the ellipsis, which is three dots, and a character that NFC
+            // writes as two (U+0958 is U+0915 U+093C).
+            const qsizetype composed = character.normalized(QString::NormalizationForm_C).size();
+            QVERIFY(bytes.size() <= std::max<qsizetype>(1, composed) || (c == 0x2026 && bytes == "..."));
+            for (char byte : bytes)
+                QVERIFY2(uchar(byte) >= 0x20, qPrintable(QString::number(c, 16)));
         }
     }
 }
