@@ -43,6 +43,9 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -84,10 +87,21 @@ public:
 std::atomic<bool> interrupted{false};
 std::atomic<int> interruptSignal{0};
 
+#ifdef _WIN32
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    // The second one goes on to the default handler, which ends the program.
+    if (interrupted.load()) return FALSE;
+    interruptSignal.store(SIGINT);
+    interrupted.store(true);
+    return TRUE;
+}
+#else
 extern "C" void onInterrupt(int signal) {
     interruptSignal.store(signal);
     interrupted.store(true);
 }
+#endif
 
 // As a shell reports a program ended by the signal: 130 for SIGINT, 143 for SIGTERM.
 int exitInterrupted() {
@@ -103,18 +117,26 @@ public:
     InterruptGuard() {
         std::lock_guard lock(mutex());
         if (depth()++ > 0) return;
+#ifdef _WIN32
+        SetConsoleCtrlHandler(onConsoleControl, TRUE);
+#else
         struct sigaction action {};
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
         sigaction(SIGINT, &action, &oldInt());
         sigaction(SIGTERM, &action, &oldTerm());
+#endif
     }
     ~InterruptGuard() {
         std::lock_guard lock(mutex());
         if (--depth() > 0) return;
+#ifdef _WIN32
+        SetConsoleCtrlHandler(onConsoleControl, FALSE);
+#else
         sigaction(SIGINT, &oldInt(), nullptr);
         sigaction(SIGTERM, &oldTerm(), nullptr);
+#endif
     }
 
 private:
@@ -126,6 +148,7 @@ private:
         static int d = 0;
         return d;
     }
+#ifndef _WIN32
     static struct sigaction& oldInt() {
         static struct sigaction a {};
         return a;
@@ -134,6 +157,7 @@ private:
         static struct sigaction a {};
         return a;
     }
+#endif
 };
 
 // With several signs, each sign's thread keeps its messages for its result line instead of
@@ -1233,7 +1257,7 @@ int runBorvctl(const QStringList& arguments) {
         return ExitOk;
     }
     if (parser.isSet(version)) {
-        std::printf("borvctl %s\n", BORV_VERSION);
+        std::printf("borvctl %s\n", BORV_VERSION_TEXT);
         return ExitOk;
     }
     // A value given twice would leave one of them unused without a word.

@@ -14,7 +14,7 @@
 namespace borv {
 namespace {
 
-const QString kVersion = QStringLiteral(BORV_VERSION);
+const QString kVersion = QStringLiteral(BORV_VERSION_TEXT);
 
 // The program's own options. Qt's (-platform, -style, -reverse, ...) are taken by the application
 // object; single-dash words are read as long options so that none of them passes for -h or -v.

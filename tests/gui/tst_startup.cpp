@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QByteArray>("printed");
         const QByteArray usage =
             "Usage: " + QFile::encodeName(QStringLiteral(BORVQT_PROGRAM)) + " [options] [fichier.bin]\n";
-        const QByteArray version = "borvqt " BORV_VERSION "\n";
+        const QByteArray version = "borvqt " BORV_VERSION_TEXT "\n";
         QTest::newRow("--help") << QStringList{"--help"} << usage;
         QTest::newRow("-h") << QStringList{"-h"} << usage;
         QTest::newRow("--version") << QStringList{"--version"} << version;

@@ -139,7 +139,7 @@ private slots:
             QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
         const Run version = run({"--version"});
         QCOMPARE(version.code, 0);
-        QCOMPARE(version.out, QString("borvctl " BORV_VERSION "\n"));
+        QCOMPARE(version.out, QString("borvctl " BORV_VERSION_TEXT "\n"));
         QCOMPARE(version.err, QString());
     }
 

@@ -1,19 +1,26 @@
 // The sign emulator itself: frame cutting, reply lengths and variety, the EEPROM file, the faults,
-// and the signsim program.
+// the line's exclusive mode after its holder is killed, and the signsim program.
 
+#include "borv/version.h"
 #include "core/sign/seams.h"
 #include "link/comport.h"
 #include "link/signlink.h"
+#include "otherprogram.h"
 #include "pty.h"
 #include "signemulator.h"
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using signsim::SignEmulator;
 
@@ -44,6 +51,17 @@ QByteArray readReply(borv::ComPort& port, int n) {
     return out;
 }
 
+// Whether the line refuses a new opener: EBUSY for anyone but root; root is let through, so it
+// asks the kernel.
+bool exclusive(const QByteArray& device) {
+    const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY;
+    int on = 0;
+    const bool set = ::ioctl(fd, TIOCGEXCL, &on) == 0 && on;
+    ::close(fd);
+    return set;
+}
+
 } // namespace
 
 class TstSignSim : public QObject {
@@ -60,6 +78,8 @@ private slots:
     void pacedReplies();
     void servesAgainAfterReconnect();
     void servesADevice();
+    void exclusiveModeGoesWithItsHolder();
+    void repliesNobodyReadAreGone();
     void waitsForFramesByCondition();
     void waitsForEverythingSent();
     void program();
@@ -216,6 +236,56 @@ void TstSignSim::servesADevice() {
     QCOMPARE(emu.restartCount(), 1);
 }
 
+// A program killed while it holds the line never closes it, and the kernel keeps the exclusive
+// mode it set: the next program would be told the line is in use although nothing holds it.
+void TstSignSim::exclusiveModeGoesWithItsHolder() {
+    SignEmulator emu;
+    QVERIFY(emu.openPty() && emu.start());
+    const QByteArray device = emu.devicePath();
+    OtherProgram holder(device, OtherProgram::LikeUs, QString());
+    QVERIFY(holder.started);
+    QVERIFY(exclusive(device));
+    QCOMPARE(::kill(holder.pid, SIGKILL), 0);
+    holder.end();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!exclusive(device), 5000);
+    borv::ComPort port;
+    QCOMPARE(port.openForSign(device.constData()), 1);
+    borv::SignLink link(&port);
+    int raw = 0;
+    QVERIFY(link.readTemperature(raw));
+    QCOMPARE(raw, 610);
+    // Ours again while we hold it.
+    QVERIFY(exclusive(device));
+}
+
+// A reply sent as its reader went (a device server killed mid-command) must not wait in the line
+// for the next program, which would take it for the answer to its own first command: ser2net
+// passes on whatever the line holds when it opens it.
+void TstSignSim::repliesNobodyReadAreGone() {
+    SignEmulator emu;
+    QVERIFY(emu.openPty() && emu.start());
+    const QByteArray device = emu.devicePath();
+    int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::ioctl(fd, TIOCEXCL), 0);
+    QCOMPARE(::write(fd, "c\n", 2), ssize_t(2));
+    pollfd p{fd, POLLIN, 0};
+    QCOMPARE(::poll(&p, 1, 5000), 1); // the reply is there, unread
+    ::close(fd);
+    // Its exclusive mode goes in the same step as what it left unread.
+    QTRY_VERIFY_WITH_TIMEOUT(!exclusive(device), 5000);
+
+    fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    char c;
+    const ssize_t n = ::read(fd, &c, 1);
+    const int err = errno;
+    ::close(fd);
+    QCOMPARE(n, ssize_t(-1));
+    QCOMPARE(err, EAGAIN);
+}
+
 void TstSignSim::waitsForFramesByCondition() {
     Bench b;
     QVERIFY(b.ready);
@@ -257,6 +327,12 @@ void TstSignSim::waitsForEverythingSent() {
 }
 
 void TstSignSim::program() {
+    QProcess info;
+    info.start(SIGNSIM_PROGRAM, {"--version"});
+    QVERIFY(info.waitForFinished(5000));
+    QCOMPARE(info.exitCode(), 0);
+    QCOMPARE(info.readAllStandardOutput(), QByteArray("borvqt-signsim " BORV_VERSION_TEXT "\n"));
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pathFile = dir.filePath("device");

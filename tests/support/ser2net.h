@@ -2,7 +2,9 @@
 // The real ser2net as a device server in front of serial devices (the emulators' pseudo-terminals),
 // started with a generated configuration: a raw TCP accepter in front of one device and a Telnet
 // accepter with RFC 2217 in front of another, each on a free port of 127.0.0.1, both at wire speed
-// (no character delay, TCP_NODELAY).
+// (no character delay, TCP_NODELAY). On a machine whose only network is the loopback, ser2net finds
+// no address to listen on (it resolves with AI_ADDRCONFIG); it is then started again with that
+// flag taken out of its look-ups.
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -13,10 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 class Ser2Net {
@@ -83,9 +85,15 @@ private:
         return port;
     }
 
-    static bool waitListening(int port) {
+    // ser2net does not exit over an accepter it cannot set up: it says so and listens nowhere.
+    bool refusedConfig() {
+        output += process.readAll();
+        return output.contains("Invalid accepter") || process.state() == QProcess::NotRunning;
+    }
+
+    bool waitListening(int port) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline && !refusedConfig()) {
             const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in a{};
             a.sin_family = AF_INET;
@@ -98,7 +106,7 @@ private:
             const bool taken = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
             ::close(s);
             if (taken) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            process.waitForReadyRead(10);
         }
         return false;
     }
@@ -110,14 +118,28 @@ private:
         // -n: stay in the foreground; -u: no UUCP lock, the test owns both ends of the line.
         process.setArguments({"-n", "-u", "-c", configPath(), "-P", dir.filePath("ser2net.pid")});
         process.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#ifdef BORV_LOOPBACK_RESOLVE
+        if (loopbackOnly) env.insert("LD_PRELOAD", BORV_LOOPBACK_RESOLVE);
+#endif
+        process.setProcessEnvironment(env);
+        output.clear();
         process.start();
         if (!process.waitForStarted(5000)) {
             reason = process.errorString();
             return false;
         }
         if (waitListening(rawPort) && waitListening(telnetPort)) return true;
-        reason = QString::fromLocal8Bit(process.readAll());
         stop();
+        output += process.readAll();
+        reason = QString::fromLocal8Bit(output.trimmed());
+        if (reason.isEmpty()) reason = "ser2net did not listen on 127.0.0.1 within 5 s";
+#ifdef BORV_LOOPBACK_RESOLVE
+        if (!loopbackOnly && output.contains("Unable to find a valid name")) {
+            loopbackOnly = true;
+            return run();
+        }
+#endif
         return false;
     }
 
@@ -141,4 +163,6 @@ private:
     int rawPort = 0;
     int telnetPort = 0;
     QString reason;
+    QByteArray output;
+    bool loopbackOnly = false;
 };

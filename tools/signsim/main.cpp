@@ -1,6 +1,7 @@
 // signsim: a sign for those who have none. Serves on a new pseudo-terminal (or on the serial device
 // given) until interrupted, and prints the device to connect to.
 
+#include "borv/version.h"
 #include "control.h"
 #include "signemulator.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         "Emulates a Borvane Didaduze sign on a pseudo-terminal or a serial device.");
     parser.addHelpOption();
+    const QCommandLineOption version({"v", "version"}, "Print the version and exit.");
     parser.addPositionalArgument("device", "Serial device to serve instead of a new pseudo-terminal.",
                                  "[device]");
     const QCommandLineOption pathFile("path-file", "Write the device path to connect to into <file>.",
@@ -85,9 +87,13 @@ int main(int argc, char** argv) {
                                      "Serve a control line too, a second pseudo-terminal to steer the "
                                      "emulator; write its path into <file>.",
                                      "file");
-    parser.addOptions({pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop, corrupt,
-                       garbage, split, hangUpAt, verbose, link, control});
+    parser.addOptions({version, pathFile, eeprom, temperature, firmware, pace, silent, stopAfter, drop,
+                       corrupt, garbage, split, hangUpAt, verbose, link, control});
     parser.process(app);
+    if (parser.isSet(version)) {
+        std::printf("borvqt-signsim %s\n", BORV_VERSION_TEXT);
+        return 0;
+    }
 
     signsim::SignEmulator sign;
     const QStringList positional = parser.positionalArguments();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,6 +42,11 @@ std::unique_ptr<Pty> Pty::create() {
     std::unique_ptr<Pty> pty(new Pty);
     pty->fd = m;
     pty->path = QByteArray(name);
+    // Our own descriptor is opened before the watch starts, so it never counts as a peer.
+    pty->slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    pty->watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (pty->slave < 0 || pty->watch < 0 || ::inotify_add_watch(pty->watch, name, IN_OPEN | IN_CLOSE) < 0)
+        return nullptr;
     return pty;
 }
 
@@ -48,8 +55,34 @@ Pty::~Pty() {
 }
 
 void Pty::close() {
+    if (watch >= 0) ::close(watch);
+    if (slave >= 0) ::close(slave);
     if (fd >= 0) ::close(fd);
-    fd = -1;
+    watch = slave = fd = -1;
+    peers = 0;
+}
+
+void Pty::notePeers() {
+    if (watch < 0) return;
+    alignas(inotify_event) char buf[4096];
+    bool closed = false;
+    for (;;) {
+        const ssize_t n = ::read(watch, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if (e->mask & IN_OPEN) ++peers;
+            if ((e->mask & IN_CLOSE) && --peers <= 0) {
+                // As on a serial port nobody has open: what we sent meanwhile reaches no one.
+                ::tcflush(slave, TCIFLUSH);
+                closed = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    if (peers <= 0) peers = 0;
+    if (closed && peers == 0) ::ioctl(slave, TIOCNXCL);
 }
 
 QByteArray Pty::read(int count, int timeoutMs) {

@@ -1,6 +1,8 @@
 #pragma once
-// The master side of a pseudo-terminal in raw mode. The slave is never opened here, so whoever
-// connects to slavePath() can open it exclusively.
+// The master side of a pseudo-terminal in raw mode. We keep a slave descriptor of our own (an
+// exclusive open only refuses later opens, so whoever connects can still take the line
+// exclusively): the kernel keeps TIOCEXCL on the slave after its last user goes, killed or not, and
+// only a descriptor on the slave can clear it for the next one.
 
 #include <memory>
 #include <QByteArray>
@@ -21,6 +23,11 @@ public:
     // Closing the master hangs up the slave side.
     void close();
 
+    // Readable when someone opened or closed the slave.
+    int peerWatchFd() const { return watch; }
+    // Takes in those opens and closes; once the last peer is gone, the line is no longer exclusive.
+    void notePeers();
+
     // Up to `count` bytes, collecting until they are there or timeoutMs has passed.
     QByteArray read(int count, int timeoutMs);
     // Everything written within timeoutMs; the number of bytes taken.
@@ -29,6 +36,9 @@ public:
 private:
     Pty() = default;
     int fd = -1;
+    int slave = -1;
+    int watch = -1;
+    int peers = 0;
     QByteArray path;
 };
 

@@ -259,12 +259,14 @@ bool SignEmulator::napWoken(int ms) {
 void SignEmulator::run() {
     for (;;) {
         int fd;
+        int peerWatch;
         bool hangUpNow;
         quint64 takeIn;
         {
             std::lock_guard lock(mutex);
             if (stopping) return;
             fd = lineFd;
+            peerWatch = pty ? pty->peerWatchFd() : -1;
             hangUpNow = hangUpRequested;
             hangUpRequested = false;
             takeIn = takeInWanted > takeInDone ? takeInWanted : 0;
@@ -280,8 +282,8 @@ void SignEmulator::run() {
             changed.notify_all();
             continue;
         }
-        pollfd p[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-        const int r = ::poll(p, fd >= 0 ? 2 : 1, -1);
+        pollfd p[3] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}, {peerWatch, POLLIN, 0}};
+        const int r = ::poll(p, fd >= 0 ? 3 : 1, -1);
         if (r < 0) {
             if (errno == EINTR) continue;
             return;
@@ -292,6 +294,11 @@ void SignEmulator::run() {
             }
             continue;
         }
+        if (fd >= 0 && (p[2].revents & POLLIN)) {
+            // A program killed while holding the line leaves it exclusive for everyone but root.
+            std::lock_guard lock(mutex);
+            if (pty) pty->notePeers();
+        }
         if (fd < 0) continue;
         if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buf[1024];
@@ -299,7 +306,7 @@ void SignEmulator::run() {
             if (n > 0) {
                 feed(buf, static_cast<int>(n));
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                // No slave open (EIO on a pty master): nothing to read until someone connects.
+                // A device that went away: wait a little rather than spin.
                 napWoken(5);
             }
         }
