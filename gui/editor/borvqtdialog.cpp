@@ -169,6 +169,8 @@ BorvQtDialog::~BorvQtDialog() {
     history->disconnect(this);
     delete history;
     history = nullptr;
+    // The list's model is destroyed with the base's widgets and reports its rows going.
+    ListView->model()->disconnect(this);
     // A normal end: nothing is left to recover, whether the list was saved or given up.
     recoveryTimer->stop();
     recovery->remove();
