@@ -4,12 +4,8 @@
 #include "core/playlist/textplaylist.h"
 #include "texts.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <QDir>
@@ -44,69 +40,50 @@ bool checkBinSize(const QString& path, qint64 size, QString* error) {
     return false;
 }
 
-// Standard input or a pipe read to its end, never more than an image and one byte.
-bool loadStream(const QString& path, PlaylistFormat format, borv::EepromImage& image, QString* error,
-                int* fileType, borv::Playlist* playlist, qint64* imageBytes) {
-    QFile in(path);
-#ifndef _WIN32
-    if (!isStandardStream(path)) {
-        // Opened without waiting: a named pipe nobody writes to reads as empty at once instead of
-        // holding the program for ever; one with a writer is then read as it comes.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            *error =
-                borv::fileError(path, Texts::tr("lecture impossible (%1)").arg(borv::systemReason(errno)));
-            return false;
-        }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) {
-            ::close(fd);
-            *error = borv::fileError(path, Texts::tr("ce n'est plus un tube"));
-            return false;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(path), in.errorString());
-            return false;
-        }
-    } else
-#endif
-        if (isStandardStream(path) ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly)) {
-        *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(path), in.errorString());
+// A text playlist read: the image it gives, its EEPROM type and its messages.
+bool takePlaylist(const borv::PlaylistResult& read, const QString& failure, borv::EepromImage& image,
+                  QString* error, int* fileType, borv::Playlist* playlist) {
+    if (!read.ok()) {
+        *error = failure;
         return false;
     }
-    const qint64 limit = format == PlaylistFormat::Bin ? borv::kEepromImageSize + 1 : 4 * 1024 * 1024;
-    QByteArray bytes;
-    while (bytes.size() < limit) {
-        const QByteArray part = in.read(limit - bytes.size());
-        if (part.isEmpty()) break;
-        bytes += part;
-    }
-    if (in.error() != QFileDevice::NoError) {
-        *error = Texts::tr("%1 : lecture impossible (%2)").arg(shown(path), in.errorString());
-        return false;
-    }
-    if (format == PlaylistFormat::Json) {
-        const borv::PlaylistResult read = borv::playlistFromJson(bytes);
-        if (!read.ok()) {
-            *error = QStringLiteral("%1 : %2").arg(shown(path), read.error);
-            return false;
-        }
-        borv::buildImage(read.playlist, image);
-        if (fileType) *fileType = read.playlist.eepromType;
-        if (playlist) *playlist = read.playlist;
-        return true;
-    }
-    if (!checkBinSize(path, bytes.size(), error)) return false;
-    // A binary image read from a pipe has no size to check before: an empty one is refused here.
+    borv::buildImage(read.playlist, image);
+    if (fileType) *fileType = read.playlist.eepromType;
+    if (playlist) *playlist = read.playlist;
+    return true;
+}
+
+// A binary image read: size is what its size check sees, emptyText what an empty one is told.
+bool takeImage(const QString& path, const QByteArray& bytes, qint64 size, const QString& emptyText,
+               borv::EepromImage& image, QString* error, qint64* imageBytes) {
+    if (!checkBinSize(path, size, error)) return false;
     if (bytes.isEmpty()) {
-        *error = Texts::tr("%1 est vide : rien n'a été lu").arg(shown(path));
+        *error = emptyText;
         return false;
     }
     image = borv::imageFromBytes(bytes);
     if (imageBytes) *imageBytes = bytes.size();
     return true;
+}
+
+// Standard input or a pipe read to its end, never more than an image and one byte.
+bool loadStream(const QString& path, PlaylistFormat format, borv::EepromImage& image, QString* error,
+                int* fileType, borv::Playlist* playlist, qint64* imageBytes) {
+    const qint64 limit = format == PlaylistFormat::Bin ? borv::kEepromImageSize + 1 : 4 * 1024 * 1024;
+    const borv::BytesResult read =
+        borv::readStream(isStandardStream(path) ? QString() : path, limit, shown(path));
+    if (!read.ok()) {
+        *error = read.error;
+        return false;
+    }
+    if (format == PlaylistFormat::Json) {
+        const borv::PlaylistResult text = borv::playlistFromJson(read.bytes);
+        return takePlaylist(text, QStringLiteral("%1 : %2").arg(shown(path), text.error), image, error,
+                            fileType, playlist);
+    }
+    // A binary image read from a pipe has no size to check before: an empty one is refused here.
+    return takeImage(path, read.bytes, read.bytes.size(),
+                     Texts::tr("%1 est vide : rien n'a été lu").arg(shown(path)), image, error, imageBytes);
 }
 
 bool writeStandardOutput(const QByteArray& bytes, QString* error) {
@@ -120,35 +97,6 @@ bool writeStandardOutput(const QByteArray& bytes, QString* error) {
     return true;
 }
 
-// A pipe has nothing to replace: the bytes go straight in, each write checked.
-bool writePipe(const QString& path, const QByteArray& bytes, QString* error) {
-#ifndef _WIN32
-    // Opened without waiting: a named pipe nobody reads is refused at once, not waited on for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = borv::fileError(
-            path, errno == ENXIO ? Texts::tr("personne ne lit ce tube")
-                                 : Texts::tr("écriture impossible (%1)").arg(borv::systemReason(errno)));
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const QString problem = borv::writeStream(fd, bytes, path);
-    ::close(fd);
-    if (!problem.isEmpty()) {
-        *error = problem;
-        return false;
-    }
-    return true;
-#else
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-        *error = Texts::tr("%1 : écriture impossible (%2)").arg(shown(path), out.errorString());
-        return false;
-    }
-    return true;
-#endif
-}
-
 } // namespace
 
 bool isStandardStream(const QString& path) {
@@ -156,13 +104,7 @@ bool isStandardStream(const QString& path) {
 }
 
 bool isStream(const QString& path) {
-    if (isStandardStream(path)) return true;
-#ifdef _WIN32
-    return false;
-#else
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
-#endif
+    return isStandardStream(path) || borv::isNamedPipe(path);
 }
 
 PlaylistFormat playlistFormat(const QString& path, PlaylistFormat given) {
@@ -184,15 +126,8 @@ bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* er
     if (fileType) *fileType = -1;
     if (isStream(path)) return loadStream(path, format, image, error, fileType, playlist, imageBytes);
     if (format == PlaylistFormat::Json) {
-        const borv::PlaylistResult read = borv::readPlaylistJsonFile(path);
-        if (!read.ok()) {
-            *error = read.error;
-            return false;
-        }
-        borv::buildImage(read.playlist, image);
-        if (fileType) *fileType = read.playlist.eepromType;
-        if (playlist) *playlist = read.playlist;
-        return true;
+        const borv::PlaylistResult text = borv::readPlaylistJsonFile(path);
+        return takePlaylist(text, text.error, image, error, fileType, playlist);
     }
     // Opened without waiting for a FIFO's writer; one byte more than an image tells a file too big.
     const borv::BytesResult read = borv::readFileHead(path, borv::kEepromImageSize + 1);
@@ -200,18 +135,10 @@ bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* er
         *error = read.error;
         return false;
     }
-    const QByteArray& bytes = read.bytes;
-    if (!checkBinSize(path, bytes.size() > borv::kEepromImageSize ? QFileInfo(path).size() : bytes.size(),
-                      error))
-        return false;
+    const qint64 size = read.bytes.size() > borv::kEepromImageSize ? QFileInfo(path).size() : read.bytes.size();
     // An empty file (a copy cut short, a typo'd redirection) holds no list at all.
-    if (bytes.isEmpty()) {
-        *error = QStringLiteral("%1 est vide : rien n'a été écrit").arg(shown(path));
-        return false;
-    }
-    image = borv::imageFromBytes(bytes);
-    if (imageBytes) *imageBytes = bytes.size();
-    return true;
+    return takeImage(path, read.bytes, size, QStringLiteral("%1 est vide : rien n'a été écrit").arg(shown(path)),
+                     image, error, imageBytes);
 }
 
 PlaylistOutput::PlaylistOutput(const QString& p, PlaylistFormat given)
@@ -246,7 +173,13 @@ bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QStrin
         bytes = json.bytes;
     }
     if (isStandardStream(path)) return writeStandardOutput(bytes, error);
-    if (isStream(path)) return writePipe(path, bytes, error);
+    if (isStream(path)) {
+        if (const QString problem = borv::writePipe(path, bytes); !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
+        return true;
+    }
     // Whole or not at all: the old file stays as it was on any failure.
     if (const QString problem = borv::writeFileAtomically(path, bytes); !problem.isEmpty()) {
         *error = problem;

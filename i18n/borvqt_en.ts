@@ -1054,6 +1054,14 @@ Nothing was written: please change the EEPROM!</translation>
         <source>c&apos;est un lien vers un fichier d&apos;un autre utilisateur</source>
         <translation>it is a link to another user&apos;s file</translation>
     </message>
+    <message>
+        <source>ce n&apos;est plus un tube</source>
+        <translation>it is no longer a pipe</translation>
+    </message>
+    <message>
+        <source>personne ne lit ce tube</source>
+        <translation>nobody reads this pipe</translation>
+    </message>
 </context>
 <context>
     <name>HelpLCD</name>
@@ -2500,14 +2508,6 @@ Cancel it and quit?</translation>
         <translation>%1: unknown extension (.bin or .json expected, or --format bin|json)</translation>
     </message>
     <message>
-        <source>%1 : lecture impossible (%2)</source>
-        <translation>%1: cannot read (%2)</translation>
-    </message>
-    <message>
-        <source>%1 : écriture impossible (%2)</source>
-        <translation>%1: cannot write (%2)</translation>
-    </message>
-    <message>
         <source>%1 : mauvais format (%2 octets ; une image .bin fait au plus 65536 octets, par blocs de 128)</source>
         <translation>%1: wrong format (%2 bytes; a .bin image is 65536 bytes at most, in blocks of 128)</translation>
     </message>
@@ -2715,22 +2715,6 @@ cannot show), 7 diff: the sign and the file differ, 130 interrupted (Ctrl+C, SIG
     <message>
         <source>EEPROM vierge : l&apos;enseigne ne contient aucune liste de messages ; aucun fichier écrit</source>
         <translation>blank EEPROM: the sign holds no list of messages; no file written</translation>
-    </message>
-    <message>
-        <source>lecture impossible (%1)</source>
-        <translation>cannot be read (%1)</translation>
-    </message>
-    <message>
-        <source>ce n&apos;est plus un tube</source>
-        <translation>it is no longer a pipe</translation>
-    </message>
-    <message>
-        <source>personne ne lit ce tube</source>
-        <translation>nobody reads this pipe</translation>
-    </message>
-    <message>
-        <source>écriture impossible (%1)</source>
-        <translation>cannot be written (%1)</translation>
     </message>
 </context>
 <context>

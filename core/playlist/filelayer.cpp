@@ -324,6 +324,51 @@ QString writeStream(int fd, QByteArrayView bytes, const QString& name) {
     return {};
 }
 
+BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name) {
+    int fd = STDIN_FILENO;
+    if (!fileName.isEmpty()) {
+        fd = openRetrying(encoded(fileName), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return {{}, fileError(name, readFailed(errno))};
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+            ::close(fd);
+            return {{}, fileError(name, FileTexts::tr("ce n'est plus un tube"))};
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    BytesResult result;
+    char buffer[65536];
+    while (result.bytes.size() < maxBytes) {
+        const ssize_t n =
+            ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes - result.bytes.size())));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = {{}, fileError(name, readFailed(errno))};
+            break;
+        }
+        if (n == 0) break;
+        result.bytes.append(buffer, n);
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    return result;
+}
+
+QString writePipe(const QString& fileName, QByteArrayView bytes) {
+    const int fd = openRetrying(encoded(fileName), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fileError(fileName,
+                         errno == ENXIO ? FileTexts::tr("personne ne lit ce tube") : writeFailed(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const QString problem = writeStream(fd, bytes, fileName);
+    ::close(fd);
+    return problem;
+}
+
+bool isNamedPipe(const QString& fileName) {
+    struct stat st {};
+    return ::stat(encoded(fileName).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 #else
 
 BytesResult readFileHead(const QString& fileName, qint64 maxBytes) {
@@ -378,6 +423,28 @@ QString writeStream(int fd, QByteArrayView bytes, const QString& name) {
         out.write(bytes.data(), bytes.size()) != bytes.size())
         return fileError(name, FileTexts::tr("écriture impossible (%1)").arg(out.errorString()));
     return {};
+}
+
+BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name) {
+    QFile in(fileName);
+    if (fileName.isEmpty() ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly))
+        return {{}, fileError(name, FileTexts::tr("lecture impossible (%1)").arg(in.errorString()))};
+    BytesResult result{in.read(maxBytes), {}};
+    if (in.error() != QFileDevice::NoError)
+        return {{}, fileError(name, FileTexts::tr("lecture impossible (%1)").arg(in.errorString()))};
+    return result;
+}
+
+QString writePipe(const QString& fileName, QByteArrayView bytes) {
+    QFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), bytes.size()) != bytes.size() ||
+        !out.flush())
+        return fileError(fileName, FileTexts::tr("écriture impossible (%1)").arg(out.errorString()));
+    return {};
+}
+
+bool isNamedPipe(const QString&) {
+    return false;
 }
 
 #endif

@@ -37,6 +37,17 @@ QString writeRefusal(const QString& fileName);
 // link, the link's target is written. Empty on success.
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes);
 
+// Standard input (fileName empty) or a named pipe, read to its end or to maxBytes. A named pipe is
+// opened without waiting for a writer: one nobody writes to reads as empty at once, one with a
+// writer is read as it comes. name is what an error calls the stream.
+BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name);
+// Every byte into a named pipe, opened without waiting for a reader: one nobody reads is refused at
+// once. Empty on success.
+QString writePipe(const QString& fileName, QByteArrayView bytes);
+// A named pipe (a FIFO, a shell's process substitution): read or written as a stream, never
+// replaced. Always false where the system has none.
+bool isNamedPipe(const QString& fileName);
+
 // Every byte to an open descriptor (standard output, a pipe), each write checked. name is what an
 // error calls the stream. Empty on success.
 QString writeStream(int fd, QByteArrayView bytes, const QString& name);

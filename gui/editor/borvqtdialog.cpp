@@ -216,14 +216,16 @@ borv::MessageRows BorvQtDialog::rows() const {
     borv::MessageRows result;
     const int count = ListView->topLevelItemCount();
     result.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem* item = ListView->topLevelItem(i);
-        borv::MessageRow row;
-        for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
-            row.setColumn(c, item->text(c));
-        result << row;
-    }
+    for (int i = 0; i < count; ++i)
+        result << rowOf(ListView->topLevelItem(i));
     return result;
+}
+
+borv::MessageRow BorvQtDialog::rowOf(const QTreeWidgetItem* item) {
+    borv::MessageRow row;
+    for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
+        row.setColumn(c, item->text(c));
+    return row;
 }
 
 void BorvQtDialog::setRows(const borv::MessageRows& newRows) {
@@ -265,12 +267,14 @@ void BorvQtDialog::writeFieldsToItem(QTreeWidgetItem* item) const {
     item->setText(borv::MessageRow::Font, QString::number(cmbFont->currentIndex()));
 }
 
+bool BorvQtDialog::refuseFullList() {
+    if (ListView->topLevelItemCount() < borv::maxMessages(currentEepromType())) return false;
+    Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
+    return true;
+}
+
 void BorvQtDialog::addClick() {
-    const int count = ListView->topLevelItemCount();
-    if (count >= borv::maxMessages(currentEepromType())) {
-        Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
-        return;
-    }
+    if (refuseFullList()) return;
     if (!acceptEmptyText()) return;
     const ListEdit edit(this, tr("Ajouter"));
     const QString text = editedText();
@@ -278,7 +282,7 @@ void BorvQtDialog::addClick() {
 
     auto* item = new QTreeWidgetItem();
     item->setFlags(MessageListView::kRowFlags);
-    item->setText(borv::MessageRow::Item, borv::itemNumberText(count));
+    item->setText(borv::MessageRow::Item, borv::itemNumberText(ListView->topLevelItemCount()));
     setRowText(item, text);
     writeFieldsToItem(item);
     ListView->addTopLevelItem(item);
@@ -366,10 +370,7 @@ bool BorvQtDialog::settlePendingEdit() {
 void BorvQtDialog::duplicateClick() {
     QTreeWidgetItem* item = chosenItem();
     if (!item) return;
-    if (ListView->topLevelItemCount() >= borv::maxMessages(currentEepromType())) {
-        Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
-        return;
-    }
+    if (refuseFullList()) return;
     if (!settlePendingEdit()) return;
     const ListEdit edit(this, tr("Dupliquer"));
     auto* copy = item->clone();

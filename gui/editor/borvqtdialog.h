@@ -194,6 +194,10 @@ protected:
     // True, after saying why, when the list holds more rows than the current EEPROM type: such a
     // list may be neither saved nor written to the sign.
     bool refuseOverfullList();
+    // True, after saying so, when the list holds as many rows as the EEPROM type can: no row is added.
+    bool refuseFullList();
+    // The row a list item shows.
+    static borv::MessageRow rowOf(const QTreeWidgetItem* item);
     // Asks whether the existing file may be replaced; true when it exists and the answer is not "Oui".
     bool refuseToReplace(const QString& caption, const QString& name);
     // Opens the current port ("COM<n>", or the device chosen); shows the error box when it fails.

@@ -59,13 +59,9 @@ void BorvQtDialog::exportAnimationClick() {
     case Export::Edited:
         messages << editedMessage();
         break;
-    case Export::Row: {
-        borv::MessageRow row;
-        for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
-            row.setColumn(c, chosen->text(c));
-        messages << borv::previewMessage(row);
+    case Export::Row:
+        messages << borv::previewMessage(rowOf(chosen));
         break;
-    }
     case Export::List:
         messages = borv::previewMessages(rows());
         break;

@@ -1,5 +1,6 @@
 #include "gui/editor/messagerowdelegate.h"
 
+#include "core/display/animationpicture.h"
 #include "core/display/framepicture.h"
 #include "core/display/playlistpreview.h"
 #include "core/playlist/messagerow.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QBuffer>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -101,11 +101,7 @@ bool MessageRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
              .intersected(option.rect)
              .contains(event->pos()))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QImage picture = borv::framePicture(rowFrame(index), borv::kSimulatorScale);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = borv::framePng(rowFrame(index), borv::kSimulatorScale).bytes;
     QToolTip::showText(
         event->globalPos(),
         QStringLiteral("<p style=\"white-space:pre\">%1</p><img src=\"data:image/png;base64,%2\">")

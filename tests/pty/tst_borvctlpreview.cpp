@@ -45,15 +45,8 @@ class BorvctlPreviewTest : public QObject, public BorvctlFixture {
         QCOMPARE(gif.loopCount, 0);
         const QList<borv::LedFrame> expected = engineTicks(rows);
         QVERIFY(qAbs(gif.totalCs() * 10 - expected.size() * 25) <= 5);
-        QString problem;
-        const QList<borv::LedFrame> played = gifTicks(gif, scale, expected.size(), &problem);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QCOMPARE(played.size(), expected.size());
-        for (qsizetype t = 0; t < expected.size(); ++t)
-            if (played[t].bits != expected[t].bits)
-                QFAIL(qPrintable(QStringLiteral("tick %1:\n%2\nthe engine:\n%3")
-                                     .arg(t + 1)
-                                     .arg(picture(played[t]), picture(expected[t]))));
+        const QString difference = differenceFromTicks(gif, scale, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
 private slots:

@@ -1,5 +1,7 @@
 #include "gifreadback.h"
 
+#include "ledpicture.h"
+
 #include <cstring>
 #include <gif_lib.h>
 
@@ -143,4 +145,18 @@ QList<borv::LedFrame> gifTicks(const GifBack& gif, int scale, qsizetype count, Q
             ticks << dots;
     }
     return ticks;
+}
+
+QString differenceFromTicks(const GifBack& gif, int scale, const QList<borv::LedFrame>& expected) {
+    QString problem;
+    const QList<borv::LedFrame> played = gifTicks(gif, scale, expected.size(), &problem);
+    if (!problem.isEmpty()) return problem;
+    if (played.size() != expected.size())
+        return QStringLiteral("%1 ticks in the GIF, %2 from the engine").arg(played.size()).arg(expected.size());
+    for (qsizetype t = 0; t < expected.size(); ++t)
+        if (played[t].bits != expected[t].bits)
+            return QStringLiteral("tick %1:\n%2\nthe engine:\n%3")
+                .arg(t + 1)
+                .arg(picture(played[t]), picture(expected[t]));
+    return {};
 }

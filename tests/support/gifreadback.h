@@ -44,3 +44,7 @@ QList<borv::LedFrame> previewTicks(const QList<borv::PreviewMessage>& messages, 
 // The GIF's frames laid out on ticks of 25 ms, each tick being the frame shown at its middle
 // (t x 25 + 12.5 ms), at most count of them.
 QList<borv::LedFrame> gifTicks(const GifBack& gif, int scale, qsizetype count, QString* problem);
+
+// Empty when the GIF, laid out on ticks, shows the expected dots tick for tick; else what differs:
+// a pixel out of the LED look, the number of ticks, or the first tick whose dots differ, drawn.
+QString differenceFromTicks(const GifBack& gif, int scale, const QList<borv::LedFrame>& expected);

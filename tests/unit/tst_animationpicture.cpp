@@ -86,15 +86,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 cs for %2 ticks").arg(back.totalCs()).arg(expected.size())));
         for (const GifFrameBack& f : back.frames)
             QVERIFY(f.delayCs >= 2);
-        QString problem;
-        const QList<borv::LedFrame> played = gifTicks(back, scale, expected.size(), &problem);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QCOMPARE(played.size(), expected.size());
-        for (qsizetype t = 0; t < expected.size(); ++t)
-            if (played[t].bits != expected[t].bits)
-                QFAIL(qPrintable(QStringLiteral("tick %1:\n%2\nthe engine:\n%3")
-                                     .arg(t + 1)
-                                     .arg(picture(played[t]), picture(expected[t]))));
+        const QString difference = differenceFromTicks(back, scale, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Merged: a frame is never the one before it again.
         for (qsizetype i = 1; i < back.frames.size(); ++i)
             QVERIFY2(back.frames[i].rgb != back.frames[i - 1].rgb, qPrintable(QString::number(i)));
