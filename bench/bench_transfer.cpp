@@ -123,10 +123,10 @@ struct EditorWindow {
     QMainWindow window;
     BorvQtDialog* editor;
 
-    EditorWindow() : editor(new BorvQtDialog(&window)) {
+    EditorWindow() : editor(new BorvQtDialog(nullptr)) {
+        // Taken in as the program's tab takes it: a widget of the main window, not a window of its
+        // own, which stays hidden until shown itself.
         window.setCentralWidget(editor);
-        // A dialog made a child stays hidden until shown itself (the tab widget does this in the
-        // main window).
         editor->show();
         editor->setStatusBar(window.statusBar());
         window.resize(780, 540);
@@ -145,6 +145,14 @@ struct EditorWindow {
         if (editor->signBusy()) loop.exec();
     }
 
+    // The events of what was done so far, and those they post (a resize asks for a layout, which
+    // asks for a paint): 100 ms of the event loop.
+    static void settle() {
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     // As many rows as the EEPROM type holds, so that building and parsing the image do their most.
     void fillList() {
         const int rows = borv::maxMessages(editor->cmbEEprom->currentIndex());
@@ -153,7 +161,9 @@ struct EditorWindow {
             editor->cmbMode->setCurrentIndex(i % editor->cmbMode->count());
             editor->addClick();
         }
-        QCoreApplication::processEvents();
+        // The window takes in the full list (its new size, its paint) before the transfer starts, as
+        // it does while a user adds the rows.
+        settle();
     }
 };
 
@@ -171,6 +181,7 @@ struct Run {
     // The longest time between two ticks of a 2 ms timer on the GUI thread during the transfer:
     // what the window manager's ping and a repaint would wait at most.
     double longestStallMs = 0;
+    double longestStallAtMs = 0; // when it ended, from the click
     double clickMs = 0; // of which the click itself (the image built, the command started)
     bool ok = false;
     std::map<int, int> pauseCounts;
@@ -280,13 +291,21 @@ Run measure(const QString& name, int blocks, signsim::SignEmulator& sign, BorvQt
     const double stealBefore = machineStealMs();
     const auto start = Clock::now();
     double longestStallMs = 0;
+    double longestStallAtMs = 0;
     auto lastTick = start;
+    const auto noteGap = [&](Clock::time_point now) {
+        const double gap = msBetween(lastTick, now);
+        if (gap > longestStallMs) {
+            longestStallMs = gap;
+            longestStallAtMs = msBetween(start, now);
+        }
+    };
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(2);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const auto now = Clock::now();
-        longestStallMs = std::max(longestStallMs, msBetween(lastTick, now));
+        noteGap(now);
         lastTick = now;
     });
     tick.start();
@@ -296,7 +315,7 @@ Run measure(const QString& name, int blocks, signsim::SignEmulator& sign, BorvQt
     EditorWindow::waitIdle(editor);
     const auto end = Clock::now();
     tick.stop();
-    longestStallMs = std::max(longestStallMs, msBetween(lastTick, end));
+    noteGap(end);
     const double stealAfter = machineStealMs();
     sign.setFrameLogger({});
     Run r;
@@ -304,6 +323,7 @@ Run measure(const QString& name, int blocks, signsim::SignEmulator& sign, BorvQt
     r.blocks = blocks;
     r.elapsedMs = msBetween(start, end);
     r.longestStallMs = longestStallMs;
+    r.longestStallAtMs = longestStallAtMs;
     r.clickMs = clickMs;
     const QList<QByteArray> frames = sign.frames();
     const QList<QByteArray> replies = sign.replies();
@@ -751,6 +771,10 @@ int main(int argc, char** argv) {
                 stallWithin ? "under" : "NOT under", kStallBoundMs);
     for (std::size_t i = 0; i < runs.size() && i < 4; ++i)
         std::printf(" %s %.1f ms", qPrintable(runs[i].name), runs[i].clickMs);
+    std::printf("\nwhere each run's longest stall ended, ms after the click (of the run's elapsed):");
+    for (const Run& r : runs)
+        std::printf(" %s %.1f at %.0f/%.0f", qPrintable(r.name), r.longestStallMs, r.longestStallAtMs,
+                    r.elapsedMs);
     std::printf("\n");
 
     std::printf("\nTime between two replies starting that neither the pacing nor a sleep explains, by the "
