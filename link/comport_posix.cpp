@@ -3,6 +3,7 @@
 // is a bounded poll.
 
 #include "link/comport.h"
+#include "link/uucplock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,28 +130,14 @@ bool validPid(long long pid) {
     return pid > 0 && pid <= pidMax();
 }
 
-constexpr std::int64_t kNoPid = -1;    // nothing readable yet: perhaps being written
-constexpr std::int64_t kStalePid = -2; // a number no process can have
+constexpr std::int64_t kNoPid = uucp::kNoPid;
+constexpr std::int64_t kStalePid = uucp::kStalePid;
 
-// The PID in a lock file: ten characters and a newline (HDB UUCP), or four bytes (old UUCP).
-// 0: none can be read; kNoPid: the file is there but holds no PID; kStalePid: it holds a number
-// that is no PID (0, negative, beyond pid_max), which no live holder wrote.
+// The PID in a lock file (see uucp::pidInLock), or 0 when none can be read.
 std::int64_t lockPid(const std::string& lockPath) {
     std::string content;
     if (!readSome(lockPath, 64, &content)) return 0;
-    const std::string text = trimmed(content);
-    if (!text.empty() && text.size() < 24) {
-        char* end = nullptr;
-        errno = 0;
-        const long long pid = std::strtoll(text.c_str(), &end, 10);
-        if (end != text.c_str() && *end == '\0') return errno == 0 && validPid(pid) ? pid : kStalePid;
-    }
-    if (content.size() == 4) {
-        std::int32_t binary = 0;
-        std::memcpy(&binary, content.data(), 4);
-        return validPid(binary) ? binary : kStalePid;
-    }
-    return kNoPid;
+    return uucp::pidInLock(content, pidMax());
 }
 
 bool processAlive(std::int64_t pid) {

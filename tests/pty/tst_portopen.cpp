@@ -207,21 +207,10 @@ void TstPortOpen::staleLocksAreRemoved_data() {
 
 void TstPortOpen::staleLocksAreRemoved() {
     QFETCH(QByteArray, content);
-    // In four bytes, a number whose first byte is a digit, a sign or a blank can also read as a
-    // short decimal one, which the port layer tries first and may find alive: such a number is not
-    // what this test is about, and the next child's is taken.
-    const auto readsAsText = [](pid_t pid) {
-        const int low = pid & 0xFF;
-        return (low >= '0' && low <= '9') || low == '+' || low == '-' || low == ' ' ||
-               (low >= '\t' && low <= '\r');
-    };
-    pid_t dead = -1;
-    do {
-        dead = ::fork();
-        if (dead == 0) _exit(0);
-        QVERIFY(dead > 0);
-        ::waitpid(dead, nullptr, 0);
-    } while (content == "binary" && readsAsText(dead));
+    const pid_t dead = ::fork();
+    if (dead == 0) _exit(0);
+    QVERIFY(dead > 0);
+    ::waitpid(dead, nullptr, 0);
     QByteArray bytes;
     if (content == "%1")
         bytes = pidLine(dead);
