@@ -213,7 +213,10 @@ void ComPort::purge() {
         if (line)
             line->purge();
         else
-            sysPurge(PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear);
+            // What came in is stale; what we wrote and the line has not carried yet is a frame the
+            // sign must still get (the start-up frame, read by nobody, is followed by a purge 10 ms
+            // later, which a slow adapter, a pty or a network server may not have sent by then).
+            sysPurge(PurgeTxAbort | PurgeRxAbort | PurgeRxClear);
     }
     failedReads = 0;
     replyDue = false;

@@ -65,7 +65,7 @@ public:
     // The same on a line of the caller's; the port owns it.
     int openLine(std::unique_ptr<Line> line, int rate, int readConstant);
     int closePort();
-    // Discards both directions and resets the failed-read count.
+    // Discards what came in (never what was sent) and resets the failed-read count.
     void purge();
     // The byte read; meaningless when the read failed, which raises errorCount().
     unsigned char readByte();

@@ -34,7 +34,7 @@ constexpr unsigned char SET_BAUDRATE = 1, SET_DATASIZE = 2, SET_PARITY = 3, SET_
                         SET_LINESTATE_MASK = 10, SET_MODEMSTATE_MASK = 11, PURGE_DATA = 12,
                         SERVER_OFFSET = 100;
 constexpr unsigned char PARITY_NONE = 1, STOPSIZE_1 = 1, CONTROL_NO_FLOW = 1, CONTROL_DTR_ON = 8,
-                        CONTROL_DTR_OFF = 9, CONTROL_RTS_OFF = 12, PURGE_BOTH = 3;
+                        CONTROL_DTR_OFF = 9, CONTROL_RTS_OFF = 12, PURGE_RECEIVED = 1;
 } // namespace tn
 
 // Options this end performs or lets the server perform. Echo is refused: the sign's replies must
@@ -735,7 +735,8 @@ void NetPort::purge() {
     rx.clear();
     rxPos = 0;
     if (kind != Kind::Rfc2217) return;
-    sendComPort(tn::PURGE_DATA, {tn::PURGE_BOTH});
+    // The server's receive buffer only: its transmit buffer may still hold our last frame.
+    sendComPort(tn::PURGE_DATA, {tn::PURGE_RECEIVED});
     ++purgesSent;
     if (purgeAckMissing) return;
     const auto deadline = Clock::now() + purgeAckTimeout;

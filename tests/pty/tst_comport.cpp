@@ -238,6 +238,14 @@ void TstComPort::readsAndPurge() {
     port.clearErrors();
     QCOMPARE(port.errorCount(), 0);
 
+    // What the port wrote and the other end has not read yet stays: a frame is not lost because
+    // the next command purges before the line has carried it.
+    QCOMPARE(port.writeByte('d'), 1);
+    QCOMPARE(port.writeByte('\n'), 1);
+    port.purge();
+    QCOMPARE(port.writeByte('h'), 1);
+    QCOMPARE(pty->read(3, 200), QByteArray("d\nh"));
+
     port.closePort();
     QVERIFY(!port.isOpen());
     QCOMPARE(pty->write("x"), 1);

@@ -514,7 +514,9 @@ void TstNetPort::purgeDropsWhatCameBeforeTheConfirmation() {
     QVERIFY(!port.readOne(&b, Clock::now() + 20ms));
     done = true;
     peer.stop();
-    QVERIFY(server.hasCommand(12, bytes({3}))); // both buffers of the server
+    // What the server received from the sign; what it has still to send the sign stays.
+    QVERIFY(server.hasCommand(12, bytes({1})));
+    QVERIFY(!server.hasCommand(12, bytes({3})));
 }
 
 void TstNetPort::purgeWithoutConfirmationKeepsLaterData() {
