@@ -1197,18 +1197,24 @@ int runBorvctl(const QStringList& arguments) {
     const QCommandLineOption probe(QStringLiteral("probe"),
                                    Texts::tr("ports : demande à chaque port si une enseigne répond (avec "
                                              "ceux de --port)."));
-    const QCommandLineOption mode(QStringLiteral("mode"),
-                                  Texts::tr("test : la lettre du mode, une de DGBHFCWPpb (D par défaut)."),
-                                  QStringLiteral("D"), QStringLiteral("D"));
-    const QCommandLineOption speed(QStringLiteral("speed"), Texts::tr("test : la vitesse, 0 à 255 (3)."),
-                                   QStringLiteral("N"), QStringLiteral("3"));
+    // The test message's defaults are the sign session's, as the editor's form starts with them.
+    const TestMessage testDefaults;
+    const QString defaultMode(QChar::fromLatin1(testDefaults.mode));
+    const QCommandLineOption mode(
+        QStringLiteral("mode"),
+        Texts::tr("test : la lettre du mode, une de %1 (%2 par défaut).").arg(borv::kModeLetters, defaultMode),
+        QStringLiteral("D"), defaultMode);
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   Texts::tr("test : la vitesse, 0 à 255 (%1).").arg(testDefaults.speed),
+                                   QStringLiteral("N"), QString::number(testDefaults.speed));
     const QCommandLineOption passes(QStringLiteral("passes"),
                                     Texts::tr("test : le nombre de passages, 1 à 255 (1 ; l'enseigne ne le "
                                               "reçoit pas, comme avec l'éditeur)."),
                                     QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption duration(QStringLiteral("duration"),
-                                      Texts::tr("test : la durée en quinzièmes de seconde, 1 à 255 (15)."),
-                                      QStringLiteral("N"), QStringLiteral("15"));
+    const QCommandLineOption duration(
+        QStringLiteral("duration"),
+        Texts::tr("test : la durée en quinzièmes de seconde, 1 à 255 (%1).").arg(testDefaults.duration),
+        QStringLiteral("N"), QString::number(testDefaults.duration));
     const QCommandLineOption font(
         QStringLiteral("font"),
         Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), borv::fontName(borv::kDefaultFont)),

@@ -2400,20 +2400,20 @@ Cancel it and quit?</translation>
         <translation>ports: asks each port whether a sign answers (with those of --port).</translation>
     </message>
     <message>
-        <source>test : la lettre du mode, une de DGBHFCWPpb (D par défaut).</source>
-        <translation>test: the mode&apos;s letter, one of DGBHFCWPpb (D by default).</translation>
+        <source>test : la lettre du mode, une de %1 (%2 par défaut).</source>
+        <translation>test: the mode&apos;s letter, one of %1 (%2 by default).</translation>
     </message>
     <message>
-        <source>test : la vitesse, 0 à 255 (3).</source>
-        <translation>test: the speed, 0 to 255 (3).</translation>
+        <source>test : la vitesse, 0 à 255 (%1).</source>
+        <translation>test: the speed, 0 to 255 (%1).</translation>
     </message>
     <message>
         <source>test : le nombre de passages, 1 à 255 (1 ; l&apos;enseigne ne le reçoit pas, comme avec l&apos;éditeur).</source>
         <translation>test: the number of passes, 1 to 255 (1; the sign does not receive it, as with the editor).</translation>
     </message>
     <message>
-        <source>test : la durée en quinzièmes de seconde, 1 à 255 (15).</source>
-        <translation>test: the duration in fifteenths of a second, 1 to 255 (15).</translation>
+        <source>test : la durée en quinzièmes de seconde, 1 à 255 (%1).</source>
+        <translation>test: the duration in fifteenths of a second, 1 to 255 (%1).</translation>
     </message>
     <message>
         <source>test : la police, %1 (%2).</source>
