@@ -474,7 +474,14 @@ void BorvQtDialog::updateMemoryMeter() {
     const int type = currentEepromType();
     const int count = ListView->topLevelItemCount();
     const int percent = borv::eepromFillPercent(count, type);
-    txtMemory->setText(tr("%1 / %2 messages (%3 %)").arg(count).arg(borv::maxMessages(type)).arg(percent));
+    const auto meter = [this](int rows, int room, int used) {
+        return tr("%1 / %2 messages (%3 %)").arg(rows).arg(room).arg(used);
+    };
+    txtMemory->setText(meter(count, borv::maxMessages(type), percent));
+    // As wide as its widest text from the start: the window does not widen as the row count, the
+    // type's room or the percentage gain a digit.
+    txtMemory->setMinimumWidth(txtMemory->fontMetrics().horizontalAdvance(meter(888, 888, 888)) +
+                               2 * txtMemory->margin());
     txtMemory->setToolTip(tr("EEPROM %1 pleine à %2 %").arg(cmbEEprom->currentText()).arg(percent));
 }
 

@@ -325,6 +325,8 @@ private slots:
     }
 
     void memoryMeter() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int narrowest = editor->minimumSizeHint().width();
         QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("0 / 63 messages (2 %)"));
         QCOMPARE(editor->txtMemory->toolTip(), QString::fromUtf8("EEPROM 24C64 pleine à 2 %"));
         add("Un");
@@ -335,6 +337,13 @@ private slots:
         QCOMPARE(editor->txtMemory->toolTip(), QString::fromUtf8("EEPROM 24C256 pleine à 2 %"));
         QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
         QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("1 / 254 messages (1 %)"));
+        // A longer meter text does not make the window wider.
+        while (editor->ListView->topLevelItemCount() < 100)
+            add("Trois");
+        QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("100 / 254 messages (40 %)"));
+        // The layouts take in the new texts as the window's event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(editor->minimumSizeHint().width(), narrowest);
     }
 };
 
