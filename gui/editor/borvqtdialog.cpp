@@ -142,8 +142,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     btnCancel->setObjectName("btnCancel");
     btnCancel->setToolTip(tr("Arrête le transfert (Echap)"));
     btnCancel->hide();
-    if (auto* box = qobject_cast<QBoxLayout*>(GroupBox4->layout()))
-        box->insertWidget(box->indexOf(barTransf) + 1, btnCancel);
+    GroupBox4Layout->insertWidget(GroupBox4Layout->indexOf(barTransf) + 1, btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &BorvQtDialog::cancelTransfer);
 
     // The link: settings, port, protocol on the session's worker, and the timer that keeps the

@@ -43,8 +43,8 @@ void postClick(QWidget* widget) {
     const QPointF global = widget->mapToGlobal(at);
     QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                                         Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 // A box the program shows is a real modal dialog here, which the user answers with a click
@@ -207,7 +207,15 @@ private slots:
                     seen->buttonsOff = !editor->BtnTransfEE->isEnabled() && !editor->BtnLoadEE->isEnabled() &&
                                        !editor->btnAdd->isEnabled() && !editor->btnDelAll->isEnabled() &&
                                        !editor->btnInfo->isEnabled() && !editor->cmbCOM->isEnabled();
-                    seen->cancelShown = editor->findChild<QPushButton*>("btnCancel")->isVisible();
+                    // Beside the progress bar: just under it, as wide.
+                    const QWidget* cancel = editor->findChild<QPushButton*>("btnCancel");
+                    const QRect bar = editor->barTransf->geometry();
+                    const QRect button = cancel->geometry();
+                    seen->cancelShown =
+                        cancel->isVisible() && cancel->parentWidget() == editor->barTransf->parentWidget() &&
+                        button.left() == bar.left() && button.width() == bar.width() &&
+                        button.top() > bar.bottom() && button.top() - bar.bottom() < button.height() &&
+                        !editor->btnInfo->geometry().intersects(button);
                     postKey(editor->lineText, Qt::Key_X, Qt::NoModifier, "x");
                 });
                 // The worker holds its block until the simulator has drawn another frame.
