@@ -182,7 +182,7 @@ struct Run {
     // what the window manager's ping and a repaint would wait at most.
     double longestStallMs = 0;
     double longestStallAtMs = 0; // when it ended, from the click
-    double clickMs = 0; // of which the click itself (the image built, the command started)
+    double clickMs = 0;          // of which the click itself (the image built, the command started)
     bool ok = false;
     std::map<int, int> pauseCounts;
     // Time between two replies starting that neither the pacing nor a sleep explains, by the

@@ -801,7 +801,7 @@ int convert(const Settings& settings, const QString& in, const QString& out, Pla
 struct PreviewRequest {
     QString input, output;
     PlaylistFormat format = PlaylistFormat::Unknown; // of the input
-    int row = -1; // the list's item number; -1 the whole playlist
+    int row = -1;                                    // the list's item number; -1 the whole playlist
     borv::AnimationPictureOptions options;
     qint64 tick = 1;
 };
@@ -1200,10 +1200,10 @@ int runBorvctl(const QStringList& arguments) {
     // The test message's defaults are the sign session's, as the editor's form starts with them.
     const TestMessage testDefaults;
     const QString defaultMode(QChar::fromLatin1(testDefaults.mode));
-    const QCommandLineOption mode(
-        QStringLiteral("mode"),
-        Texts::tr("test : la lettre du mode, une de %1 (%2 par défaut).").arg(borv::kModeLetters, defaultMode),
-        QStringLiteral("D"), defaultMode);
+    const QCommandLineOption mode(QStringLiteral("mode"),
+                                  Texts::tr("test : la lettre du mode, une de %1 (%2 par défaut).")
+                                      .arg(borv::kModeLetters, defaultMode),
+                                  QStringLiteral("D"), defaultMode);
     const QCommandLineOption speed(QStringLiteral("speed"),
                                    Texts::tr("test : la vitesse, 0 à 255 (%1).").arg(testDefaults.speed),
                                    QStringLiteral("N"), QString::number(testDefaults.speed));
@@ -1222,27 +1222,26 @@ int runBorvctl(const QStringList& arguments) {
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     Texts::tr("write, test, convert : refuse (code 6) un message dont "
                                               "l'enseigne ne montre pas tous les caractères."));
-    const QCommandLineOption outputOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png "
-                       "(une image)."),
-        QStringLiteral("SORTIE"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png "
+                                                    "(une image)."),
+                                          QStringLiteral("SORTIE"));
     const QCommandLineOption row(QStringLiteral("row"),
                                  Texts::tr("preview : le seul message N, numéroté comme dans la liste "
-                                                "(0 pour le premier) ; toute la liste sans cette option."),
+                                           "(0 pour le premier) ; toute la liste sans cette option."),
                                  QStringLiteral("N"));
     const QCommandLineOption scale(QStringLiteral("scale"),
                                    Texts::tr("preview : pixels par point, 1 à %1 (4 : les 384 x 32 du "
-                                                  "simulateur).")
+                                             "simulateur).")
                                        .arg(borv::kLargestScale),
                                    QStringLiteral("S"), QStringLiteral("4"));
     const QCommandLineOption at(QStringLiteral("at"),
                                 Texts::tr("preview : l'heure locale des modes horloge et date, "
-                                               "« AAAA-MM-JJ HH:MM:SS » (maintenant par défaut)."),
+                                          "« AAAA-MM-JJ HH:MM:SS » (maintenant par défaut)."),
                                 QStringLiteral("HEURE"));
     const QCommandLineOption tick(QStringLiteral("tick"),
                                   Texts::tr("preview : pour une sortie .png, l'image après T pas de "
-                                                 "25 ms (1, la première)."),
+                                            "25 ms (1, la première)."),
                                   QStringLiteral("T"), QStringLiteral("1"));
     parser.addOptions({help,   version,      port,         type, quiet, json,   format,
                        verify, dryRunOption, probe,        mode, speed, passes, duration,
@@ -1327,8 +1326,7 @@ int runBorvctl(const QStringList& arguments) {
         request.input = args[1];
         request.format = formatOf(args[1]);
         request.output = parser.value(outputOption);
-        if (request.output.isEmpty())
-            return usage(Texts::tr("preview : -o SORTIE.gif ou SORTIE.png manque"));
+        if (request.output.isEmpty()) return usage(Texts::tr("preview : -o SORTIE.gif ou SORTIE.png manque"));
         const borv::PictureKind kind = borv::pictureKind(request.output);
         if (kind == borv::PictureKind::Unknown)
             return usage(Texts::tr("preview : %1 n'est ni un .gif ni un .png")
@@ -1346,8 +1344,8 @@ int runBorvctl(const QStringList& arguments) {
             request.options.at =
                 QDateTime::fromString(parser.value(at).trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!request.options.at.isValid())
-                return usage(Texts::tr("--at : « %1 » n'est pas une heure AAAA-MM-JJ HH:MM:SS")
-                                 .arg(parser.value(at)));
+                return usage(
+                    Texts::tr("--at : « %1 » n'est pas une heure AAAA-MM-JJ HH:MM:SS").arg(parser.value(at)));
         }
         if (parser.isSet(tick)) {
             if (kind != borv::PictureKind::Png)
