@@ -2,6 +2,7 @@
 // the event loop left to run, and the process's CPU time (every thread) over a stretch of wall time.
 // One line per case: CPU as a percentage of one core, the ticks that ran, the pictures handed to the
 // label and the label's paint events.
+#include "apart.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
@@ -99,6 +100,8 @@ void liveMessage(RUZireWindow& w, const char* text, int mode) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QTemporaryDir apart;
+    keepStateApart(apart);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     double stretch = 10;
     QByteArray only;

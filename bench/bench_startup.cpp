@@ -8,6 +8,7 @@
 // as a cross-check.
 //
 // --once builds the main window exactly as gui/app/main.cpp does and stops at the end of its first paint.
+#include "apart.h"
 #include "gui/app/helplcd.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
@@ -282,6 +283,8 @@ int drive(int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QTemporaryDir apart;
+    keepStateApart(apart);
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--once") == 0) return runOnce(argc, argv);
     for (int i = 1; i < argc; ++i)

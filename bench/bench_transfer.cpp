@@ -2,6 +2,7 @@
 // emulated sign pacing its replies at 115200 bit/s, with the real pauses; each set against the least
 // time the line and the protocol allow. Then the pieces that make up any difference: the pty, the
 // emulator's reaction, the port layer, the sleeps and the widgets.
+#include "apart.h"
 #include "core/playlist/eepromimage.h"
 #include "core/sign/seams.h"
 #include "gui/editor/borvqtdialog.h"
@@ -597,6 +598,8 @@ void printStats(const char* what, const Stats& s, const char* note = "") {
 } // namespace
 
 int main(int argc, char** argv) {
+    const QTemporaryDir apart;
+    keepStateApart(apart);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

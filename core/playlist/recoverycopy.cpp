@@ -74,8 +74,6 @@ private:
 #endif
 };
 
-namespace {} // namespace
-
 QString recoveryFolder() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
