@@ -153,7 +153,8 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     ListView->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView->header()->setStretchLastSection(false);
     ListView->setTextElideMode(Qt::ElideRight);
-    ListView->installEventFilter(this);
+    // The viewport's own resize: when the list's comes, its viewport still has the old width.
+    ListView->viewport()->installEventFilter(this);
     listLayout->addWidget(ListView);
     GroupBox3Layout->addLayout(listLayout, 0, 0, 2, 1);
 
@@ -360,7 +361,7 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
 BorvQtDialogBase::~BorvQtDialogBase() = default;
 
 bool BorvQtDialogBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == ListView->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitMessageColumn();
     return QDialog::eventFilter(watched, event);
 }

@@ -260,6 +260,30 @@ private slots:
         QCOMPARE(item->toolTip(4), QString("nouveau"));
     }
 
+    // "Message" takes what the other columns leave of a wider list, until the user sizes a column.
+    void messageColumnFollowsTheList() {
+        add("court");
+        QHeaderView* header = list()->header();
+        const auto othersWidth = [&] {
+            int width = 0;
+            for (int c = 0; c < 7; ++c)
+                if (c != 1) width += header->sectionSize(c);
+            return width;
+        };
+        const int viewportBefore = list()->viewport()->width();
+        window->resize(window->width() + 400, window->height());
+        QTRY_VERIFY(list()->viewport()->width() > viewportBefore + 100);
+        QTRY_COMPARE(header->sectionSize(1), list()->viewport()->width() - othersWidth());
+
+        // Sized by the user, it stays as the user left it.
+        const int chosen = header->sectionSize(1) - 40;
+        header->resizeSection(1, chosen);
+        const int viewportWide = list()->viewport()->width();
+        window->resize(window->width() + 200, window->height());
+        QTRY_VERIFY(list()->viewport()->width() > viewportWide);
+        QCOMPARE(header->sectionSize(1), chosen);
+    }
+
     // Every column can be narrowed and widened by dragging its right edge in the header.
     void columnsCanBeResized_data() {
         QTest::addColumn<int>("column");
