@@ -1,11 +1,15 @@
 // Every test program takes its UUCP locks in a folder of its own, made at start-up and removed at
 // exit, so that parallel tests never meet in the machine's lock folder: there, a lock can outlive
 // the pseudo-terminal it named, and another test's terminal of the same number looks held.
+// Started by hand rather than by ctest, which gives it configuration and state folders under the
+// build folder, it keeps those in that folder too, away from the user's own settings, window place
+// and recovery copies.
 
 #include "link/comport.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
+#include <ftw.h>
 #include <string>
 #include <unistd.h>
 
@@ -18,15 +22,20 @@ std::string& folder() {
 
 pid_t owner = 0;
 
+int removeEntry(const char* path, const struct stat*, int, FTW*) {
+    ::remove(path);
+    return 0;
+}
+
 void removeFolder() {
     // Only the test's own process cleans up, not a forked child that leaves through exit().
     if (folder().empty() || ::getpid() != owner) return;
-    if (DIR* dir = ::opendir(folder().c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.') ::unlink((folder() + "/" + entry->d_name).c_str());
-        ::closedir(dir);
-    }
-    ::rmdir(folder().c_str());
+    ::nftw(folder().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void setUnlessSet(const char* variable, const std::string& value) {
+    const char* now = std::getenv(variable);
+    if (!now || !*now) ::setenv(variable, value.c_str(), 1);
 }
 
 const bool made = [] {
@@ -36,6 +45,8 @@ const bool made = [] {
     folder() = name;
     owner = ::getpid();
     borv::ComPort::setLockDirectories({name});
+    setUnlessSet("XDG_CONFIG_HOME", name + "/config");
+    setUnlessSet("XDG_STATE_HOME", name + "/state");
     std::atexit(removeFolder);
     return true;
 }();
