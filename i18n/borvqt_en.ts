@@ -550,10 +550,6 @@ It is kept under the name %1.</translation>
         <translation>Export the animation</translation>
     </message>
     <message>
-        <source>Exportation de l&apos;animation : %1 s jouées…</source>
-        <translation>Exporting the animation: %1 s played…</translation>
-    </message>
-    <message>
         <source>L&apos;animation n&apos;a pas été exportée :
 %1</source>
         <translation>The animation was not exported:
@@ -628,6 +624,14 @@ Apply the change?</translation>
     <message>
         <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
         <translation>Pasted text limited to %1 characters: %2 left out</translation>
+    </message>
+    <message>
+        <source>Exportation de l&apos;animation : %1 s jouées… (Echap : annuler)</source>
+        <translation>Exporting the animation: %1 s played… (Escape: cancel)</translation>
+    </message>
+    <message>
+        <source>Exportation de l&apos;animation annulée : aucun fichier écrit</source>
+        <translation>Animation export cancelled: no file written</translation>
     </message>
 </context>
 <context>

@@ -23,7 +23,7 @@ struct PictureTexts {
 // GIF delays are 16-bit hundredths of a second.
 constexpr int kLongestDelay = 65535;
 // How often the caller hears of the ticks played.
-constexpr qint64 kProgressTicks = 4096;
+constexpr qint64 kProgressTicks = 1024;
 
 struct Sink {
     QByteArray bytes;

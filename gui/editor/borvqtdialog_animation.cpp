@@ -68,18 +68,24 @@ void BorvQtDialog::exportAnimationClick() {
     }
 
     // A long list takes seconds: the window is repainted meanwhile, and what is typed or clicked
-    // then is dropped rather than replayed on a list the export did not see.
+    // then is dropped rather than replayed on a list the export did not see; Escape stops it.
     const InputGuard busy(this);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     borv::AnimationPictureOptions options;
     options.at = borv::localNow();
-    options.progress = [this](qint64 ticks) {
-        showStatus(tr("Exportation de l'animation : %1 s jouées…").arg(ticks * borv::TickMs / 1000), 5000);
+    options.progress = [this, &busy](qint64 ticks) {
+        showStatus(tr("Exportation de l'animation : %1 s jouées… (Echap : annuler)")
+                       .arg(ticks * borv::TickMs / 1000),
+                   5000);
         QCoreApplication::processEvents();
-        return true;
+        return !busy.cancelAsked();
     };
     const QString error = borv::writeAnimationPicture(name, messages, options);
     QGuiApplication::restoreOverrideCursor();
+    if (!error.isEmpty() && busy.cancelAsked()) {
+        showStatus(tr("Exportation de l'animation annulée : aucun fichier écrit"), 5000);
+        return;
+    }
     if (!error.isEmpty()) {
         showStatus(QString(), 0);
         Dialogs::fileError(this, tr("L'animation n'a pas été exportée :\n%1").arg(error));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -62,6 +63,7 @@ public:
 
     QPointer<QWidget> window;
     bool closeRequested = false;
+    bool escapePressed = false;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (!window) return false;
@@ -75,6 +77,8 @@ public:
         if (event->type() == QEvent::Shortcut && receiver->property(InputGuard::closeRequestProperty).toBool())
             return false;
         if (!belongsTo(widgetOf(receiver), window)) return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            escapePressed = true;
         event->ignore();
         return true;
     }
@@ -99,6 +103,10 @@ InputGuard::InputGuard(QWidget* widget) {
     engaged = true;
     filter = new InputFilter(window);
     qApp->installEventFilter(filter);
+}
+
+bool InputGuard::cancelAsked() const {
+    return engaged && filter && filter->escapePressed;
 }
 
 InputGuard::~InputGuard() {

@@ -17,6 +17,10 @@ public:
     InputGuard(const InputGuard&) = delete;
     InputGuard& operator=(const InputGuard&) = delete;
 
+    // Escape was pressed in the guarded window while it was guarded: a long command that looks
+    // now and then stops there. The key itself is dropped like the rest.
+    bool cancelAsked() const;
+
     // The name of a property: an action carrying it true is a close request (Alt+F4 on "Quitter")
     // and is let through, so that the close it makes is kept for later like the title bar's.
     static const char* const closeRequestProperty;

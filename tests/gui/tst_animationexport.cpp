@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -173,6 +174,30 @@ private slots:
             checkGif(path("sign.gif"), rows);
         QCOMPARE(editor->rows(), listBefore);
         QCOMPARE(editor->hasUnsavedChanges(), wasModified);
+    }
+
+    // Escape during a long export stops it: no file, no error box, the status bar says so. The key
+    // is queued before the export starts, as one pressed while it runs would be.
+    void escapeStopsTheExport() {
+        for (int i = 0; i < 4; ++i)
+            add(QString("Fixe %1").arg(i), 4, 3, 1, 255, 1); // 17 s each
+        const borv::MessageRows before = editor->rows();
+        dialogs->fileNames << path("long.gif");
+        dialogs->saveChoices << 2; // the whole list
+        QCoreApplication::postEvent(editor->ListView, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+        QCoreApplication::postEvent(editor->ListView, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, {}));
+        exportItem()->trigger();
+        QVERIFY(!QFile::exists(path("long.gif")));
+        QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->boxes.value(0).text));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString("Exportation de l'animation annulée : aucun fichier écrit"));
+        QCOMPARE(editor->rows(), before);
+
+        // Without Escape the same export is written whole.
+        dialogs->fileNames << path("long.gif");
+        dialogs->saveChoices << 2;
+        exportItem()->trigger();
+        checkGif(path("long.gif"), before);
     }
 
     // An existing file is replaced only on "Oui"; a file that cannot be written says so in the
