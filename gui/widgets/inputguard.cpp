@@ -74,7 +74,8 @@ public:
             return true;
         }
         if (!isUserInput(event->type()) || qobject_cast<QWindow*>(receiver)) return false;
-        if (event->type() == QEvent::Shortcut && receiver->property(InputGuard::closeRequestProperty).toBool())
+        if (event->type() == QEvent::Shortcut &&
+            receiver->property(InputGuard::closeRequestProperty).toBool())
             return false;
         if (!belongsTo(widgetOf(receiver), window)) return false;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
@@ -125,5 +126,9 @@ InputGuard::~InputGuard() {
     filter = nullptr;
     if (closeRequested && window)
         QMetaObject::invokeMethod(
-            window.data(), [window] { if (window) window->close(); }, Qt::QueuedConnection);
+            window.data(),
+            [window] {
+                if (window) window->close();
+            },
+            Qt::QueuedConnection);
 }
