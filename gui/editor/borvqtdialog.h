@@ -202,6 +202,10 @@ protected:
     bool refuseToReplace(const QString& caption, const QString& name);
     // Opens the current port ("COM<n>", or the device chosen); shows the error box when it fails.
     void openComPort(bool userChoice);
+    // The line's events (hang-up, reopened) reach the window and the search.
+    void watchLine();
+    // The port box: why the port did not open.
+    void showOpenError(const QString& reason, bool userChoice);
     // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
     QByteArray currentPortName() const;
     QString portLabel() const;

@@ -7,7 +7,6 @@
 #include "core/sign/signsession.h"
 #include "gui/editor/portcombobox.h"
 #include "gui/widgets/dialogs.h"
-#include "gui/widgets/inputguard.h"
 #include "link/signlink.h"
 
 #include <QAbstractItemView>
@@ -136,7 +135,7 @@ void BorvQtDialog::storeSettings() {
     if (!saveSettings(&problem)) showStatus(tr("Réglages non enregistrés : %1").arg(problem), 0);
 }
 
-void BorvQtDialog::openComPort(bool userChoice) {
+void BorvQtDialog::watchLine() {
     // The port is the worker's while a command runs, and the line's events come from there: a
     // hang-up shows at once; the port reopened by the next command looks for the sign again before
     // that command goes on (once: a line that drops again during the search does not start another).
@@ -156,16 +155,21 @@ void BorvQtDialog::openComPort(bool userChoice) {
             });
         }
     });
+}
+
+void BorvQtDialog::openComPort(bool userChoice) {
+    watchLine();
     lineLost = false;
     const QByteArray name = currentPortName();
     const bool opened = comPort.openForSign(name.constData()) == 1;
     if (!userChoice) selectCurrentPort();
-    if (opened) return;
+    if (!opened) showOpenError(borv::openErrorText(comPort), userChoice);
+}
 
+void BorvQtDialog::showOpenError(const QString& reason, bool userChoice) {
     QString text =
         tr("Problème d'ouverture du port %1\nPort %1 déjà ouvert\nou inexistant !").arg(portLabel());
     // The port layer knows which device it tried and why it failed.
-    const QString reason = borv::openErrorText(comPort);
     if (!reason.isEmpty()) text += '\n' + reason;
     if (userChoice) text += tr("\nModifier le port COM");
     Dialogs::critical(this, text);
@@ -272,8 +276,6 @@ void BorvQtDialog::cmbCOMactivated(int index) {
     } else if (index >= borv::kMappedPorts) {
         device = cmbCOM->itemData(index).toString().toLocal8Bit();
     }
-    const InputGuard busy(this);
-    comPort.closePort();
     portPath = device;
     if (device.isEmpty()) {
         cmbCOM->setCurrentIndex(index);
@@ -282,8 +284,25 @@ void BorvQtDialog::cmbCOMactivated(int index) {
         refreshPortList();
     }
     showStatus(tr("Ouverture Port %1 Veuillez patienter ...").arg(portLabel()), 5000);
-    openComPort(true);
-    detectSign();
+    // On the worker: a network address that does not answer takes its connect time-out, during
+    // which the window goes on, the sign's controls disabled.
+    struct Opening {
+        bool opened = false;
+        QString reason;
+    };
+    auto opening = std::make_shared<Opening>();
+    lineLost = false;
+    session->run(
+        [this, opening, name = currentPortName()](borv::SignSession&) {
+            comPort.closePort();
+            watchLine();
+            opening->opened = comPort.openForSign(name.constData()) == 1;
+            if (!opening->opened) opening->reason = borv::openErrorText(comPort);
+        },
+        [this, opening] {
+            if (!opening->opened) showOpenError(opening->reason, true);
+            detectSign();
+        });
 }
 
 void BorvQtDialog::showInfo(const borv::SignSession::Info& info, bool sayWhenSilent) {

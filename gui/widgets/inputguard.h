@@ -1,10 +1,10 @@
 #pragma once
-// Opening a port the user picked holds the GUI thread (a network server may take its time to
-// answer; the sign commands themselves run on the sign session's worker). Keys, clicks and close
-// requests made meanwhile would be queued and replayed afterwards, acting on a screen the user no
-// longer sees. An InputGuard, created at the start of a command's slot, drops
-// that input instead; a close request is kept and made again once the command is over, so the
-// window's usual question comes after the command, with the state it left.
+// A long piece of work on the GUI thread that lets the window repaint now and then (an animation
+// export) would otherwise see the keys, clicks and close requests made meanwhile replayed
+// afterwards, acting on a screen the user no longer sees; the sign commands run on the sign
+// session's worker instead. An InputGuard, created at the start of such a slot, drops that input;
+// a close request is kept and made again once the work is over, so the window's usual question
+// comes after it, with the state it left.
 // Timers, repaints and input to dialogs opened by the command itself go on.
 
 class QWidget;

@@ -7,6 +7,8 @@
 #include "signfoldertest.h"
 #include "socketpeer.h"
 
+#include <atomic>
+#include <chrono>
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 namespace {
 
@@ -57,13 +60,13 @@ class PortChoiceTest : public SignFolderTest<> {
 
     // As a user picks an entry: the list opened (and so refreshed), the entry chosen in it; the
     // last entry when none is given.
-    void pick(int index = -1) {
+    void pick(int index = -1, bool waitForTheSign = true) {
         ports()->showPopup();
         QAbstractItemView* list = ports()->view();
         QTRY_VERIFY(list->isVisible());
         list->setCurrentIndex(ports()->model()->index(index < 0 ? typedEntry() : index, 0));
         QTest::keyClick(list, Qt::Key_Return);
-        waitForSign(editor);
+        if (waitForTheSign) waitForSign(editor);
     }
 
 private slots:
@@ -194,6 +197,36 @@ private slots:
         QCOMPARE(ports()->currentText(), QString::fromLatin1(name));
         quit();
         QVERIFY(readAll(ini()).contains("\nPort=" + name + "\n"));
+    }
+
+    // A device server that takes the connection and then says nothing: the port opens on the sign's
+    // worker while the window goes on, its sign controls disabled, and the box comes once the open
+    // has failed.
+    void aSilentServerLeavesTheWindowGoing() {
+        SocketPeer server;
+        std::atomic<bool> connected{false}, release{false};
+        server.serve([&](int) {
+            connected = true;
+            for (int i = 0; i < 1000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        const QByteArray name = server.name("rfc2217");
+        start();
+        dialogs->typedTexts << QString::fromLatin1(name);
+        pick(-1, false);
+        QTRY_VERIFY(connected);
+        // The open is still waiting for the server: nothing said yet, the port not choosable.
+        QVERIFY(editor->signBusy());
+        QVERIFY(!ports()->isEnabled());
+        QVERIFY(dialogs->boxes.isEmpty());
+        QVERIFY(statusTexts.contains("Ouverture Port " + name + " Veuillez patienter ..."));
+        release = true;
+        waitForSign(editor);
+        server.stop();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY2(dialogs->boxes.first().text.startsWith("Problème d'ouverture du port " + name),
+                 qPrintable(dialogs->boxes.first().text));
+        QVERIFY(ports()->isEnabled());
     }
 
     // A kept device that is gone at start: the box names it and why, the texts name it, and it
