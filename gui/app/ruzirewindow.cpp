@@ -371,15 +371,10 @@ void RUZireWindow::closeEvent(QCloseEvent* event) {
     if (editor->transferInProgress() || quitAfterTransfer || closeWhenIdle) {
         event->ignore();
         if (quitAfterTransfer || closeWhenIdle) return; // already asked: the transfer is ending
-        Dialogs::Box box;
-        box.parent = this;
-        box.caption = Dialogs::signCaption();
-        box.text = tr("Un transfert avec le Borvane est en cours.\nL'annuler et quitter ?");
-        box.icon = Dialogs::Icon::Warning;
-        box.buttons = QStringList{tr("Annuler le transfert et quitter"), tr("Continuer le transfert")};
-        box.defaultButton = 1;
-        box.escapeButton = 1;
-        if (Dialogs::current().message(box) != 0 || !editor->transferInProgress()) return;
+        const int answer =
+            Dialogs::warn(this, tr("Un transfert avec le Borvane est en cours.\nL'annuler et quitter ?"),
+                          {tr("Annuler le transfert et quitter"), tr("Continuer le transfert")}, 1, 1);
+        if (answer != 0 || !editor->transferInProgress()) return;
         // The block in flight ends first: the port is never left mid-frame.
         quitAfterTransfer = true;
         editor->cancelTransfer();

@@ -153,7 +153,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
         emit signBusyChanged(busy);
     });
     loadSettings();
-    openComPort(false);
+    openComPort();
     // The start-up frame, on the worker like every frame.
     session->runQuietly([](borv::SignSession& s) { s.link(); });
     tempTimer = new QTimer(this);
@@ -320,15 +320,8 @@ void BorvQtDialog::applyFieldsTo(QTreeWidgetItem* item) {
 
 bool BorvQtDialog::acceptEmptyText() {
     if (!editedText().trimmed().isEmpty()) return true;
-    Dialogs::Box box;
-    box.parent = this;
-    box.caption = Dialogs::signCaption();
-    box.text = tr("Le message est vide : l'ajouter quand même ?");
-    box.icon = Dialogs::Icon::Warning;
-    box.buttons = QStringList{tr("Oui"), tr("Non")};
-    box.defaultButton = 1;
-    box.escapeButton = 1;
-    return Dialogs::current().message(box) == 0;
+    return Dialogs::warn(this, tr("Le message est vide : l'ajouter quand même ?"), {tr("Oui"), tr("Non")}, 1,
+                         1) == 0;
 }
 
 BorvQtDialog::FormState BorvQtDialog::formState() const {
@@ -341,17 +334,11 @@ bool BorvQtDialog::editPending() const {
 }
 
 int BorvQtDialog::askAboutEdit(QTreeWidgetItem* row) {
-    Dialogs::Box box;
-    box.parent = this;
-    box.caption = Dialogs::signCaption();
-    box.text = tr("Le message %1 a été modifié sans être appliqué à la liste.\n"
-                  "Appliquer la modification ?")
-                   .arg(row->text(borv::MessageRow::Item).trimmed());
-    box.icon = Dialogs::Icon::Warning;
-    box.buttons = QStringList{tr("Appliquer"), tr("Ignorer"), tr("Annuler")};
-    box.defaultButton = 0;
-    box.escapeButton = 2;
-    const int answer = Dialogs::current().message(box);
+    const int answer = Dialogs::warn(this,
+                                     tr("Le message %1 a été modifié sans être appliqué à la liste.\n"
+                                        "Appliquer la modification ?")
+                                         .arg(row->text(borv::MessageRow::Item).trimmed()),
+                                     {tr("Appliquer"), tr("Ignorer"), tr("Annuler")}, 0, 2);
     if (answer == 0) {
         applyFieldsTo(row);
     } else if (answer == 1) {

@@ -200,10 +200,17 @@ protected:
     static borv::MessageRow rowOf(const QTreeWidgetItem* item);
     // Asks whether the existing file may be replaced; true when it exists and the answer is not "Oui".
     bool refuseToReplace(const QString& caption, const QString& name);
-    // Opens the current port ("COM<n>", or the device chosen); shows the error box when it fails.
-    void openComPort(bool userChoice);
-    // The line's events (hang-up, reopened) reach the window and the search.
-    void watchLine();
+    // At start-up: opens the port of the settings ("COM<n>", or the device chosen); shows the error
+    // box when it fails.
+    void openComPort();
+    // Whether the port opened, and why not.
+    struct PortOpening {
+        bool opened = false;
+        QString reason;
+    };
+    // Opens the named device with the line's events (hang-up, reopened) reaching the window and the
+    // search; on whichever thread holds the port.
+    PortOpening openPort(const QByteArray& name);
     // The port box: why the port did not open.
     void showOpenError(const QString& reason, bool userChoice);
     // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
@@ -277,19 +284,19 @@ protected:
     int tickCount = 0;
     borv::ComPort comPort;
     int comPortNumber = 1;
-    QByteArray portPath;             // a port chosen as a device or network name; empty: COM<comPortNumber>
+    QByteArray portPath; // a port chosen as a device or network name; empty: COM<comPortNumber>
     borv::SignSession* session = nullptr; // owned; runs the sign commands on its worker
     bool transferRunning = false;
     bool lineLost = false;            // the port hung up and has not been reopened since
     QPushButton* btnCancel = nullptr; // beside the progress bar while a transfer runs
-    borv::LinkSettings linkSettings; // as read; written back with the current choices
-    QString settingsUnreadable; // why the settings file could not be read; it is then left alone
+    borv::LinkSettings linkSettings;  // as read; written back with the current choices
+    QString settingsUnreadable;       // why the settings file could not be read; it is then left alone
 
     borv::EepromImage image{};
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
-    SimuBorvane* simulator = nullptr; // owned; it has no parent
-    QPrinter* printer = nullptr;      // owned; kept for the run so the print dialog's choices stay
+    SimuBorvane* simulator = nullptr;       // owned; it has no parent
+    QPrinter* printer = nullptr;            // owned; kept for the run so the print dialog's choices stay
     ScriptPreview* scriptPreview = nullptr; // a child, made at the first F5
-    double printScale = 10.0;         // page units to printer dots
+    double printScale = 10.0;               // page units to printer dots
 };

@@ -49,7 +49,8 @@ constexpr const char* kMonthNames[] = {"",
                                        QT_TRANSLATE_NOOP("BorvQtDialog", "decembre")};
 
 QString temperatureText(int raw) {
-    return BorvQtDialog::tr("T°C=%1°C").arg(QString::asprintf("%2.1f", borv::signreply::temperatureCelsius(raw)));
+    return BorvQtDialog::tr("T°C=%1°C")
+        .arg(QString::asprintf("%2.1f", borv::signreply::temperatureCelsius(raw)));
 }
 
 QString versionText(float version) {
@@ -135,7 +136,7 @@ void BorvQtDialog::storeSettings() {
     if (!saveSettings(&problem)) showStatus(tr("Réglages non enregistrés : %1").arg(problem), 0);
 }
 
-void BorvQtDialog::watchLine() {
+BorvQtDialog::PortOpening BorvQtDialog::openPort(const QByteArray& name) {
     // The port is the worker's while a command runs, and the line's events come from there: a
     // hang-up shows at once; the port reopened by the next command looks for the sign again before
     // that command goes on (once: a line that drops again during the search does not start another).
@@ -155,15 +156,17 @@ void BorvQtDialog::watchLine() {
             });
         }
     });
+    PortOpening opening;
+    opening.opened = comPort.openForSign(name.constData()) == 1;
+    if (!opening.opened) opening.reason = borv::openErrorText(comPort);
+    return opening;
 }
 
-void BorvQtDialog::openComPort(bool userChoice) {
-    watchLine();
+void BorvQtDialog::openComPort() {
     lineLost = false;
-    const QByteArray name = currentPortName();
-    const bool opened = comPort.openForSign(name.constData()) == 1;
-    if (!userChoice) selectCurrentPort();
-    if (!opened) showOpenError(borv::openErrorText(comPort), userChoice);
+    const PortOpening opening = openPort(currentPortName());
+    selectCurrentPort();
+    if (!opening.opened) showOpenError(opening.reason, false);
 }
 
 void BorvQtDialog::showOpenError(const QString& reason, bool userChoice) {
@@ -286,18 +289,12 @@ void BorvQtDialog::cmbCOMactivated(int index) {
     showStatus(tr("Ouverture Port %1 Veuillez patienter ...").arg(portLabel()), 5000);
     // On the worker: a network address that does not answer takes its connect time-out, during
     // which the window goes on, the sign's controls disabled.
-    struct Opening {
-        bool opened = false;
-        QString reason;
-    };
-    auto opening = std::make_shared<Opening>();
+    auto opening = std::make_shared<PortOpening>();
     lineLost = false;
     session->run(
         [this, opening, name = currentPortName()](borv::SignSession&) {
             comPort.closePort();
-            watchLine();
-            opening->opened = comPort.openForSign(name.constData()) == 1;
-            if (!opening->opened) opening->reason = borv::openErrorText(comPort);
+            *opening = openPort(name);
         },
         [this, opening] {
             if (!opening->opened) showOpenError(opening->reason, true);

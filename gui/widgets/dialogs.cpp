@@ -74,6 +74,19 @@ void Dialogs::fileError(QWidget* parent, const QString& text) {
     current().message(box);
 }
 
+int Dialogs::warn(QWidget* parent, const QString& text, const QStringList& buttons, int defaultButton,
+                  int escapeButton) {
+    Box box;
+    box.parent = parent;
+    box.caption = signCaption();
+    box.text = text;
+    box.icon = Icon::Warning;
+    box.buttons = buttons;
+    box.defaultButton = defaultButton;
+    box.escapeButton = escapeButton;
+    return current().message(box);
+}
+
 int Dialogs::askToSave(QWidget* parent, const QString& text, const QString& goOn) {
     Box box;
     box.parent = parent;

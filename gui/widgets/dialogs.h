@@ -70,6 +70,10 @@ public:
     static void critical(QWidget* parent, const QString& text);
     // The standard warning box captioned "Erreur" for file errors.
     static void fileError(QWidget* parent, const QString& text);
+    // A warning box captioned "Borvane Didaduze" with these buttons; the index chosen (Escape gives
+    // escapeButton).
+    static int warn(QWidget* parent, const QString& text, const QStringList& buttons, int defaultButton,
+                    int escapeButton);
     // "Borvane Didaduze" asks before changes are lost: "Sauvegarder" (default, 0), "Annuler"
     // (Escape, 1) or the given way on (2). Returns the index chosen.
     static int askToSave(QWidget* parent, const QString& text, const QString& goOn);
