@@ -4,9 +4,9 @@
 //     through ser2net's raw TCP accepter and through its RFC 2217 accepter, each set against the
 //     floor of bench_transfer (every byte on the line plus every pause asked for);
 //  2. `borvctl write` on one sign and on four signs at once, on ptys and through ser2net.
+#include "core/base/seams.h"
 #include "core/playlist/eepromimage.h"
 #include "core/sign/comportqt.h"
-#include "core/sign/seams.h"
 #include "core/sign/signtransfer.h"
 #include "link/comport.h"
 #include "link/signlink.h"
@@ -92,7 +92,8 @@ double borvctlMs(const QString& dir, const QStringList& ports, bool* ok) {
     QStringList args{"--quiet"};
     for (const QString& p : ports)
         args << "--port" << p;
-    args << "write" << "list.bin";
+    args << "write"
+         << "list.bin";
     QProcess p;
     p.setWorkingDirectory(dir);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
 
     std::printf("ser2net %s, emulated signs paced at 115200 bit/s, real pauses, %d rounds\n",
                 qPrintable(Ser2Net::program()), repeat);
-    std::printf("\n1. A 24C64 in this process: elapsed against the floor (bytes both ways at 10 bits / 115200 "
-                "bit/s + pauses asked for)\n");
+    std::printf(
+        "\n1. A 24C64 in this process: elapsed against the floor (bytes both ways at 10 bits / 115200 "
+        "bit/s + pauses asked for)\n");
     std::printf("%-22s %10s %11s %7s  %s\n", "path", "floor ms", "elapsed ms", "ratio", "result");
     struct Path {
         const char* label;
@@ -178,7 +180,8 @@ int main(int argc, char** argv) {
     {
         const borv::EepromImage image = pattern();
         QFile list(dir.filePath("list.bin"));
-        if (!list.open(QIODevice::WriteOnly) || list.write(reinterpret_cast<const char*>(image.data()), 8192) != 8192)
+        if (!list.open(QIODevice::WriteOnly) ||
+            list.write(reinterpret_cast<const char*>(image.data()), 8192) != 8192)
             return 1;
     }
     QStringList ptys, network;
@@ -205,8 +208,8 @@ int main(int argc, char** argv) {
                     median(one), median(four), ratio, kFourBound);
         fourWithin = fourWithin && ratio <= kFourBound;
     }
-    std::printf("\nnetwork writes within %.2f of the floor: %s; four at once within %.2f of one: %s\n", kNetBound,
-                netWithin ? "yes" : "NO", kFourBound, fourWithin ? "yes" : "NO");
+    std::printf("\nnetwork writes within %.2f of the floor: %s; four at once within %.2f of one: %s\n",
+                kNetBound, netWithin ? "yes" : "NO", kFourBound, fourWithin ? "yes" : "NO");
     borv::setPauseFunction({});
     return !allOk ? 1 : netWithin && fourWithin ? 0 : 2;
 }

@@ -3,8 +3,8 @@
 // time the line and the protocol allow. Then the pieces that make up any difference: the pty, the
 // emulator's reaction, the port layer, the sleeps and the widgets.
 #include "apart.h"
+#include "core/base/seams.h"
 #include "core/playlist/eepromimage.h"
-#include "core/sign/seams.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/widgets/dialogs.h"
@@ -94,7 +94,7 @@ PauseLog pauses;
 void installRecordingPause() {
     borv::setPauseFunction([](int ms) {
         const auto start = Clock::now();
-        // The default pause, as core/sign/seams.cpp does it; it cannot be called from here once replaced.
+        // The default pause, as core/base/seams.cpp does it; it cannot be called from here once replaced.
         if (ms > 0 && pauses.sleep) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         const auto end = Clock::now();
         pauses.sleptMs += msBetween(start, end);

@@ -2,16 +2,16 @@
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
 #include "borv/version.h"
+#include "core/base/seams.h"
 #include "core/display/animationpicture.h"
-#include "core/display/fonts.h"
 #include "core/display/playlistpreview.h"
+#include "core/fonts/fonts.h"
 #include "core/language/translations.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/signtext.h"
 #include "core/playlist/textplaylist.h"
 #include "core/sign/comportqt.h"
-#include "core/sign/seams.h"
 #include "core/sign/serialports.h"
 #include "core/sign/settingsfile.h"
 #include "core/sign/signsession.h"

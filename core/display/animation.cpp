@@ -1,7 +1,7 @@
 #include "core/display/animation.h"
 
+#include "core/base/seams.h"
 #include "core/display/clocktexts.h"
-#include "core/sign/seams.h"
 
 #include <cstring>
 #include <QTime>

@@ -1,6 +1,6 @@
 #include "core/display/animationpicture.h"
 
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "core/display/clocktexts.h"
 
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 
 #include <charconv>
 #include <QDate>

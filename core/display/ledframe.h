@@ -1,7 +1,7 @@
 #pragma once
 // The sign's 96 x 8 dot matrix, and the one operation that writes text into it.
 
-#include "core/display/fonts.h"
+#include "core/fonts/fonts.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,6 @@
 // One message of the playlist, exactly as the list view holds it: seven text columns.
 // Numbers stay text; whoever needs a number reads the column back as a decimal integer.
 
-#include "core/display/fonts.h"
-
 #include <QList>
 #include <QString>
 
@@ -18,7 +16,7 @@ struct MessageRow {
     QString speed;    // "%d", 0..255
     QString passes;   // "%d", 1..255
     QString duration; // "%d", 1..255, fifteenths of a second
-    QString font;     // "%d", a font code of kFonts
+    QString font;     // "%d", a font code of the font table
 
     QString column(int c) const;
     void setColumn(int c, const QString& value);

@@ -1,6 +1,6 @@
 #include "core/playlist/signtext.h"
 
-#include "core/display/fonts.h"
+#include "core/fonts/fonts.h"
 #include "core/playlist/arabicshaping.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "core/playlist/textplaylist.h"
 
+#include "core/fonts/fonts.h"
 #include "core/playlist/signtext.h"
 
 #include <algorithm>
@@ -584,7 +585,8 @@ QList<UnshownMessage> unshownMessages(const Playlist& playlist) {
 }
 
 QString eepromTypeName(int type) {
-    return type >= 0 && type < int(kEepromTypeNames.size()) ? QString::fromLatin1(kEepromTypeNames[type]) : QString();
+    return type >= 0 && type < int(kEepromTypeNames.size()) ? QString::fromLatin1(kEepromTypeNames[type])
+                                                            : QString();
 }
 
 int eepromTypeFromName(const QString& name) {

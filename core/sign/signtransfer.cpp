@@ -1,6 +1,6 @@
 #include "core/sign/signtransfer.h"
 
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "link/signlink.h"
 
 #include <cstring>

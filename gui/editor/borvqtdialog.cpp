@@ -1,6 +1,6 @@
 #include "gui/editor/borvqtdialog.h"
 
-#include "core/display/fonts.h"
+#include "core/fonts/fonts.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/recoverycopy.h"
 #include "gui/editor/messagelistview.h"
@@ -9,7 +9,6 @@
 #include "gui/editor/scriptpreview.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/simuborvane.h"
-#include "link/signlink.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // list, played by the core as the simulator and the whole-list preview play it.
 #include "gui/editor/borvqtdialog.h"
 
+#include "core/base/seams.h"
 #include "core/display/animationpicture.h"
 #include "core/display/playlistpreview.h"
-#include "core/sign/seams.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/inputguard.h"
 

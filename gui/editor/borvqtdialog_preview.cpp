@@ -3,8 +3,8 @@
 #include "gui/editor/borvqtdialog.h"
 
 #include "core/display/animation.h"
-#include "core/display/fonts.h"
 #include "core/display/ledframe.h"
+#include "core/fonts/fonts.h"
 #include "core/playlist/arabicshaping.h"
 #include "core/playlist/signtext.h"
 #include "core/sign/signsession.h"

@@ -1,7 +1,7 @@
 // The printed playlist: the editor's print slot on the page layout of core/print/printlayout.h.
 #include "borv/version.h"
+#include "core/base/seams.h"
 #include "core/print/printlayout.h"
-#include "core/sign/seams.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/widgets/dialogs.h"
 

@@ -1,8 +1,8 @@
 // The sign commands of the "Communications" group, the search for the sign and the link settings.
 #include "gui/editor/borvqtdialog.h"
 
+#include "core/base/seams.h"
 #include "core/sign/comportqt.h"
-#include "core/sign/seams.h"
 #include "core/sign/serialports.h"
 #include "core/sign/signsession.h"
 #include "gui/editor/portcombobox.h"

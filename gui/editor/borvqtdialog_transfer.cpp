@@ -6,7 +6,6 @@
 #include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 #include "gui/widgets/dialogs.h"
-#include "link/signlink.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

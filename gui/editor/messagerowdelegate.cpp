@@ -1,10 +1,10 @@
 #include "gui/editor/messagerowdelegate.h"
 
+#include "core/base/seams.h"
 #include "core/display/animationpicture.h"
 #include "core/display/framepicture.h"
 #include "core/display/playlistpreview.h"
 #include "core/playlist/messagerow.h"
-#include "core/sign/seams.h"
 
 #include <algorithm>
 #include <QAbstractItemView>

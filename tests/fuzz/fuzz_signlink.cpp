@@ -7,7 +7,7 @@
 // (0xFF: the line hangs up instead) and that many reply bytes. A reopening takes one byte (odd: the
 // device is back). Between commands, one byte chooses the next command, and its arguments follow.
 
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "link/comport.h"
 #include "link/signlink.h"
 

@@ -1,9 +1,9 @@
 // "Exporter l'animation…" of the Fichier menu, through its file dialog's choice (answered by script):
 // the edited message, the highlighted row or the whole list as a GIF in a temporary folder, read back
 // with giflib and played against the engine; the clock modes at the time of export; refusals.
+#include "core/base/seams.h"
 #include "core/display/animationpicture.h"
 #include "core/playlist/signtext.h"
-#include "core/sign/seams.h"
 #include "editortest.h"
 #include "gifreadback.h"
 #include "gui/editor/messagetextedit.h"

@@ -2,7 +2,7 @@
 // are posted from inside the command (from its pauses, on the worker) as the window system would
 // queue them. What would conflict with the command is disabled; the window goes on answering,
 // repaints and plays the simulator; a transfer can be cancelled, and a close during one asks first.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"

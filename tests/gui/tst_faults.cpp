@@ -1,7 +1,7 @@
 // The editor's transfers when the serial line misbehaves: the real widgets, the real port layer on a
 // pseudo-terminal and the emulated sign with its faults. Every case must end within the tries' own
 // bound, tell the user, leave the editor as it was, and let the next command work.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "editortest.h"
 #include "signfoldertest.h"
 #include "signframes.h"

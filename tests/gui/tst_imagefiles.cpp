@@ -1,6 +1,6 @@
 // Binary image files through the editor: save and load with real files in a temporary folder,
 // the dialogs answered by script.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
 #include "otheruser.h"

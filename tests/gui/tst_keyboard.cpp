@@ -1,6 +1,6 @@
 // The editor from the keyboard and for a screen reader: Alt letters that do not clash with each
 // other nor with the menus, labels that lead to their fields, the tab order and accessible names.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"

@@ -1,7 +1,7 @@
 // The editor's side of the link through its real widgets, the real port layer on a pseudo-
 // terminal and the emulated sign: transfers, sign commands, detection and the settings file.
+#include "core/base/seams.h"
 #include "core/sign/comportqt.h"
-#include "core/sign/seams.h"
 #include "core/sign/settingsfile.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"

@@ -2,8 +2,8 @@
 // choosing the port, a port another program holds, and a read whose header counts more messages
 // than the chosen EEPROM type holds. The real widgets, the real port on a pseudo-terminal, the
 // emulated sign.
+#include "core/base/seams.h"
 #include "core/sign/comportqt.h"
-#include "core/sign/seams.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
 #include "otherprogram.h"

@@ -1,7 +1,7 @@
 // The main window through its real widgets: tool bar, menus, pages, clipboard page, the quit
 // confirmation and the theme check marks.
 #include "borv/version.h"
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"

@@ -1,8 +1,8 @@
 // The printed playlist: the page layout as data, and real PDF files printed through the editor
 // with the print dialog answered by script, read back with poppler's tools.
 #include "borv/version.h"
+#include "core/base/seams.h"
 #include "core/print/printlayout.h"
-#include "core/sign/seams.h"
 #include "editortest.h"
 #include "signfoldertest.h"
 
@@ -434,12 +434,14 @@ private slots:
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("paper");
         QTest::addColumn<double>("scale");
-        QTest::addColumn<double>("policeX"); // points from the sheet's left edge
+        QTest::addColumn<double>("policeX");      // points from the sheet's left edge
         const double a4 = (25 + 400) / 60.0 * 72; // a page unit is a sixtieth of an inch on A4
         QTest::newRow("600 dpi") << QByteArray() << 600 << int(QPageSize::A4) << 10.0 << a4;
-        QTest::newRow("600 dpi, Windows_NT") << QByteArray("Windows_NT") << 600 << int(QPageSize::A4) << 10.0 << a4;
+        QTest::newRow("600 dpi, Windows_NT")
+            << QByteArray("Windows_NT") << 600 << int(QPageSize::A4) << 10.0 << a4;
         QTest::newRow("1200 dpi") << QByteArray() << 1200 << int(QPageSize::A4) << 20.0 << a4;
-        QTest::newRow("300 dpi, Windows_NT") << QByteArray("Windows_NT") << 300 << int(QPageSize::A4) << 5.0 << a4;
+        QTest::newRow("300 dpi, Windows_NT")
+            << QByteArray("Windows_NT") << 300 << int(QPageSize::A4) << 5.0 << a4;
         // Letter is too short for a sixtieth of an inch: the layout shrinks to the paper's height.
         QTest::newRow("Letter") << QByteArray() << 600 << int(QPageSize::Letter) << 6600 / 695.0
                                 << 425 * (6600 / 695.0) / 600 * 72;
@@ -475,7 +477,8 @@ private slots:
             lowest = qMax(lowest, m.captured(4).toDouble());
         }
         QVERIFY2(qAbs(police - policeX) < 1.5, qPrintable(QString("Police at %1 pt").arg(police)));
-        QVERIFY2(lowest < sheet.captured(2).toDouble(), qPrintable(QString("text down to %1 pt").arg(lowest)));
+        QVERIFY2(lowest < sheet.captured(2).toDouble(),
+                 qPrintable(QString("text down to %1 pt").arg(lowest)));
         QVERIFY(qAbs(editor->printScale - scale) < 1e-9);
     }
 
@@ -513,8 +516,9 @@ private slots:
             if (c != cell) QVERIFY2(!cells[c].text.contains(QChar(0x2026)), qPrintable(cells[c].text));
         QCOMPARE(cells[2].text, QString("D"));
         // Without a device the layout keeps every text as it is.
-        QCOMPARE(textsOf(borv::layoutPrintPages({row}, 10.0, kToday, kCredit)[0], PrintFontRole::Row)[cell].text,
-                 row.column(cell == 1 ? 1 : cell));
+        QCOMPARE(
+            textsOf(borv::layoutPrintPages({row}, 10.0, kToday, kCredit)[0], PrintFontRole::Row)[cell].text,
+            row.column(cell == 1 ? 1 : cell));
     }
 
     // Through the editor into a PDF: the long text ends with an ellipsis before the "Mode" column.
@@ -540,7 +544,8 @@ private slots:
         }
         QVERIFY(modeTitle > 0);
         QVERIFY(ellipsis);
-        QVERIFY2(textEnd < modeTitle, qPrintable(QString("text to %1 pt, Mode at %2 pt").arg(textEnd).arg(modeTitle)));
+        QVERIFY2(textEnd < modeTitle,
+                 qPrintable(QString("text to %1 pt, Mode at %2 pt").arg(textEnd).arg(modeTitle)));
     }
 };
 

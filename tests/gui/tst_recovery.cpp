@@ -2,8 +2,8 @@
 // and a copy left by the built program killed while it had unsaved changes, offered at the next
 // start. The killed program gets its keys through a keyboard device the toolkit reads (a FIFO), as
 // a user's keyboard would give them.
+#include "core/base/seams.h"
 #include "core/playlist/recoverycopy.h"
-#include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/app/startup.h"
 #include "gui/editor/borvqtdialog.h"

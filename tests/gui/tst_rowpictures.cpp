@@ -1,9 +1,9 @@
 // The list's picture of each row, found in what the shown list paints: the row's first line in the
 // simulator's LED look beside its text, a new one when the row changes, the clock row at the time,
 // the simulator's size in the tool tip, and the pictures kept while the whole list plays.
+#include "core/base/seams.h"
 #include "core/display/framepicture.h"
 #include "core/playlist/signtext.h"
-#include "core/sign/seams.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
 #include "ledpicture.h"

@@ -1,7 +1,7 @@
 // "Aperçu du script" through the main window's real widgets: F5 plays the list in the simulator,
 // which the test ticks by hand; the list marks the row playing; F5, Escape and any edit stop it.
+#include "core/base/seams.h"
 #include "core/playlist/eepromimage.h"
-#include "core/sign/seams.h"
 #include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"

@@ -4,8 +4,8 @@
 // borvctl writes both signs at once.
 
 #include "borvctlfixture.h"
+#include "core/base/seams.h"
 #include "core/sign/comportqt.h"
-#include "core/sign/seams.h"
 #include "core/sign/signtransfer.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"

@@ -1,8 +1,8 @@
 // The program's start-up: the real executable's command line, and the start-up path main() takes,
 // with an emulated sign on COM1 and real files in a temporary folder.
 #include "borv/version.h"
+#include "core/base/seams.h"
 #include "core/playlist/eepromimage.h"
-#include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/app/startup.h"
 #include "gui/editor/borvqtdialog.h"

@@ -1,8 +1,8 @@
 // Text playlists through the main window's "Fichier" items, with real files in a temporary folder and
 // the dialogs answered by script.
+#include "core/base/seams.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"
-#include "core/sign/seams.h"
 #include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"

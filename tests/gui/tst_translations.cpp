@@ -2,9 +2,9 @@
 // sources as they are, the whole window and its boxes in each language through its real widgets,
 // and the texts that reach the sign kept as the sign's own.
 #include "borv/version.h"
+#include "core/base/seams.h"
 #include "core/display/clocktexts.h"
 #include "core/language/translations.h"
-#include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"

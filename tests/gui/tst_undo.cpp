@@ -1,8 +1,8 @@
 // Undo and redo of the list from the Édition menu and its keys, and rows dragged to a new place:
 // the main window's real widgets, real files in a temporary folder and an emulated sign on COM1.
+#include "core/base/seams.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"
-#include "core/sign/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"

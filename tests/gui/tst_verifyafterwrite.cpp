@@ -1,6 +1,6 @@
 // "Vérifier après l'écriture" in the Borvane menu: the main window's item, and the editor's write
 // read back from the emulated sign, whose memory loses a byte on request.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"

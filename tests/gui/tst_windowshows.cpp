@@ -1,6 +1,6 @@
 // What the window shows is what it does: the message list's highlight, painting, columns and
 // tool tips, the status bar's standing text, and the "Communications" group's labels in every theme.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
@@ -38,7 +38,8 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& text) {
     for (int x = 0; x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
             const QColor c = image.pixelColor(x, y);
-            const int d = qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue());
+            const int d =
+                qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue());
             if (d < 120) {
                 if (first < 0) first = x;
                 last = x;
@@ -130,7 +131,8 @@ private slots:
         QTRY_VERIFY(window->fileMenu->isVisible());
         QTest::mouseMove(window->fileMenu, window->fileMenu->actionGeometry(quit).center());
         QTRY_COMPARE(window->statusBar()->currentMessage(), QString("Fermer"));
-        QTest::mouseMove(window->fileMenu, window->fileMenu->actionGeometry(window->fileMenu->actions().first()).center());
+        QTest::mouseMove(window->fileMenu,
+                         window->fileMenu->actionGeometry(window->fileMenu->actions().first()).center());
         QTRY_COMPARE(window->statusBar()->currentMessage(), QString());
         QTest::keyClick(window->fileMenu, Qt::Key_Escape);
     }
@@ -153,10 +155,15 @@ private slots:
             QStyleOptionButton option;
             option.initFrom(button);
             const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
-            const QRect inside(frame + 1, shown.height() / 4, shown.width() - 2 * frame - 2, shown.height() / 2);
+            const QRect inside(frame + 1, shown.height() / 4, shown.width() - 2 * frame - 2,
+                               shown.height() / 2);
             const auto [first, last] = inkColumns(shown.copy(inside), ink);
             QVERIFY2(first > 0 && last < inside.width() - 1,
-                     qPrintable(QString("%1: text cut at %2..%3 of %4").arg(theme->text()).arg(first).arg(last).arg(inside.width())));
+                     qPrintable(QString("%1: text cut at %2..%3 of %4")
+                                    .arg(theme->text())
+                                    .arg(first)
+                                    .arg(last)
+                                    .arg(inside.width())));
 
             QImage free(400, shown.height(), QImage::Format_RGB32);
             free.fill(Qt::white);
@@ -167,7 +174,10 @@ private slots:
             painter.end();
             const auto [freeFirst, freeLast] = inkColumns(free, Qt::black);
             QVERIFY2((last - first + 1) * 100 >= (freeLast - freeFirst + 1) * 85,
-                     qPrintable(QString("%1: %2 of %3 columns").arg(theme->text()).arg(last - first + 1).arg(freeLast - freeFirst + 1)));
+                     qPrintable(QString("%1: %2 of %3 columns")
+                                    .arg(theme->text())
+                                    .arg(last - first + 1)
+                                    .arg(freeLast - freeFirst + 1)));
         }
     }
 
@@ -208,7 +218,8 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::newRow("first of three") << QStringList{"alpha", "bravo", "charlie"} << 0;
         QTest::newRow("middle of five")
-            << QStringList{"a long one here", "b long one here", "c", "d long one here", "e long one here"} << 2;
+            << QStringList{"a long one here", "b long one here", "c", "d long one here", "e long one here"}
+            << 2;
     }
     void removedRowIsNotPaintedAgain() {
         QFETCH(QStringList, texts);
@@ -221,7 +232,8 @@ private slots:
         texts.removeAt(row);
         QCOMPARE(listTexts(), texts);
         QTest::qWait(50);
-        const QRect viewport(list()->viewport()->mapTo(window.get(), QPoint(0, 0)), list()->viewport()->size());
+        const QRect viewport(list()->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                             list()->viewport()->size());
         const QImage onScreen = window->screen()->grabWindow(window->winId()).toImage().copy(viewport);
         const QImage fresh = list()->viewport()->grab().toImage().convertToFormat(onScreen.format());
         QVERIFY(onScreen == fresh);

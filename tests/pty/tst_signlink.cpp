@@ -1,7 +1,7 @@
 // SignLink through a real ComPort on a pseudo-terminal, the sign emulator at the other end.
 // Pauses go through a recording pause function, so the protocol's waits cost nothing here.
 
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "link/comport.h"
 #include "link/signlink.h"
 #include "signemulator.h"

@@ -2,7 +2,7 @@
 // end: its rules (the search, the test message, a silent sign), and its worker: commands run in
 // the order given, off the caller's thread, their ends come back in order, a transfer is cancelled
 // after its block in flight, and the session's end waits for the command in flight.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "core/sign/signsession.h"
 #include "link/comport.h"
 #include "link/signlink.h"

@@ -2,7 +2,7 @@
 // the line's exclusive mode after its holder is killed, and the signsim program.
 
 #include "borv/version.h"
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "link/comport.h"
 #include "link/signlink.h"
 #include "otherprogram.h"
@@ -35,10 +35,7 @@ struct Bench {
     SignEmulator emu;
     borv::ComPort port;
     bool ready = false;
-    Bench() {
-        ready = emu.openPty() && emu.start() &&
-                port.openForSign(emu.devicePath().constData()) == 1;
-    }
+    Bench() { ready = emu.openPty() && emu.start() && port.openForSign(emu.devicePath().constData()) == 1; }
 };
 
 QByteArray readReply(borv::ComPort& port, int n) {

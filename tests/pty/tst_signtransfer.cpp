@@ -1,7 +1,7 @@
 // The core transfer over the real port layer on a pseudo-terminal, the emulated sign at the other
 // end: progress on the sign and to the caller, the end sequences, cancelling between blocks, the
 // read-back check against a sign whose memory changes under it, and blocks that fail their tries.
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "core/sign/signtransfer.h"
 #include "link/comport.h"
 #include "link/signlink.h"

@@ -3,7 +3,7 @@
 // scripted dialogs, no protocol pauses but the sign's taking in what was sent (pauseForSign), and
 // the window shown and active as the program shows it, with a fresh preview.
 
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "signfoldertest.h"

@@ -1,8 +1,8 @@
 // The animation engine and the clock, date and temperature texts, driven tick by tick on a record
 // of the test's own, with a fixed clock.
+#include "core/base/seams.h"
 #include "core/display/animation.h"
 #include "core/display/clocktexts.h"
-#include "core/sign/seams.h"
 
 #include "ledpicture.h"
 

@@ -1,9 +1,9 @@
 // The sign's animation as a GIF and one frame as a PNG, read back (the GIF with giflib, played as a
 // browser plays it) and compared dot for dot with the engine playing the same messages through the
 // whole-playlist preview.
+#include "core/base/seams.h"
 #include "core/display/animationpicture.h"
 #include "core/playlist/signtext.h"
-#include "core/sign/seams.h"
 
 #include "gifreadback.h"
 #include "ledpicture.h"

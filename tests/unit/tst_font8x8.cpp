@@ -1,4 +1,4 @@
-#include "core/display/font8x8.h"
+#include "core/fonts/font8x8.h"
 
 #include <QTest>
 

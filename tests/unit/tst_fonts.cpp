@@ -1,11 +1,11 @@
 // The font table against what the program does with each font: the engine's lines and their
 // geometry, the temperature text, Arabic text, and the names through the text playlist, the binary
 // image and borvctl's way of reading them.
+#include "core/base/seams.h"
 #include "core/display/animation.h"
-#include "core/display/fonts.h"
+#include "core/fonts/fonts.h"
 #include "core/playlist/signtext.h"
 #include "core/playlist/textplaylist.h"
-#include "core/sign/seams.h"
 
 #include "ledpicture.h"
 

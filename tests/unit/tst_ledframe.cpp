@@ -1,7 +1,7 @@
 // The dot frame, the 5 x 7 font and drawTextLine.
-#include "core/display/font5x7.h"
-#include "core/display/font8x8.h"
 #include "core/display/ledframe.h"
+#include "core/fonts/font5x7.h"
+#include "core/fonts/font8x8.h"
 
 #include "ledpicture.h"
 

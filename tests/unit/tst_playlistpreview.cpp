@@ -1,8 +1,8 @@
 // The whole playlist played on an animation record, tick by tick: the order of the messages, how
 // long each plays (passes or duration), and what the record is handed from the rows.
+#include "core/base/seams.h"
 #include "core/display/playlistpreview.h"
 #include "core/playlist/signtext.h"
-#include "core/sign/seams.h"
 
 #include "ledpicture.h"
 #include "testrows.h"
@@ -21,8 +21,8 @@ bool dark(const borv::AnimationState& s) {
 
 // What one message did from its start to the tick on which the next one was handed over.
 struct Run {
-    int ticks = 0;       // ticks it played
-    int appearances = 0; // times the display went from dark to showing something
+    int ticks = 0;        // ticks it played
+    int appearances = 0;  // times the display went from dark to showing something
     int lastDarkTick = 0; // the tick on which the display last went dark
     bool darkAtTheEnd = false;
 };

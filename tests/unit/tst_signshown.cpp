@@ -1,8 +1,8 @@
 // What the sign shows of a typed text: the text as the conversion takes it, the characters it shows
 // blank, as "?" or not at all, the text of the editor's lower box, and the character count; checked
 // against the frames the simulator draws, for every Latin-1 character and Arabic letter form in every font.
-#include "core/display/fonts.h"
 #include "core/display/ledframe.h"
+#include "core/fonts/fonts.h"
 #include "core/playlist/signtext.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
 // The playlist as JSON text: binary images through text and back byte for byte, the strict reader's
 // refusals, the layout written, and the file helpers on real files in a temporary folder.
+#include "core/fonts/fonts.h"
 #include "core/playlist/signtext.h"
 #include "core/playlist/textplaylist.h"
 #include "testfiles.h"

@@ -3,8 +3,8 @@
 // list, the byte of an EEPROM record and the digit of the sign's F command. Whatever names, converts
 // or draws a font reads its row; a new font is a row here and its glyphs.
 
-#include "core/display/font5x7.h"
-#include "core/display/font8x8.h"
+#include "core/fonts/font5x7.h"
+#include "core/fonts/font8x8.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/display/font5x7.h"
+#include "core/fonts/font5x7.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "core/sign/seams.h"
+#include "core/base/seams.h"
 
 namespace borv {
 

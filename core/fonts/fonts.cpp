@@ -1,4 +1,4 @@
-#include "core/display/fonts.h"
+#include "core/fonts/fonts.h"
 
 #include <QCoreApplication>
 
