@@ -10,7 +10,7 @@ namespace borv {
 
 struct LedFrame {
     static constexpr int Rows = 8;
-    static constexpr int Columns = 96;
+    static constexpr int Columns = kDisplayColumns;
     static constexpr int BytesPerRow = Columns / 8;
 
     // Row r, column c is bit 0x80 >> (c % 8) of bits[BytesPerRow * r + c / 8]; a set bit is lit.

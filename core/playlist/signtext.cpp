@@ -45,8 +45,8 @@ constexpr std::array<char16_t, kLastForm - kFirstForm + 1> kFormCodes{
     // U+FEF0..U+FEFD: alef maksura, yeh, the lam-alef ligatures (one glyph)
     0xBD, 0xA3, 0xA3, 0xA4, 0xA4, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC, 0xBC};
 
-constexpr char16_t kFirstArabicCode = 0x81;
-constexpr char16_t kLastArabicCode = 0xC4;
+constexpr char16_t kFirstArabicCode = kFirstArabicForm;
+constexpr char16_t kLastArabicCode = kLastArabicForm;
 constexpr char16_t kLamAlefPlaceholder = 0xFFFF;
 
 // What each code 0x81..0xC4 reads back as. The order follows the Arabic keyboard, with a few signs

@@ -41,13 +41,59 @@ bool columnLit(const borv::LedFrame& frame, int column) {
     return false;
 }
 
-// The highest simulator font's code: what a code past the table draws as.
-int lastDrawnCode() {
-    int last = 0;
-    for (int code = 0; code < borv::kFontCount; ++code)
-        if (borv::kFonts[code].simulatorFont > borv::kFonts[last].simulatorFont) last = code;
-    return last;
-}
+using Table = std::array<borv::SignFont, borv::kFonts.size()>;
+
+// Made-up tables, each the program's own with one thing wrong, and the rule it breaks.
+struct BrokenTable {
+    const char* what;
+    borv::FontRule broken;
+    void (*change)(Table&, int& defaultFont, int& fallbackFont);
+};
+
+using borv::FontRule;
+const BrokenTable kBrokenTables[] = {
+    {"default font past the table", FontRule::ChoicesInTable,
+     [](Table&, int& d, int&) { d = borv::kFontCount; }},
+    {"no fallback font", FontRule::ChoicesInTable, [](Table&, int&, int& f) { f = -1; }},
+    {"a simulator font number skipped", FontRule::SimulatorFontsNumbered,
+     [](Table& t, int&, int&) { t[3].simulatorFont = 3; }},
+    {"shared simulator font with another degree glyph", FontRule::SharedFontsDrawAlike,
+     [](Table& t, int&, int&) { t[2].celsiusCode = 0x7F; }},
+    {"shared simulator font with another line end", FontRule::SharedFontsDrawAlike,
+     [](Table& t, int&, int&) { t[1].leftScrollEnd = -16; }},
+    {"glyph wider than its character", FontRule::GlyphFitsCharacter,
+     [](Table& t, int&, int&) { t[0].glyphColumns = 7; }},
+    {"glyph never drawn", FontRule::GlyphFitsCharacter, [](Table& t, int&, int&) { t[3].widening = 0; }},
+    {"7 columns a character", FontRule::WidthDividesDisplay,
+     [](Table& t, int&, int&) { t[0].columnsPerCharacter = 7; }},
+    {"run one character short", FontRule::LineCoversDisplay,
+     [](Table& t, int&, int&) { t[0].charactersPerLine = 16; }},
+    {"run one character long", FontRule::LineCoversDisplay,
+     [](Table& t, int&, int&) { t[3].charactersPerLine = 8; }},
+    {"new pass before the text reaches the right edge", FontRule::ScrollEndsPastText,
+     [](Table& t, int&, int&) { t[0].leftScrollEnd = -17; }},
+    {"new pass never reached", FontRule::ScrollEndsPastText,
+     [](Table& t, int&, int&) { t[3].leftScrollEnd = -129; }},
+    {"glyphs read past the table", FontRule::GlyphForEveryCode,
+     [](Table& t, int&, int&) { t[0].glyphIndex = borv::font8x8Glyph; }},
+    {"blank degree glyph", FontRule::TemperatureShown, [](Table& t, int&, int&) { t[3].celsiusCode = 0xC5; }},
+    {"degree glyph the font lacks", FontRule::TemperatureShown,
+     [](Table& t, int&, int&) { t[0].celsiusCode = 0x81; }},
+    {"no Arabic font", FontRule::ArabicFormsShown, [](Table& t, int&, int&) { t[2].shapesArabic = false; }},
+    {"Arabic shaped for a font without its forms", FontRule::ArabicFormsShown,
+     [](Table& t, int&, int&) { t[0].shapesArabic = true; }},
+    {"default font shapes Arabic", FontRule::UnshapedChoices,
+     [](Table&, int& d, int&) { d = borv::kArabicFont; }},
+    {"fallback font shapes Arabic", FontRule::UnshapedChoices,
+     [](Table&, int&, int& f) { f = borv::kArabicFont; }},
+    {"two fonts of one name", FontRule::NamesDistinct, [](Table& t, int&, int&) { t[3].name = t[0].name; }},
+    {"upper-case name", FontRule::NamesDistinct, [](Table& t, int&, int&) { t[1].name = "8X8"; }},
+    {"name that is a code", FontRule::NamesDistinct, [](Table& t, int&, int&) { t[1].name = "2"; }},
+    {"empty name", FontRule::NamesDistinct, [](Table& t, int&, int&) { t[1].name = ""; }},
+    {"two fonts of one title", FontRule::NamesDistinct,
+     [](Table& t, int&, int&) { t[2].title = t[1].title; }},
+    {"empty title", FontRule::NamesDistinct, [](Table& t, int&, int&) { t[0].title = ""; }},
+};
 
 borv::MessageRow row(const QString& text, int font) {
     return borv::MessageRow{QString(), text, "F", "3", "1", "15", QString::number(font)};
@@ -107,18 +153,42 @@ private slots:
         QVERIFY(picture(played(full.left(shown - 1), 'F', code).frame) != picture(longest.frame));
     }
 
-    // Codes an image may hold past the table play as the highest simulator font, as they always did.
-    void codesPastTheTableDrawAsTheLastFont_data() {
+    // The program's table keeps every rule; a table with one thing wrong is caught by the rule that
+    // thing breaks.
+    void tableRules_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("the program's table") << -1;
+        for (int i = 0; i < int(std::size(kBrokenTables)); ++i)
+            QTest::newRow(kBrokenTables[i].what) << i;
+    }
+    void tableRules() {
+        QFETCH(int, index);
+        Table table = borv::kFonts;
+        int defaultFont = borv::kDefaultFont;
+        int fallbackFont = borv::kFallbackFont;
+        const FontRule expected = index < 0 ? FontRule::None : kBrokenTables[index].broken;
+        if (index >= 0) kBrokenTables[index].change(table, defaultFont, fallbackFont);
+        QCOMPARE(int(borv::brokenFontRule(table, defaultFont, fallbackFont)), int(expected));
+        QCOMPARE(borv::fontsAreConsistent(table, defaultFont, fallbackFont), index < 0);
+    }
+
+    // Codes an image may hold past the table, and simulator font numbers without a row, play as the
+    // fallback font.
+    void codesPastTheTableDrawAsTheFallbackFont_data() {
         QTest::addColumn<int>("code");
         QTest::newRow("first past the table") << borv::kFontCount;
         QTest::newRow("255") << 255;
     }
-    void codesPastTheTableDrawAsTheLastFont() {
+    void codesPastTheTableDrawAsTheFallbackFont() {
         QFETCH(int, code);
         const QByteArray text("Bonjour 12:34");
-        QCOMPARE(picture(played(text, 'F', code).frame), picture(played(text, 'F', lastDrawnCode()).frame));
+        const int fallback = borv::kFallbackFont;
+        QCOMPARE(picture(played(text, 'F', code).frame), picture(played(text, 'F', fallback).frame));
         QCOMPARE(QByteArray(played("", 'p', code).text.data()),
-                 QByteArray(played("", 'p', lastDrawnCode()).text.data()));
+                 QByteArray(played("", 'p', fallback).text.data()));
+        borv::LedFrame drawn;
+        borv::drawTextLine(drawn, text.constData(), 0, 0, std::uint8_t(code));
+        QCOMPARE(picture(drawn), picture(played(text, 'F', fallback).frame));
         QCOMPARE(borv::fontName(code), QString());
         QVERIFY(!borv::fontShapesArabic(code));
     }
