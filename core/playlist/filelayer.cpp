@@ -23,6 +23,8 @@
 namespace borv {
 namespace {
 
+std::function<void(const QString&)> fileReadHook;
+
 // The texts of this file, under one translation context.
 struct FileTexts {
     Q_DECLARE_TR_FUNCTIONS(FileLayer)
@@ -207,6 +209,7 @@ BytesResult readBounded(const QString& fileName, qint64 maxBytes, bool head) {
         ::close(fd);
         return {{}, fileError(fileName, folder ? FileTexts::tr("c'est un dossier") : notRegular())};
     }
+    if (fileReadHook) fileReadHook(fileName);
     BytesResult result;
     char buffer[65536];
     while (result.bytes.size() <= maxBytes) {
@@ -385,6 +388,7 @@ BytesResult readFileBytes(const QString& fileName, qint64 maxBytes) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, fileError(fileName, FileTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
+    if (fileReadHook) fileReadHook(fileName);
     BytesResult result{file.read(maxBytes + 1), {}};
     if (file.error() != QFileDevice::NoError)
         return {{}, fileError(fileName, FileTexts::tr("lecture impossible (%1)").arg(file.errorString()))};
@@ -448,5 +452,9 @@ bool isNamedPipe(const QString&) {
 }
 
 #endif
+
+void setFileReadHook(std::function<void(const QString& fileName)> hook) {
+    fileReadHook = std::move(hook);
+}
 
 } // namespace borv

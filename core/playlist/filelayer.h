@@ -4,6 +4,7 @@
 // guards: only regular files are read or replaced, a read never blocks and is bounded, a write is
 // whole or not at all, and an error names the file and the system's reason in the user's language.
 
+#include <functional>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -31,6 +32,11 @@ BytesResult readFileHead(const QString& fileName, qint64 maxBytes);
 // an existing folder, or a link to a regular file that belongs to the user (or, for a user other
 // than root, that the user may write anyway).
 QString writeRefusal(const QString& fileName);
+
+// A test's hook, called with the name of a file readFileBytes or readFileHead has opened and
+// found regular, before it reads a byte: there the test can change the file under the reader. None
+// by default; an empty function removes it.
+void setFileReadHook(std::function<void(const QString& fileName)> hook);
 
 // Through a temporary file in the same folder that replaces the old one only once every byte is
 // written and synced; on any failure the old file is untouched and no temporary is left. Through a

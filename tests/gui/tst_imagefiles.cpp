@@ -1,6 +1,7 @@
 // Binary image files through the editor: save and load with real files in a temporary folder,
 // the dialogs answered by script.
 #include "core/base/seams.h"
+#include "core/playlist/filelayer.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
 #include "otheruser.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -297,13 +299,22 @@ private slots:
         QCOMPARE(editor->modified, 1);
     }
 
-    // A file whose size is not what its contents turn out to be: the size seen before reading
-    // passes, the bytes read do not.
+    // A file that grows while it is read: when opened it has an image's size, the bytes read do
+    // not make one.
     void fileThatChangesSizeWhileRead() {
-        const QString target = path("status.bin");
-        QVERIFY(QFile::link("/proc/self/status", target));
-        QCOMPARE(QFileInfo(target).size(), 0);
+        const QString target = path("growing.bin");
+        writeFile(target, QByteArray(128, '\0'));
+        qint64 sizeWhenOpened = -1;
+        borv::setFileReadHook([&](const QString& name) {
+            QFile file(name);
+            if (name != target || !file.open(QIODevice::Append)) return;
+            sizeWhenOpened = file.size();
+            file.write("!");
+        });
+        const auto unhook = qScopeGuard([] { borv::setFileReadHook({}); });
         load(target);
+        QCOMPARE(sizeWhenOpened, 128);
+        QCOMPARE(QFileInfo(target).size(), 129);
         QCOMPARE(dialogs->texts(), QStringList({"Mauvais Format"}));
         QCOMPARE(editor->ListView->topLevelItemCount(), 0);
     }
