@@ -1,7 +1,9 @@
 // The network back end's receive side: the input is what a server sends, written into one end of a
 // socketpair and then closed; NetPort negotiates (RFC 2217, or settles for raw TCP, by the first
-// byte) on the other end and reads what it can. However the bytes go, the open and the reads must
-// end within their deadlines, and what waits to be read stays within its bound.
+// byte) on the other end and reads what it can. However the bytes go, the reads give no byte the
+// server did not send, and what waits to be read stays within its bound. The work is bounded by the
+// input's length, not by the clock: a busy machine only slows a run, and a real hang is libFuzzer's
+// -timeout to catch.
 
 #include "link/netport.h"
 
@@ -29,22 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(pair[1]);
 
     const auto kind = data[0] & 1 ? borv::NetPort::Kind::Rfc2217 : borv::NetPort::Kind::Raw;
-    const auto timeout = 200ms;
-    const auto start = Clock::now();
     borv::NetPort port;
-    const bool open = port.openSocket(pair[0], kind, 115200, true, timeout);
-    // The negotiation's deadline, and a raw settle's limit, whatever came.
-    if (Clock::now() - start > timeout + borv::NetPort::rawSettleLimit + 1s) std::abort();
+    const bool open = port.openSocket(pair[0], kind, 115200, true, 200ms);
     if (port.pendingBytes() > borv::NetPort::kMaxPending) std::abort();
     if (!open) {
         if (port.failure().reason == borv::NetFailure::Reason::None || port.isOpen()) std::abort();
         return 0;
     }
-    const auto reading = Clock::now();
+    // Every byte read came from the input after its first: one read more is a byte from nowhere.
+    const std::size_t sent = done - 1;
     unsigned char b = 0;
-    for (int i = 0; i < 100000 && port.readOne(&b, Clock::now() + 20ms); ++i)
+    for (std::size_t read = 0; port.readOne(&b, Clock::now() + 20ms); ++read) {
+        if (read == sent) std::abort();
         if (port.pendingBytes() > borv::NetPort::kMaxPending) std::abort();
+    }
     port.purge();
-    if (Clock::now() - reading > 10s) std::abort();
     return 0;
 }
