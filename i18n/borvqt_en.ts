@@ -57,40 +57,8 @@ Please change the EEPROM!</translation>
         <translation>Clear anyway</translation>
     </message>
     <message>
-        <source>Fichier Introuvable !</source>
-        <translation>File Not Found!</translation>
-    </message>
-    <message>
-        <source>Mauvais Format</source>
-        <translation>Wrong Format</translation>
-    </message>
-    <message>
-        <source>Binaire : %1 chargé</source>
-        <translation>Binary: %1 loaded</translation>
-    </message>
-    <message>
-        <source>Pas d&apos;item dans la liste
-</source>
-        <translation>No item in the list
-</translation>
-    </message>
-    <message>
-        <source>Erreur fichier !</source>
-        <translation>File error!</translation>
-    </message>
-    <message>
-        <source>Binaire : %1 sauvé</source>
-        <translation>Binary: %1 saved</translation>
-    </message>
-    <message>
         <source>Enregister Binaire sous</source>
         <translation>Save Binary As</translation>
-    </message>
-    <message>
-        <source>%1 existe déjà
-Voulez-vous le remplacer ?</source>
-        <translation>%1 already exists
-Do you want to replace it?</translation>
     </message>
     <message>
         <source>Oui</source>
@@ -103,36 +71,6 @@ Do you want to replace it?</translation>
     <message>
         <source>Annuler</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Le script n&apos;a pas été importé :
-%1</source>
-        <translation>The script was not imported:
-%1</translation>
-    </message>
-    <message>
-        <source>Script texte : %1 importé</source>
-        <translation>Text script: %1 imported</translation>
-    </message>
-    <message>
-        <source>Le script ne peut pas être exporté :
-%1</source>
-        <translation>The script cannot be exported:
-%1</translation>
-    </message>
-    <message>
-        <source>Exporter le script (texte)</source>
-        <translation>Export the script (text)</translation>
-    </message>
-    <message>
-        <source>Le script n&apos;a pas été exporté :
-%1</source>
-        <translation>The script was not exported:
-%1</translation>
-    </message>
-    <message>
-        <source>Script texte : %1 exporté</source>
-        <translation>Text script: %1 exported</translation>
     </message>
     <message>
         <source>Réglages non lus : %1</source>
@@ -179,26 +117,6 @@ Please try again!</translation>
     <message>
         <source>EEPROM type %1</source>
         <translation>EEPROM type %1</translation>
-    </message>
-    <message>
-        <source>Pas d&apos;item dans la liste
-Charger un fichier .bin avant d&apos;imprimer
-</source>
-        <translation>No item in the list
-Load a .bin file before printing
-</translation>
-    </message>
-    <message>
-        <source>Binaire (*.bin)</source>
-        <translation>Binary (*.bin)</translation>
-    </message>
-    <message>
-        <source>Script texte (*.json)</source>
-        <translation>Text script (*.json)</translation>
-    </message>
-    <message>
-        <source>BorvQt v%1 - Script d&apos;animation du Borvane Didaduze</source>
-        <translation>BorvQt v%1 - Animation script of the Borvane Didaduze</translation>
     </message>
     <message>
         <source>Defilement D-&gt;G</source>
@@ -526,40 +444,6 @@ It is kept under the name %1.</translation>
         <translation>Read cancelled: the list was not changed</translation>
     </message>
     <message>
-        <source>Exporter :</source>
-        <translation>Export:</translation>
-    </message>
-    <message>
-        <source>le message en cours d&apos;édition</source>
-        <translation>the message being edited</translation>
-    </message>
-    <message>
-        <source>la ligne %1 de la liste</source>
-        <translation>row %1 of the list</translation>
-    </message>
-    <message>
-        <source>toute la liste (%1)</source>
-        <translation>the whole list (%1)</translation>
-    </message>
-    <message>
-        <source>Animation GIF (*.gif)</source>
-        <translation>GIF animation (*.gif)</translation>
-    </message>
-    <message>
-        <source>Exporter l&apos;animation</source>
-        <translation>Export the animation</translation>
-    </message>
-    <message>
-        <source>L&apos;animation n&apos;a pas été exportée :
-%1</source>
-        <translation>The animation was not exported:
-%1</translation>
-    </message>
-    <message>
-        <source>Animation : %1 exportée</source>
-        <translation>Animation: %1 exported</translation>
-    </message>
-    <message>
         <source>Le message est vide : l&apos;ajouter quand même ?</source>
         <translation>The message is empty: add it anyway?</translation>
     </message>
@@ -624,14 +508,6 @@ Apply the change?</translation>
     <message>
         <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
         <translation>Pasted text limited to %1 characters: %2 left out</translation>
-    </message>
-    <message>
-        <source>Exportation de l&apos;animation : %1 s jouées… (Echap : annuler)</source>
-        <translation>Exporting the animation: %1 s played… (Escape: cancel)</translation>
-    </message>
-    <message>
-        <source>Exportation de l&apos;animation annulée : aucun fichier écrit</source>
-        <translation>Animation export cancelled: no file written</translation>
     </message>
 </context>
 <context>
@@ -954,6 +830,153 @@ Apply the change?</translation>
 Rien n&apos;a été écrit : veuillez changer d&apos;EEPROM !</source>
         <translation>The list holds %1 messages, an EEPROM %2 holds only %3.
 Nothing was written: please change the EEPROM!</translation>
+    </message>
+</context>
+<context>
+    <name>FileController</name>
+    <message>
+        <source>Binaire (*.bin)</source>
+        <translation>Binary (*.bin)</translation>
+    </message>
+    <message>
+        <source>Script texte (*.json)</source>
+        <translation>Text script (*.json)</translation>
+    </message>
+    <message>
+        <source>Exportation de l&apos;animation : %1 s jouées… (Echap : annuler)</source>
+        <translation>Exporting the animation: %1 s played… (Escape: cancel)</translation>
+    </message>
+    <message>
+        <source>Fichier Introuvable !</source>
+        <translation>File Not Found!</translation>
+    </message>
+    <message>
+        <source>Mauvais Format</source>
+        <translation>Wrong Format</translation>
+    </message>
+    <message>
+        <source>Binaire : %1 chargé</source>
+        <translation>Binary: %1 loaded</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;item dans la liste
+</source>
+        <translation>No item in the list
+</translation>
+    </message>
+    <message>
+        <source>Erreur fichier !</source>
+        <translation>File error!</translation>
+    </message>
+    <message>
+        <source>Binaire : %1 sauvé</source>
+        <translation>Binary: %1 saved</translation>
+    </message>
+    <message>
+        <source>%1 existe déjà
+Voulez-vous le remplacer ?</source>
+        <translation>%1 already exists
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Oui</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Non</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Le script n&apos;a pas été importé :
+%1</source>
+        <translation>The script was not imported:
+%1</translation>
+    </message>
+    <message>
+        <source>Script texte : %1 importé</source>
+        <translation>Text script: %1 imported</translation>
+    </message>
+    <message>
+        <source>Le script ne peut pas être exporté :
+%1</source>
+        <translation>The script cannot be exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Exporter le script (texte)</source>
+        <translation>Export the script (text)</translation>
+    </message>
+    <message>
+        <source>Le script n&apos;a pas été exporté :
+%1</source>
+        <translation>The script was not exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Script texte : %1 exporté</source>
+        <translation>Text script: %1 exported</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;item dans la liste
+Charger un fichier .bin avant d&apos;imprimer
+</source>
+        <translation>No item in the list
+Load a .bin file before printing
+</translation>
+    </message>
+    <message>
+        <source>BorvQt v%1 - Script d&apos;animation du Borvane Didaduze</source>
+        <translation>BorvQt v%1 - Animation script of the Borvane Didaduze</translation>
+    </message>
+    <message>
+        <source>Exporter :</source>
+        <translation>Export:</translation>
+    </message>
+    <message>
+        <source>le message en cours d&apos;édition</source>
+        <translation>the message being edited</translation>
+    </message>
+    <message>
+        <source>la ligne %1 de la liste</source>
+        <translation>row %1 of the list</translation>
+    </message>
+    <message>
+        <source>toute la liste (%1)</source>
+        <translation>the whole list (%1)</translation>
+    </message>
+    <message>
+        <source>1 message</source>
+        <translation>1 message</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 messages</translation>
+    </message>
+    <message>
+        <source>Animation GIF (*.gif)</source>
+        <translation>GIF animation (*.gif)</translation>
+    </message>
+    <message>
+        <source>Exporter l&apos;animation</source>
+        <translation>Export the animation</translation>
+    </message>
+    <message>
+        <source>Exportation de l&apos;animation annulée : aucun fichier écrit</source>
+        <translation>Animation export cancelled: no file written</translation>
+    </message>
+    <message>
+        <source>L&apos;animation n&apos;a pas été exportée :
+%1</source>
+        <translation>The animation was not exported:
+%1</translation>
+    </message>
+    <message>
+        <source>Animation : %1 exportée</source>
+        <translation>Animation: %1 exported</translation>
     </message>
 </context>
 <context>
@@ -1898,6 +1921,10 @@ Cancel it and quit?</translation>
     <message>
         <source>Dupliquer</source>
         <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Annuler l&apos;exportation de l&apos;animation</source>
+        <translation>Cancel the animation export</translation>
     </message>
 </context>
 <context>

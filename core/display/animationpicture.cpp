@@ -240,7 +240,8 @@ BytesResult animationGif(const QList<PreviewMessage>& messages, const AnimationP
     qint64 played = 0;
     playOnce(messages, options.at, [&](const LedFrame& shown) {
         ok = encoder.tick(shown);
-        if (ok && options.progress && ++played % kProgressTicks == 0 && !options.progress(played))
+        if (options.stop && options.stop->load(std::memory_order_relaxed)) stopped = true;
+        if (ok && !stopped && options.progress && ++played % kProgressTicks == 0 && !options.progress(played))
             stopped = true;
         return ok && !stopped;
     });
@@ -288,6 +289,8 @@ QString writeAnimationPicture(const QString& fileName, const QList<PreviewMessag
         return withFile(fileName, PictureTexts::tr("extension inconnue : .gif ou .png"));
     }
     if (!picture.ok()) return withFile(fileName, picture.error);
+    if (options.stop && options.stop->load())
+        return withFile(fileName, PictureTexts::tr("exportation interrompue : rien n'a été écrit"));
     return writeFileAtomically(fileName, picture.bytes);
 }
 

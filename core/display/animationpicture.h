@@ -12,6 +12,7 @@
 #include "core/display/playlistpreview.h"
 #include "core/playlist/textplaylist.h"
 
+#include <atomic>
 #include <functional>
 #include <QDateTime>
 #include <QList>
@@ -28,6 +29,9 @@ struct AnimationPictureOptions {
     qint64 maxBytes = kMaxAnimationBytes;
     // Called now and then with the ticks played so far; false stops the export.
     std::function<bool(qint64 ticks)> progress;
+    // Set from another thread to stop the export; looked at every tick, and once more before the
+    // file is written, so that a stop asked in time leaves no file.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Plays the messages once through from `at`, from the first tick to the one that hands the first

@@ -5,7 +5,6 @@
 #include "gui/app/scriptpreviewactions.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/widgets/dialogs.h"
-#include "gui/widgets/inputguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,8 +159,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileTools->addAction(QWhatsThis::createAction(this));
     toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
     fileTools->addSeparator();
-    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString())
-        ->setProperty(InputGuard::closeRequestProperty, true);
+    toolButton(quitIcon, tr("Quitter"), nullptr, &QWidget::close, QString());
     fileTools->addSeparator();
 
     simulatorLabel = new QLabel(fileTools);
@@ -186,14 +184,14 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
         ->setObjectName("export text");
     // What the sign plays, as a picture anyone can look at.
-    fileMenu->addAction(tr("Exporter l'animation…"), editor, &BorvQtDialog::exportAnimationClick)
-        ->setObjectName("export animation");
+    QAction* exportAnimationItem =
+        fileMenu->addAction(tr("Exporter l'animation…"), editor, &BorvQtDialog::exportAnimationClick);
+    exportAnimationItem->setObjectName("export animation");
     fileMenu->addSeparator();
     fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);
     fileMenu->addSeparator();
-    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close)
-        ->setProperty(InputGuard::closeRequestProperty, true);
+    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close);
 
     // Undo and redo of the list. Its title has no Alt letter: each of its letters is the mnemonic of
     // a menu or of a button of the editor; the menu is reached from any other with the arrow keys.
@@ -234,14 +232,27 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     cancelItem->setEnabled(false);
     addAction(cancelItem);
     connect(cancelItem, &QAction::triggered, editor, &BorvQtDialog::cancelTransfer);
+    // Escape stops an animation export before anything else: it was the last asked for.
+    auto* cancelExport = new QAction(tr("Annuler l'exportation de l'animation"), this);
+    cancelExport->setObjectName("cancel animation export");
+    cancelExport->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelExport->setEnabled(false);
+    addAction(cancelExport);
+    connect(cancelExport, &QAction::triggered, editor, &BorvQtDialog::cancelAnimationExport);
     auto* endPreview = findChild<QAction*>("end script preview");
-    const auto shareEscape = [this, cancelItem, endPreview] {
-        const bool transfer = editor->transferInProgress();
+    const auto shareEscape = [this, cancelItem, cancelExport, endPreview] {
+        const bool exporting = editor->animationExportRunning();
+        const bool transfer = !exporting && editor->transferInProgress();
+        cancelExport->setEnabled(exporting);
         cancelItem->setEnabled(transfer);
-        if (endPreview) endPreview->setEnabled(!transfer && editor->scriptPreviewPlaying());
+        if (endPreview) endPreview->setEnabled(!exporting && !transfer && editor->scriptPreviewPlaying());
     };
     connect(editor, &BorvQtDialog::transferRunningChanged, this, shareEscape);
     connect(editor, &BorvQtDialog::scriptPreviewChanged, this, shareEscape);
+    connect(editor, &BorvQtDialog::animationExportRunningChanged, this, shareEscape);
+    // One export at a time.
+    connect(editor, &BorvQtDialog::animationExportRunningChanged, exportAnimationItem,
+            [exportAnimationItem](bool running) { exportAnimationItem->setEnabled(!running); });
     connect(editor, &BorvQtDialog::signBusyChanged, this, [signCommands](bool busy) {
         for (QAction* a : signCommands)
             a->setEnabled(!busy);

@@ -3,6 +3,8 @@
 #include "core/fonts/fonts.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/recoverycopy.h"
+#include "core/playlist/signtext.h"
+#include "gui/editor/filecontroller.h"
 #include "gui/editor/messagelistview.h"
 #include "gui/editor/messagerowdelegate.h"
 #include "gui/editor/messagetextedit.h"
@@ -134,7 +136,10 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     lineText->setFont(fieldFont);
     lineTextAr->setFont(fieldFont);
 
-    printer = createPrinter();
+    files = new FileController(*this);
+    connect(files, &FileController::statusMessage, this, &BorvQtDialog::showStatus);
+    connect(files, &FileController::animationExportRunningChanged, this,
+            &BorvQtDialog::animationExportRunningChanged);
 
     // "Annuler" beside the progress bar, while a transfer runs.
     btnCancel = new QPushButton(tr("Annuler"), GroupBox4);
@@ -162,6 +167,9 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    // An animation export still running stops at once and writes nothing.
+    delete files;
+    files = nullptr;
     // The history goes first: clearing itself, it reports changes that must not reach an editor
     // already half destroyed.
     history->disconnect(this);
@@ -183,7 +191,6 @@ BorvQtDialog::~BorvQtDialog() {
     delete session;
     session = nullptr;
     comPort.closePort();
-    delete printer;
     delete simulator;
 }
 
@@ -297,6 +304,10 @@ QTreeWidgetItem* BorvQtDialog::chosenItem() const {
     // it was: only a highlighted row is the user's choice.
     QTreeWidgetItem* item = ListView->currentItem();
     return item && item->isSelected() ? item : nullptr;
+}
+
+int BorvQtDialog::chosenRow() const {
+    return ListView->indexOfTopLevelItem(chosenItem());
 }
 
 void BorvQtDialog::okClick() {
@@ -559,6 +570,7 @@ void BorvQtDialog::applyListState(const borv::PlaylistState& state) {
 }
 
 void BorvQtDialog::listSaved() {
+    modified = 0;
     history->setClean();
     recoveryTimer->stop();
     recovery->remove();
@@ -592,4 +604,100 @@ void BorvQtDialog::writeRecoveryCopy() {
     if (!problem.isEmpty() && problem != recoveryProblem)
         showStatus(tr("Copie de secours impossible : %1").arg(problem), 5000);
     recoveryProblem = problem;
+}
+
+// ---- The list as the files, the printout and the animation export take it
+
+void BorvQtDialog::Accent2Pic(QString& text, unsigned char font) {
+    borv::accent2Pic(text, font);
+}
+
+void BorvQtDialog::Pic2Accent(QString& text, unsigned char font) {
+    borv::pic2Accent(text, font);
+}
+
+void BorvQtDialog::buildImage() {
+    borv::buildImage(rows(), image);
+}
+
+void BorvQtDialog::parseImage(const borv::EepromImage& source) {
+    // Read before the question: a save offered there rebuilds the buffer from the old rows.
+    const borv::MessageRows messages = borv::parseImage(source);
+    delAllClick();
+    if (modified) return;
+    setRows(messages);
+    renumberRows();
+    cmbEEPROM(currentEepromType());
+}
+
+bool BorvQtDialog::refuseOverfullList() {
+    const QString refusal = borv::overfullListText(ListView->topLevelItemCount(), currentEepromType());
+    if (refusal.isEmpty()) return false;
+    Dialogs::critical(this, refusal);
+    return true;
+}
+
+borv::PreviewMessage BorvQtDialog::editedMessage() {
+    // What textChanged() hands the simulator, with the passes the list would keep.
+    borv::PreviewMessage message;
+    message.text = editedSignCodes();
+    message.mode = currentModeLetter();
+    message.speed = std::uint8_t(spinSpeed->value());
+    message.passes = std::uint8_t(spinPassages->value());
+    message.duration = std::uint8_t(spinDuree->value());
+    message.font = std::uint8_t(cmbFont->currentIndex());
+    return message;
+}
+
+// ---- Files, printout and animation export: the file controller's
+
+void BorvQtDialog::loadBinClick() {
+    const ListEdit edit(this, tr("Charger BIN"));
+    files->loadBin();
+    renumberRows();
+}
+
+void BorvQtDialog::loadBinFile(const QString& name) {
+    const ListEdit edit(this, tr("Charger BIN"));
+    files->loadBin(name);
+    renumberRows();
+}
+
+void BorvQtDialog::saveBinClick() {
+    files->saveBin();
+}
+
+bool BorvQtDialog::fileExists(QFile& file, const QString& name) {
+    Q_UNUSED(file);
+    return files->refuseToReplace(tr("Enregister Binaire sous"), name);
+}
+
+void BorvQtDialog::importTextClick() {
+    const ListEdit edit(this, tr("Importer un script (texte)"));
+    files->importText();
+    renumberRows();
+}
+
+void BorvQtDialog::exportTextClick() {
+    files->exportText();
+}
+
+void BorvQtDialog::exportAnimationClick() {
+    files->exportAnimation();
+}
+
+bool BorvQtDialog::animationExportRunning() const {
+    return files && files->animationExportRunning();
+}
+
+void BorvQtDialog::cancelAnimationExport() {
+    files->cancelAnimationExport();
+}
+
+QPrinter* BorvQtDialog::createPrinter() {
+    return FileController::createPrinter();
+}
+
+void BorvQtDialog::printClick() {
+    files->print();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The editor: the playlist (the rows of the list view, there is no other copy), the editing
-// operations, the files, the preview, the sign link and the printout. One .cpp per subsystem:
-// borvqtdialog.cpp (the list), borvqtdialog_imagefiles.cpp, borvqtdialog_textfiles.cpp,
-// borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_animation.cpp,
-// borvqtdialog_transfer.cpp, borvqtdialog_signcommands.cpp, borvqtdialog_print.cpp.
+// operations, the preview and the sign link; the files, the printout and the animation export are
+// its FileController's (filecontroller.h). One .cpp per subsystem: borvqtdialog.cpp (the list),
+// borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_transfer.cpp,
+// borvqtdialog_signcommands.cpp.
 
 #include "core/display/playlistpreview.h"
 #include "core/playlist/eepromimage.h"
@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 
+class FileController;
 class QFile;
 class QLabel;
 class QPushButton;
@@ -34,6 +35,8 @@ class RecoveryCopy;
 
 class BorvQtDialog : public BorvQtDialogBase {
     Q_OBJECT
+    friend class FileController;
+
 public:
     explicit BorvQtDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                           Qt::WindowFlags fl = {});
@@ -84,6 +87,11 @@ public:
 
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
+
+    // An animation export runs on its worker: Escape stops it (cancelAnimationExport).
+    bool animationExportRunning() const;
+    // Stops the running animation export; nothing is written, and the status bar says so.
+    void cancelAnimationExport();
 
     // The list's history: every change of the list, undone and redone from the Édition menu.
     QUndoStack* undoStack() const { return history; }
@@ -138,6 +146,7 @@ signals:
     void scriptPreviewChanged(bool playing);
     void signBusyChanged(bool busy);
     void transferRunningChanged(bool running);
+    void animationExportRunningChanged(bool running);
 
 protected:
     // Makes the list operations done while it lives one change of the history, under the name of
@@ -167,8 +176,6 @@ protected:
     void buildImage();
     // Replaces the rows with the messages of an image, after the clearing question.
     void parseImage(const borv::EepromImage& source);
-    // Reads an image file into the rows, or says why it cannot.
-    void readBinFile(const QString& name);
 
     void renumberRows();
     // Replaces the list with these rows (numbered as given), in order.
@@ -188,6 +195,8 @@ protected:
     // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
     // and the moves act on.
     QTreeWidgetItem* chosenItem() const;
+    // The position of chosenItem(), -1 for none.
+    int chosenRow() const;
     // Columns 2 to 6 from the edit fields.
     void writeFieldsToItem(QTreeWidgetItem* item) const;
     int currentEepromType() const;
@@ -198,8 +207,6 @@ protected:
     bool refuseFullList();
     // The row a list item shows.
     static borv::MessageRow rowOf(const QTreeWidgetItem* item);
-    // Asks whether the existing file may be replaced; true when it exists and the answer is not "Oui".
-    bool refuseToReplace(const QString& caption, const QString& name);
     // At start-up: opens the port of the settings ("COM<n>", or the device chosen); shows the error
     // box when it fails.
     void openComPort();
@@ -296,7 +303,6 @@ protected:
     QStatusBar* statusBar = nullptr;
     QLabel* simulatorLabel = nullptr;
     SimuBorvane* simulator = nullptr;       // owned; it has no parent
-    QPrinter* printer = nullptr;            // owned; kept for the run so the print dialog's choices stay
     ScriptPreview* scriptPreview = nullptr; // a child, made at the first F5
-    double printScale = 10.0;               // page units to printer dots
+    FileController* files = nullptr;        // a child: the files, the printer and the animation export
 };

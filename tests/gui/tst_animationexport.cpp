@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +68,28 @@ class AnimationExportTest : public QObject, protected WindowTestBench {
         r.duration = QString::number(duration);
         r.font = QString::number(font);
         return r;
+    }
+
+    // Scrolling messages at the slowest speed and the most passes: minutes of animation, seconds to
+    // play through and encode.
+    void addLongRows() {
+        for (int i = 0; i < 4; ++i)
+            add(QString("Défilement lent %1 ").arg(i) + QString(60, 'x'), 0, 255, 255, 255, 1);
+    }
+    // The whole list into the file, once the first progress is shown.
+    void startLongExport(const QString& file) {
+        dialogs->fileNames << file;
+        dialogs->saveChoices << 2; // the whole list
+        exportItem()->trigger();
+        QVERIFY(editor->animationExportRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->statusBar()->currentMessage().startsWith("Exportation de l'animation : "), 10000);
+        QVERIFY2(window->statusBar()->currentMessage().endsWith(" s jouées… (Echap : annuler)"),
+                 qPrintable(window->statusBar()->currentMessage()));
+    }
+    void exportAndWait() {
+        exportItem()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->animationExportRunning(), 20000);
     }
 
     // The file played tick for tick against the engine playing these rows from the time of export.
@@ -163,7 +187,7 @@ private slots:
 
         dialogs->fileNames << path("sign");
         if (picked >= 0) dialogs->saveChoices << picked;
-        exportItem()->trigger();
+        exportAndWait();
         QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('\n')));
         QCOMPARE(window->statusBar()->currentMessage(), "Animation : " + path("sign.gif") + " exportée");
         if (what == "edited")
@@ -176,28 +200,76 @@ private slots:
         QCOMPARE(editor->hasUnsavedChanges(), wasModified);
     }
 
-    // Escape during a long export stops it: no file, no error box, the status bar says so. The key
-    // is queued before the export starts, as one pressed while it runs would be.
-    void escapeStopsTheExport() {
-        for (int i = 0; i < 4; ++i)
-            add(QString("Fixe %1").arg(i), 4, 3, 1, 255, 1); // 17 s each
+    // A long export runs on its worker: the window answers meanwhile (a row is added, the preview
+    // plays), the progress shows in the status bar and the menu item waits for the export to end.
+    // Escape stops the export before the preview, writing nothing; a second Escape ends the preview.
+    void aLongExportLeavesTheWindowFree() {
+        addLongRows();
+        QAction* item = exportItem();
+        startLongExport(path("long.gif"));
+        QVERIFY(!item->isEnabled());
+
+        const int count = editor->ListView->topLevelItemCount();
+        fill("Pendant", 4, 3, 1, 15, 1);
+        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+        QCOMPARE(editor->ListView->topLevelItemCount(), count + 1);
+        editor->scriptPreviewClick();
+        QVERIFY(editor->scriptPreviewPlaying());
+        QVERIFY(editor->animationExportRunning());
+
         const borv::MessageRows before = editor->rows();
-        dialogs->fileNames << path("long.gif");
-        dialogs->saveChoices << 2; // the whole list
-        QCoreApplication::postEvent(editor->ListView, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
-        QCoreApplication::postEvent(editor->ListView, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, {}));
-        exportItem()->trigger();
-        QVERIFY(!QFile::exists(path("long.gif")));
-        QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->boxes.value(0).text));
+        QTest::keyClick(editor->ListView, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->animationExportRunning(), 10000);
         QCOMPARE(window->statusBar()->currentMessage(),
                  QString("Exportation de l'animation annulée : aucun fichier écrit"));
+        QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->texts().join('\n')));
+        QVERIFY(QDir(outDir->path()).isEmpty());
         QCOMPARE(editor->rows(), before);
+        QVERIFY(editor->scriptPreviewPlaying());
+        QVERIFY(item->isEnabled());
 
-        // Without Escape the same export is written whole.
-        dialogs->fileNames << path("long.gif");
-        dialogs->saveChoices << 2;
+        QTest::keyClick(editor->ListView, Qt::Key_Escape);
+        QVERIFY(!editor->scriptPreviewPlaying());
+
+        // The next export is written whole.
+        fill("Après", 4, 3, 1, 30, 1);
+        dialogs->fileNames << path("after.gif");
+        dialogs->saveChoices << 0;
+        exportAndWait();
+        checkGif(path("after.gif"), {row("Après", 4, 3, 1, 30, 1)});
+    }
+
+    // The export takes the list as it was asked for: rows changed while it runs are not in the file.
+    void theListAsItWasAsked() {
+        const borv::MessageRows rows{row("Avant", 4, 3, 1, 255, 1), row("Aussi", 5, 3, 1, 40, 1)};
+        for (const borv::MessageRow& r : rows)
+            add(r.text, int(QByteArray(borv::kModeLetters).indexOf(r.mode.toLatin1())), r.speed.toInt(),
+                r.passes.toInt(), r.duration.toInt(), r.font.toInt());
+        editor->ListView->clearSelection();
+        dialogs->fileNames << path("asked.gif");
+        dialogs->saveChoices << 1; // the whole list, nothing highlighted
         exportItem()->trigger();
-        checkGif(path("long.gif"), before);
+        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
+        QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
+        add("Ajouté", 0, 3, 1, 15, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->animationExportRunning(), 20000);
+        QCOMPARE(window->statusBar()->currentMessage(), "Animation : " + path("asked.gif") + " exportée");
+        checkGif(path("asked.gif"), rows);
+    }
+
+    // Quitting while an export runs: the window goes at once and the export with it, leaving no file.
+    void quittingStopsTheExport() {
+        addLongRows();
+        startLongExport(path("quit.gif"));
+        dialogs->answers << 2; // "Quitter quand même"
+        QVERIFY(window->close());
+        QElapsedTimer clock;
+        clock.start();
+        window.reset();
+        editor = nullptr;
+        // Played to its end the export takes many seconds, and would then fail on its size.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(QDir(outDir->path()).isEmpty());
     }
 
     // An existing file is replaced only on "Oui"; a file that cannot be written says so in the
@@ -214,12 +286,12 @@ private slots:
         dialogs->boxes.clear();
         dialogs->fileNames << path("old.gif");
         dialogs->answers << 0; // "Oui"
-        exportItem()->trigger();
+        exportAndWait();
         QVERIFY(readGif(readAll(path("old.gif"))).ok());
 
         dialogs->boxes.clear();
         dialogs->fileNames << path("nowhere/sign.gif");
-        exportItem()->trigger();
+        exportAndWait();
         QCOMPARE(dialogs->boxes.size(), 1);
         QCOMPARE(dialogs->boxes[0].caption, QString("Erreur"));
         QVERIFY2(dialogs->boxes[0].text.startsWith("L'animation n'a pas été exportée :\n") &&

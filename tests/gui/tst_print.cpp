@@ -4,6 +4,7 @@
 #include "core/base/seams.h"
 #include "core/print/printlayout.h"
 #include "editortest.h"
+#include "gui/editor/filecontroller.h"
 #include "signfoldertest.h"
 
 #include <QDir>
@@ -103,8 +104,8 @@ class PrintTest : public SignFolderTest<PrinterDialogs> {
     }
 
     void printToPdf(const QString& file) {
-        editor->printer->setOutputFormat(QPrinter::PdfFormat);
-        editor->printer->setOutputFileName(file);
+        editor->files->printer()->setOutputFormat(QPrinter::PdfFormat);
+        editor->files->printer()->setOutputFileName(file);
         dialogs->printAnswers << true;
         editor->printClick();
     }
@@ -309,7 +310,7 @@ private slots:
     // --- through the editor
 
     void emptyListIsRefused() {
-        editor->printer->setOutputFileName(path("empty.pdf"));
+        editor->files->printer()->setOutputFileName(path("empty.pdf"));
         editor->printClick();
         QCOMPARE(dialogs->printDialogs, 0);
         QCOMPARE(dialogs->boxes.size(), 1);
@@ -325,8 +326,8 @@ private slots:
 
     void cancelledDialogPrintsNothing() {
         fill(3);
-        editor->printer->setOutputFormat(QPrinter::PdfFormat);
-        editor->printer->setOutputFileName(path("cancelled.pdf"));
+        editor->files->printer()->setOutputFormat(QPrinter::PdfFormat);
+        editor->files->printer()->setOutputFileName(path("cancelled.pdf"));
         dialogs->printAnswers << false;
         editor->printClick();
         QCOMPARE(dialogs->printDialogs, 1);
@@ -335,12 +336,12 @@ private slots:
     }
 
     void printerStartsAt600DpiOnA4() {
-        const QPrinter* printer = editor->printer;
+        const QPrinter* printer = editor->files->printer();
         QVERIFY(printer);
         QCOMPARE(printer->resolution(), 600);
         QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
         QVERIFY(printer->fullPage());
-        QCOMPARE(editor->printScale, 10.0);
+        QCOMPARE(editor->files->printScale(), 10.0);
     }
 
     // 40 rows through the editor into a real PDF, read back page by page.
@@ -356,8 +357,8 @@ private slots:
         QCOMPARE(dialogs->printDialogs, 1);
         QVERIFY(QFile::exists(file));
         // Switching to a PDF file keeps what the editor set up.
-        QCOMPARE(editor->printer->resolution(), 600);
-        QVERIFY(editor->printer->fullPage());
+        QCOMPARE(editor->files->printer()->resolution(), 600);
+        QVERIFY(editor->files->printer()->fullPage());
 
         const QString info = run(pdfinfo, {file});
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
@@ -421,9 +422,9 @@ private slots:
         editor->printClick();
         QCOMPARE(dialogs->printDialogs, 2);
         QCOMPARE(dialogs->printers.size(), 2);
-        QVERIFY(dialogs->printers[0] == editor->printer);
+        QVERIFY(dialogs->printers[0] == editor->files->printer());
         QVERIFY(dialogs->printers[1] == dialogs->printers[0]);
-        QCOMPARE(editor->printer->outputFileName(), file);
+        QCOMPARE(editor->files->printer()->outputFileName(), file);
         QVERIFY(QFile::exists(file)); // printed again where the first dialog said
     }
 
@@ -460,8 +461,8 @@ private slots:
         os.isEmpty() ? qunsetenv("OS") : qputenv("OS", os);
 
         fill(38);
-        editor->printer->setResolution(dpi);
-        editor->printer->setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        editor->files->printer()->setResolution(dpi);
+        editor->files->printer()->setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
         const QString file = path(QString("page-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '-'));
         printToPdf(file);
 
@@ -479,7 +480,7 @@ private slots:
         QVERIFY2(qAbs(police - policeX) < 1.5, qPrintable(QString("Police at %1 pt").arg(police)));
         QVERIFY2(lowest < sheet.captured(2).toDouble(),
                  qPrintable(QString("text down to %1 pt").arg(lowest)));
-        QVERIFY(qAbs(editor->printScale - scale) < 1e-9);
+        QVERIFY(qAbs(editor->files->printScale() - scale) < 1e-9);
     }
 
     // A cell too long for its column is cut there with an ellipsis, measured on the device printed on.

@@ -9,11 +9,10 @@
 
 class TestEditor : public BorvQtDialog {
 public:
+    using BorvQtDialog::files;
     using BorvQtDialog::image;
     using BorvQtDialog::modified;
     using BorvQtDialog::parseImage;
-    using BorvQtDialog::printer;
-    using BorvQtDialog::printScale;
     using BorvQtDialog::renumberRows;
     using BorvQtDialog::setRows;
     using BorvQtDialog::tempTimer;

@@ -2,6 +2,7 @@
 // browser plays it) and compared dot for dot with the engine playing the same messages through the
 // whole-playlist preview.
 #include "core/base/seams.h"
+#include "core/display/animationexport.h"
 #include "core/display/animationpicture.h"
 #include "core/playlist/signtext.h"
 
@@ -11,8 +12,10 @@
 #include "testrows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>
@@ -168,6 +171,61 @@ private slots:
         if (QFileInfo(file).absoluteDir().exists()) QCOMPARE(readAll(file), QByteArray("old"));
         QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
                  QFileInfo(file).absoluteDir().exists() ? 1 : 0);
+    }
+
+    // On its worker: the same bytes as on the caller's thread, the ticks reported as they are played;
+    // a stop, or the object going, leaves what was at the name as it was.
+    void onAWorker_data() {
+        QTest::addColumn<QString>("end"); // "played", "cancelled", "destroyed"
+        QTest::newRow("played through") << "played";
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("destroyed while running") << "destroyed";
+    }
+    void onAWorker() {
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sign.gif");
+        writeFile(file, "old");
+        // Played through: 20 s of scrolling; stopped: hours of it, which would end on the size limit.
+        const borv::MessageRows rows =
+            end == "played"
+                ? borv::MessageRows{row("Un texte qui défile", 'D', 12, 4, 15, 1), row("x", 'P', 3, 1, 60, 3)}
+                : borv::MessageRows{row(QString(80, 'x'), 'D', 255, 255, 15, 1)};
+        borv::AnimationPictureOptions options;
+        options.at = kAt;
+        auto worker = std::make_unique<borv::AnimationExport>();
+        QSignalSpy progressed(worker.get(), &borv::AnimationExport::progressed);
+        QSignalSpy finished(worker.get(), &borv::AnimationExport::finished);
+        QVERIFY(worker->start(file, borv::previewMessages(rows), options));
+        QVERIFY(worker->running());
+        QVERIFY(!worker->start(file, borv::previewMessages(rows), options));
+
+        if (end == "played") {
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(finished.at(0).at(0).toString(), QString());
+            QCOMPARE(finished.at(0).at(1).toBool(), false);
+            QCOMPARE(readAll(file), borv::animationGif(borv::previewMessages(rows), options).bytes);
+            QVERIFY(progressed.size() > 0);
+            for (qsizetype i = 0; i < progressed.size(); ++i)
+                QCOMPARE(progressed.at(i).at(0).toLongLong(), 1024 * (i + 1));
+        } else {
+            QVERIFY(progressed.wait(10000));
+            QElapsedTimer clock;
+            clock.start();
+            if (end == "cancelled") {
+                worker->cancel();
+                QVERIFY(finished.wait(10000));
+                QVERIFY2(finished.at(0).at(0).toString().contains(file),
+                         qPrintable(finished.at(0).at(0).toString()));
+                QCOMPARE(finished.at(0).at(1).toBool(), true);
+            } else {
+                worker.reset();
+            }
+            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(readAll(file), QByteArray("old"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
+        if (worker) QVERIFY(!worker->running());
     }
 
     void theDefaultLimitIsOneHundredMegabytes() {
