@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSpinBox>
-#include <QTreeWidget>
 
 namespace {
 
@@ -37,15 +36,15 @@ void BorvQtDialog::exportAnimationClick() {
     choice.label = tr("Exporter :");
     QList<Export> kinds{Export::Edited};
     choice.entries << tr("le message en cours d'édition");
-    QTreeWidgetItem* chosen = chosenItem();
-    if (chosen) {
+    const int chosen = chosenRow();
+    if (chosen >= 0) {
         kinds << Export::Row;
-        choice.entries << tr("la ligne %1 de la liste").arg(chosen->text(borv::MessageRow::Item).trimmed());
+        choice.entries << tr("la ligne %1 de la liste").arg(playlist().row(chosen).item.trimmed());
         choice.chosen = 1;
     }
-    if (ListView->topLevelItemCount() > 0) {
+    if (!playlist().isEmpty()) {
         kinds << Export::List;
-        const int count = ListView->topLevelItemCount();
+        const int count = playlist().count();
         choice.entries
             << tr("toute la liste (%1)").arg(count == 1 ? tr("1 message") : tr("%1 messages").arg(count));
     }
@@ -60,7 +59,7 @@ void BorvQtDialog::exportAnimationClick() {
         messages << editedMessage();
         break;
     case Export::Row:
-        messages << borv::previewMessage(rowOf(chosen));
+        messages << borv::previewMessage(playlist().row(chosen));
         break;
     case Export::List:
         messages = borv::previewMessages(rows());

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidget>
 
 namespace {
 QString binaryFilter() {
@@ -74,7 +73,7 @@ void BorvQtDialog::readBinFile(const QString& name) {
 
 void BorvQtDialog::saveBinClick() {
     if (!settlePendingEdit()) return;
-    if (ListView->topLevelItemCount() == 0) {
+    if (playlist().isEmpty()) {
         Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
         return;
     }
@@ -100,7 +99,7 @@ void BorvQtDialog::saveBinClick() {
 }
 
 bool BorvQtDialog::refuseOverfullList() {
-    const QString refusal = borv::overfullListText(ListView->topLevelItemCount(), currentEepromType());
+    const QString refusal = playlist().overfullText();
     if (refusal.isEmpty()) return false;
     Dialogs::critical(this, refusal);
     return true;

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QTreeWidget>
 
 namespace {
 QString textFilter() {
@@ -37,7 +36,7 @@ void BorvQtDialog::importTextClick() {
 
 void BorvQtDialog::exportTextClick() {
     if (!settlePendingEdit()) return;
-    if (ListView->topLevelItemCount() == 0) {
+    if (playlist().isEmpty()) {
         Dialogs::critical(this, tr("Pas d'item dans la liste\n"));
         return;
     }
