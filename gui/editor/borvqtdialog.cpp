@@ -57,11 +57,11 @@ constexpr ModeFields kModeFields[borv::kModeCount] = {
 
 BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : BorvQtDialogBase(parent, name, modal, fl) {
+    list = new borv::PlaylistModel(nullptr, this);
+    listEditor = new ListEditor(this, list);
     modified = 0;
     comPortNumber = 1;
 
-    list = new borv::PlaylistModel(nullptr, this);
-    listEditor = new ListEditor(this, list);
     // Every change of the list, undone and redone ones too, reaches the recovery copy; every change
     // of its length the spin box of "Déplacer" and the memory meter.
     connect(list, &borv::PlaylistModel::edited, this, &BorvQtDialog::scheduleRecoveryCopy);

@@ -144,6 +144,7 @@ Qt::DropActions PlaylistItemModel::supportedDragActions() const {
     return Qt::MoveAction;
 }
 
+// A copy is what a drag proposes by default; the view takes either as a move of the row.
 Qt::DropActions PlaylistItemModel::supportedDropActions() const {
-    return Qt::MoveAction;
+    return Qt::MoveAction | Qt::CopyAction;
 }

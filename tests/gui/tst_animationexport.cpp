@@ -2,6 +2,7 @@
 // the edited message, the highlighted row or the whole list as a GIF in a temporary folder, read back
 // with giflib and played against the engine; the clock modes at the time of export; refusals.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "core/display/animationpicture.h"
 #include "core/playlist/signtext.h"
 #include "editortest.h"
@@ -20,7 +21,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -130,8 +131,8 @@ private slots:
                  (QStringList{"le message en cours d'édition", "toute la liste (2 messages)"}));
         QCOMPARE(dialogs->choicesShown[1].chosen, 0);
 
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
-        QVERIFY(editor->ListView->topLevelItem(1)->isSelected());
+        chooseRow(editor->ListView, 1);
+        QVERIFY(isRowSelected(editor->ListView, 1));
         exportItem()->trigger();
         QCOMPARE(dialogs->choicesShown[2].entries,
                  (QStringList{"le message en cours d'édition", "la ligne 1 de la liste",
@@ -156,7 +157,7 @@ private slots:
         for (const borv::MessageRow& r : rows)
             add(r.text, int(QByteArray(borv::kModeLetters).indexOf(r.mode.toLatin1())), r.speed.toInt(),
                 r.passes.toInt(), r.duration.toInt(), r.font.toInt());
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
+        chooseRow(editor->ListView, 1);
         fill("Édité", 3, 6, 2, 4, 2);
         const bool wasModified = editor->hasUnsavedChanges();
         const borv::MessageRows listBefore = editor->rows();
