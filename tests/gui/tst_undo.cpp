@@ -1,15 +1,15 @@
 // Undo and redo of the list from the Édition menu and its keys, and rows dragged to a new place:
 // the main window's real widgets, real files in a temporary folder and an emulated sign on COM1.
 #include "core/base/seams.h"
-#include "gui/editor/playlistitemmodel.h"
-#include "listview.h"
-#include "testrows.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "gui/editor/playlistitemmodel.h"
+#include "listview.h"
 #include "testfiles.h"
+#include "testrows.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -29,25 +29,9 @@
 
 namespace {
 
-borv::MessageRows numbered(QList<QStringList> columns) {
-    borv::MessageRows rows;
-    for (int i = 0; i < columns.size(); ++i) {
-        borv::MessageRow row;
-        row.item = borv::itemNumberText(i);
-        row.text = columns[i].value(0);
-        row.mode = columns[i].value(1, "D");
-        row.speed = columns[i].value(2, "3");
-        row.passes = columns[i].value(3, "1");
-        row.duration = columns[i].value(4, "15");
-        row.font = columns[i].value(5, "1");
-        rows << row;
-    }
-    return rows;
-}
-
 const borv::MessageRows kSaved =
-    numbered({{"Bonjour"}, {"Café 5 €", "F", "0", "1", "45"}, {"Fin", "C", "9", "1", "30", "3"}});
-const borv::MessageRows kOther = numbered({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
+    rowsFromColumns({{"Bonjour"}, {"Café 5 €", "F", "0", "1", "45"}, {"Fin", "C", "9", "1", "30", "3"}});
+const borv::MessageRows kOther = rowsFromColumns({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
 
 QByteArray imageFile(const borv::MessageRows& rows) {
     auto image = std::make_unique<borv::EepromImage>();
