@@ -19,7 +19,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstring>
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         if (!only.isEmpty() && only != c.name) continue;
         // Each case from the same start: a fresh credit line, the window shown, the timer running.
         if (window.editor->scriptPreviewPlaying()) window.editor->stopScriptPreview();
-        window.editor->ListView->clear();
+        window.editor->playlist().clear();
         window.showNormal();
         bare.stop();
         simu->timer()->start();

@@ -4,15 +4,17 @@
 #include "core/display/animationpicture.h"
 #include "core/display/playlistpreview.h"
 #include "core/playlist/messagerow.h"
+#include "core/playlist/playlistmodel.h"
 #include "gui/editor/messagelistview.h"
 #include "gui/editor/messagerowdelegate.h"
+#include "gui/editor/playlistitemmodel.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <vector>
 
 namespace {
@@ -54,11 +56,15 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The list as the editor lays it out: seven columns, the row pictures' delegate, 780 x 540 window.
+// The list as the editor lays it out: the playlist's seven columns, the row pictures' delegate,
+// 780 x 540 window.
 struct List {
-    QTreeWidget view;
+    borv::PlaylistModel playlist;
+    PlaylistItemModel model;
+    QTreeView view;
     explicit List(bool pictures) {
-        view.setColumnCount(borv::MessageRow::ColumnCount);
+        model.setPlaylist(&playlist);
+        view.setModel(&model);
         view.setUniformRowHeights(true);
         view.setRootIsDecorated(false);
         if (pictures) view.setItemDelegate(new MessageRowDelegate(&view));
@@ -68,14 +74,7 @@ struct List {
         QCoreApplication::processEvents();
     }
     void fill(const borv::MessageRows& rows) {
-        QList<QTreeWidgetItem*> items;
-        for (const borv::MessageRow& r : rows) {
-            auto* item = new QTreeWidgetItem;
-            for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
-                item->setText(c, r.column(c));
-            items << item;
-        }
-        view.addTopLevelItems(items);
+        playlist.appendRows(rows);
     }
 };
 

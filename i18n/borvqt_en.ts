@@ -49,24 +49,8 @@ Veuillez changer d&apos;EEPROM !</source>
 Please change the EEPROM!</translation>
     </message>
     <message>
-        <source>Voulez vous vraiment tout effacer sans sauvegarder !</source>
-        <translation>Do you really want to clear everything without saving?</translation>
-    </message>
-    <message>
-        <source>Effacer quand même</source>
-        <translation>Clear anyway</translation>
-    </message>
-    <message>
         <source>Enregister Binaire sous</source>
         <translation>Save Binary As</translation>
-    </message>
-    <message>
-        <source>Oui</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>Non</source>
-        <translation>No</translation>
     </message>
     <message>
         <source>Annuler</source>
@@ -338,34 +322,6 @@ or missing!</translation>
         <translation>Opening Port %1 Please wait ...</translation>
     </message>
     <message>
-        <source>Ajouter</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>OK / Update</source>
-        <translation>OK / Update</translation>
-    </message>
-    <message>
-        <source>Effacer</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Effacer Tout</source>
-        <translation>Clear All</translation>
-    </message>
-    <message>
-        <source>Monter</source>
-        <translation>Up</translation>
-    </message>
-    <message>
-        <source>Descendre</source>
-        <translation>Down</translation>
-    </message>
-    <message>
-        <source>Déplacer</source>
-        <translation>Move</translation>
-    </message>
-    <message>
         <source>Copie de secours impossible : %1</source>
         <translation>No recovery copy could be written: %1</translation>
     </message>
@@ -442,28 +398,6 @@ It is kept under the name %1.</translation>
     <message>
         <source>Lecture annulée : la liste n&apos;a pas été modifiée</source>
         <translation>Read cancelled: the list was not changed</translation>
-    </message>
-    <message>
-        <source>Le message est vide : l&apos;ajouter quand même ?</source>
-        <translation>The message is empty: add it anyway?</translation>
-    </message>
-    <message>
-        <source>Le message %1 a été modifié sans être appliqué à la liste.
-Appliquer la modification ?</source>
-        <translation>Message %1 was changed but the change was not applied to the list.
-Apply the change?</translation>
-    </message>
-    <message>
-        <source>Appliquer</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>Ignorer</source>
-        <translation>Ignore</translation>
-    </message>
-    <message>
-        <source>Dupliquer</source>
-        <translation>Duplicate</translation>
     </message>
     <message>
         <source>%1 / %2 messages (%3 %)</source>
@@ -1570,6 +1504,85 @@ the 8x8 font.&lt;/i&gt;&lt;/p&gt;
     <message>
         <source>dossier %1 impossible à créer</source>
         <translation>folder %1 cannot be created</translation>
+    </message>
+</context>
+<context>
+    <name>ListEditor</name>
+    <message>
+        <source>Nombre maximum de messages atteint.
+Veuillez changer d&apos;EEPROM !</source>
+        <translation>Maximum number of messages reached.
+Please change the EEPROM!</translation>
+    </message>
+    <message>
+        <source>Le message est vide : l&apos;ajouter quand même ?</source>
+        <translation>The message is empty: add it anyway?</translation>
+    </message>
+    <message>
+        <source>Oui</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Non</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ajouter</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>OK / Update</source>
+        <translation>OK / Update</translation>
+    </message>
+    <message>
+        <source>Le message %1 a été modifié sans être appliqué à la liste.
+Appliquer la modification ?</source>
+        <translation>Message %1 was changed but the change was not applied to the list.
+Apply the change?</translation>
+    </message>
+    <message>
+        <source>Appliquer</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Ignorer</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Dupliquer</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Effacer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Effacer Tout</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Voulez vous vraiment tout effacer sans sauvegarder !</source>
+        <translation>Do you really want to clear everything without saving?</translation>
+    </message>
+    <message>
+        <source>Effacer quand même</source>
+        <translation>Clear anyway</translation>
+    </message>
+    <message>
+        <source>Monter</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Descendre</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Déplacer</source>
+        <translation>Move</translation>
     </message>
 </context>
 <context>

@@ -5,9 +5,11 @@
 #include "core/playlist/recoverycopy.h"
 #include "core/playlist/signtext.h"
 #include "gui/editor/filecontroller.h"
+#include "gui/editor/listeditor.h"
 #include "gui/editor/messagelistview.h"
 #include "gui/editor/messagerowdelegate.h"
 #include "gui/editor/messagetextedit.h"
+#include "gui/editor/playlistitemmodel.h"
 #include "gui/editor/scriptpreview.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/simuborvane.h"
@@ -25,7 +27,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUndoStack>
 
 namespace {
@@ -53,37 +55,20 @@ constexpr ModeFields kModeFields[borv::kModeCount] = {
     {false, false, true}, {true, false, true},
 };
 
-// The list may show a text shortened: the row's tool tip holds it whole.
-void setRowText(QTreeWidgetItem* item, const QString& text) {
-    item->setText(borv::MessageRow::Text, text);
-    for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
-        item->setToolTip(c, text);
-}
-
-QTreeWidgetItem* newItem(const borv::MessageRow& row) {
-    auto* item = new QTreeWidgetItem();
-    item->setFlags(MessageListView::kRowFlags);
-    for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
-        item->setText(c, row.column(c));
-    setRowText(item, row.text);
-    return item;
-}
-
 } // namespace
 
 BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : BorvQtDialogBase(parent, name, modal, fl) {
+    list = new borv::PlaylistModel(nullptr, this);
+    listEditor = new ListEditor(this, list);
     modified = 0;
     comPortNumber = 1;
 
-    history = new QUndoStack(this);
-    history->setUndoLimit(100);
-    // Undo and redo bring back a list as it was: saved when it is the list last saved or loaded.
-    connect(history, &QUndoStack::indexChanged, this, [this] {
-        if (recordingEdit) return;
-        modified = history->isClean() ? 0 : 1;
-        scheduleRecoveryCopy();
-    });
+    // Every change of the list, undone and redone ones too, reaches the recovery copy; every change
+    // of its length the spin box of "Déplacer" and the memory meter.
+    connect(list, &borv::PlaylistModel::edited, this, &BorvQtDialog::scheduleRecoveryCopy);
+    connect(listModel, &PlaylistItemModel::changeEnded, this, &BorvQtDialog::updateMemoryMeter);
+    connect(cmbEEprom, &QComboBox::currentIndexChanged, list, &borv::PlaylistModel::setEepromType);
     recovery = std::make_unique<borv::RecoveryCopy>();
     recoveryTimer = new QTimer(this);
     recoveryTimer->setSingleShot(true);
@@ -93,14 +78,6 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     if (auto* view = qobject_cast<MessageListView*>(ListView))
         connect(view, &MessageListView::rowDropped, this, &BorvQtDialog::rowDropped);
     connect(lineText, &MessageTextEdit::pasteShortened, this, &BorvQtDialog::pasteShortened);
-    // A row that goes takes its unapplied edit with it; a move keeps it (upClick, downClick).
-    connect(ListView->model(), &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { loadedItem = nullptr; });
-    connect(ListView->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                const int row = ListView->indexOfTopLevelItem(loadedItem);
-                if (!parent.isValid() && row >= first && row <= last) loadedItem = nullptr;
-            });
 
     txtVled->setText(tr("T°C=??.?°C"));
 
@@ -170,17 +147,16 @@ BorvQtDialog::~BorvQtDialog() {
     // An animation export still running stops at once and writes nothing.
     delete files;
     files = nullptr;
-    // The history goes first: clearing itself, it reports changes that must not reach an editor
-    // already half destroyed.
-    history->disconnect(this);
-    delete history;
-    history = nullptr;
-    // The list's model is destroyed with the base's widgets and reports its rows going.
-    ListView->model()->disconnect(this);
+    // The playlist and its history go first: emptied as they go, they would report changes that
+    // must not reach an editor already half destroyed.
+    listModel->disconnect(this);
+    listModel->setPlaylist(nullptr);
+    list->disconnect(this);
+    delete listEditor;
+    listEditor = nullptr;
     // A normal end: nothing is left to recover, whether the list was saved or given up.
     recoveryTimer->stop();
     recovery->remove();
-    // Before the list goes: emptied as it is destroyed, it would report an edit.
     if (scriptPreview) scriptPreview->stop();
     // No window is left to show it in: said on the standard error, where a quit is seen.
     if (QString problem; !saveSettings(&problem))
@@ -192,6 +168,8 @@ BorvQtDialog::~BorvQtDialog() {
     session = nullptr;
     comPort.closePort();
     delete simulator;
+    delete list;
+    list = nullptr;
 }
 
 void BorvQtDialog::setSimulatorLabel(QLabel* label) {
@@ -218,27 +196,15 @@ void BorvQtDialog::setListEditingEnabled(bool on) {
 }
 
 borv::MessageRows BorvQtDialog::rows() const {
-    borv::MessageRows result;
-    const int count = ListView->topLevelItemCount();
-    result.reserve(count);
-    for (int i = 0; i < count; ++i)
-        result << rowOf(ListView->topLevelItem(i));
-    return result;
+    return list->rows();
 }
 
-borv::MessageRow BorvQtDialog::rowOf(const QTreeWidgetItem* item) {
-    borv::MessageRow row;
-    for (int c = 0; c < borv::MessageRow::ColumnCount; ++c)
-        row.setColumn(c, item->text(c));
-    return row;
+QUndoStack* BorvQtDialog::undoStack() const {
+    return list->undoStack();
 }
 
 void BorvQtDialog::setRows(const borv::MessageRows& newRows) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(newRows.size());
-    for (const borv::MessageRow& row : newRows)
-        items << newItem(row);
-    ListView->addTopLevelItems(items);
+    list->appendRows(newRows);
 }
 
 void BorvQtDialog::replaceRows(const borv::MessageRows& newRows, int eepromType) {
@@ -249,9 +215,7 @@ void BorvQtDialog::replaceRows(const borv::MessageRows& newRows, int eepromType)
 }
 
 QString BorvQtDialog::editedText() const {
-    QString text = lineText->toPlainText();
-    text.remove(QChar('\n'));
-    return text;
+    return listEditor->editedText();
 }
 
 int BorvQtDialog::currentEepromType() const {
@@ -259,258 +223,83 @@ int BorvQtDialog::currentEepromType() const {
 }
 
 char BorvQtDialog::currentModeLetter() const {
-    const int mode = cmbMode->currentIndex();
-    return mode >= 0 && mode < borv::kModeCount ? borv::kModeLetters[mode] : '\0';
-}
-
-void BorvQtDialog::writeFieldsToItem(QTreeWidgetItem* item) const {
-    const char mode = currentModeLetter();
-    item->setText(borv::MessageRow::Mode, mode ? QString(QChar(mode)) : QString());
-    item->setText(borv::MessageRow::Speed, QString::number(spinSpeed->value()));
-    item->setText(borv::MessageRow::Passes, QString::number(spinPassages->value()));
-    item->setText(borv::MessageRow::Duration, QString::number(spinDuree->value()));
-    item->setText(borv::MessageRow::Font, QString::number(cmbFont->currentIndex()));
-}
-
-bool BorvQtDialog::refuseFullList() {
-    if (ListView->topLevelItemCount() < borv::maxMessages(currentEepromType())) return false;
-    Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
-    return true;
-}
-
-void BorvQtDialog::addClick() {
-    if (refuseFullList()) return;
-    if (!acceptEmptyText()) return;
-    const ListEdit edit(this, tr("Ajouter"));
-    const QString text = editedText();
-    if (text != lineText->toPlainText()) lineText->setPlainText(text);
-
-    auto* item = new QTreeWidgetItem();
-    item->setFlags(MessageListView::kRowFlags);
-    item->setText(borv::MessageRow::Item, borv::itemNumberText(ListView->topLevelItemCount()));
-    setRowText(item, text);
-    writeFieldsToItem(item);
-    ListView->addTopLevelItem(item);
-    // The fields are the new row's: highlighting it is no change of row to ask about.
-    loadedItem = item;
-    loadedForm = formState();
-    ListView->setCurrentItem(item);
-    renumberRows();
-    modified = 1;
-}
-
-QTreeWidgetItem* BorvQtDialog::chosenItem() const {
-    // A click below the rows takes the highlight off and leaves the toolkit's current row where
-    // it was: only a highlighted row is the user's choice.
-    QTreeWidgetItem* item = ListView->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    return listEditor->currentModeLetter();
 }
 
 int BorvQtDialog::chosenRow() const {
-    return ListView->indexOfTopLevelItem(chosenItem());
+    return listEditor->chosenRow();
 }
 
-void BorvQtDialog::okClick() {
-    QTreeWidgetItem* item = chosenItem();
-    if (!item) return;
-    if (!acceptEmptyText()) return;
-    applyFieldsTo(item);
-}
-
-void BorvQtDialog::applyFieldsTo(QTreeWidgetItem* item) {
-    const ListEdit edit(this, tr("OK / Update"));
-    const QString text = editedText();
-    setRowText(item, text);
-    if (text != lineText->toPlainText()) lineText->setPlainText(text);
-    writeFieldsToItem(item);
-    modified = 1;
-    loadedItem = item;
-    loadedForm = formState();
-}
-
-bool BorvQtDialog::acceptEmptyText() {
-    if (!editedText().trimmed().isEmpty()) return true;
-    return Dialogs::warn(this, tr("Le message est vide : l'ajouter quand même ?"), {tr("Oui"), tr("Non")}, 1,
-                         1) == 0;
-}
-
-BorvQtDialog::FormState BorvQtDialog::formState() const {
-    return {editedText(),          currentModeLetter(), spinSpeed->value(),
-            spinPassages->value(), spinDuree->value(),  cmbFont->currentIndex()};
+bool BorvQtDialog::refuseFullList() {
+    return listEditor->refuseFullList();
 }
 
 bool BorvQtDialog::editPending() const {
-    return loadedItem && chosenItem() == loadedItem && formState() != loadedForm;
-}
-
-int BorvQtDialog::askAboutEdit(QTreeWidgetItem* row) {
-    const int answer = Dialogs::warn(this,
-                                     tr("Le message %1 a été modifié sans être appliqué à la liste.\n"
-                                        "Appliquer la modification ?")
-                                         .arg(row->text(borv::MessageRow::Item).trimmed()),
-                                     {tr("Appliquer"), tr("Ignorer"), tr("Annuler")}, 0, 2);
-    if (answer == 0) {
-        applyFieldsTo(row);
-    } else if (answer == 1) {
-        // Left as it is, by the user's choice: not asked again for this edit.
-        loadedForm = formState();
-    }
-    return answer;
+    return listEditor->editPending();
 }
 
 bool BorvQtDialog::settlePendingEdit() {
-    if (!editPending()) return true;
-    return askAboutEdit(loadedItem) != 2;
+    return listEditor->settlePendingEdit();
+}
+
+void BorvQtDialog::addClick() {
+    listEditor->add();
+}
+
+void BorvQtDialog::okClick() {
+    listEditor->ok();
 }
 
 void BorvQtDialog::duplicateClick() {
-    QTreeWidgetItem* item = chosenItem();
-    if (!item) return;
-    if (refuseFullList()) return;
-    if (!settlePendingEdit()) return;
-    const ListEdit edit(this, tr("Dupliquer"));
-    auto* copy = item->clone();
-    ListView->insertTopLevelItem(ListView->indexOfTopLevelItem(item) + 1, copy);
-    // The copy is highlighted and its fields loaded; an edit of the row was settled above.
-    ListView->setCurrentItem(copy);
-    renumberRows();
-    modified = 1;
+    listEditor->duplicate();
 }
 
 void BorvQtDialog::deleteClick() {
-    QTreeWidgetItem* item = chosenItem();
-    if (!item) return;
-    const ListEdit edit(this, tr("Effacer"));
-    delete item;
-    renumberRows();
-    modified = 1;
+    listEditor->remove();
 }
 
 void BorvQtDialog::delAllClick() {
-    const ListEdit edit(this, tr("Effacer Tout"));
-    if (modified) {
-        switch (Dialogs::askToSave(this, tr("Voulez vous vraiment tout effacer sans sauvegarder !"),
-                                   tr("Effacer quand même"))) {
-        case 0:
-            saveBinClick();
-            if (modified) return;
-            break;
-        case 2:
-            break;
-        default:
-            return;
-        }
-    }
-    ListView->clear();
-    modified = 0;
-    renumberRows();
+    listEditor->clear();
 }
 
 void BorvQtDialog::upClick() {
-    QTreeWidgetItem* item = chosenItem();
-    if (!item) return;
-    const int index = ListView->indexOfTopLevelItem(item);
-    if (index <= 0) return;
-    const ListEdit edit(this, tr("Monter"));
-    {
-        // A move is no change of selection: the edit fields keep what the user typed.
-        const QSignalBlocker quiet(ListView);
-        QTreeWidgetItem* const loaded = loadedItem;
-        ListView->takeTopLevelItem(index);
-        ListView->insertTopLevelItem(index - 1, item);
-        ListView->setCurrentItem(item);
-        loadedItem = loaded;
-    }
-    renumberRows();
-    modified = 1;
+    listEditor->up();
 }
 
 void BorvQtDialog::downClick() {
-    QTreeWidgetItem* item = chosenItem();
-    const int count = ListView->topLevelItemCount();
-    if (!item || count < 2) return;
-    const ListEdit edit(this, tr("Descendre"));
-    const int index = ListView->indexOfTopLevelItem(item);
-    if (index < count - 1) {
-        const QSignalBlocker quiet(ListView);
-        QTreeWidgetItem* const loaded = loadedItem;
-        ListView->takeTopLevelItem(index);
-        ListView->insertTopLevelItem(index + 1, item);
-        ListView->setCurrentItem(item);
-        loadedItem = loaded;
-    }
-    renumberRows();
-    modified = 1;
+    listEditor->down();
 }
 
 void BorvQtDialog::moveClick() {
-    QTreeWidgetItem* item = chosenItem();
-    if (!item || ListView->topLevelItemCount() < 2) return;
-    const ListEdit edit(this, tr("Déplacer"));
-    const int from = item->text(borv::MessageRow::Item).trimmed().toInt();
-    const int to = spinMove->value();
-    for (int step = from; step > to; --step)
-        upClick();
-    for (int step = from; step < to; ++step)
-        downClick();
+    listEditor->move();
+}
+
+void BorvQtDialog::rowDropped(int from, int to) {
+    listEditor->rowDropped(from, to);
+}
+
+void BorvQtDialog::itemChanged(int row) {
+    // The view may still report a row while the editor is taken down.
+    if (listEditor) listEditor->itemChanged(row);
 }
 
 void BorvQtDialog::renumberRows() {
-    const int count = ListView->topLevelItemCount();
-    for (int i = 0; i < count; ++i)
-        ListView->topLevelItem(i)->setText(borv::MessageRow::Item, borv::itemNumberText(i));
-    // The toolkit would lower the minimum to meet a maximum below it; the range stays 0..0 instead.
-    const int maximum = qMax(count - 1, spinMove->minimum());
-    spinMove->setMaximum(maximum);
-    if (spinMove->value() > maximum) spinMove->setValue(maximum);
+    listEditor->fitMoveRange();
     updateMemoryMeter();
 }
 
 void BorvQtDialog::updateMemoryMeter() {
-    const int type = currentEepromType();
-    const int count = ListView->topLevelItemCount();
-    const int percent = borv::eepromFillPercent(count, type);
+    const int count = list->count();
+    const int percent = list->fillPercent();
     const auto meter = [this](int rows, int room, int used) {
         return tr("%1 / %2 messages (%3 %)").arg(rows).arg(room).arg(used);
     };
-    txtMemory->setText(meter(count, borv::maxMessages(type), percent));
+    txtMemory->setText(meter(count, list->room(), percent));
     // As wide as its widest text from the start: the window does not widen as the row count, the
     // type's room or the percentage gain a digit.
     txtMemory->setMinimumWidth(txtMemory->fontMetrics().horizontalAdvance(meter(888, 888, 888)) +
                                2 * txtMemory->margin());
     txtMemory->setToolTip(tr("EEPROM %1 pleine à %2 %").arg(cmbEEprom->currentText()).arg(percent));
-}
-
-void BorvQtDialog::itemChanged(QTreeWidgetItem* item) {
-    // The list reports no row when it is emptied; the fields keep what they show.
-    if (!item) return;
-    if (item != loadedItem && loadedItem && ListView->indexOfTopLevelItem(loadedItem) >= 0 &&
-        formState() != loadedForm) {
-        QTreeWidgetItem* const from = loadedItem;
-        if (askAboutEdit(from) == 2) {
-            // Back to the row being edited, once the click that chose the other one is over.
-            QMetaObject::invokeMethod(
-                this,
-                [this, from] {
-                    if (ListView->indexOfTopLevelItem(from) < 0) return;
-                    const QSignalBlocker quiet(ListView);
-                    ListView->setCurrentItem(from);
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-    }
-    lineText->setPlainText(item->text(borv::MessageRow::Text));
-    const QString mode = item->text(borv::MessageRow::Mode);
-    setItemModeToCombo(mode.isEmpty() ? '\0' : char(mode.at(0).unicode() & 0xFF));
-    spinSpeed->setValue(item->text(borv::MessageRow::Speed).toInt());
-    spinPassages->setValue(item->text(borv::MessageRow::Passes).toInt());
-    spinDuree->setValue(item->text(borv::MessageRow::Duration).toInt());
-    const int font = item->text(borv::MessageRow::Font).toInt();
-    if (font >= 0 && font < cmbFont->count()) cmbFont->setCurrentIndex(font);
-    textChanged();
-    loadedItem = item;
-    loadedForm = formState();
 }
 
 void BorvQtDialog::setItemModeToCombo(char mode) {
@@ -530,61 +319,10 @@ void BorvQtDialog::modeActivated(int index) {
     spinDuree->setEnabled(kModeFields[index].duration);
 }
 
-// ---- The history of the list
-
-BorvQtDialog::ListEdit::ListEdit(BorvQtDialog* editor, const QString& name) : editor(editor) {
-    if (editor->editDepth++ > 0) return;
-    editor->editName = name;
-    editor->editStart = editor->listState();
-}
-
-BorvQtDialog::ListEdit::~ListEdit() {
-    if (--editor->editDepth > 0) return;
-    borv::PlaylistState after = editor->listState();
-    editor->recordingEdit = true;
-    if (after.rows != editor->editStart.rows)
-        editor->history->push(new borv::PlaylistChange(
-            editor->editName, std::move(editor->editStart), std::move(after),
-            [e = editor](const borv::PlaylistState& state) { e->applyListState(state); }));
-    // Clearing and loading leave the list as saved: undo comes back to "saved" here.
-    if (!editor->modified) editor->history->setClean();
-    editor->recordingEdit = false;
-    editor->scheduleRecoveryCopy();
-}
-
-borv::PlaylistState BorvQtDialog::listState() const {
-    return {rows(), ListView->indexOfTopLevelItem(chosenItem())};
-}
-
-void BorvQtDialog::applyListState(const borv::PlaylistState& state) {
-    {
-        const QSignalBlocker quiet(ListView);
-        ListView->clear();
-        setRows(state.rows);
-        if (QTreeWidgetItem* current = ListView->topLevelItem(state.current))
-            ListView->setCurrentItem(current);
-    }
-    // The fields keep what they show, and belong to no row now.
-    loadedItem = nullptr;
-    renumberRows();
-}
-
 void BorvQtDialog::listSaved() {
-    modified = 0;
-    history->setClean();
+    list->markSaved();
     recoveryTimer->stop();
     recovery->remove();
-}
-
-void BorvQtDialog::rowDropped(int from, int to) {
-    QTreeWidgetItem* item = ListView->topLevelItem(from);
-    if (!item || to < 0 || to >= ListView->topLevelItemCount()) return;
-    {
-        const QSignalBlocker quiet(ListView);
-        ListView->setCurrentItem(item);
-    }
-    spinMove->setValue(to);
-    moveClick();
 }
 
 // ---- The recovery copy
@@ -596,7 +334,7 @@ void BorvQtDialog::scheduleRecoveryCopy() {
 void BorvQtDialog::writeRecoveryCopy() {
     recoveryTimer->stop();
     // An empty list has nothing to lose.
-    if (!modified || ListView->topLevelItemCount() == 0) {
+    if (!modified || list->isEmpty()) {
         recovery->remove();
         return;
     }
@@ -631,7 +369,7 @@ void BorvQtDialog::parseImage(const borv::EepromImage& source) {
 }
 
 bool BorvQtDialog::refuseOverfullList() {
-    const QString refusal = borv::overfullListText(ListView->topLevelItemCount(), currentEepromType());
+    const QString refusal = playlist().overfullText();
     if (refusal.isEmpty()) return false;
     Dialogs::critical(this, refusal);
     return true;

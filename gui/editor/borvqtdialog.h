@@ -1,14 +1,14 @@
 #pragma once
-// The editor: the playlist (the rows of the list view, there is no other copy), the editing
-// operations, the preview and the sign link; the files, the printout and the animation export are
-// its FileController's (filecontroller.h). One .cpp per subsystem: borvqtdialog.cpp (the list),
-// borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_transfer.cpp,
-// borvqtdialog_signcommands.cpp.
+// The editor: the playlist (the core's model, which the list view shows) and its editing (the list
+// editor), the preview and the sign link; the files, the printout and the animation export are its
+// FileController's (filecontroller.h). One .cpp per subsystem: borvqtdialog.cpp (the list,
+// delegating to ListEditor), borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp,
+// borvqtdialog_transfer.cpp, borvqtdialog_signcommands.cpp.
 
 #include "core/display/playlistpreview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
-#include "core/playlist/playlistchange.h"
+#include "core/playlist/playlistmodel.h"
 #include "core/sign/settingsfile.h"
 #include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
@@ -26,6 +26,7 @@ class QPainter;
 class QPrinter;
 class QStatusBar;
 class QTimer;
+class ListEditor;
 class QUndoStack;
 class ScriptPreview;
 class SimuBorvane;
@@ -60,7 +61,13 @@ public:
     // The tool-bar label on which the simulator draws the sign.
     void setSimulatorLabel(QLabel* label);
 
-    bool hasUnsavedChanges() const { return modified != 0; }
+    bool hasUnsavedChanges() const { return modified; }
+
+    // The playlist the list view shows and the editing operations change.
+    borv::PlaylistModel& playlist() const { return *list; }
+    // The current row when it is highlighted, -1 for none: what "OK / Update", "Effacer",
+    // "Test Item" and the moves act on.
+    int chosenRow() const;
 
     // The edit fields differ from the highlighted row they were loaded from.
     bool editPending() const;
@@ -84,6 +91,18 @@ public:
 
     // The list's rows as values, first to last.
     borv::MessageRows rows() const;
+    // Into the emptied list: rows counted for an EEPROM type, which becomes the chosen one.
+    void replaceRows(const borv::MessageRows& rows, int eepromType);
+    // Replaces the rows with the messages of an image, after the clearing question.
+    void parseImage(const borv::EepromImage& source);
+    // After a successful save: this list is the saved one, and needs no recovery copy.
+    void listSaved();
+    // True, after saying why, when the list holds more rows than the current EEPROM type: such a
+    // list may be neither saved nor written to the sign.
+    bool refuseOverfullList();
+    int currentEepromType() const;
+    // The message of the edit fields as the simulator plays it.
+    borv::PreviewMessage editedMessage();
 
     // The printer the editor keeps for the run, as it starts.
     static QPrinter* createPrinter();
@@ -94,7 +113,7 @@ public:
     void cancelAnimationExport();
 
     // The list's history: every change of the list, undone and redone from the Édition menu.
-    QUndoStack* undoStack() const { return history; }
+    QUndoStack* undoStack() const;
     // At start: offers to restore the copy of a list left by a session that did not end normally.
     void offerRecoveryCopy();
     // The recovery copy follows a change of the list this late, so that a burst of changes is
@@ -133,7 +152,7 @@ public slots:
     virtual void setItemModeToCombo(char mode);
     void cmbFontActivated(int index) override;
     void textChanged() override;
-    void itemChanged(QTreeWidgetItem* item) override;
+    void itemChanged(int row) override;
     void upClick() override;
     void downClick() override;
     void moveClick() override;
@@ -151,22 +170,25 @@ signals:
 protected:
     // Makes the list operations done while it lives one change of the history, under the name of
     // the outermost one ("Déplacer" of its steps, "Charger BIN" of the clearing before it).
-    class ListEdit {
+    class ListEdit : public borv::PlaylistModel::Edit {
     public:
-        ListEdit(BorvQtDialog* editor, const QString& name);
-        ~ListEdit();
-        ListEdit(const ListEdit&) = delete;
-        ListEdit& operator=(const ListEdit&) = delete;
+        ListEdit(BorvQtDialog* editor, const QString& name) : Edit(editor->playlist(), name) {}
+    };
+    // The unsaved-changes flag, which the playlist keeps; read and set as a flag of the editor.
+    class UnsavedFlag {
+    public:
+        explicit UnsavedFlag(const BorvQtDialog* editor) : editor(editor) {}
+        UnsavedFlag(const UnsavedFlag&) = delete;
+        UnsavedFlag& operator=(int on) {
+            editor->playlist().setModified(on != 0);
+            return *this;
+        }
+        operator bool() const { return editor->playlist().isModified(); }
 
     private:
-        BorvQtDialog* editor;
+        const BorvQtDialog* editor;
     };
 
-    borv::PlaylistState listState() const;
-    // Puts the list back as it was; the edit fields keep what they show.
-    void applyListState(const borv::PlaylistState& state);
-    // After a successful save: this list is the saved one, and needs no recovery copy.
-    void listSaved();
     void scheduleRecoveryCopy();
     void writeRecoveryCopy();
     // A row dragged to a new place moves as "Déplacer" moves it.
@@ -174,39 +196,21 @@ protected:
 
     // The image buffer from the rows.
     void buildImage();
-    // Replaces the rows with the messages of an image, after the clearing question.
-    void parseImage(const borv::EepromImage& source);
 
+    // The spin box of "Déplacer" and the memory meter after the rows; the rows are always numbered.
     void renumberRows();
-    // Replaces the list with these rows (numbered as given), in order.
+    // These rows after the list's, as a load puts them.
     void setRows(const borv::MessageRows& rows);
-    // Into the emptied list: rows counted for an EEPROM type, which becomes the chosen one.
-    void replaceRows(const borv::MessageRows& rows, int eepromType);
     // The text of lineText without its line breaks.
     QString editedText() const;
     // That text in sign codes for the current font, or "Erreur Texte Vide" when nothing is left.
     QByteArray editedSignCodes();
-    // The message of the edit fields as the simulator plays it.
-    borv::PreviewMessage editedMessage();
     // Ends the playing of the list, if it plays; true when it did.
     bool endScriptPreview();
     // The letter of cmbMode's current entry, 0 for none.
     char currentModeLetter() const;
-    // The current row when it is highlighted, else none: what "OK / Update", "Effacer", "Test Item"
-    // and the moves act on.
-    QTreeWidgetItem* chosenItem() const;
-    // The position of chosenItem(), -1 for none.
-    int chosenRow() const;
-    // Columns 2 to 6 from the edit fields.
-    void writeFieldsToItem(QTreeWidgetItem* item) const;
-    int currentEepromType() const;
-    // True, after saying why, when the list holds more rows than the current EEPROM type: such a
-    // list may be neither saved nor written to the sign.
-    bool refuseOverfullList();
     // True, after saying so, when the list holds as many rows as the EEPROM type can: no row is added.
     bool refuseFullList();
-    // The row a list item shows.
-    static borv::MessageRow rowOf(const QTreeWidgetItem* item);
     // At start-up: opens the port of the settings ("COM<n>", or the device chosen); shows the error
     // box when it fails.
     void openComPort();
@@ -246,20 +250,6 @@ protected:
     // Writes the settings at once, and says in the status bar when that failed.
     void storeSettings();
 
-    // What the edit fields show, to tell an edit from the row it was loaded from.
-    struct FormState {
-        QString text;
-        char mode = 0;
-        int speed = 0, passes = 0, duration = 0, font = 0;
-        bool operator==(const FormState&) const = default;
-    };
-    FormState formState() const;
-    // The fields into the row, as "OK / Update" does.
-    void applyFieldsTo(QTreeWidgetItem* item);
-    // "Appliquer" (0), "Ignorer" (1) or "Annuler" (2) for the edit not applied to this row.
-    int askAboutEdit(QTreeWidgetItem* row);
-    // True when the text is not empty, or the user wants the empty message all the same.
-    bool acceptEmptyText();
     // Under the typed text, what the sign will not show of it, with the reason in the tool tip and
     // the status bar.
     void markUnshownCharacters(const QString& typed, int font);
@@ -269,19 +259,14 @@ protected:
     // A paste was shortened to the text limit.
     void pasteShortened(int leftOut);
 
-    int modified = 0; // the unsaved-changes flag
+    borv::PlaylistModel* list = nullptr; // a child
+    ListEditor* listEditor = nullptr;
+    UnsavedFlag modified{this};
 
-    QTreeWidgetItem* loadedItem = nullptr; // the row the fields were last loaded from or applied to
-    FormState loadedForm;
     QString unshownStatus; // the status text last shown for characters the sign does not show
     QString textToolTip;   // the text field's own tool tip
 
-    // Undo and the recovery copy.
-    QUndoStack* history = nullptr;
-    int editDepth = 0;
-    QString editName;
-    borv::PlaylistState editStart;
-    bool recordingEdit = false;
+    // The recovery copy.
     QTimer* recoveryTimer = nullptr;
     std::unique_ptr<borv::RecoveryCopy> recovery;
     QString recoveryProblem; // the last failure told, so that it is told once

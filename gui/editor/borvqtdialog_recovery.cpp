@@ -5,7 +5,6 @@
 #include "gui/widgets/dialogs.h"
 
 #include <QComboBox>
-#include <QTreeWidget>
 
 void BorvQtDialog::offerRecoveryCopy() {
     const std::unique_ptr<borv::LeftCopy> left = borv::LeftCopy::claim();

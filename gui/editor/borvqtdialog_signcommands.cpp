@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <memory>
 

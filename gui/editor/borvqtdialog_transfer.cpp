@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 using Pass = borv::SignTransfer::Pass;
 using Status = borv::SignTransfer::Status;
@@ -180,6 +179,6 @@ void BorvQtDialog::cmbEEPROM(int) {
     LCDmessage->display(maximum);
     updateMemoryMeter();
     showStatus(tr("EEPROM type %1").arg(cmbEEprom->currentText()), 3000);
-    if (ListView->topLevelItemCount() > maximum)
+    if (playlist().count() > maximum)
         Dialogs::inform(this, tr("Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"));
 }

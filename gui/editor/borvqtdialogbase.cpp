@@ -2,6 +2,7 @@
 
 #include "gui/editor/messagelistview.h"
 #include "gui/editor/messagetextedit.h"
+#include "gui/editor/playlistitemmodel.h"
 #include "gui/editor/portcombobox.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLCDNumber>
 #include <QProgressBar>
@@ -19,7 +21,7 @@
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,7 +91,8 @@ protected:
         QStyleOptionButton label = option;
         label.rect = rect().adjusted(frame + 1, frame, -frame - 1, -frame);
         QFont narrower = font();
-        for (int stretch = 95; stretch >= 70 && QFontMetrics(narrower).horizontalAdvance(text()) > label.rect.width();
+        for (int stretch = 95;
+             stretch >= 70 && QFontMetrics(narrower).horizontalAdvance(text()) > label.rect.width();
              stretch -= 5)
             narrower.setStretch(stretch);
         painter.setFont(narrower);
@@ -108,7 +111,9 @@ protected:
 class ReachingItem : public QWidgetItem {
 public:
     ReachingItem(QWidget* widget, int reach) : QWidgetItem(widget), reach(reach) {}
-    void setGeometry(const QRect& cell) override { QWidgetItem::setGeometry(cell.adjusted(-reach, 0, reach, 0)); }
+    void setGeometry(const QRect& cell) override {
+        QWidgetItem::setGeometry(cell.adjusted(-reach, 0, reach, 0));
+    }
 
 private:
     int reach;
@@ -144,7 +149,9 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     ListView->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView->setAllColumnsShowFocus(true);
     ListView->setUniformRowHeights(true);
-    ListView->setColumnCount(7);
+    ListView->setItemsExpandable(false);
+    listModel = new PlaylistItemModel(ListView);
+    ListView->setModel(listModel);
     ListView->header()->setSectionsClickable(false);
     ListView->header()->setSectionsMovable(false);
     // The user sizes the columns. "Message" takes what the others leave until then, so that a long
@@ -323,7 +330,7 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     languageChange();
-    for (int column = 0; column < ListView->columnCount(); ++column)
+    for (int column = 0; column < listModel->columnCount(); ++column)
         if (column != kMessageColumn) ListView->resizeColumnToContents(column);
     connect(ListView->header(), &QHeaderView::sectionResized, this, [this] {
         if (!fittingColumns) messageWidthFollowsList = false;
@@ -336,8 +343,8 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     connect(btnMoveDown, &QPushButton::clicked, this, [this] { downClick(); });
     connect(BtnLoadEE, &QPushButton::clicked, this, [this] { loadEEclick(); });
     connect(BtnTransfEE, &QPushButton::clicked, this, [this] { upLoadEEclick(); });
-    connect(ListView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { itemChanged(current); });
+    connect(ListView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { itemChanged(current.isValid() ? current.row() : -1); });
     connect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
     connect(lineText, &QTextEdit::textChanged, this, [this] { textChanged(); });
     connect(btnDelAll, &QPushButton::clicked, this, [this] { delAllClick(); });
@@ -369,7 +376,7 @@ bool BorvQtDialogBase::eventFilter(QObject* watched, QEvent* event) {
 void BorvQtDialogBase::fitMessageColumn() {
     if (!messageWidthFollowsList) return;
     int others = 0;
-    for (int column = 0; column < ListView->columnCount(); ++column)
+    for (int column = 0; column < listModel->columnCount(); ++column)
         if (column != kMessageColumn) others += ListView->columnWidth(column);
     const int least = ListView->fontMetrics().averageCharWidth() * 10;
     fittingColumns = true;
@@ -380,7 +387,7 @@ void BorvQtDialogBase::fitMessageColumn() {
 void BorvQtDialogBase::languageChange() {
     setWindowTitle(tr("Qt - Borvane"));
     GroupBox3->setTitle(tr("Animation"));
-    ListView->setHeaderLabels(
+    listModel->setHeaderLabels(
         {tr("Item"), tr("Message"), tr("Mode"), tr("Vitesse"), tr("Nb Pass"), tr("Durée"), tr("Police")});
     btnOK->setText(tr("O&K / Update"));
     btnOK->setToolTip(tr("Mise à jour du message dans la liste"));
@@ -473,8 +480,8 @@ void BorvQtDialogBase::downClick() {
 void BorvQtDialogBase::infoClick() {
     BORV_NOT_IMPLEMENTED("infoClick()");
 }
-void BorvQtDialogBase::itemChanged(QTreeWidgetItem*) {
-    BORV_NOT_IMPLEMENTED("itemChanged(QTreeWidgetItem*)");
+void BorvQtDialogBase::itemChanged(int) {
+    BORV_NOT_IMPLEMENTED("itemChanged(int)");
 }
 void BorvQtDialogBase::loadBinClick() {
     BORV_NOT_IMPLEMENTED("loadBinClick()");

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class MessageTextEdit;
+class PlaylistItemModel;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -17,8 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QVBoxLayout;
 
 class BorvQtDialogBase : public QDialog {
@@ -29,7 +29,8 @@ public:
     ~BorvQtDialogBase() override;
 
     QGroupBox* GroupBox3;
-    QTreeWidget* ListView;
+    QTreeView* ListView;
+    PlaylistItemModel* listModel; // the rows ListView shows, with its headers
     QPushButton* btnOK;
     QLabel* TextLabel2;
     QLCDNumber* LCDcaract;
@@ -82,7 +83,8 @@ public slots:
     virtual void deleteClick();
     virtual void downClick();
     virtual void infoClick();
-    virtual void itemChanged(QTreeWidgetItem*);
+    // The list's current row changed to this one (-1 for none).
+    virtual void itemChanged(int row);
     virtual void loadBinClick();
     virtual void loadEEclick();
     virtual void modeActivated(int);

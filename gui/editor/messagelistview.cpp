@@ -1,16 +1,10 @@
 #include "gui/editor/messagelistview.h"
 
-#include <QCoreApplication>
+#include "gui/editor/playlistitemmodel.h"
+
 #include <QDropEvent>
-#include <QMimeData>
 
-namespace {
-
-const QString kRowFormat = QStringLiteral("application/x-borvqt-row");
-
-} // namespace
-
-MessageListView::MessageListView(QWidget* parent) : QTreeWidget(parent) {
+MessageListView::MessageListView(QWidget* parent) : QTreeView(parent) {
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -18,29 +12,13 @@ MessageListView::MessageListView(QWidget* parent) : QTreeWidget(parent) {
     setDefaultDropAction(Qt::MoveAction);
 }
 
-QStringList MessageListView::mimeTypes() const {
-    return QTreeWidget::mimeTypes() << kRowFormat;
-}
-
-// The drag says which list it comes from (this process, this view) and which row it carries.
-QMimeData* MessageListView::mimeData(const QList<QTreeWidgetItem*>& items) const {
-    QMimeData* data = QTreeWidget::mimeData(items);
-    if (data && items.size() == 1)
-        data->setData(kRowFormat, QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
-                                      QByteArray::number(quintptr(this)) + ' ' +
-                                      QByteArray::number(indexOfTopLevelItem(items.first())));
-    return data;
+PlaylistItemModel* MessageListView::playlistModel() const {
+    return qobject_cast<PlaylistItemModel*>(model());
 }
 
 int MessageListView::draggedRow(const QMimeData* data) const {
-    if (!data || !data->hasFormat(kRowFormat)) return -1;
-    const QList<QByteArray> fields = data->data(kRowFormat).split(' ');
-    if (fields.size() != 3 || fields[0] != QByteArray::number(QCoreApplication::applicationPid()) ||
-        fields[1] != QByteArray::number(quintptr(this)))
-        return -1;
-    bool ok = false;
-    const int row = fields[2].toInt(&ok);
-    return ok && row >= 0 && row < topLevelItemCount() ? row : -1;
+    const PlaylistItemModel* rows = playlistModel();
+    return rows ? rows->draggedRow(data) : -1;
 }
 
 void MessageListView::dragEnterEvent(QDragEnterEvent* event) {
@@ -48,7 +26,7 @@ void MessageListView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
-    QTreeWidget::dragEnterEvent(event);
+    QTreeView::dragEnterEvent(event);
 }
 
 void MessageListView::dragMoveEvent(QDragMoveEvent* event) {
@@ -56,7 +34,7 @@ void MessageListView::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    QTreeWidget::dragMoveEvent(event);
+    QTreeView::dragMoveEvent(event);
 }
 
 void MessageListView::dropEvent(QDropEvent* event) {
@@ -68,7 +46,7 @@ void MessageListView::dropEvent(QDropEvent* event) {
     setState(NoState);
     viewport()->update();
     if (from < 0) return;
-    const int count = topLevelItemCount();
+    const int count = model()->rowCount();
     const QPoint at = event->position().toPoint();
     const QModelIndex target = indexAt(at);
     // Where the row goes, counted in the list as it is: before the row under the pointer, or after

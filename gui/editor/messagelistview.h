@@ -1,25 +1,25 @@
 #pragma once
-// The message list: a tree widget whose rows the user may drag to a new place. The view moves
-// nothing itself; it says which row goes where, and the editor moves it as "Déplacer" does.
+// The message list: a tree view of the playlist whose rows the user may drag to a new place. The
+// view moves nothing itself; it says which row goes where, and the editor moves it as "Déplacer"
+// does.
 
-#include <QTreeWidget>
+#include <QTreeView>
 
-class MessageListView : public QTreeWidget {
+class PlaylistItemModel;
+
+class MessageListView : public QTreeView {
     Q_OBJECT
 public:
     explicit MessageListView(QWidget* parent = nullptr);
 
-    // What a row of the list may do: be selected and dragged, not take another row into it.
-    static constexpr Qt::ItemFlags kRowFlags =
-        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    // The playlist's model; a drop is only taken from this very model.
+    PlaylistItemModel* playlistModel() const;
 
 signals:
     // The row at position from was dropped so that it ends at position to (positions from 0).
     void rowDropped(int from, int to);
 
 protected:
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

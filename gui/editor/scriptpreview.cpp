@@ -5,7 +5,7 @@
 
 #include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 
 // Paints the playing row bold on amber, whether selected or not; the items themselves stay as they
 // are, so the list reports no change and the unsaved-changes flag cannot move. The rows keep their
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-ScriptPreview::ScriptPreview(QTreeWidget* listView, QObject* parent)
+ScriptPreview::ScriptPreview(QTreeView* listView, QObject* parent)
     : QObject(parent), list(listView), highlight(new PlayingRowDelegate(listView)) {}
 
 ScriptPreview::~ScriptPreview() {
@@ -83,9 +83,8 @@ void ScriptPreview::showPlaying() {
     const int row = playlist.current();
     if (list) {
         highlight->row = row;
-        if (QTreeWidgetItem* item = list->topLevelItem(row)) list->scrollToItem(item);
+        if (const QModelIndex at = list->model()->index(row, 0); at.isValid()) list->scrollTo(at);
         list->viewport()->update();
     }
-    if (statusBar)
-        statusBar->showMessage(tr("Aperçu : message %1 / %2").arg(row + 1).arg(playlist.count()));
+    if (statusBar) statusBar->showMessage(tr("Aperçu : message %1 / %2").arg(row + 1).arg(playlist.count()));
 }

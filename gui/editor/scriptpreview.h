@@ -14,13 +14,13 @@
 class PlayingRowDelegate;
 class QAbstractItemDelegate;
 class QStatusBar;
-class QTreeWidget;
+class QTreeView;
 class SimuBorvane;
 
 class ScriptPreview : public QObject {
     Q_OBJECT
 public:
-    explicit ScriptPreview(QTreeWidget* list, QObject* parent = nullptr);
+    explicit ScriptPreview(QTreeView* list, QObject* parent = nullptr);
     ~ScriptPreview() override;
 
     // Plays the rows from the first at the simulator's next tick. False, and nothing changes, with
@@ -42,10 +42,10 @@ private:
     void showPlaying();
 
     // The editor's; the editor may destroy them before this object.
-    QPointer<QTreeWidget> list;
+    QPointer<QTreeView> list;
     QPointer<SimuBorvane> simulator;
     QPointer<QStatusBar> statusBar;
-    PlayingRowDelegate* highlight;                  // a child of the list
+    PlayingRowDelegate* highlight;                 // a child of the list
     QAbstractItemDelegate* listDelegate = nullptr; // the list's own, put back by stop()
     bool playing = false;
     borv::PlaylistPreview playlist;

@@ -8,6 +8,7 @@
 #include "gifreadback.h"
 #include "gui/editor/messagetextedit.h"
 #include "ledpicture.h"
+#include "listview.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -22,7 +23,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -154,8 +155,8 @@ private slots:
                  (QStringList{"le message en cours d'édition", "toute la liste (2 messages)"}));
         QCOMPARE(dialogs->choicesShown[1].chosen, 0);
 
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
-        QVERIFY(editor->ListView->topLevelItem(1)->isSelected());
+        chooseRow(editor->ListView, 1);
+        QVERIFY(isRowSelected(editor->ListView, 1));
         exportItem()->trigger();
         QCOMPARE(dialogs->choicesShown[2].entries,
                  (QStringList{"le message en cours d'édition", "la ligne 1 de la liste",
@@ -180,7 +181,7 @@ private slots:
         for (const borv::MessageRow& r : rows)
             add(r.text, int(QByteArray(borv::kModeLetters).indexOf(r.mode.toLatin1())), r.speed.toInt(),
                 r.passes.toInt(), r.duration.toInt(), r.font.toInt());
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
+        chooseRow(editor->ListView, 1);
         fill("Édité", 3, 6, 2, 4, 2);
         const bool wasModified = editor->hasUnsavedChanges();
         const borv::MessageRows listBefore = editor->rows();
@@ -209,10 +210,10 @@ private slots:
         startLongExport(path("long.gif"));
         QVERIFY(!item->isEnabled());
 
-        const int count = editor->ListView->topLevelItemCount();
+        const int count = rowCount(editor->ListView);
         fill("Pendant", 4, 3, 1, 15, 1);
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-        QCOMPARE(editor->ListView->topLevelItemCount(), count + 1);
+        QCOMPARE(rowCount(editor->ListView), count + 1);
         editor->scriptPreviewClick();
         QVERIFY(editor->scriptPreviewPlaying());
         QVERIFY(editor->animationExportRunning());
@@ -249,7 +250,7 @@ private slots:
         dialogs->fileNames << path("asked.gif");
         dialogs->saveChoices << 1; // the whole list, nothing highlighted
         exportItem()->trigger();
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
+        chooseRow(editor->ListView, 0);
         QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
         add("Ajouté", 0, 3, 1, 15, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!editor->animationExportRunning(), 20000);

@@ -3,6 +3,7 @@
 // queue them. What would conflict with the command is disabled; the window goes on answering,
 // repaints and plays the simulator; a transfer can be cancelled, and a close during one asks first.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
@@ -27,7 +28,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
 namespace {
@@ -118,7 +119,7 @@ class BusyWindowTest : public QObject, WindowTestBench {
         QCOMPARE(sign().eeprom().at(2), char(2));
         dialogs->answers << 2; // "Effacer quand même"
         QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
         QVERIFY(!editor->hasUnsavedChanges());
         dialogs->boxes.clear();
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
@@ -127,8 +128,8 @@ class BusyWindowTest : public QObject, WindowTestBench {
 
     QStringList listTexts() {
         QStringList texts;
-        for (int i = 0; i < editor->ListView->topLevelItemCount(); ++i)
-            texts << editor->ListView->topLevelItem(i)->text(1);
+        for (int i = 0; i < rowCount(editor->ListView); ++i)
+            texts << cell(editor->ListView, i, 1);
         return texts;
     }
 

@@ -1,6 +1,7 @@
 // The editor page through its real widgets: the list operations, the unsaved-changes flag,
 // the limits and the form's connections.
 #include "editortest.h"
+#include "listview.h"
 #include "gui/editor/messagetextedit.h"
 #include "signfoldertest.h"
 
@@ -16,7 +17,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -38,18 +39,12 @@ void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList texts(const QTreeWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        result << list->topLevelItem(i)->text(1);
-    return result;
+QStringList texts(const QTreeView* list) {
+    return columnTexts(list, borv::MessageRow::Text);
 }
 
-QStringList numbers(const QTreeWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        result << list->topLevelItem(i)->text(0);
-    return result;
+QStringList numbers(const QTreeView* list) {
+    return columnTexts(list, borv::MessageRow::Item);
 }
 
 } // namespace
@@ -67,7 +62,7 @@ class EditorTest : public SignFolderTest<> {
         for (int i = 0; i < n; ++i)
             add(QString("m%1").arg(i));
     }
-    void select(int row) { editor->ListView->setCurrentItem(editor->ListView->topLevelItem(row)); }
+    void select(int row) { chooseRow(editor->ListView, row); }
 
 private slots:
     void initTestCase() { startSign(); }
@@ -112,8 +107,8 @@ private slots:
         QCOMPARE(editor->spinDuree->value(), 15);
         QCOMPARE(editor->spinMove->maximum(), 0);
         QCOMPARE(editor->lineText->font().family(), QString("times"));
-        QCOMPARE(editor->modified, 0);
-        QCOMPARE(editor->ListView->headerItem()->text(5), QString("Durée"));
+        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(editor->ListView->model()->headerData(5, Qt::Horizontal).toString(), QString("Durée"));
     }
 
     // A spin box reports a change made by the program; a combo box only the user's choice.
@@ -165,12 +160,11 @@ private slots:
         // The disabled fields' values are still stored with the row.
         dialogs->answers << 0; // the empty message is wanted all the same
         click(editor->btnAdd);
-        const QTreeWidgetItem* row = editor->ListView->topLevelItem(0);
-        QCOMPARE(row->text(2), QString(QChar(borv::kModeLetters[mode])));
-        QCOMPARE(row->text(3), QString("3"));
-        QCOMPARE(row->text(4), QString("1"));
-        QCOMPARE(row->text(5), QString("15"));
-        QCOMPARE(row->text(6), QString("1"));
+        QCOMPARE(cell(editor->ListView, 0, 2), QString(QChar(borv::kModeLetters[mode])));
+        QCOMPARE(cell(editor->ListView, 0, 3), QString("3"));
+        QCOMPARE(cell(editor->ListView, 0, 4), QString("1"));
+        QCOMPARE(cell(editor->ListView, 0, 5), QString("15"));
+        QCOMPARE(cell(editor->ListView, 0, 6), QString("1"));
     }
 
     void unsavedChangesFlag_data() {
@@ -202,7 +196,7 @@ private slots:
         if (current >= 0)
             select(current);
         else
-            editor->ListView->setCurrentItem(nullptr);
+            chooseRow(editor->ListView, -1);
         editor->modified = 0;
 
         if (operation == "add") click(editor->btnAdd);
@@ -223,20 +217,20 @@ private slots:
         if (operation == "delall") click(editor->btnDelAll);
 
         QFETCH(int, flag);
-        QCOMPARE(editor->modified, flag);
+        QCOMPARE(int(editor->modified), flag);
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
     void addStopsAtTheEepromCapacity() {
         addRows(62);
         add("last");
-        QCOMPARE(editor->ListView->topLevelItemCount(), 63);
+        QCOMPARE(rowCount(editor->ListView), 63);
         QVERIFY(dialogs->boxes.isEmpty());
 
         editor->modified = 0;
         add("one too many");
-        QCOMPARE(editor->ListView->topLevelItemCount(), 63);
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(rowCount(editor->ListView), 63);
+        QCOMPARE(int(editor->modified), 0);
         QCOMPARE(dialogs->boxes.size(), 1);
         const Dialogs::Box& box = dialogs->boxes.first();
         QCOMPARE(box.caption, QString("Borvane Didaduze"));
@@ -249,8 +243,8 @@ private slots:
         choose(editor->cmbEEprom, 1);
         QCOMPARE(editor->LCDmessage->intValue(), 127);
         add("now it fits");
-        QCOMPARE(editor->ListView->topLevelItemCount(), 64);
-        QCOMPARE(editor->ListView->topLevelItem(63)->text(0), QString(" 63"));
+        QCOMPARE(rowCount(editor->ListView), 64);
+        QCOMPARE(cell(editor->ListView, 63, 0), QString(" 63"));
     }
 
     void smallerEepromWarnsButKeepsRows() {
@@ -260,7 +254,7 @@ private slots:
         QCOMPARE(editor->LCDmessage->intValue(), 63);
         QCOMPARE(dialogs->texts(),
                  QStringList({"Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"}));
-        QCOMPARE(editor->ListView->topLevelItemCount(), 64);
+        QCOMPARE(rowCount(editor->ListView), 64);
     }
 
     void newRowLandsLastWhateverIsCurrent() {
@@ -268,7 +262,7 @@ private slots:
         select(0);
         add("new");
         QCOMPARE(texts(editor->ListView), QStringList({"m0", "m1", "m2", "new"}));
-        QCOMPARE(editor->ListView->currentItem()->text(0), QString("  3"));
+        QCOMPARE(cell(editor->ListView, currentRow(editor->ListView), 0), QString("  3"));
     }
 
     void lineBreaksAreJoined_data() {
@@ -286,8 +280,8 @@ private slots:
         QTest::keyClicks(editor->lineText, "jour");
         QCOMPARE(editor->LCDcaract->intValue(), 8);
         click(update ? editor->btnOK : editor->btnAdd);
-        QCOMPARE(editor->ListView->topLevelItemCount(), 1);
-        QCOMPARE(editor->ListView->topLevelItem(0)->text(1), QString("Bonjour"));
+        QCOMPARE(rowCount(editor->ListView), 1);
+        QCOMPARE(cell(editor->ListView, 0, 1), QString("Bonjour"));
         QCOMPARE(editor->lineText->toPlainText(), QString("Bonjour"));
     }
 
@@ -305,7 +299,7 @@ private slots:
         editor->spinMove->setValue(0);
         click(editor->btnMove);
         QCOMPARE(texts(editor->ListView), QStringList({"m3", "m0", "m1", "m2", "m4"}));
-        QCOMPARE(editor->ListView->currentItem()->text(1), QString("m3"));
+        QCOMPARE(cell(editor->ListView, currentRow(editor->ListView), 1), QString("m3"));
 
         editor->spinMove->setValue(4);
         click(editor->btnMove);
@@ -316,7 +310,7 @@ private slots:
         editor->lineText->setPlainText("being edited");
         click(editor->btnMoveUp);
         QCOMPARE(editor->lineText->toPlainText(), QString("being edited"));
-        QCOMPARE(editor->ListView->currentItem()->text(1), QString("m3"));
+        QCOMPARE(cell(editor->ListView, currentRow(editor->ListView), 1), QString("m3"));
     }
 
     void deletingTheLastRowLowersTheMoveTarget() {
@@ -356,8 +350,8 @@ private slots:
         QCOMPARE(box.escapeButton, 1);
         QFETCH(int, rowsLeft);
         QFETCH(int, flag);
-        QCOMPARE(editor->ListView->topLevelItemCount(), rowsLeft);
-        QCOMPARE(editor->modified, flag);
+        QCOMPARE(rowCount(editor->ListView), rowsLeft);
+        QCOMPARE(int(editor->modified), flag);
     }
 
     void selectingARowFillsTheFields() {
@@ -377,10 +371,12 @@ private slots:
         QCOMPARE(editor->spinSpeed->value(), 200);
         QCOMPARE(editor->spinDuree->value(), 45);
         QCOMPARE(editor->cmbFont->currentIndex(), 3);
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
 
         // A letter that is no mode leaves the mode as it is.
-        editor->ListView->topLevelItem(1)->setText(2, "Z");
+        borv::MessageRow odd = editor->playlist().row(1);
+        odd.mode = "Z";
+        editor->playlist().update(1, odd);
         select(1);
         QCOMPARE(editor->lineText->toPlainText(), QString("scroll"));
         QCOMPARE(editor->cmbMode->currentIndex(), 5);
@@ -420,7 +416,7 @@ private slots:
 
         // 84 characters are a valid message.
         click(editor->btnAdd);
-        QCOMPARE(editor->ListView->topLevelItem(0)->text(1).length(), 84);
+        QCOMPARE(cell(editor->ListView, 0, 1).length(), 84);
     }
 };
 

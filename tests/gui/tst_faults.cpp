@@ -2,6 +2,7 @@
 // pseudo-terminal and the emulated sign with its faults. Every case must end within the tries' own
 // bound, tell the user, leave the editor as it was, and let the next command work.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "editortest.h"
 #include "signfoldertest.h"
 #include "signframes.h"
@@ -26,7 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <thread>
 
 #include "gui/editor/messagetextedit.h"
@@ -514,12 +515,12 @@ private slots:
                 QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
                 QCOMPARE(sign().eeprom().left(capacity), imageBytes(capacity));
                 QCOMPARE(editor->rows(), before);
-                QCOMPARE(editor->modified, 0);
+                QCOMPARE(int(editor->modified), 0);
                 QCOMPARE(texts.mid(texts.size() - 2), QStringList({"PC=> Termine", "** RESET **"}));
             } else {
                 QVERIFY(statusTexts.contains("LoadEE succès"));
                 QCOMPARE(editor->rows(), signRows);
-                QCOMPARE(editor->modified, 1);
+                QCOMPARE(int(editor->modified), 1);
                 QCOMPARE(texts.last(), QString("PC<= Termine"));
             }
         } else {
@@ -527,7 +528,7 @@ private slots:
             QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
             QCOMPARE(statusBar.currentMessage(), QString(write ? "UpLoadEE echec" : "LoadEE echec"));
             QCOMPARE(editor->rows(), before);
-            QCOMPARE(editor->modified, 0);
+            QCOMPARE(int(editor->modified), 0);
             const QString errorText = write ? "PC=> Err !!" : "PC<= Err !!";
             QCOMPARE(texts.contains(errorText), errorTextShown);
             if (errorTextShown) QCOMPARE(texts.last(), errorText);
@@ -579,7 +580,7 @@ private slots:
             } else {
                 QVERIFY(statusTexts.contains("LoadEE succès"));
                 QCOMPARE(editor->rows(), signRows);
-                QCOMPARE(editor->modified, 1);
+                QCOMPARE(int(editor->modified), 1);
             }
         }
     }
@@ -675,7 +676,7 @@ private slots:
             const QString where = QString("seed %1 (BORV_SOAK_SEED), cycle %2").arg(seed).arg(cycle);
             if (editor->modified) dialogs->answers << 2; // clear without saving
             QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
-            QVERIFY2(editor->ListView->topLevelItemCount() == 0, qPrintable(where));
+            QVERIFY2(rowCount(editor->ListView) == 0, qPrintable(where));
             const int count = 1 + random.bounded(20);
             for (int r = 0; r < count; ++r) {
                 int font = random.bounded(4);
@@ -699,7 +700,7 @@ private slots:
             QVERIFY2(sign().eeprom().left(8192) == imageBytes(8192), qPrintable(where + ": sign differs"));
             dialogs->answers << 2;
             QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
-            QVERIFY2(editor->ListView->topLevelItemCount() == 0, qPrintable(where));
+            QVERIFY2(rowCount(editor->ListView) == 0, qPrintable(where));
             QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
             waitForSign(editor);
             QVERIFY2(statusTexts.contains("LoadEE succès"), qPrintable(where + ": read failed"));

@@ -4,6 +4,7 @@
 #include "core/playlist/filelayer.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "otheruser.h"
 #include "signfoldertest.h"
 #include "testfiles.h"
@@ -19,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <optional>
 #include <sys/stat.h>
@@ -83,7 +84,7 @@ private slots:
         const borv::MessageRows before = listRows();
 
         save(path("playlist"));
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(int(editor->modified), 0);
         QCOMPARE(statusBar.currentMessage(), "Binaire : " + path("playlist.bin") + " sauvé");
         const QByteArray bytes = readAll(path("playlist.bin"));
         QCOMPARE(bytes.size(), 8192);
@@ -96,10 +97,10 @@ private slots:
         QVERIFY(bytes.mid(256 + 7, 10).contains('\xBC')); // lam-alef, in visual order
 
         QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
         load(path("playlist.bin"));
         QCOMPARE(listRows(), before);
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(int(editor->modified), 0);
         QCOMPARE(statusBar.currentMessage(), "Binaire : " + path("playlist.bin") + " chargé");
         QCOMPARE(dialogs->fileFilters, QStringList({"Binaire (*.bin)", "Binaire (*.bin)"}));
         QVERIFY(dialogs->boxes.isEmpty());
@@ -147,7 +148,7 @@ private slots:
         add("x");
         save(path(typed));
         QVERIFY(QFile::exists(path(written)));
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(int(editor->modified), 0);
     }
 
     void replaceQuestion_data() {
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(box.icon, Dialogs::Icon::NoIcon);
         QCOMPARE(box.escapeButton, 2);
         QCOMPARE(readAll(path("old.bin")).size(), replaced ? 8192 : 8);
-        QCOMPARE(editor->modified, replaced ? 0 : 1);
+        QCOMPARE(int(editor->modified), replaced ? 0 : 1);
     }
 
     void saveRefusals() {
@@ -186,7 +187,7 @@ private slots:
         add("x");
         dialogs->fileNames.clear();
         editor->saveBinClick(); // dialog cancelled
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
         QCOMPARE(dialogs->boxes.size(), 1);
     }
 
@@ -239,7 +240,7 @@ private slots:
                      .first()
                      .startsWith(QString("Erreur fichier !\n« %1 » : ").arg(target)),
                  qPrintable(dialogs->texts().join('|')));
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
         if (!old.isEmpty()) QCOMPARE(readAll(target), old);
         if (how == "full") QVERIFY(QFileInfo(target).symLinkTarget() == "/dev/full");
         QCOMPARE(statusBar.currentMessage(), QString());
@@ -272,7 +273,7 @@ private slots:
 
         if (existing) {
             QVERIFY(dialogs->texts().filter("Erreur").isEmpty());
-            QCOMPARE(editor->modified, 0);
+            QCOMPARE(int(editor->modified), 0);
             const QByteArray bytes = readAll(target);
             QCOMPARE(bytes.size(), 8192);
             QCOMPARE(bytes.mid(128 + 7, 9), QByteArray("in place\0", 9));
@@ -282,7 +283,7 @@ private slots:
                 dialogs->texts(),
                 QStringList({QString("Erreur fichier !\n« %1 » : écriture impossible (permission refusée)")
                                  .arg(target)}));
-            QCOMPARE(editor->modified, 1);
+            QCOMPARE(int(editor->modified), 1);
             QVERIFY(QDir(folder).isEmpty());
         }
     }
@@ -296,7 +297,7 @@ private slots:
         QCOMPARE(dialogs->texts(),
                  QStringList({QString("Erreur fichier !\n« %1 » : le dossier « %2 » n'existe pas")
                                   .arg(path("gone/list.bin"), path("gone"))}));
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
     }
 
     // A file that grows while it is read: when opened it has an image's size, the bytes read do
@@ -316,7 +317,7 @@ private slots:
         QCOMPARE(sizeWhenOpened, 128);
         QCOMPARE(QFileInfo(target).size(), 129);
         QCOMPARE(dialogs->texts(), QStringList({"Mauvais Format"}));
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
     }
 
     void acceptedSizes_data() {
@@ -341,8 +342,8 @@ private slots:
         writeFile(path("in.bin"), bytes);
         load(path("in.bin"));
         QCOMPARE(dialogs->texts(), accepted ? QStringList() : QStringList({"Mauvais Format"}));
-        QCOMPARE(editor->ListView->topLevelItemCount(), accepted && size >= 256 ? 1 : 0);
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(rowCount(editor->ListView), accepted && size >= 256 ? 1 : 0);
+        QCOMPARE(int(editor->modified), 0);
     }
 
     void unreadableFiles_data() {
@@ -359,7 +360,7 @@ private slots:
         load(target);
         QCOMPARE(dialogs->texts(), QStringList({"Fichier Introuvable !"}));
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(int(editor->modified), 0);
     }
 
     // The clearing question comes first; keeping the list cancels the load before any dialog.
@@ -369,15 +370,15 @@ private slots:
         load(path("never.bin"));
         QCOMPARE(dialogs->texts(), QStringList({"Voulez vous vraiment tout effacer sans sauvegarder !"}));
         QVERIFY(dialogs->fileFilters.isEmpty());
-        QCOMPARE(editor->ListView->topLevelItemCount(), 1);
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(rowCount(editor->ListView), 1);
+        QCOMPARE(int(editor->modified), 1);
 
         // Clearing anyway and then cancelling the dialog leaves an empty list, flag clear.
         dialogs->fileNames.clear();
         dialogs->answers << 2;
         editor->loadBinClick();
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
-        QCOMPARE(editor->modified, 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
+        QCOMPARE(int(editor->modified), 0);
     }
 
     // Latin-1 signs that share a code with an Arabic form, and Arabic marks and punctuation, through a
@@ -394,7 +395,7 @@ private slots:
         load(path("signs.bin"));
         QCOMPARE(listRows().at(0).text, QString("\"Prix\" ? A"));
         QCOMPARE(listRows().at(1).text, QStringView(u"\u0628\u062A\u0621\u061F").toString());
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(1));
+        chooseRow(editor->ListView, 1);
         QTest::mouseClick(editor->btnOK, Qt::LeftButton); // rewritten from the fields, as a user would
         save(path("again"));
         QCOMPARE(readAll(path("again.bin")), first);
@@ -442,14 +443,14 @@ private slots:
             QVERIFY(!QFile::exists(path("list.bin")));
             QVERIFY(!testSign->sign.waitForFrames(1, 200));
             QVERIFY(editor->tempTimer->isActive());
-            QCOMPARE(editor->modified, 1);
-            QCOMPARE(editor->ListView->topLevelItemCount(), count);
-            QCOMPARE(editor->ListView->topLevelItem(63)->text(1), QString("63"));
+            QCOMPARE(int(editor->modified), 1);
+            QCOMPARE(rowCount(editor->ListView), count);
+            QCOMPARE(cell(editor->ListView, 63, 1), QString("63"));
         } else if (toSign) {
             QVERIFY(dialogs->boxes.isEmpty());
             QCOMPARE(testSign->sign.eeprom().at(2), char(63));
         } else {
-            QCOMPARE(editor->modified, 0);
+            QCOMPARE(int(editor->modified), 0);
             QCOMPARE(readAll(path("list.bin")).at(2), char(63));
         }
     }
@@ -463,8 +464,8 @@ private slots:
         editor->cmbEEprom->setCurrentIndex(0);
         QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
         load(path("many.bin"));
-        QCOMPARE(editor->ListView->topLevelItemCount(), 200);
-        QCOMPARE(editor->ListView->topLevelItem(199)->text(0), QString("199"));
+        QCOMPARE(rowCount(editor->ListView), 200);
+        QCOMPARE(cell(editor->ListView, 199, 0), QString("199"));
         QCOMPARE(editor->spinMove->maximum(), 199);
         QCOMPARE(dialogs->texts(),
                  QStringList({"Nombre maximum de messages atteint.\nVeuillez changer d'EEPROM !"}));

@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -191,7 +191,7 @@ private slots:
         for (QWidget* w : editor->findChildren<QWidget*>()) {
             const bool read = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
                               qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
-                              qobject_cast<QTreeWidget*>(w) || qobject_cast<QLCDNumber*>(w) ||
+                              qobject_cast<QTreeView*>(w) || qobject_cast<QLCDNumber*>(w) ||
                               qobject_cast<QProgressBar*>(w) || qobject_cast<QLabel*>(w) ||
                               qobject_cast<QGroupBox*>(w);
             if (!read) continue;

@@ -1,6 +1,7 @@
 // The editor's side of the link through its real widgets, the real port layer on a pseudo-
 // terminal and the emulated sign: transfers, sign commands, detection and the settings file.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "core/sign/comportqt.h"
 #include "core/sign/settingsfile.h"
 #include "editortest.h"
@@ -21,7 +22,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -197,7 +198,7 @@ private slots:
 
     // With no row highlighted, the message typed in the form is the one tested.
     void testItemWithoutRowSendsTheTypedMessage() {
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
         editor->lineText->setPlainText("Salut");
         editor->cmbMode->setCurrentIndex(0);
         editor->spinSpeed->setValue(3);
@@ -267,12 +268,12 @@ private slots:
 
         editor->modified = 0;
         QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
         sign().clearFrames();
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(editor->rows(), written);
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
         QVERIFY(statusTexts.contains("LoadEE succès"));
         QCOMPARE(statusBar.currentMessage(), "EEPROM type " + editor->cmbEEprom->currentText());
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(after.mid(2048), before.mid(2048));
         QVERIFY(editor->tempTimer->isActive());
         QCOMPARE(editor->tempTimer->interval(), 25000);
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
     }
 
     void failedReadLeavesTheList() {
@@ -321,7 +322,7 @@ private slots:
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(editor->rows(), before);
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
         QCOMPARE(statusBar.currentMessage(), QString("LoadEE echec"));
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(dialogs->texts(), QStringList{text});
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Information);
         QCOMPARE(editor->rows(), before);
-        QCOMPARE(editor->modified, modified ? 1 : 0);
+        QCOMPARE(int(editor->modified), modified ? 1 : 0);
         QVERIFY(!statusTexts.contains("LoadEE succès"));
         QVERIFY(statusTexts.contains("LoadEE : aucune liste lue"));
         QVERIFY(!statusTexts.contains("LoadEE echec"));
@@ -178,7 +178,7 @@ private slots:
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(editor->rows(), signRows);
-        QCOMPARE(editor->modified, 1);
+        QCOMPARE(int(editor->modified), 1);
     }
 
     // The adapter is unplugged: the next command says the sign is lost; once it is back under the

@@ -1,6 +1,7 @@
 // The main window through its real widgets: tool bar, menus, pages, clipboard page, the quit
 // confirmation and the theme check marks.
 #include "borv/version.h"
+#include "listview.h"
 #include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
@@ -27,7 +28,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -252,7 +253,7 @@ private slots:
         QCOMPARE(box.defaultButton, 0);
         QCOMPARE(box.escapeButton, 1);
         QCOMPARE(window->isVisible(), !closed);
-        QCOMPARE(window->editor->ListView->topLevelItemCount(), 1);
+        QCOMPARE(rowCount(window->editor->ListView), 1);
         const QString saved = workDir.filePath(QString("quit-%1.bin").arg(how));
         QCOMPARE(QFile::exists(saved), answer == 0 && closed);
         QFile::remove(saved);

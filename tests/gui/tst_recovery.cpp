@@ -10,6 +10,7 @@
 #include "gui/editor/messagetextedit.h"
 #include "signfoldertest.h"
 #include "testfiles.h"
+#include "testrows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,7 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUndoStack>
 
 #include <fcntl.h>
@@ -28,14 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-borv::MessageRows numbered(const QList<QStringList>& columns) {
-    borv::MessageRows rows;
-    for (int i = 0; i < columns.size(); ++i)
-        rows << borv::MessageRow{borv::itemNumberText(i), columns[i][0], columns[i][1], columns[i][2],
-                                 columns[i][3],           columns[i][4], columns[i][5]};
-    return rows;
-}
 
 // Keys pressed on a keyboard the program reads as an input device.
 class Keyboard {
@@ -130,9 +123,9 @@ private slots:
         QTest::addColumn<borv::MessageRows>("rows");
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("asText");
-        QTest::newRow("typed texts") << numbered({{"Œuvre « citée » ✓", "D", "3", "1", "15", "1"},
-                                                  {"مرحبا", "F", "0", "1", "45", "2"},
-                                                  {"", "P", "0", "1", "15", "3"}})
+        QTest::newRow("typed texts") << rowsFromColumns({{"Œuvre « citée » ✓", "D", "3", "1", "15", "1"},
+                                                         {"مرحبا", "F", "0", "1", "45", "2"},
+                                                         {"", "P", "0", "1", "15", "3"}})
                                      << 2 << true;
         borv::MessageRows overfull;
         for (int i = 0; i < 64; ++i)
@@ -140,7 +133,8 @@ private slots:
                 borv::itemNumberText(i), QString("m%1").arg(i), "D", "3", "1", "15", "1"};
         QTest::newRow("more rows than the type") << overfull << 0 << false;
         QTest::newRow("values read from an image")
-            << numbered({{"x", "?", "255", "0", "0", "0"}, {"y", "D", "3", "1", "15", "1"}}) << 1 << false;
+            << rowsFromColumns({{"x", "?", "255", "0", "0", "0"}, {"y", "D", "3", "1", "15", "1"}}) << 1
+            << false;
     }
     void copyKeepsTheList() {
         QFETCH(borv::MessageRows, rows);

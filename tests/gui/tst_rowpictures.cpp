@@ -2,6 +2,7 @@
 // simulator's LED look beside its text, a new one when the row changes, the clock row at the time,
 // the simulator's size in the tool tip, and the pictures kept while the whole list plays.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "core/display/framepicture.h"
 #include "core/playlist/signtext.h"
 #include "editortest.h"
@@ -17,7 +18,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -75,7 +76,7 @@ class RowPicturesTest : public QObject, protected WindowTestBench {
 
     // What row r's Message cell shows on the screen.
     QImage cell(int r) {
-        QTreeWidget* list = editor->ListView;
+        QTreeView* list = editor->ListView;
         list->viewport()->repaint();
         const QRect rect = list->visualRect(list->model()->index(r, 1));
         return list->viewport()->grab(rect).toImage();
@@ -115,7 +116,7 @@ private slots:
         }
         // The row's height holds the picture; the items themselves carry no picture.
         QVERIFY(editor->ListView->visualRect(editor->ListView->model()->index(0, 1)).height() >= 8 * scale());
-        QVERIFY(editor->ListView->topLevelItem(0)->icon(1).isNull());
+        QVERIFY(editor->ListView->model()->index(0, 1).data(Qt::DecorationRole).isNull());
     }
 
     // In the window's first size the column is narrower than a picture: after a few characters of
@@ -135,10 +136,10 @@ private slots:
         widen();
         add("Avant", 4, 1);
         QVERIFY(contains(cell(0), ledLook(line("Avant", 1), scale())));
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
+        chooseRow(editor->ListView, 0);
         fill("Après", 4, 3);
         QTest::mouseClick(editor->btnOK, Qt::LeftButton);
-        QCOMPARE(editor->ListView->topLevelItem(0)->text(1), QString("Après"));
+        QCOMPARE(::cell(editor->ListView, 0, 1), QString("Après"));
         QVERIFY(contains(cell(0), ledLook(line("Après", 3), scale())));
         QVERIFY(!contains(cell(0), ledLook(line("Avant", 1), scale())));
     }
@@ -147,7 +148,7 @@ private slots:
     void theToolTipShowsItAtTheSimulatorsSize() {
         widen();
         add("Info bulle", 4, 1);
-        QTreeWidget* list = editor->ListView;
+        QTreeView* list = editor->ListView;
         const QRect rect = list->visualRect(list->model()->index(0, 1));
         const QPoint overText(rect.left() + 5, rect.center().y());
         QHelpEvent textHelp(QEvent::ToolTip, overText, list->viewport()->mapToGlobal(overText));

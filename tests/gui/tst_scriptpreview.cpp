@@ -1,6 +1,7 @@
 // "Aperçu du script" through the main window's real widgets: F5 plays the list in the simulator,
 // which the test ticks by hand; the list marks the row playing; F5, Escape and any edit stop it.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "core/playlist/eepromimage.h"
 #include "editortest.h"
 #include "gui/app/ruzirewindow.h"
@@ -25,7 +26,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -53,7 +54,7 @@ class ScriptPreviewTest : public QObject, WindowTestBench {
     void addTwoFixeRows() {
         addRow("Premier", 4, 15);
         addRow("Second", 4, 30);
-        QCOMPARE(editor->ListView->topLevelItemCount(), 2);
+        QCOMPARE(rowCount(editor->ListView), 2);
     }
 
     void ticks(int n) {
@@ -66,8 +67,7 @@ class ScriptPreviewTest : public QObject, WindowTestBench {
     QString status() const { return window->statusBar()->currentMessage(); }
 
     QRgb rowBackground(int row) {
-        QTreeWidgetItem* item = editor->ListView->topLevelItem(row);
-        const QRect cell = editor->ListView->visualItemRect(item);
+        const QRect cell = rowRect(editor->ListView, row);
         const QImage shot = editor->ListView->viewport()->grab().toImage();
         // The top corner of the row's visible part, clear of its texts.
         return shot.pixel(std::min(cell.right(), shot.width() - 1) - 2, cell.top() + 1);
@@ -113,7 +113,7 @@ private slots:
     // the edit fields, the current row nor the unsaved-changes flag move.
     void f5PlaysTheRowsInOrder() {
         addTwoFixeRows();
-        QTreeWidgetItem* current = editor->ListView->currentItem();
+        const int current = currentRow(editor->ListView);
         QVERIFY(editor->hasUnsavedChanges());
         window->tabs->setCurrentIndex(2);
 
@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(status(), QString("Aperçu : message 1 / 2"));
         QCOMPARE(played(simu), QByteArray("Premier"));
 
-        QCOMPARE(editor->ListView->currentItem(), current);
-        QCOMPARE(editor->ListView->selectedItems(), QList<QTreeWidgetItem*>{current});
+        QCOMPARE(currentRow(editor->ListView), current);
+        QCOMPARE(editor->ListView->selectionModel()->selectedRows(), QModelIndexList{editor->ListView->model()->index(current, 0)});
         QCOMPARE(editor->lineText->toPlainText(), QString("Second"));
         QCOMPARE(editor->spinDuree->value(), 30);
         QVERIFY(editor->hasUnsavedChanges());
@@ -218,15 +218,14 @@ private slots:
             choose(editor->cmbMode, 0);
         } else if (how == "row selected") {
             dialogs->answers << 1; // the speed edited above is not kept: "Ignorer"
-            QTreeWidgetItem* first = editor->ListView->topLevelItem(0);
             QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {},
-                              editor->ListView->visualItemRect(first).center());
-            QCOMPARE(editor->ListView->currentItem(), first);
+                              rowRect(editor->ListView, 0).center());
+            QCOMPARE(currentRow(editor->ListView), 0);
         } else if (how == "Ajouter") {
             QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         } else if (how == "OK / Update") {
             dialogs->answers << 1; // "Ignorer" the speed edited above
-            editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
+            chooseRow(editor->ListView, 0);
             pressF5(); // selecting already stopped it: play again, then update the row
             QVERIFY(editor->scriptPreviewPlaying());
             editor->lineText->blockSignals(true);
@@ -244,7 +243,7 @@ private slots:
             dialogs->answers << 2;
             dialogs->fileNames << bin.fileName();
             window->menuOpen();
-            QCOMPARE(editor->ListView->topLevelItemCount(), 1);
+            QCOMPARE(rowCount(editor->ListView), 1);
         }
 
         QVERIFY(!editor->scriptPreviewPlaying());

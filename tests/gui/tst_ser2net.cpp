@@ -4,6 +4,7 @@
 // borvctl writes both signs at once.
 
 #include "borvctlfixture.h"
+#include "listview.h"
 #include "core/base/seams.h"
 #include "core/sign/comportqt.h"
 #include "core/sign/signtransfer.h"
@@ -24,7 +25,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -246,7 +247,7 @@ private slots:
 
             editor.modified = 0;
             QTest::mouseClick(editor.btnDelAll, Qt::LeftButton);
-            QCOMPARE(editor.ListView->topLevelItemCount(), 0);
+            QCOMPARE(rowCount(editor.ListView), 0);
             QTest::mouseClick(editor.BtnLoadEE, Qt::LeftButton);
             waitForSign((&editor));
             QVERIFY(statusTexts.contains("LoadEE succès"));

@@ -3,6 +3,7 @@
 // pastes composed and cut at the limit, the width warning, an edit not applied asked about before
 // any action takes the rows, the empty message asked about, and the memory meter.
 #include "core/display/animation.h"
+#include "listview.h"
 #include "core/playlist/signtext.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
@@ -22,7 +23,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -36,7 +37,7 @@ class SignViewTest : public QObject, WindowTestBench {
     Q_OBJECT
 
     QString status() const { return window->statusBar()->currentMessage(); }
-    QString rowText(int row) const { return editor->ListView->topLevelItem(row)->text(1); }
+    QString rowText(int row) const { return cell(editor->ListView, row, 1); }
 
     void add(const QString& text) {
         editor->lineText->setPlainText(text);
@@ -247,10 +248,9 @@ private slots:
             window->menuPrint();
             done = dialogs->printDialogs == 1;
         } else if (action == "Autre ligne") {
-            QTreeWidgetItem* first = editor->ListView->topLevelItem(0);
             QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {},
-                              editor->ListView->visualItemRect(first).center());
-            if (answer == 2) QTRY_COMPARE(editor->ListView->currentItem(), editor->ListView->topLevelItem(1));
+                              rowRect(editor->ListView, 0).center());
+            if (answer == 2) QTRY_COMPARE(currentRow(editor->ListView), 1);
             done = editor->lineText->toPlainText() == "Un";
         } else if (action == "Quitter") {
             dialogs->answers << 2; // then "Quitter quand même"
@@ -267,7 +267,7 @@ private slots:
 
         QCOMPARE(done, answer != 2);
         QCOMPARE(rowText(1), answer == 0 ? QString("Deux bis") : QString("Deux"));
-        QCOMPARE(editor->ListView->topLevelItem(1)->text(3), answer == 0 ? QString("9") : QString("3"));
+        QCOMPARE(cell(editor->ListView, 1, 3), answer == 0 ? QString("9") : QString("3"));
         if (answer == 2) {
             // Nothing dropped: the fields still hold the edit, and it is still pending.
             QCOMPARE(editor->lineText->toPlainText(), QString("Deux bis"));
@@ -285,9 +285,7 @@ private slots:
         add("Un");
         add("Deux");
         QVERIFY(!editor->editPending());
-        QTreeWidgetItem* first = editor->ListView->topLevelItem(0);
-        QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {},
-                          editor->ListView->visualItemRect(first).center());
+        QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {}, rowRect(editor->ListView, 0).center());
         QCOMPARE(editor->lineText->toPlainText(), QString("Un"));
         dialogs->fileNames << workDir.filePath("vu.bin");
         window->menuSave();
@@ -317,9 +315,9 @@ private slots:
         QCOMPARE(dialogs->boxes.first().escapeButton, 1);
         const bool yes = answer == 0;
         if (button == "Ajouter") {
-            QCOMPARE(editor->ListView->topLevelItemCount(), yes ? 2 : 1);
+            QCOMPARE(rowCount(editor->ListView), yes ? 2 : 1);
         } else {
-            QCOMPARE(editor->ListView->topLevelItemCount(), 1);
+            QCOMPARE(rowCount(editor->ListView), 1);
             QCOMPARE(rowText(0), yes ? QString(" ") : QString("Un"));
         }
     }
@@ -338,7 +336,7 @@ private slots:
         QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
         QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("1 / 254 messages (1 %)"));
         // A longer meter text does not make the window wider.
-        while (editor->ListView->topLevelItemCount() < 100)
+        while (rowCount(editor->ListView) < 100)
             add("Trois");
         QCOMPARE(editor->txtMemory->text(), QString::fromUtf8("100 / 254 messages (40 %)"));
         // The layouts take in the new texts as the window's event loop would.

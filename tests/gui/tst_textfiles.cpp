@@ -1,6 +1,7 @@
 // Text playlists through the main window's "Fichier" items, with real files in a temporary folder and
 // the dialogs answered by script.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"
 #include "editortest.h"
@@ -20,7 +21,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -61,7 +62,7 @@ class TextFilesTest : public QObject, WindowTestBench {
     void clearList() {
         dialogs->answers << 2;
         trigger("Nouveau");
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0);
+        QCOMPARE(rowCount(editor->ListView), 0);
     }
 
 private slots:
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(editor->spinMove->maximum(), 5);
         QCOMPARE(dialogs->texts(), QStringList{kQuestion}); // from "Nouveau" only
 
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(5));
+        chooseRow(editor->ListView, 5);
         QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
         dialogs->fileNames << path("after.bin");
         trigger("Sauvegarder BIN");
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
         QCOMPARE(dialogs->boxes.first().text,
                  "Le script n'a pas été importé :\n« " + path(name) + " » : " + reason);
-        QCOMPARE(editor->ListView->topLevelItemCount(), 0); // as "Charger BIN" leaves it
+        QCOMPARE(rowCount(editor->ListView), 0); // as "Charger BIN" leaves it
         QVERIFY(!editor->hasUnsavedChanges());
         QCOMPARE(editor->cmbEEprom->currentIndex(), type);
     }
@@ -249,7 +250,7 @@ private slots:
         writeFile(path("short.bin"), file);
         dialogs->fileNames << path("short.bin");
         trigger("Charger BIN");
-        QCOMPARE(editor->ListView->topLevelItemCount(), 2);
+        QCOMPARE(rowCount(editor->ListView), 2);
 
         trigger("Exporter le script (texte)…");
         QCOMPARE(

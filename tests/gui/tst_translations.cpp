@@ -2,6 +2,7 @@
 // sources as they are, the whole window and its boxes in each language through its real widgets,
 // and the texts that reach the sign kept as the sign's own.
 #include "borv/version.h"
+#include "listview.h"
 #include "core/base/seams.h"
 #include "core/display/clocktexts.h"
 #include "core/language/translations.h"
@@ -33,7 +34,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 using borv::Language;
@@ -96,9 +97,9 @@ QStringList visibleTexts(RUZireWindow& window) {
         if (auto* tabs = qobject_cast<QTabWidget*>(w))
             for (int i = 0; i < tabs->count(); ++i)
                 texts << tabs->tabText(i);
-        if (auto* tree = qobject_cast<QTreeWidget*>(w))
-            for (int c = 0; c < tree->columnCount(); ++c)
-                texts << tree->headerItem()->text(c);
+        if (auto* tree = qobject_cast<QTreeView*>(w))
+            for (int c = 0; c < tree->model()->columnCount(); ++c)
+                texts << tree->model()->headerData(c, Qt::Horizontal).toString();
     }
     for (QAction* a : window.findChildren<QAction*>())
         texts << a->text() << a->toolTip() << a->whatsThis() << a->statusTip();
@@ -269,7 +270,7 @@ private slots:
         QCOMPARE(window->editor->btnAdd->text(), QStringLiteral("A&dd"));
         QCOMPARE(window->editor->cmbMode->itemText(0), QStringLiteral("Scroll R->L"));
         QCOMPARE(window->editor->cmbFont->itemText(2), QStringLiteral("Font 8x8 Arabic"));
-        QCOMPARE(window->editor->ListView->headerItem()->text(3), QStringLiteral("Speed"));
+        QCOMPARE(window->editor->ListView->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Speed"));
         QVERIFY(window->statusBar()->currentMessage().startsWith("Borvane Detected on COM1"));
     }
 
@@ -343,7 +344,7 @@ private slots:
         QTEST(dialogs->fileFilters.last(), "filter");
 
         editor->cmbEEprom->setCurrentIndex(0);
-        while (editor->ListView->topLevelItemCount() < 63)
+        while (rowCount(editor->ListView) < 63)
             QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         QTEST(dialogs->boxes.last().text, "full");

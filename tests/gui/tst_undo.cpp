@@ -6,7 +6,10 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "gui/editor/playlistitemmodel.h"
+#include "listview.h"
 #include "testfiles.h"
+#include "testrows.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -21,30 +24,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUndoStack>
 
 namespace {
 
-borv::MessageRows numbered(QList<QStringList> columns) {
-    borv::MessageRows rows;
-    for (int i = 0; i < columns.size(); ++i) {
-        borv::MessageRow row;
-        row.item = borv::itemNumberText(i);
-        row.text = columns[i].value(0);
-        row.mode = columns[i].value(1, "D");
-        row.speed = columns[i].value(2, "3");
-        row.passes = columns[i].value(3, "1");
-        row.duration = columns[i].value(4, "15");
-        row.font = columns[i].value(5, "1");
-        rows << row;
-    }
-    return rows;
-}
-
 const borv::MessageRows kSaved =
-    numbered({{"Bonjour"}, {"Café 5 €", "F", "0", "1", "45"}, {"Fin", "C", "9", "1", "30", "3"}});
-const borv::MessageRows kOther = numbered({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
+    rowsFromColumns({{"Bonjour"}, {"Café 5 €", "F", "0", "1", "45"}, {"Fin", "C", "9", "1", "30", "3"}});
+const borv::MessageRows kOther = rowsFromColumns({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
 
 QByteArray imageFile(const borv::MessageRows& rows) {
     auto image = std::make_unique<borv::EepromImage>();
@@ -80,7 +67,7 @@ class UndoTest : public QObject, WindowTestBench {
         QCOMPARE(editor->rows(), kSaved);
         QVERIFY(!editor->hasUnsavedChanges());
     }
-    void select(int row) { editor->ListView->setCurrentItem(editor->ListView->topLevelItem(row)); }
+    void select(int row) { chooseRow(editor->ListView, row); }
 
 private slots:
     void initTestCase() { prepare(); }
@@ -317,14 +304,14 @@ private slots:
         const borv::MessageRows before = editor->rows();
         const int changes = editor->undoStack()->count();
 
-        QTreeWidget* list = editor->ListView;
+        QTreeView* list = editor->ListView;
         QPoint drop(list->viewport()->width() / 2, list->viewport()->height() - 2);
         if (onto >= 0) {
-            const QRect target = list->visualItemRect(list->topLevelItem(onto));
+            const QRect target = rowRect(list, onto);
             drop.setY(lower ? target.bottom() - 1 : target.top() + 1);
         }
         // Pressing on the row starts the drag: it becomes the current row.
-        const QRect source = list->visualItemRect(list->topLevelItem(from));
+        const QRect source = rowRect(list, from);
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, source.center());
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, source.center());
         std::unique_ptr<QMimeData> data(
@@ -351,7 +338,7 @@ private slots:
             return;
         }
         const int landed = order.indexOf(before[from].text);
-        QCOMPARE(list->currentItem(), list->topLevelItem(landed));
+        QCOMPARE(currentRow(list), landed);
         QCOMPARE(editor->spinMove->value(), landed);
         QVERIFY(editor->hasUnsavedChanges());
         // The edit fields keep what the user typed, as with "Déplacer".
@@ -370,19 +357,23 @@ private slots:
             editor->lineText->setPlainText(text);
             QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         }
-        QTreeWidget* list = editor->ListView;
-        QTreeWidget other;
-        other.setColumnCount(7);
-        other.addTopLevelItem(new QTreeWidgetItem(QStringList{"  0", "z", "D", "3", "1", "15", "1"}));
-        std::unique_ptr<QMimeData> data(other.model()->mimeData({other.model()->index(0, 0)}));
-        data->setData("application/x-borvqt-row", "1 2 0"); // as another program's list says it
-        const QPoint drop = list->visualItemRect(list->topLevelItem(0)).center();
-        QDragEnterEvent enter(drop, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(list->viewport(), &enter);
-        QVERIFY(!enter.isAccepted());
-        QDropEvent dropped(drop, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(list->viewport(), &dropped);
-        QCOMPARE(texts(editor->rows()), QStringList({"a", "b"}));
+        QTreeView* list = editor->ListView;
+        borv::PlaylistModel otherRows;
+        otherRows.append(messageRow("z", 'D', 3, 1, 15, 1));
+        PlaylistItemModel other;
+        other.setPlaylist(&otherRows);
+        const QPoint drop = rowRect(list, 0).center();
+        for (const QByteArray& says : {QByteArray(), QByteArray("1 2 0")}) {
+            std::unique_ptr<QMimeData> data(other.mimeData({other.index(0, 0)}));
+            QVERIFY(data);
+            if (!says.isEmpty()) data->setData(PlaylistItemModel::rowFormat(), says); // another program's
+            QDragEnterEvent enter(drop, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(list->viewport(), &enter);
+            QVERIFY(!enter.isAccepted());
+            QDropEvent dropped(drop, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(list->viewport(), &dropped);
+            QCOMPARE(texts(editor->rows()), QStringList({"a", "b"}));
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 // folder, the simulator in sight at the smallest width, Ctrl+Z reaching the list from a text field
 // with nothing of its own to undo, and "Dupliquer".
 #include "gui/app/startup.h"
+#include "listview.h"
 #include "gui/editor/messagetextedit.h"
 #include "windowtest.h"
 
@@ -15,16 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUndoStack>
 
 namespace {
 
-QStringList texts(const QTreeWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        result << list->topLevelItem(i)->text(1);
-    return result;
+QStringList texts(const QTreeView* list) {
+    return columnTexts(list);
 }
 
 } // namespace
@@ -113,12 +111,12 @@ private slots:
     void duplicateCopiesTheRowBelowItself() {
         add("Un");
         add("Deux");
-        editor->ListView->setCurrentItem(editor->ListView->topLevelItem(0));
+        chooseRow(editor->ListView, 0);
         editor->ListView->setFocus();
         QTest::keyClick(editor->ListView, Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(texts(editor->ListView), QStringList({"Un", "Un", "Deux"}));
-        QCOMPARE(editor->ListView->currentItem(), editor->ListView->topLevelItem(1));
-        QCOMPARE(editor->ListView->topLevelItem(1)->text(0).trimmed(), QString("1"));
+        QCOMPARE(currentRow(editor->ListView), 1);
+        QCOMPARE(cell(editor->ListView, 1, 0).trimmed(), QString("1"));
         QVERIFY(editor->hasUnsavedChanges());
         QCOMPARE(editor->undoStack()->undoText(), QString("Dupliquer"));
         editor->undoStack()->undo();

@@ -4,6 +4,7 @@
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -55,7 +56,7 @@ QPair<int, int> inkColumns(const QImage& image, const QColor& text) {
 class WindowShowsTest : public QObject, WindowTestBench {
     Q_OBJECT
 
-    QTreeWidget* list() { return window->editor->ListView; }
+    QTreeView* list() { return window->editor->ListView; }
 
     void add(const QString& text) {
         editor->lineText->setPlainText(text);
@@ -63,24 +64,21 @@ class WindowShowsTest : public QObject, WindowTestBench {
     }
 
     QStringList listTexts() {
-        QStringList texts;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            texts << list()->topLevelItem(i)->text(1);
-        return texts;
+        return columnTexts(list());
     }
 
     void clickRow(int row, int column = 1) {
-        const QRect r = list()->visualItemRect(list()->topLevelItem(row));
+        const QRect r = rowRect(list(), row);
         const int x = list()->header()->sectionViewportPosition(column) + 4;
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
     }
 
     // A click in the list below its last row.
     void clickBelowTheRows() {
-        const QRect last = list()->visualItemRect(list()->topLevelItem(list()->topLevelItemCount() - 1));
+        const QRect last = rowRect(list(), rowCount(list()) - 1);
         const QPoint below(last.left() + 10, last.bottom() + 20);
         QVERIFY(list()->viewport()->rect().contains(below));
-        QVERIFY(!list()->itemAt(below));
+        QVERIFY(!list()->indexAt(below).isValid());
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, below);
     }
 
@@ -194,9 +192,9 @@ private slots:
         add("un");
         add("deux");
         clickRow(1);
-        QCOMPARE(list()->selectedItems().size(), 1);
+        QCOMPARE(list()->selectionModel()->selectedRows().size(), 1);
         clickBelowTheRows();
-        QVERIFY(list()->selectedItems().isEmpty());
+        QVERIFY(list()->selectionModel()->selectedRows().isEmpty());
         editor->lineText->setPlainText("changé");
         editor->spinMove->setValue(0);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
@@ -256,11 +254,10 @@ private slots:
         QCOMPARE(after, before);
         QVERIFY(header->sectionViewportPosition(3) < list()->viewport()->width()); // "Vitesse" in sight
 
-        QTreeWidgetItem* item = list()->topLevelItem(1);
-        QCOMPARE(item->text(1), longText);
+        QCOMPARE(::cell(list(), 1, 1), longText);
         for (int c = 0; c < 7; ++c)
-            QCOMPARE(item->toolTip(c), longText);
-        const QRect cell = list()->visualItemRect(item);
+            QCOMPARE(list()->model()->index(1, c).data(Qt::ToolTipRole).toString(), longText);
+        const QRect cell = rowRect(list(), 1);
         const QPoint at(header->sectionViewportPosition(1) + 10, cell.center().y());
         QHelpEvent tip(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list()->viewport(), &tip);
@@ -269,7 +266,7 @@ private slots:
         // "OK / Update" and loading rows keep the tip in step with the text.
         editor->lineText->setPlainText("nouveau");
         QTest::mouseClick(editor->btnOK, Qt::LeftButton);
-        QCOMPARE(item->toolTip(4), QString("nouveau"));
+        QCOMPARE(list()->model()->index(1, 4).data(Qt::ToolTipRole).toString(), QString("nouveau"));
     }
 
     // "Message" takes what the other columns leave of a wider list, until the user sizes a column.
@@ -310,7 +307,7 @@ private slots:
         QFETCH(int, by);
         add(QString("Wm").repeated(42));
         QHeaderView* header = list()->header();
-        list()->scrollToItem(list()->topLevelItem(0));
+        list()->scrollTo(list()->model()->index(0, 0));
         list()->horizontalScrollBar()->setValue(header->sectionPosition(column));
         QTest::qWait(30);
         const int width = header->sectionSize(column);

@@ -11,3 +11,17 @@ borv::MessageRow messageRow(const QString& text, char mode, int speed, int passe
     r.font = QString::number(font);
     return r;
 }
+
+borv::MessageRows numbered(borv::MessageRows rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].item = borv::itemNumberText(int(i));
+    return rows;
+}
+
+borv::MessageRows rowsFromColumns(const QList<QStringList>& columns) {
+    borv::MessageRows rows;
+    for (const QStringList& c : columns)
+        rows << borv::MessageRow{QString(),       c.value(0),       c.value(1, "D"), c.value(2, "3"),
+                                 c.value(3, "1"), c.value(4, "15"), c.value(5, "1")};
+    return numbered(rows);
+}

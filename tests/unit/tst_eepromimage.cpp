@@ -1,4 +1,5 @@
 #include "core/playlist/eepromimage.h"
+#include "testrows.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,13 +11,6 @@ namespace {
 borv::MessageRow row(const QString& text, const QString& mode = "D", const QString& speed = "3",
                      const QString& passes = "1", const QString& duration = "15", const QString& font = "1") {
     return borv::MessageRow{QString(), text, mode, speed, passes, duration, font};
-}
-
-// Rows as the list holds them, numbered in order.
-borv::MessageRows numbered(borv::MessageRows rows) {
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i].item = borv::itemNumberText(int(i));
-    return rows;
 }
 
 // A zero image with the header of a list of `count` messages.

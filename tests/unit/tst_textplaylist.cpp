@@ -4,6 +4,7 @@
 #include "core/playlist/signtext.h"
 #include "core/playlist/textplaylist.h"
 #include "testfiles.h"
+#include "testrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,12 +28,6 @@ MessageRow row(const QString& text, const QString& mode = "D", int speed = 3, in
                       QString::number(passes),
                       QString::number(duration),
                       QString::number(font)};
-}
-
-MessageRows numbered(MessageRows rows) {
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i].item = itemNumberText(int(i));
-    return rows;
 }
 
 // The file the editor saves for these rows.
