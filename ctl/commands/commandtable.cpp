@@ -20,20 +20,32 @@
 #include <csignal>
 #include <cstdio>
 #include <QCommandLineParser>
+#include <tuple>
+
+namespace {
+
+// One instance of each command for the run.
+template <class... Commands> QList<Command*> instances() {
+    static std::tuple<Commands...> all;
+    return std::apply([](auto&... command) { return QList<Command*>{&command...}; }, all);
+}
+
+} // namespace
 
 const QList<Command*>& commandTable() {
-    static commands::Ports ports;
-    static commands::Info info;
-    static commands::Read read;
-    static commands::Write write;
-    static commands::Diff diff;
-    static commands::Clock clock;
-    static commands::Test test;
-    static commands::Restart restart;
-    static commands::Convert convert;
-    static commands::Preview preview;
-    static const QList<Command*> table{&ports, &info, &read,    &write,   &diff,
-                                       &clock, &test, &restart, &convert, &preview};
+    // clang-format off
+    static const QList<Command*> table = instances<
+        commands::Ports,
+        commands::Info,
+        commands::Read,
+        commands::Write,
+        commands::Diff,
+        commands::Clock,
+        commands::Test,
+        commands::Restart,
+        commands::Convert,
+        commands::Preview>();
+    // clang-format on
     return table;
 }
 
