@@ -1,4 +1,4 @@
-#include "multiport.h"
+#include "ctl/multiport.h"
 
 #include <chrono>
 #include <QFileInfo>

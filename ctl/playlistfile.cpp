@@ -1,8 +1,8 @@
-#include "playlistfile.h"
+#include "ctl/playlistfile.h"
 
 #include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
-#include "texts.h"
+#include "ctl/texts.h"
 
 #include <cstdio>
 #ifndef _WIN32
@@ -135,10 +135,12 @@ bool loadPlaylistFile(const QString& path, borv::EepromImage& image, QString* er
         *error = read.error;
         return false;
     }
-    const qint64 size = read.bytes.size() > borv::kEepromImageSize ? QFileInfo(path).size() : read.bytes.size();
+    const qint64 size =
+        read.bytes.size() > borv::kEepromImageSize ? QFileInfo(path).size() : read.bytes.size();
     // An empty file (a copy cut short, a typo'd redirection) holds no list at all.
-    return takeImage(path, read.bytes, size, QStringLiteral("%1 est vide : rien n'a été écrit").arg(shown(path)),
-                     image, error, imageBytes);
+    return takeImage(path, read.bytes, size,
+                     QStringLiteral("%1 est vide : rien n'a été écrit").arg(shown(path)), image, error,
+                     imageBytes);
 }
 
 PlaylistOutput::PlaylistOutput(const QString& p, PlaylistFormat given)

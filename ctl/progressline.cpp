@@ -1,6 +1,6 @@
-#include "progressline.h"
+#include "ctl/progressline.h"
 
-#include "texts.h"
+#include "ctl/texts.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -2424,10 +2424,6 @@ Cancel it and quit?</translation>
         <translation>Nothing but the errors: no progress, no report.</translation>
     </message>
     <message>
-        <source>Un document JSON sur la sortie standard (info, ports, clock, read, write, diff) ; le texte va sur la sortie d&apos;erreur.</source>
-        <translation>A JSON document on standard output (info, ports, clock, read, write, diff); the text goes to standard error.</translation>
-    </message>
-    <message>
         <source>read, write, diff, convert : le format du fichier « - », ou à la place de l&apos;extension : bin ou json.</source>
         <translation>read, write, diff, convert: the format of the file “-”, or in place of the extension: bin or json.</translation>
     </message>
@@ -2648,103 +2644,6 @@ Cancel it and quit?</translation>
         <translation>--strict: nothing was done</translation>
     </message>
     <message>
-        <source>Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.
-
-Commandes :
-  ports                 les ports série trouvés (appareil, nom stable, description) ; --probe
-                        demande à chacun, sans régler l&apos;horloge, si une enseigne répond
-  info                  trouve l&apos;enseigne ; affiche sa température et sa version
-  read FICHIER          l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json,
-                        selon l&apos;extension ou --format)
-  write FICHIER         FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de
-                        l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ;
-                        --dry-run dit ce qui serait écrit et n&apos;écrit rien
-  diff FICHIER          lit l&apos;enseigne et dit quels messages diffèrent de FICHIER (code 7)
-  clock                 règle l&apos;horloge de l&apos;enseigne sur l&apos;heure locale de cet ordinateur
-  test TEXTE            l&apos;enseigne joue TEXTE tout de suite (--mode, --speed, --passes,
-                        --duration, --font) ; un TEXTE qui commence par « - » reste un texte
-  restart               relance la liste de messages de l&apos;enseigne
-  convert ENTRÉE SORTIE .bin &lt;-&gt; .json, sans enseigne (--type donne la taille du .bin)
-  preview FICHIER -o SORTIE.gif
-                        l&apos;animation de FICHIER (.bin ou .json) comme l&apos;enseigne la joue, en
-                        GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale,
-                        --at ; sans enseigne ni écran
-
-FICHIER « - » : l&apos;entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read,
-convert SORTIE), avec --format bin ou json ; de même un tube, comme &lt;(jq ...). Sans « - » ni
-tube, --format passe sur l&apos;extension.
-« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- --promo--).
-
---json : info, ports, clock, read, write et diff écrivent un document JSON sur la sortie
-standard (clés en anglais, voir borvctl(1)) ; le texte pour les personnes va sur la sortie
-d&apos;erreur.
-
-Port et type d&apos;EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l&apos;éditeur
-(COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un
-serveur série du réseau (ser2net, boîtier série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut)
-ou --port rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217).
-
-Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une
-ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie.
-read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension :
-liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et
-liste-10.0.0.5-2000.json.
-Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.
-
-Codes de sortie : 0 succès, 1 utilisation (ou sortie standard impossible à écrire), 2 port
-impossible à ouvrir, 3 aucune enseigne ne répond, 4 transfert ou commande échoué, 5 différence
-à la vérification, 6 fichier d&apos;entrée invalide, sortie impossible à écrire ou refus de --strict
-(des caractères que l&apos;enseigne ne montre pas), 7 diff : l&apos;enseigne et le fichier diffèrent,
-130 interrompu (Ctrl+C, SIGINT), 143 arrêté (SIGTERM).</source>
-        <translation>The Borvane Didaduze from the command line: its ports, its EEPROM, its clock, a test message.
-
-Commands:
-  ports                 the serial ports found (device, stable name, description); --probe
-                        asks each, without setting the clock, whether a sign answers
-  info                  finds the sign; shows its temperature and version
-  read FILE             the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the
-                        extension or --format)
-  write FILE            FILE (.bin or .json) into the sign, then the editor&apos;s end of writing
-                        (reset, clock); --verify reads back and compares; --dry-run says
-                        what would be written and writes nothing
-  diff FILE             reads the sign and says which messages differ from FILE (status 7)
-  clock                 sets the sign&apos;s clock to this computer&apos;s local time
-  test TEXT             the sign plays TEXT at once (--mode, --speed, --passes, --duration,
-                        --font); a TEXT starting with &quot;-&quot; stays a text
-  restart               restarts the sign&apos;s playlist
-  convert IN OUT        .bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)
-  preview FILE -o OUT.gif
-                        FILE&apos;s animation (.bin or .json) as the sign plays it, as an
-                        animated GIF; -o OUT.png: a single frame (--tick); --row, --scale,
-                        --at; without a sign or a display
-
-FILE &quot;-&quot;: standard input (write, diff, convert IN) or standard output (read, convert OUT),
-with --format bin or json; a pipe too, such as &lt;(jq ...). Without &quot;-&quot; or a pipe, --format
-holds over the extension.
-&quot;--&quot; ends the options: what follows is taken as it is (borvctl test -- --promo--).
-
---json: info, ports, clock, read, write and diff print a JSON document on standard output
-(English keys, see borvctl(1)); the text for people goes to standard error.
-
-Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor
-(COM1 to COM4 open the devices of the file&apos;s COMn= lines). A sign behind a network serial
-server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or
---port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).
-
-Several --port: the command goes to all these signs at once, each on its own; one line per
-sign (port, status, time, result), and the highest of the statuses as exit status.
-read FILE then writes one file per port, the port&apos;s short name before the extension:
-list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and
-list-10.0.0.5-2000.json.
-Ctrl+C stops a read at once (no file written) and a write after its current block.
-
-Exit status: 0 success, 1 usage (or standard output cannot be written), 2 port cannot be
-opened, 3 no sign answers, 4 transfer or command failed, 5 difference at verification,
-6 invalid input file, output cannot be written or refused by --strict (characters the sign
-cannot show), 7 diff: the sign and the file differ, 130 interrupted (Ctrl+C, SIGINT),
-143 stopped (SIGTERM).</translation>
-    </message>
-    <message>
         <source>write, test, convert : refuse (code 6) un message dont l&apos;enseigne ne montre pas tous les caractères.</source>
         <translation>write, test, convert: refuse (status 6) a message with characters the sign does not show.</translation>
     </message>
@@ -2759,6 +2658,138 @@ cannot show), 7 diff: the sign and the file differ, 130 interrupted (Ctrl+C, SIG
     <message>
         <source>EEPROM vierge : l&apos;enseigne ne contient aucune liste de messages ; aucun fichier écrit</source>
         <translation>blank EEPROM: the sign holds no list of messages; no file written</translation>
+    </message>
+    <message>
+        <source>règle l&apos;horloge de l&apos;enseigne sur l&apos;heure locale de cet ordinateur</source>
+        <translation>sets the sign&apos;s clock to this computer&apos;s local time</translation>
+    </message>
+    <message>
+        <source>Un document JSON sur la sortie standard (%1) ; le texte va sur la sortie d&apos;erreur.</source>
+        <translation>A JSON document on standard output (%1); the text goes to standard error.</translation>
+    </message>
+    <message>
+        <source>succès</source>
+        <translation>success</translation>
+    </message>
+    <message>
+        <source>utilisation (ou sortie standard impossible à écrire)</source>
+        <translation>usage (or standard output cannot be written)</translation>
+    </message>
+    <message>
+        <source>port impossible à ouvrir</source>
+        <translation>port cannot be opened</translation>
+    </message>
+    <message>
+        <source>transfert ou commande échoué</source>
+        <translation>transfer or command failed</translation>
+    </message>
+    <message>
+        <source>différence à la vérification</source>
+        <translation>difference at verification</translation>
+    </message>
+    <message>
+        <source>fichier d&apos;entrée invalide, sortie impossible à écrire ou refus de --strict (des caractères que l&apos;enseigne ne montre pas)</source>
+        <translation>invalid input file, output cannot be written or refused by --strict (characters the sign cannot show)</translation>
+    </message>
+    <message>
+        <source>diff : l&apos;enseigne et le fichier diffèrent</source>
+        <translation>diff: the sign and the file differ</translation>
+    </message>
+    <message>
+        <source>interrompu (Ctrl+C, SIGINT)</source>
+        <translation>interrupted (Ctrl+C, SIGINT)</translation>
+    </message>
+    <message>
+        <source>arrêté (SIGTERM)</source>
+        <translation>stopped (SIGTERM)</translation>
+    </message>
+    <message>
+        <source>Le Borvane Didaduze en ligne de commande : ses ports, son EEPROM, son horloge, un message de test.</source>
+        <translation>The Borvane Didaduze from the command line: its ports, its EEPROM, its clock, a test message.</translation>
+    </message>
+    <message>
+        <source>Commandes :</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>FICHIER « - » : l&apos;entrée standard (write, diff, convert ENTRÉE) ou la sortie standard (read, convert SORTIE), avec --format bin ou json ; de même un tube, comme &lt;(jq ...). Sans « - » ni tube, --format passe sur l&apos;extension.</source>
+        <translation>FILE &quot;-&quot;: standard input (write, diff, convert IN) or standard output (read, convert OUT), with --format bin or json; a pipe too, such as &lt;(jq ...). Without &quot;-&quot; or a pipe, --format holds over the extension.</translation>
+    </message>
+    <message>
+        <source>« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- --promo--).</source>
+        <translation>&quot;--&quot; ends the options: what follows is taken as it is (borvctl test -- --promo--).</translation>
+    </message>
+    <message>
+        <source>--json : %1 écrivent un document JSON sur la sortie standard (clés en anglais, voir borvctl(1)) ; le texte pour les personnes va sur la sortie d&apos;erreur.</source>
+        <translation>--json: %1 print a JSON document on standard output (English keys, see borvctl(1)); the text for people goes to standard error.</translation>
+    </message>
+    <message>
+        <source>Port et type d&apos;EEPROM par défaut : ceux de borvQt.ini dans le dossier courant, comme l&apos;éditeur (COM1 à COM4 ouvrent les appareils des lignes COMn= du fichier). Une enseigne derrière un serveur série du réseau (ser2net, boîtier série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut) ou --port rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217).</source>
+        <translation>Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor (COM1 to COM4 open the devices of the file&apos;s COMn= lines). A sign behind a network serial server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or --port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).</translation>
+    </message>
+    <message>
+        <source>Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie. read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension : liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.</source>
+        <translation>Several --port: the command goes to all these signs at once, each on its own; one line per sign (port, status, time, result), and the highest of the statuses as exit status. read FILE then writes one file per port, the port&apos;s short name before the extension: list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and list-10.0.0.5-2000.json.</translation>
+    </message>
+    <message>
+        <source>Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.</source>
+        <translation>Ctrl+C stops a read at once (no file written) and a write after its current block.</translation>
+    </message>
+    <message>
+        <source>Codes de sortie :</source>
+        <translation>Exit status:</translation>
+    </message>
+    <message>
+        <source>ENTRÉE SORTIE</source>
+        <translation>IN OUT</translation>
+    </message>
+    <message>
+        <source>.bin &lt;-&gt; .json, sans enseigne (--type donne la taille du .bin)</source>
+        <translation>.bin &lt;-&gt; .json, without a sign (--type gives the size of the .bin)</translation>
+    </message>
+    <message>
+        <source>FICHIER</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>lit l&apos;enseigne et dit quels messages diffèrent de FICHIER (code 7)</source>
+        <translation>reads the sign and says which messages differ from FILE (status 7)</translation>
+    </message>
+    <message>
+        <source>trouve l&apos;enseigne ; affiche sa température et sa version</source>
+        <translation>finds the sign; shows its temperature and version</translation>
+    </message>
+    <message>
+        <source>les ports série trouvés (appareil, nom stable, description) ; --probe demande à chacun, sans régler l&apos;horloge, si une enseigne répond</source>
+        <translation>the serial ports found (device, stable name, description); --probe asks each, without setting the clock, whether a sign answers</translation>
+    </message>
+    <message>
+        <source>FICHIER -o SORTIE.gif</source>
+        <translation>FILE -o OUT.gif</translation>
+    </message>
+    <message>
+        <source>l&apos;animation de FICHIER (.bin ou .json) comme l&apos;enseigne la joue, en GIF animé ; -o SORTIE.png : une seule image (--tick) ; --row, --scale, --at ; sans enseigne ni écran</source>
+        <translation>FILE&apos;s animation (.bin or .json) as the sign plays it, as an animated GIF; -o OUT.png: a single frame (--tick); --row, --scale, --at; without a sign or a display</translation>
+    </message>
+    <message>
+        <source>l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json, selon l&apos;extension ou --format)</source>
+        <translation>the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the extension or --format)</translation>
+    </message>
+    <message>
+        <source>relance la liste de messages de l&apos;enseigne</source>
+        <translation>restarts the sign&apos;s playlist</translation>
+    </message>
+    <message>
+        <source>TEXTE</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne joue TEXTE tout de suite (--mode, --speed, --passes, --duration, --font) ; un TEXTE qui commence par « - » reste un texte</source>
+        <translation>the sign plays TEXT at once (--mode, --speed, --passes, --duration, --font); a TEXT starting with &quot;-&quot; stays a text</translation>
+    </message>
+    <message>
+        <source>FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ; --dry-run dit ce qui serait écrit et n&apos;écrit rien</source>
+        <translation>FILE (.bin or .json) into the sign, then the editor&apos;s end of writing (reset, clock); --verify reads back and compares; --dry-run says what would be written and writes nothing</translation>
     </message>
 </context>
 <context>

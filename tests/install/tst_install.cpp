@@ -4,6 +4,7 @@
 
 #include "borv/version.h"
 
+#include <functional>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -358,6 +359,156 @@ private slots:
         }
     }
 
+    // The dispatch and the help agree with borvctl's command table: every command listed is run
+    // (refused for its argument count, not as unknown), takes its own options and refuses the
+    // others' own; the help names exactly those commands and options.
+    void commandTableAgrees() {
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        const QStringList commands = listed({"--list-commands"});
+        const QStringList global = listed({"--list-options"});
+        QVERIFY2(commands.size() >= 10, qPrintable(commands.join(' ')));
+        QMap<QString, QStringList> own;
+        QStringList everyOwn;
+        for (const QString& command : commands) {
+            own[command] = listed({"--list-options", command});
+            everyOwn += own[command];
+        }
+        everyOwn.removeDuplicates();
+
+        const Run help = run(at("bin/borvctl"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(describe(help)));
+        QStringList helpCommands, helpOptions;
+        QSet<QString> valued;
+        static const QRegularExpression optionLine(R"(^  (?:-\w, )?(--[a-z-]+)( <\w+>)?)");
+        QString section;
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (!line.startsWith(' ')) {
+                section = line;
+                continue;
+            }
+            if (section.startsWith("Commandes") && line.size() > 2 && line.at(2).isLetter())
+                helpCommands << line.mid(2).section(' ', 0, 0);
+            if (const QRegularExpressionMatch m = optionLine.match(line);
+                section.startsWith("Options") && m.hasMatch()) {
+                helpOptions << m.captured(1);
+                if (!m.captured(2).isEmpty()) valued << m.captured(1);
+            }
+        }
+        QCOMPARE(helpCommands, commands);
+        QStringList tableOptions = global + everyOwn, shownOptions = helpOptions;
+        tableOptions.sort();
+        shownOptions.sort();
+        QCOMPARE(shownOptions, tableOptions);
+
+        QTemporaryDir dir; // no settings file of anyone's
+        const auto borvctl = [&](const QStringList& arguments) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", "C.UTF-8");
+            process.setProcessEnvironment(env);
+            process.setWorkingDirectory(dir.path());
+            process.start(at("bin/borvctl"), arguments);
+            process.waitForFinished(30000);
+            return QPair<int, QString>(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
+        };
+        static const QRegularExpression expects(R"(attend (\d+) argument)");
+        for (const QString& command : commands) {
+            const auto [code, err] = borvctl({command, "a", "b", "c", "d", "e"});
+            const QRegularExpressionMatch m = expects.match(err);
+            QVERIFY2(code == 1 && err.contains(command + " attend") && m.hasMatch(),
+                     qPrintable(command + ": " + err));
+            QStringList arguments(m.captured(1).toInt(), "x");
+            // An unknown EEPROM type is refused after the options are checked, before any port or file.
+            for (const QString& option : everyOwn) {
+                const QString given = valued.contains(option) ? option + "=1" : option;
+                const auto [optionCode, optionErr] =
+                    borvctl(QStringList{"--type", "24C0", command} + arguments + QStringList{given});
+                const bool refused = optionErr.contains(option + " ne va pas avec " + command);
+                QVERIFY2(optionCode == 1 && refused == !own[command].contains(option) &&
+                             (refused || optionErr.contains("type d'EEPROM inconnu")),
+                         qPrintable(command + " " + given + ": " + optionErr));
+            }
+        }
+        const auto [unknownCode, unknownErr] = borvctl({"erase"});
+        QVERIFY2(unknownCode == 1 && unknownErr.contains("commande inconnue"), qPrintable(unknownErr));
+    }
+
+    // The fonts the schema, borvctl(1) and borvqt-playlist(5) name are borvctl's, all of them.
+    void fontNamesAgree() {
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        QStringList fonts = listed({"--list-fonts"});
+        fonts.sort();
+        QVERIFY2(fonts.contains("8x8"), qPrintable(fonts.join(' ')));
+
+        QFile schemaFile(at("share/borvqt/borvqt-playlist.schema.json"));
+        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
+        const QJsonObject schema = QJsonDocument::fromJson(schemaFile.readAll()).object();
+        QStringList inSchema;
+        const std::function<void(const QJsonValue&)> findFont = [&](const QJsonValue& value) {
+            if (value.isArray())
+                for (const QJsonValue& v : value.toArray())
+                    findFont(v);
+            if (!value.isObject()) return;
+            const QJsonObject o = value.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == "font" && it.value().toObject().contains("enum"))
+                    for (const QJsonValue& v : it.value().toObject().value("enum").toArray())
+                        inSchema << v.toString();
+                findFont(it.value());
+            }
+        };
+        findFont(schema);
+        inSchema.sort();
+        QCOMPARE(inSchema, fonts);
+
+        // On each page, the paragraph that lists the fonts: every name like 5x7 or 8x8-arabe in it.
+        static const QRegularExpression fontName(R"(\b\d+x\d+(?:-[a-z]+)?\b)");
+        const QList<QPair<QString, QString>> pages{{"share/man/man1/borvctl.1", "--font 8x8"},
+                                                   {"share/man/man5/borvqt-playlist.5", "font"}};
+        for (const auto& [page, tag] : pages) {
+            const Run man = run("man", {"-l", at(page)});
+            QVERIFY2(man.exitCode == 0, qPrintable(describe(man)));
+            const QStringList lines = QString::fromUtf8(man.out).split('\n');
+            // The tag alone on its line, or a short one with the paragraph's start beside it.
+            const QRegularExpression tagLine("^\\s+" + QRegularExpression::escape(tag) + "(?:\\s{2,}(.*))?$");
+            qsizetype start = -1;
+            QString paragraph;
+            for (qsizetype i = 0; i < lines.size() && start < 0; ++i)
+                if (const QRegularExpressionMatch m = tagLine.match(lines[i]); m.hasMatch()) {
+                    start = i;
+                    paragraph = m.captured(1) + ' ';
+                }
+            QVERIFY2(start >= 0, qPrintable(page + ": no paragraph " + tag));
+            for (qsizetype i = start + 1; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i)
+                paragraph += lines[i] + ' ';
+            QStringList named;
+            for (auto it = fontName.globalMatch(paragraph); it.hasNext();)
+                named << it.next().captured(0);
+            named.removeDuplicates();
+            named.sort();
+            QVERIFY2(named == fonts, qPrintable(page + ": " + named.join(' ') + " / " + fonts.join(' ')));
+        }
+    }
+
+    // Every key a command's --json answer can hold is described in borvctl(1).
+    void jsonKeysDocumented() {
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        const Run man = run("man", {"-l", at("share/man/man1/borvctl.1")});
+        QVERIFY2(man.exitCode == 0, qPrintable(describe(man)));
+        const QString text = QString::fromUtf8(man.out);
+        const qsizetype from = text.indexOf("\nJSON OUTPUT\n");
+        const qsizetype to = text.indexOf(QRegularExpression("\n[A-Z][A-Z ]+\n"), from + 2);
+        QVERIFY(from > 0 && to > from);
+        const QString section = text.mid(from, to - from);
+        QStringList keys = listed({"--list-json-keys"});
+        for (const QString& command : listed({"--list-commands"}))
+            keys += listed({"--list-json-keys", command});
+        keys.removeDuplicates();
+        QVERIFY(keys.contains("exit_code") && keys.contains("temperature_c"));
+        for (const QString& key : keys)
+            QVERIFY2(section.contains(QRegularExpression("\\b" + key + "\\b")), qPrintable(key));
+    }
+
     // The emulator's manual page names exactly the options its --help lists.
     void signsimManPageAgreesWithHelp() {
         const Run help = run(at("bin/borvqt-signsim"), {"--help"});
@@ -472,23 +623,39 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<QStringList>("notOffered");
+        QTest::addColumn<bool>("exact"); // nothing but `offered`
+        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        // The commands, options and fonts as borvctl's tables have them, not a copy.
+        const QStringList commands = listed({"--list-commands"});
+        const QStringList global = listed({"--list-options"});
+        const QStringList fonts = listed({"--list-fonts"});
+        QVERIFY(commands.contains("write") && global.contains("--json") && fonts.contains("8x8"));
+        QMap<QString, QStringList> own;
+        QStringList everyOwn;
+        for (const QString& command : commands) {
+            own[command] = listed({"--list-options", command});
+            everyOwn += own[command];
+        }
+        everyOwn.removeDuplicates();
         for (const QString shell : {"bash", "fish", "zsh"}) {
-            const auto row = [&](const char* name, const QString& line, const QStringList& offered,
-                                 const QStringList& notOffered = {}) {
-                QTest::addRow("%s: %s", qPrintable(shell), name) << shell << line << offered << notOffered;
+            const auto row = [&](const QString& name, const QString& line, const QStringList& offered,
+                                 const QStringList& notOffered = {}, bool exact = false) {
+                QTest::addRow("%s: %s", qPrintable(shell), qPrintable(name))
+                    << shell << line << offered << notOffered << exact;
             };
-            row("commands", "borvctl ",
-                {"ports", "info", "read", "write", "diff", "clock", "test", "restart", "convert"});
+            row("commands", "borvctl ", commands, {}, true);
             row("an option", "borvctl --ty", {"--type"});
             row("types", "borvctl --type ", {"24C64", "24C128", "24C256"});
             row("formats", "borvctl read x.bin --format ", {"bin", "json"});
-            row("the command's own options", "borvctl write --",
-                {"--verify", "--dry-run", "--format", "--json", "--strict"}, {"--font", "--probe"});
-            row("test's options", "borvctl test --", {"--mode", "--font", "--speed", "--strict"},
-                {"--verify"});
-            row("convert's options", "borvctl convert --", {"--format", "--strict"}, {"--verify"});
-            row("read's options", "borvctl read --", {"--format"}, {"--strict"});
-            row("fonts", "borvctl test --font ", {"5x7", "8x8", "8x8-arabe", "16x8"});
+            // Each command's own options and the global ones, none of the others' own.
+            for (const QString& command : commands) {
+                QStringList others;
+                for (const QString& option : everyOwn)
+                    if (!own[command].contains(option)) others << option;
+                row(command + "'s options", "borvctl " + command + " --",
+                    own[command] + QStringList{"--json", "--port"}, others);
+            }
+            row("fonts", "borvctl test --font ", fonts, {}, true);
             row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
             row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});
             row("ports", "borvctl --port ", QStringList{"COM1", "COM4"} + listedPorts());
@@ -499,7 +666,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QStringList, offered);
         QFETCH(QStringList, notOffered);
-        if (!BORV_HAS_BORVCTL) QSKIP("borvctl is not built");
+        QFETCH(bool, exact);
         QVERIFY(QFileInfo::exists(at("share/bash-completion/completions/borvctl")));
         QVERIFY(QFileInfo::exists(at("share/zsh/vendor-completions/_borvctl")));
         QVERIFY(QFileInfo::exists(at("share/fish/vendor_completions.d/borvctl.fish")));
@@ -565,6 +732,12 @@ private slots:
             QVERIFY2(got.contains(word), qPrintable(word + " not in: " + got.join(' ')));
         for (const QString& word : notOffered)
             QVERIFY2(!got.contains(word), qPrintable(word + " in: " + got.join(' ')));
+        if (exact) {
+            got.removeDuplicates();
+            got.sort();
+            offered.sort();
+            QCOMPARE(got, offered);
+        }
     }
 
     // zsh finds the completion by its #compdef line.
@@ -582,6 +755,13 @@ private slots:
     }
 
 private:
+    // One of the installed borvctl's hidden lists of its tables, a name a line.
+    QStringList listed(const QStringList& arguments) {
+        const Run list = run(at("bin/borvctl"), arguments);
+        if (list.exitCode != 0) return {describe(list)};
+        return QString::fromUtf8(list.out).split('\n', Qt::SkipEmptyParts);
+    }
+
     // The devices the installed borvctl lists, as a user would see them offered.
     QStringList listedPorts() {
         const Run ports = run(at("bin/borvctl"), {"--json", "ports"});

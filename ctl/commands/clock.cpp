@@ -1,0 +1,31 @@
+#include "ctl/commands/clock.h"
+
+#include "core/base/seams.h"
+#include "core/sign/signsession.h"
+#include "ctl/exitcode.h"
+#include "ctl/texts.h"
+#include "link/protocol.h"
+
+namespace commands {
+
+Clock::Clock()
+    : SignCommand({.name = "clock",
+                   .help = QT_TRANSLATE_NOOP(
+                       "borvctl", "règle l'horloge de l'enseigne sur l'heure locale de cet ordinateur"),
+                   .jsonKeys = {QStringLiteral("clock")}}) {}
+
+int Clock::onSign(const Context& context, SignLine& sign, int) {
+    const QDateTime now = borv::localNow();
+    if (!sign.session->setClock(borv::protocol::kTries)) {
+        context.fail(Texts::tr("l'enseigne n'a pas confirmé l'heure"));
+        return ExitTransfer;
+    }
+    context.answerWith(QStringLiteral("clock"), now.toString(Qt::ISODate));
+    const QString text = Texts::tr("Horloge de l'enseigne réglée : %1")
+                             .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!context.ofSeveral()) context.say(text);
+    context.done(text);
+    return ExitOk;
+}
+
+} // namespace commands

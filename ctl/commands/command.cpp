@@ -1,0 +1,115 @@
+#include "ctl/commands/command.h"
+
+#include "core/sign/comportqt.h"
+#include "ctl/exitcode.h"
+#include "ctl/interrupt.h"
+#include "ctl/multiport.h"
+#include "ctl/progressline.h"
+#include "ctl/texts.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+const QStringList& Command::commonJsonKeys() {
+    static const QStringList keys{QStringLiteral("port"),    QStringLiteral("exit_code"),
+                                  QStringLiteral("seconds"), QStringLiteral("result"),
+                                  QStringLiteral("error"),   QStringLiteral("warnings"),
+                                  QStringLiteral("device")};
+    return keys;
+}
+
+int SignCommand::run(Context& context) {
+    if (const std::optional<int> code = prepare(context)) return *code;
+    return context.settings.ports.size() > 1 ? onEverySign(context) : onOneSign(context);
+}
+
+std::optional<int> SignCommand::prepare(Context&) {
+    return std::nullopt;
+}
+
+std::optional<int> SignCommand::prepareSign(Context&, int, const QString&) {
+    return std::nullopt;
+}
+
+// The command on the sign of the settings' port (the first that answers, when one thread has
+// several to try).
+int SignCommand::runCommand(const Context& context, int index) {
+    SignLine sign;
+    if (const int found = context.findSign(sign); found != ExitOk) return found;
+    context.answerWith(QStringLiteral("device"), QString::fromLocal8Bit(sign.device));
+    if (interrupted.load()) {
+        context.fail(Texts::tr("interrompu avant la commande"));
+        return exitInterrupted();
+    }
+    return onSign(context, sign, index);
+}
+
+// One sign: its messages as they come, and its object for --json.
+int SignCommand::onOneSign(Context& context) {
+    if (const std::optional<int> code = prepareSign(context, -1, context.settings.ports.value(0)))
+        return *code;
+    QJsonObject found;
+    const Context one = context.forSign(&found);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = runCommand(one, -1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (context.json())
+        context.printJson(context.resultObject(context.settings.ports.value(0), code, seconds, found));
+    return code;
+}
+
+// Every port at once, each sign on its own thread; a result line per sign, the worst code.
+int SignCommand::onEverySign(Context& context) {
+    const Settings& settings = context.settings;
+    // One device twice would have two threads fight over it.
+    QList<QByteArray> devices;
+    for (const QString& port : settings.ports) {
+        QByteArray device = borv::portDevice(port.toLocal8Bit());
+        if (device.isEmpty()) device = port.toLocal8Bit();
+        if (devices.contains(device)) {
+            context.fail(Texts::tr("le port %1 est donné deux fois").arg(QString::fromLocal8Bit(device)));
+            return ExitUsage;
+        }
+        devices << device;
+    }
+    for (int i = 0; i < settings.ports.size(); ++i)
+        if (const std::optional<int> code = prepareSign(context, i, settings.ports[i])) return *code;
+
+    // Ctrl+C at any moment stops every sign as it would stop one, and the lines still come.
+    InterruptGuard guard;
+    std::vector<QJsonObject> found(size_t(settings.ports.size()));
+    const QList<PortResult> results =
+        runOnEachPort(settings.ports, [&](int index, const QString& port, QString* text) {
+            SignReport own;
+            own.port = port;
+            Context one = context.forSign(&found[size_t(index)], &own);
+            one.settings.ports = QStringList{port};
+            one.settings.quiet = true;
+            const int code = runCommand(one, index);
+            *text = code == ExitOk || (code == ExitDiffers && own.problems.isEmpty())
+                        ? own.summary
+                        : own.problems.join(QStringLiteral(" ; "));
+            return code;
+        });
+    if (context.json()) {
+        QJsonArray list;
+        for (int i = 0; i < results.size(); ++i)
+            list << context.resultObject(results[i].port, results[i].code, results[i].seconds,
+                                         found[size_t(i)]);
+        context.printJson(list);
+    }
+    // With --quiet only the failures are told, as errors.
+    const QStringList lines = resultLines(results);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (settings.quiet) {
+            if (results[i].code != ExitOk)
+                printError(Texts::tr("borvctl : %1 : %2").arg(results[i].port, results[i].text));
+        } else if (context.json()) {
+            printError(lines[i]);
+        } else {
+            std::printf("%s\n", lines[i].toLocal8Bit().constData());
+        }
+    }
+    return worstCode(results);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// borvctl diff: the messages the sign and a file do not hold alike.
+
+#include "core/playlist/eepromimage.h"
+#include "ctl/commands/command.h"
+
+namespace commands {
+
+class Diff : public SignCommand {
+public:
+    Diff();
+
+protected:
+    std::optional<int> prepare(Context& context) override;
+    int onSign(const Context& context, SignLine& sign, int index) override;
+
+private:
+    borv::EepromImage fileImage{};
+};
+
+} // namespace commands

@@ -1,0 +1,39 @@
+#include "ctl/commands/info.h"
+
+#include "core/base/seams.h"
+#include "core/sign/signsession.h"
+#include "ctl/exitcode.h"
+#include "ctl/texts.h"
+#include "link/signlink.h"
+
+namespace commands {
+
+Info::Info()
+    : SignCommand(
+          {.name = "info",
+           .help = QT_TRANSLATE_NOOP("borvctl", "trouve l'enseigne ; affiche sa température et sa version"),
+           .jsonKeys = {QStringLiteral("temperature_c"), QStringLiteral("clock"),
+                        QStringLiteral("version")}}) {}
+
+int Info::onSign(const Context& context, SignLine& sign, int) {
+    const double temperature = borv::signreply::temperatureCelsius(sign.temperatureRaw);
+    context.answerWith(QStringLiteral("temperature_c"), temperature);
+    context.answerWith(QStringLiteral("clock"), borv::localNow().toString(Qt::ISODate));
+    if (!context.ofSeveral()) {
+        context.say(Texts::tr("Enseigne sur %1").arg(QString::fromLocal8Bit(sign.device)));
+        context.say(Texts::tr("Température : %1 °C").arg(temperature, 0, 'f', 1));
+    }
+    float version = 0;
+    if (!sign.session->link().readVersion(version)) {
+        context.fail(Texts::tr("l'enseigne n'a pas donné sa version"));
+        return ExitTransfer;
+    }
+    context.answerWith(QStringLiteral("version"), QString::asprintf("%.2f", double(version)));
+    if (!context.ofSeveral()) context.say(Texts::tr("Version : %1").arg(double(version), 0, 'f', 2));
+    context.done(Texts::tr("Température : %1 °C, version : %2")
+                     .arg(temperature, 0, 'f', 1)
+                     .arg(double(version), 0, 'f', 2));
+    return ExitOk;
+}
+
+} // namespace commands

@@ -1,0 +1,88 @@
+#include "ctl/commands/read.h"
+
+#include "core/playlist/eepromimage.h"
+#include "ctl/commands/shared.h"
+#include "ctl/exitcode.h"
+#include "ctl/multiport.h"
+#include "ctl/progressline.h"
+#include "ctl/texts.h"
+
+#include <QDir>
+
+namespace commands {
+
+Read::Read()
+    : SignCommand(
+          {.name = "read",
+           .arguments = 1,
+           .synopsis = QT_TRANSLATE_NOOP("borvctl", "FICHIER"),
+           .help = QT_TRANSLATE_NOOP("borvctl", "l'EEPROM de l'enseigne dans FICHIER (image .bin ou liste "
+                                                ".json, selon l'extension ou --format)"),
+           .options = {QStringLiteral("format")},
+           .jsonKeys = {QStringLiteral("file"), QStringLiteral("eeprom"), QStringLiteral("messages")}}) {}
+
+bool Read::writesStandardOutput(const QStringList& arguments) const {
+    return isStandardStream(arguments.value(0));
+}
+
+std::optional<int> Read::prepare(Context& context) {
+    if (context.settings.ports.size() > 1 && isStandardStream(context.argument(0)))
+        return context.usage(Texts::tr("read - ne va qu'avec un seul port"));
+    return std::nullopt;
+}
+
+std::optional<int> Read::prepareSign(Context& context, int index, const QString& port) {
+    const QString file = context.argument(0);
+    // Two ports with the same short name would read into one file.
+    const QString path = index < 0 ? file : perPortPath(file, port);
+    if (index >= 0 && paths.contains(path)) {
+        context.fail(Texts::tr("deux ports donnent le même fichier %1 : donnez des ports aux noms différents")
+                         .arg(QDir::toNativeSeparators(path)));
+        return ExitUsage;
+    }
+    paths << path;
+    outputs.push_back(std::make_unique<PlaylistOutput>(path, context.formatOf(file)));
+    if (QString error; !outputs.back()->open(&error)) {
+        context.fail(error);
+        return ExitFile;
+    }
+    return std::nullopt;
+}
+
+int Read::onSign(const Context& context, SignLine& sign, int index) {
+    const int slot = index < 0 ? 0 : index;
+    const QString& path = paths[slot];
+    const Settings& settings = context.settings;
+    ProgressLine progress(settings.quiet);
+    borv::EepromImage image{};
+    if (const int code = download(context, sign, image, progress); code != ExitOk) return code;
+    // The records a header counts beyond the type were not read: a file of them would be cut short.
+    if (const borv::HeaderCountCheck header =
+            borv::checkHeaderCount(image[borv::kHeaderCountOffset], settings.type);
+        header.verdict != borv::HeaderCount::Fits) {
+        if (header.verdict == borv::HeaderCount::LargerType)
+            context.fail(
+                Texts::tr("l'enseigne annonce %1, plus qu'une EEPROM %2 n'en contient (%3) : "
+                          "relancez avec --type %4 ; aucun fichier écrit")
+                    .arg(messagesText(image[borv::kHeaderCountOffset]), borv::eepromTypeName(settings.type))
+                    .arg(borv::maxMessages(settings.type))
+                    .arg(borv::eepromTypeName(header.type)));
+        else
+            context.fail(Texts::tr("EEPROM vierge : l'enseigne ne contient aucune liste de messages ; aucun "
+                                   "fichier écrit"));
+        return ExitTransfer;
+    }
+    if (QString error; !outputs[size_t(slot)]->save(image, settings.type, &error)) {
+        context.fail(error);
+        return ExitFile;
+    }
+    const int count = image[borv::kHeaderCountOffset];
+    answerFile(context, path, settings.type, count);
+    const QString text = Texts::tr("EEPROM %1 lue dans %2 (%3)")
+                             .arg(borv::eepromTypeName(settings.type), shownPath(path), messagesText(count));
+    progress.note(text);
+    context.done(text);
+    return ExitOk;
+}
+
+} // namespace commands

@@ -1,0 +1,27 @@
+#pragma once
+// borvctl read: the sign's EEPROM into a file, or with several signs into a file each.
+
+#include "ctl/commands/command.h"
+
+#include <memory>
+#include <vector>
+
+namespace commands {
+
+class Read : public SignCommand {
+public:
+    Read();
+    bool writesStandardOutput(const QStringList& arguments) const override;
+
+protected:
+    std::optional<int> prepare(Context& context) override;
+    std::optional<int> prepareSign(Context& context, int index, const QString& port) override;
+    int onSign(const Context& context, SignLine& sign, int index) override;
+
+private:
+    // Opened before any sign is asked, committed only once the whole EEPROM is read.
+    std::vector<std::unique_ptr<PlaylistOutput>> outputs;
+    QStringList paths;
+};
+
+} // namespace commands

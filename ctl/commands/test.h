@@ -1,0 +1,21 @@
+#pragma once
+// borvctl test: the sign plays a text at once, as the editor's "Test Item".
+
+#include "core/sign/signsession.h"
+#include "ctl/commands/command.h"
+
+namespace commands {
+
+class Test : public SignCommand {
+public:
+    Test();
+
+protected:
+    std::optional<int> prepare(Context& context) override;
+    int onSign(const Context& context, SignLine& sign, int index) override;
+
+private:
+    borv::SignSession::TestMessage message;
+};
+
+} // namespace commands

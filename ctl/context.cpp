@@ -1,0 +1,154 @@
+#include "ctl/context.h"
+
+#include "core/sign/comportqt.h"
+#include "core/sign/signsession.h"
+#include "ctl/commands/command.h"
+#include "ctl/exitcode.h"
+#include "ctl/progressline.h"
+#include "ctl/texts.h"
+#include "link/comport.h"
+
+#include <cstdio>
+#include <QCommandLineParser>
+#include <QJsonDocument>
+
+SignLine::SignLine() : port(std::make_unique<borv::ComPort>()) {}
+
+SignLine::~SignLine() {
+    session.reset(); // before the port it speaks on
+}
+
+Context::Context(RunState& state) : run(&state) {}
+
+const Command& Context::command() const {
+    return *run->command;
+}
+
+bool Context::isSet(const QString& option) const {
+    return run->parser->isSet(option);
+}
+
+QString Context::value(const QString& option) const {
+    return run->parser->value(option);
+}
+
+PlaylistFormat Context::formatOf(const QString& file) const {
+    return !run->anyStream || isStream(file) ? settings.format : PlaylistFormat::Unknown;
+}
+
+void Context::say(const QString& text) const {
+    if (run->quiet) return;
+    std::fputs((text + u'\n').toLocal8Bit().constData(), run->json ? stderr : stdout);
+    if (run->json) std::fflush(stderr);
+}
+
+void Context::fail(const QString& text) const {
+    if (answer) {
+        const QString before = answer->value(QStringLiteral("error")).toString();
+        answer->insert(QStringLiteral("error"),
+                       before.isEmpty() ? text : before + QStringLiteral(" ; ") + text);
+    }
+    if (report) {
+        report->problems << text;
+        return;
+    }
+    if (!answer) run->earlyErrors << text;
+    printError(Texts::tr("borvctl : %1").arg(text));
+}
+
+int Context::usage(const QString& text) const {
+    fail(text + Texts::tr(" (borvctl --help pour l'aide)"));
+    return ExitUsage;
+}
+
+void Context::done(const QString& summary) const {
+    if (report) report->summary = summary;
+    if (answer) answer->insert(QStringLiteral("result"), summary);
+}
+
+void Context::answerWith(const QString& key, const QJsonValue& value) const {
+    Q_ASSERT_X(run->command &&
+                   (run->command->spec().jsonKeys.contains(key) || Command::commonJsonKeys().contains(key)),
+               "answerWith", "a key the command's row does not declare");
+    if (answer) answer->insert(key, value);
+}
+
+void Context::printJson(const QJsonValue& value) const {
+    run->jsonPrinted = true;
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
+QJsonObject Context::resultObject(const QString& port, int code, double seconds,
+                                  const QJsonObject& found) const {
+    QJsonObject o = found;
+    o.insert(QStringLiteral("port"), port);
+    o.insert(QStringLiteral("exit_code"), code);
+    o.insert(QStringLiteral("seconds"), qRound(seconds * 1000) / 1000.0);
+    if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
+    if (run->warnings) o.insert(QStringLiteral("warnings"), *run->warnings);
+    return o;
+}
+
+void Context::printRefusal(int code) const {
+    if (code == ExitOk || run->jsonPrinted) return;
+    QJsonObject refused{{QStringLiteral("exit_code"), code},
+                        {QStringLiteral("result"), QJsonValue()},
+                        {QStringLiteral("error"), run->earlyErrors.join(QStringLiteral(" ; "))}};
+    if (run->warnings) refused.insert(QStringLiteral("warnings"), *run->warnings);
+    printJson(refused);
+}
+
+QString Context::signPort() const {
+    return report ? report->port : QString();
+}
+
+Context Context::forSign(QJsonObject* signAnswer, SignReport* signReport) const {
+    Context one = *this;
+    one.answer = signAnswer;
+    one.report = signReport;
+    return one;
+}
+
+bool Context::openSign(const QString& name, SignLine& line, QString* problem) const {
+    line.session.reset();
+    if (line.port->openForSign(name.toLocal8Bit().constData()) != 1) {
+        *problem = borv::openErrorText(*line.port);
+        return false;
+    }
+    line.session = std::make_unique<borv::SignSession>(*line.port);
+    return true;
+}
+
+int Context::findSign(SignLine& sign) const {
+    bool anyOpened = false;
+    QStringList problems;
+    for (const QString& name : settings.ports) {
+        const QByteArray device = borv::portDevice(name.toLocal8Bit());
+        if (QString why; !openSign(name, sign, &why)) {
+            problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, why);
+            continue;
+        }
+        anyOpened = true;
+        if (const std::optional<int> raw = sign.session->searchByTemperature()) {
+            sign.temperatureRaw = *raw;
+            sign.device = device;
+            return ExitOk;
+        }
+        sign.session.reset();
+        const bool lost = sign.port->hasHungUp();
+        sign.port->closePort();
+        if (lost)
+            problems << Texts::tr("la ligne de %1 a été coupée : vérifiez le câble, l'adaptateur ou le "
+                                  "serveur série")
+                            .arg(QString::fromLocal8Bit(device));
+        else
+            problems << Texts::tr("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
+                                  "l'alimentation")
+                            .arg(QString::fromLocal8Bit(device));
+    }
+    for (const QString& p : problems)
+        fail(p);
+    return anyOpened ? ExitNoSign : ExitPort;
+}

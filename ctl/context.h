@@ -1,0 +1,123 @@
+#pragma once
+// What a borvctl command runs on: the command line, the settings, the output and, for each sign, its
+// JSON answer and its result line. Commands share state only through it.
+
+#include "ctl/playlistfile.h"
+
+#include <memory>
+#include <optional>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+class Command;
+
+namespace borv {
+class ComPort;
+class SignSession;
+} // namespace borv
+
+// The settings file as the editor reads it, then the command line over it.
+struct Settings {
+    QStringList ports;
+    int type = 0;
+    bool typeGiven = false; // by --type, over what a file or the settings say
+    bool quiet = false;
+    PlaylistFormat format = PlaylistFormat::Unknown; // --format, for "-" or over an extension
+};
+
+// A sign found on a port, with the session that speaks to it on this thread.
+struct SignLine {
+    SignLine();
+    ~SignLine();
+    SignLine(const SignLine&) = delete;
+    SignLine& operator=(const SignLine&) = delete;
+
+    std::unique_ptr<borv::ComPort> port;
+    std::unique_ptr<borv::SignSession> session; // the commands' rules
+    QByteArray device;
+    int temperatureRaw = 0; // the answer that found it
+};
+
+// With several signs, each sign's thread keeps its messages for its result line instead of
+// printing them among the others'.
+struct SignReport {
+    QString port; // the one this thread works on
+    QStringList problems;
+    QString summary;
+};
+
+// What the whole run shares, on the main thread.
+struct RunState {
+    const QCommandLineParser* parser = nullptr;
+    const Command* command = nullptr;
+    QStringList arguments; // the command's, after its name
+    bool json = false;
+    bool quiet = false;
+    bool anyStream = false; // one of the arguments is "-" or a pipe
+    // Whether stdout got its document, and the errors said before any sign was asked, so that a
+    // refused command still answers --json.
+    bool jsonPrinted = false;
+    QStringList earlyErrors;
+    // The messages with characters the sign does not show, for --json; set by the commands that
+    // check their texts.
+    std::optional<QJsonArray> warnings;
+};
+
+class Context {
+public:
+    explicit Context(RunState& run);
+
+    Settings settings;
+
+    const Command& command() const;
+    const QStringList& arguments() const { return run->arguments; }
+    QString argument(int index) const { return run->arguments.value(index); }
+    bool isSet(const QString& option) const;
+    QString value(const QString& option) const;
+    // The format a file is read or written in: --format for "-" and pipes, or over the extensions
+    // when no argument is a stream.
+    PlaylistFormat formatOf(const QString& file) const;
+    bool json() const { return run->json; }
+    bool quiet() const { return run->quiet; }
+
+    // A command's human answer: on stdout, or on stderr when stdout has the JSON document; nothing
+    // with --quiet.
+    void say(const QString& text) const;
+    // An error: on stderr, into the JSON answer, or the sign's result line.
+    void fail(const QString& text) const;
+    // A refused command line: the error with the pointer to the help; ExitUsage.
+    int usage(const QString& text) const;
+    // What a command did, for the result line of its sign and the JSON answer.
+    void done(const QString& summary) const;
+    // One key of the sign's JSON answer; the key must be one the command's row declares.
+    void answerWith(const QString& key, const QJsonValue& value) const;
+    void setWarnings(const QJsonArray& warnings) const { run->warnings = warnings; }
+
+    void printJson(const QJsonValue& value) const;
+    // One sign's object for --json: its port, exit code, seconds, result and what the command found.
+    QJsonObject resultObject(const QString& port, int code, double seconds, const QJsonObject& found) const;
+    // The document of a command refused before any sign was asked, unless one was printed.
+    void printRefusal(int code) const;
+
+    // On one sign of several: its messages go to its result line.
+    bool ofSeveral() const { return report != nullptr; }
+    QString signPort() const;
+    // The context of one sign: its own settings, answer and (of several) report.
+    Context forSign(QJsonObject* answer, SignReport* report = nullptr) const;
+
+    // Opens the port and makes the session on it: the one place where borvctl does. False with
+    // why (the port layer names the device and the reason).
+    bool openSign(const QString& name, SignLine& line, QString* problem) const;
+    // Opens each port of the settings in turn and asks for the temperature; ExitOk when a sign
+    // answered, else every port's problem is told.
+    int findSign(SignLine& sign) const;
+
+private:
+    RunState* run;
+    QJsonObject* answer = nullptr;
+    SignReport* report = nullptr;
+};
