@@ -3,10 +3,11 @@
 // queue them. What would conflict with the command is disabled; the window goes on answering,
 // repaints and plays the simulator; a transfer can be cancelled, and a close during one asks first.
 #include "core/base/seams.h"
-#include "listview.h"
+#include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "signframes.h"
 #include "windowtest.h"
 
@@ -105,10 +106,7 @@ class BusyWindowTest : public QObject, WindowTestBench {
         return ran.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
     }
 
-    void add(const QString& text) {
-        editor->lineText->setPlainText(text);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-    }
+    void add(const QString& text) { addMessage(editor, text); }
 
     // Two messages in the sign, an empty list without changes in the window.
     void signHoldsTwoMessages() {

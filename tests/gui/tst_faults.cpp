@@ -2,8 +2,8 @@
 // pseudo-terminal and the emulated sign with its faults. Every case must end within the tries' own
 // bound, tell the user, leave the editor as it was, and let the next command work.
 #include "core/base/seams.h"
-#include "listview.h"
 #include "editortest.h"
+#include "listview.h"
 #include "signfoldertest.h"
 #include "signframes.h"
 
@@ -188,20 +188,11 @@ class FaultsTest : public SignFolderTest<> {
         return seen;
     }
 
-    void makeEditor() {
-        editor = std::make_unique<TestEditor>();
-        editor->setStatusBar(&statusBar);
-        waitForSign(editor);
-    }
+    void makeEditor() { editor = editorOnSign(&statusBar); }
 
     void add(const QString& text, int mode, int font, int speed = 3, int passes = 1, int duration = 15) {
-        editor->lineText->setPlainText(text);
-        editor->cmbMode->setCurrentIndex(mode);
-        editor->cmbFont->setCurrentIndex(font);
-        editor->spinSpeed->setValue(speed);
-        editor->spinPassages->setValue(passes);
-        editor->spinDuree->setValue(duration);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+        addMessage(editor.get(), text,
+                   {.mode = mode, .speed = speed, .passes = passes, .duration = duration, .font = font});
     }
 
     void clearFaults() {

@@ -35,11 +35,7 @@ class ImageFilesTest : public SignFolderTest<> {
     QString path(const QString& name) const { return workDir.filePath(name); }
 
     void add(const QString& text, int mode = 0, int speed = 3, int font = 1) {
-        editor->lineText->setPlainText(text);
-        editor->cmbMode->setCurrentIndex(mode);
-        editor->spinSpeed->setValue(speed);
-        editor->cmbFont->setCurrentIndex(font);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+        addMessage(editor.get(), text, {.mode = mode, .speed = speed, .font = font});
     }
 
     borv::MessageRows listRows() const { return editor->rows(); }

@@ -1,11 +1,11 @@
 // The editor's side of the link through its real widgets, the real port layer on a pseudo-
 // terminal and the emulated sign: transfers, sign commands, detection and the settings file.
 #include "core/base/seams.h"
-#include "listview.h"
 #include "core/sign/comportqt.h"
 #include "core/sign/settingsfile.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "signfoldertest.h"
 #include "signframes.h"
 
@@ -45,17 +45,12 @@ class LinkTest : public SignFolderTest<> {
     QStringList statusTexts;
 
     void makeEditor() {
-        editor = std::make_unique<TestEditor>();
+        editor = editorOnSign(&statusBar);
         connect(editor->barTransf, &QProgressBar::valueChanged, this, [this](int v) { barValues << v; });
-        editor->setStatusBar(&statusBar);
-        waitForSign(editor);
     }
 
     void add(const QString& text, int mode = 0, int font = 1) {
-        editor->lineText->setPlainText(text);
-        editor->cmbMode->setCurrentIndex(mode);
-        editor->cmbFont->setCurrentIndex(font);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+        addMessage(editor.get(), text, {.mode = mode, .font = font});
     }
 
 private slots:

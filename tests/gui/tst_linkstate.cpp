@@ -43,16 +43,9 @@ class LinkStateTest : public SignFolderTest<> {
     QStatusBar statusBar;
     QStringList statusTexts;
 
-    void makeEditor() {
-        editor = std::make_unique<TestEditor>();
-        editor->setStatusBar(&statusBar);
-        waitForSign(editor);
-    }
+    void makeEditor() { editor = editorOnSign(&statusBar); }
 
-    void add(const QString& text) {
-        editor->lineText->setPlainText(text);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-    }
+    void add(const QString& text) { addMessage(editor.get(), text); }
 
 private slots:
     void initTestCase() {

@@ -4,6 +4,7 @@
 // a user's keyboard would give them.
 #include "core/base/seams.h"
 #include "core/playlist/recoverycopy.h"
+#include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/app/startup.h"
 #include "gui/editor/borvqtdialog.h"
@@ -92,10 +93,7 @@ class RecoveryTest : public SignFolderTest<> {
             if (box.text.contains("copie de secours")) asked << box.text;
         return asked;
     }
-    static void add(BorvQtDialog* editor, const QString& text) {
-        editor->lineText->setPlainText(text);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-    }
+    static void add(BorvQtDialog* editor, const QString& text) { addMessage(editor, text); }
 
 private slots:
     void initTestCase() {

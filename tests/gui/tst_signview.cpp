@@ -3,10 +3,10 @@
 // pastes composed and cut at the limit, the width warning, an edit not applied asked about before
 // any action takes the rows, the empty message asked about, and the memory meter.
 #include "core/display/animation.h"
-#include "listview.h"
 #include "core/playlist/signtext.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "signwait.h"
 #include "windowtest.h"
 
@@ -39,10 +39,7 @@ class SignViewTest : public QObject, WindowTestBench {
     QString status() const { return window->statusBar()->currentMessage(); }
     QString rowText(int row) const { return cell(editor->ListView, row, 1); }
 
-    void add(const QString& text) {
-        editor->lineText->setPlainText(text);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-    }
+    void add(const QString& text) { addMessage(editor, text); }
     void paste(const QString& text) {
         QApplication::clipboard()->setText(text);
         editor->lineText->setFocus();
@@ -285,7 +282,8 @@ private slots:
         add("Un");
         add("Deux");
         QVERIFY(!editor->editPending());
-        QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {}, rowRect(editor->ListView, 0).center());
+        QTest::mouseClick(editor->ListView->viewport(), Qt::LeftButton, {},
+                          rowRect(editor->ListView, 0).center());
         QCOMPARE(editor->lineText->toPlainText(), QString("Un"));
         dialogs->fileNames << workDir.filePath("vu.bin");
         window->menuSave();

@@ -1,13 +1,13 @@
 // Text playlists through the main window's "Fichier" items, with real files in a temporary folder and
 // the dialogs answered by script.
 #include "core/base/seams.h"
-#include "listview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"
 #include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "testfiles.h"
 #include "windowtest.h"
 
@@ -51,11 +51,7 @@ class TextFilesTest : public QObject, WindowTestBench {
     }
 
     void add(const QString& text, int mode = 0, int speed = 3, int font = 1) {
-        editor->lineText->setPlainText(text);
-        editor->cmbMode->setCurrentIndex(mode);
-        editor->spinSpeed->setValue(speed);
-        editor->cmbFont->setCurrentIndex(font);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
+        addMessage(editor, text, {.mode = mode, .speed = speed, .font = font});
     }
 
     // Saved or not, the list emptied by "Nouveau" without a question.

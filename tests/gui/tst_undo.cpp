@@ -33,12 +33,6 @@ const borv::MessageRows kSaved =
     rowsFromColumns({{"Bonjour"}, {"Café 5 €", "F", "0", "1", "45"}, {"Fin", "C", "9", "1", "30", "3"}});
 const borv::MessageRows kOther = rowsFromColumns({{"Autre liste", "B", "7", "2", "20", "0"}, {"Deuxième"}});
 
-QByteArray imageFile(const borv::MessageRows& rows) {
-    auto image = std::make_unique<borv::EepromImage>();
-    borv::buildImage(rows, *image);
-    return borv::imageFileBytes(*image, 0);
-}
-
 QStringList texts(const borv::MessageRows& rows) {
     QStringList result;
     for (const borv::MessageRow& row : rows)
@@ -61,7 +55,7 @@ class UndoTest : public QObject, WindowTestBench {
         QTest::keySequence(QApplication::focusWidget(), keys);
     }
     void loadSaved() {
-        writeFile(path("saved.bin"), imageFile(kSaved));
+        writeFile(path("saved.bin"), imageFileOf(kSaved));
         dialogs->fileNames << path("saved.bin");
         window->fileMenu->actions().at(1)->trigger(); // "Charger BIN"
         QCOMPARE(editor->rows(), kSaved);
@@ -149,7 +143,7 @@ private slots:
         } else if (change == "clear all") {
             QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
         } else if (change == "load") {
-            writeFile(path("other.bin"), imageFile(kOther));
+            writeFile(path("other.bin"), imageFileOf(kOther));
             dialogs->fileNames << path("other.bin");
             window->fileMenu->actions().at(1)->trigger();
         } else if (change == "import") {

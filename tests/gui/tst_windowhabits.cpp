@@ -1,9 +1,10 @@
 // The window's habits: its place, size and theme kept between starts in the program's own settings
 // folder, the simulator in sight at the smallest width, Ctrl+Z reaching the list from a text field
 // with nothing of its own to undo, and "Dupliquer".
+#include "editortest.h"
 #include "gui/app/startup.h"
-#include "listview.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -32,10 +33,7 @@ class WindowHabitsTest : public QObject, WindowTestBench {
 
     std::unique_ptr<QTemporaryDir> config;
 
-    void add(const QString& text) {
-        editor->lineText->setPlainText(text);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-    }
+    void add(const QString& text) { addMessage(editor, text); }
 
 private slots:
     void initTestCase() { prepare(); }

@@ -1,6 +1,7 @@
 // What the window shows is what it does: the message list's highlight, painting, columns and
 // tool tips, the status bar's standing text, and the "Communications" group's labels in every theme.
 #include "core/base/seams.h"
+#include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
@@ -58,14 +59,9 @@ class WindowShowsTest : public QObject, WindowTestBench {
 
     QTreeView* list() { return window->editor->ListView; }
 
-    void add(const QString& text) {
-        editor->lineText->setPlainText(text);
-        QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
-    }
+    void add(const QString& text) { addMessage(editor, text); }
 
-    QStringList listTexts() {
-        return columnTexts(list());
-    }
+    QStringList listTexts() { return columnTexts(list()); }
 
     void clickRow(int row, int column = 1) {
         const QRect r = rowRect(list(), row);

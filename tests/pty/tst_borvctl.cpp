@@ -8,6 +8,7 @@
 #include "pty.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "testrows.h"
 #include "testsign.h"
 
 #include <arpa/inet.h>
@@ -50,9 +51,7 @@ QByteArray imageFile(int messages, int type) {
         r.font = QString::number(i % 2);
         rows << r;
     }
-    borv::EepromImage image{};
-    borv::buildImage(rows, image);
-    return borv::imageFileBytes(image, type);
+    return imageFileOf(rows, type);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // file and the reason, and leaves what was at the name as it was, with no temporary behind.
 #include "borvctlfixture.h"
 #include "core/playlist/eepromimage.h"
+#include "testrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +31,7 @@ QByteArray imageFile(int messages) {
         r.font = QStringLiteral("0");
         rows << r;
     }
-    borv::EepromImage image{};
-    borv::buildImage(rows, image);
-    return borv::imageFileBytes(image, 0);
+    return imageFileOf(rows);
 }
 
 // What a name is, to see that a refusal left it as it was.

@@ -1,5 +1,9 @@
 #include "testrows.h"
 
+#include "core/playlist/eepromimage.h"
+
+#include <memory>
+
 borv::MessageRow messageRow(const QString& text, char mode, int speed, int passes, int duration, int font) {
     borv::MessageRow r;
     r.item = borv::itemNumberText(0);
@@ -24,4 +28,10 @@ borv::MessageRows rowsFromColumns(const QList<QStringList>& columns) {
         rows << borv::MessageRow{QString(),       c.value(0),       c.value(1, "D"), c.value(2, "3"),
                                  c.value(3, "1"), c.value(4, "15"), c.value(5, "1")};
     return numbered(rows);
+}
+
+QByteArray imageFileOf(const borv::MessageRows& rows, int eepromType) {
+    auto image = std::make_unique<borv::EepromImage>(); // 64 KB, off the stack
+    borv::buildImage(rows, *image);
+    return borv::imageFileBytes(*image, eepromType);
 }

@@ -3,6 +3,7 @@
 
 #include "core/playlist/messagerow.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,3 +15,6 @@ borv::MessageRows numbered(borv::MessageRows rows);
 // Numbered rows from their columns after the number: text, mode, speed, passes, duration, font;
 // the columns left out are "D", "3", "1", "15", "1".
 borv::MessageRows rowsFromColumns(const QList<QStringList>& columns);
+
+// The image file the editor saves for these rows and EEPROM type.
+QByteArray imageFileOf(const borv::MessageRows& rows, int eepromType = 0);

@@ -30,11 +30,9 @@ MessageRow row(const QString& text, const QString& mode = "D", int speed = 3, in
                       QString::number(font)};
 }
 
-// The file the editor saves for these rows.
+// The file the editor saves for these rows, the type first as the cases read best.
 QByteArray imageFile(int type, const MessageRows& rows) {
-    auto image = std::make_unique<EepromImage>();
-    borv::buildImage(rows, *image);
-    return borv::imageFileBytes(*image, type);
+    return imageFileOf(rows, type);
 }
 
 // Record k's text field holding exactly these codes, as another writer or the sign may leave it.
