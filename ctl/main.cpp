@@ -239,8 +239,7 @@ struct Settings {
 
 // The sign on the first port where one answers.
 struct Sign {
-    borv::ComPort port;
-    std::unique_ptr<borv::SignSession> session; // the commands' rules, on this thread
+    std::unique_ptr<borv::SignSession> session; // the port and the commands' rules, on this thread
     QByteArray device;
     int temperatureRaw = 0; // the answer that found it
 };
@@ -252,21 +251,21 @@ int findSign(const Settings& settings, Sign& sign) {
     for (const QString& name : settings.ports) {
         const QByteArray portName = name.toLocal8Bit();
         const QByteArray device = borv::portDevice(portName);
-        if (sign.port.openForSign(portName.constData()) != 1) {
+        sign.session = std::make_unique<borv::SignSession>();
+        if (const borv::SignSession::Opening opening = sign.session->openPort(portName); !opening.opened) {
             // The port layer names the device and why: missing, held (by whom), rights, not serial.
-            problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, borv::openErrorText(sign.port));
+            problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, opening.reason);
+            sign.session.reset();
             continue;
         }
         anyOpened = true;
-        sign.session = std::make_unique<borv::SignSession>(sign.port);
         if (const std::optional<int> raw = sign.session->searchByTemperature()) {
             sign.temperatureRaw = *raw;
             sign.device = device;
             return ExitOk;
         }
+        const bool lost = sign.session->port().hasHungUp();
         sign.session.reset();
-        const bool lost = sign.port.hasHungUp();
-        sign.port.closePort();
         if (lost)
             problems << Texts::tr("la ligne de %1 a été coupée : vérifiez le câble, l'adaptateur ou le "
                                   "serveur série")
@@ -377,20 +376,16 @@ struct Probe {
 
 Probe probePort(const QString& name) {
     Probe probe;
-    borv::ComPort port;
-    if (port.openForSign(name.toLocal8Bit().constData()) != 1) {
-        probe.problem = borv::openErrorText(port);
+    borv::SignSession session;
+    if (const borv::SignSession::Opening opening = session.openPort(name.toLocal8Bit()); !opening.opened) {
+        probe.problem = opening.reason;
         return probe;
     }
     probe.opened = true;
-    {
-        borv::SignSession session(port);
-        const std::optional<int> raw = session.readTemperature();
-        probe.answered = raw.has_value();
-        probe.temperatureRaw = raw.value_or(0);
-    }
+    const std::optional<int> raw = session.readTemperature();
+    probe.answered = raw.has_value();
+    probe.temperatureRaw = raw.value_or(0);
     if (!probe.answered) probe.problem = Texts::tr("aucune enseigne ne répond");
-    port.closePort();
     return probe;
 }
 
