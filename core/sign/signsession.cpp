@@ -89,7 +89,14 @@ double SignSession::celsius(int raw) {
     return signreply::temperatureCelsius(raw);
 }
 
-void SignSession::startOpen(const QByteArray& name) {
+void SignSession::startOpen(const QByteArray& name, bool quietly) {
+    if (quietly) {
+        runQuietly([name](SignSession& s) {
+            const Opening opening = s.openPort(name);
+            s.report([&s, opening] { emit s.portOpened(opening); });
+        });
+        return;
+    }
     auto opening = std::make_shared<Opening>();
     run([opening, name](SignSession& s) { *opening = s.openPort(name); },
         [this, opening] { emit portOpened(*opening); });

@@ -91,9 +91,9 @@ public:
 
     // ---- The worker, from the session's own thread
 
-    // Closes the port held and opens the named one; portOpened when done. A command like the others:
-    // the session is busy meanwhile.
-    void startOpen(const QByteArray& name);
+    // Closes the port held and opens the named one; portOpened when done. A command like the others,
+    // the session busy meanwhile, unless quietly (the start-up's opening, before any command).
+    void startOpen(const QByteArray& name, bool quietly = false);
     // The search; searched(found) when done.
     void startSearch();
 

@@ -7,6 +7,7 @@
 #include "gui/editor/messagerowdelegate.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/editor/scriptpreview.h"
+#include "gui/editor/signpanel.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/simuborvane.h"
 
@@ -72,7 +73,6 @@ QTreeWidgetItem* newItem(const borv::MessageRow& row) {
 BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : BorvQtDialogBase(parent, name, modal, fl) {
     modified = 0;
-    comPortNumber = 1;
 
     history = new QUndoStack(this);
     history->setUndoLimit(100);
@@ -115,6 +115,8 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     for (const char* type : borv::kEepromTypeNames)
         cmbEEprom->addItem(QString::fromLatin1(type));
     cmbEEprom->setCurrentIndex(0);
+    // The sign's side, before the first cmbEEPROM: it takes over the group's buttons.
+    signPanel = new SignPanel(this);
     cmbEEPROM(0);
 
     // Setting the ranges and values refreshes the preview through the spin boxes' signals.
@@ -136,25 +138,12 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 
     printer = createPrinter();
 
-    // "Annuler" beside the progress bar, while a transfer runs.
-    btnCancel = new QPushButton(tr("Annuler"), GroupBox4);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setToolTip(tr("Arrête le transfert (Echap)"));
-    btnCancel->hide();
-    GroupBox4Layout->insertWidget(GroupBox4Layout->indexOf(barTransf) + 1, btnCancel);
-    connect(btnCancel, &QPushButton::clicked, this, &BorvQtDialog::cancelTransfer);
-
-    // The link: settings, port, protocol on the session's worker, and the timer that keeps the
-    // temperature fresh.
-    session = new borv::SignSession(comPort, this);
-    connect(session, &borv::SignSession::busyChanged, this, [this](bool busy) {
-        setSignControlsEnabled(!busy);
-        emit signBusyChanged(busy);
-    });
+    // The link: settings, the port opened on the session's worker (the window shows meanwhile),
+    // and the timer that keeps the temperature fresh.
+    connect(signPanel, &SignPanel::busyChanged, this, &BorvQtDialog::signBusyChanged);
+    connect(signPanel, &SignPanel::transferRunningChanged, this, &BorvQtDialog::transferRunningChanged);
     loadSettings();
-    openComPort();
-    // The start-up frame, on the worker like every frame.
-    session->runQuietly([](borv::SignSession& s) { s.link(); });
+    signPanel->openAtStart();
     tempTimer = new QTimer(this);
     connect(tempTimer, &QTimer::timeout, this, &BorvQtDialog::updateCaption);
     tempTimer->start(25000);
@@ -179,10 +168,9 @@ BorvQtDialog::~BorvQtDialog() {
         qWarning().noquote() << tr("Réglages non enregistrés : %1").arg(problem);
     tempTimer->stop();
     delete tempTimer;
-    // Lets the command in flight end its frame before the port closes.
-    delete session;
-    session = nullptr;
-    comPort.closePort();
+    // The command in flight ends its frame and gives up its waits; the port closes.
+    delete signPanel;
+    signPanel = nullptr;
     delete printer;
     delete simulator;
 }
@@ -196,10 +184,9 @@ void BorvQtDialog::reject() {
     if (isWindow()) BorvQtDialogBase::reject();
 }
 
-void BorvQtDialog::setSignControlsEnabled(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnTransfEE, BtnLoadEE, btnInfo, btnClock, btnTest,
-                                                      btnRestartScript, cmbCOM, cmbEEprom})
-        w->setEnabled(on);
+void BorvQtDialog::showStatus(const QString& text, int ms) {
+    if (!statusBar) return;
+    statusBar->showMessage(text, ms);
 }
 
 void BorvQtDialog::setListEditingEnabled(bool on) {

@@ -3,17 +3,14 @@
 // operations, the files, the preview, the sign link and the printout. One .cpp per subsystem:
 // borvqtdialog.cpp (the list), borvqtdialog_imagefiles.cpp, borvqtdialog_textfiles.cpp,
 // borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp, borvqtdialog_animation.cpp,
-// borvqtdialog_transfer.cpp, borvqtdialog_signcommands.cpp, borvqtdialog_print.cpp.
+// borvqtdialog_print.cpp; the sign's side is its SignPanel (signpanel.cpp, which also holds the
+// link slots that delegate to it).
 
 #include "core/display/playlistpreview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/playlistchange.h"
-#include "core/sign/settingsfile.h"
-#include "core/sign/signsession.h"
-#include "core/sign/signtransfer.h"
 #include "gui/editor/borvqtdialogbase.h"
-#include "link/comport.h"
 
 #include <array>
 #include <memory>
@@ -27,6 +24,7 @@ class QStatusBar;
 class QTimer;
 class QUndoStack;
 class ScriptPreview;
+class SignPanel;
 class SimuBorvane;
 namespace borv {
 class RecoveryCopy;
@@ -44,11 +42,11 @@ public:
     // Looks for the sign on the port with the clock command and reports in the status bar when
     // the answer comes.
     void detectSign();
-    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading):
-    // what would conflict with it is disabled until it ends.
-    bool signBusy() const { return session && session->busy(); }
+    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading, the
+    // port's opening): what would conflict with it is disabled until it ends.
+    bool signBusy() const;
     // A transfer runs: "Annuler" (Escape) stops it.
-    bool transferInProgress() const { return transferRunning; }
+    bool transferInProgress() const;
     // A read stops at once; a write after its block in flight, the sign showing the write failed.
     void cancelTransfer();
     void loadSettings();
@@ -94,7 +92,9 @@ public:
     static constexpr int kRecoveryDelay = 2000; // ms
 
     // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
-    bool verifiesAfterWrite() const { return linkSettings.verify.value_or(false); } // off until asked
+    bool verifiesAfterWrite() const; // off until asked
+    // The sign's side: the session, the link settings and the sign commands' actions.
+    SignPanel* sign() const { return signPanel; }
 
 public slots:
     void setVerifyAfterWrite(bool on);
@@ -140,6 +140,8 @@ signals:
     void transferRunningChanged(bool running);
 
 protected:
+    friend class SignPanel;
+
     // Makes the list operations done while it lives one change of the history, under the name of
     // the outermost one ("Déplacer" of its steps, "Charger BIN" of the clearing before it).
     class ListEdit {
@@ -200,44 +202,9 @@ protected:
     static borv::MessageRow rowOf(const QTreeWidgetItem* item);
     // Asks whether the existing file may be replaced; true when it exists and the answer is not "Oui".
     bool refuseToReplace(const QString& caption, const QString& name);
-    // At start-up: opens the port of the settings ("COM<n>", or the device chosen); shows the error
-    // box when it fails.
-    void openComPort();
-    // Whether the port opened, and why not.
-    struct PortOpening {
-        bool opened = false;
-        QString reason;
-    };
-    // Opens the named device with the line's events (hang-up, reopened) reaching the window and the
-    // search; on whichever thread holds the port.
-    PortOpening openPort(const QByteArray& name);
-    // The port box: why the port did not open.
-    void showOpenError(const QString& reason, bool userChoice);
-    // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
-    QByteArray currentPortName() const;
-    QString portLabel() const;
-    // cmbCOM after its four COM entries: the serial devices plugged in now, the device in use if it
-    // is not among them, then the entry to type any device or network name.
-    void refreshPortList();
-    void selectCurrentPort();
-    void restartTempTimer();
-    // On the worker: a transfer of this EEPROM type, its progress on the bar.
-    borv::SignTransfer makeTransfer(borv::SignSession& s, int eepromType);
-    struct TransferRun;
-    void readEnded(const TransferRun& run);
-    void showTransferRunning(bool running);
-    void setSignControlsEnabled(bool on);
     // The list's editing, off while a transfer runs.
     void setListEditingEnabled(bool on);
-    // The results of the sign commands as the user sees them.
-    void showSearch(const borv::SignSession::Search& found);
-    void showInfo(const borv::SignSession::Info& info, bool sayWhenSilent);
-    QString clockText() const;
-    void showClock(const QString& text, bool set);
-    void sayNoAnswer();
     void showStatus(const QString& text, int ms);
-    // Writes the settings at once, and says in the status bar when that failed.
-    void storeSettings();
 
     // What the edit fields show, to tell an edit from the row it was loaded from.
     struct FormState {
@@ -282,15 +249,7 @@ protected:
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time
     int tickCount = 0;
-    borv::ComPort comPort;
-    int comPortNumber = 1;
-    QByteArray portPath; // a port chosen as a device or network name; empty: COM<comPortNumber>
-    borv::SignSession* session = nullptr; // owned; runs the sign commands on its worker
-    bool transferRunning = false;
-    bool lineLost = false;            // the port hung up and has not been reopened since
-    QPushButton* btnCancel = nullptr; // beside the progress bar while a transfer runs
-    borv::LinkSettings linkSettings;  // as read; written back with the current choices
-    QString settingsUnreadable;       // why the settings file could not be read; it is then left alone
+    SignPanel* signPanel = nullptr; // a child; owns the sign session and its port
 
     borv::EepromImage image{};
     QStatusBar* statusBar = nullptr;

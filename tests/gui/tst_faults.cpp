@@ -3,6 +3,7 @@
 // bound, tell the user, leave the editor as it was, and let the next command work.
 #include "core/base/seams.h"
 #include "editortest.h"
+#include "link/comport.h"
 #include "signfoldertest.h"
 #include "signframes.h"
 

@@ -5,6 +5,7 @@
 #include "core/sign/settingsfile.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
+#include "link/comport.h"
 #include "signfoldertest.h"
 #include "signframes.h"
 
