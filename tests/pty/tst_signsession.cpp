@@ -10,6 +10,7 @@
 #include "link/signlink.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "socketpeer.h"
 #include "testsign.h"
 
 #include <atomic>
@@ -19,36 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-// A server on 127.0.0.1 that takes connections and never says a word: Telnet's negotiation waits
-// for its whole time-out.
-struct SilentServer {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    quint16 port = 0;
-    SilentServer() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-            return;
-        port = ntohs(a.sin_port);
-    }
-    ~SilentServer() { ::close(fd); }
-    bool connected() const {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 1;
-    }
-};
-} // namespace
 
 using Status = borv::SignTransfer::Status;
 
@@ -257,7 +228,7 @@ private slots:
     }
     void endCutsTheWaitsShort() {
         QFETCH(QString, what);
-        SilentServer server;
+        SocketPeer server(0); // takes connections and never says a word: Telnet waits its time-out
         if (what == "search") {
             sign->setSilent(true);
             session->run([](borv::SignSession& s) { s.search(); });
@@ -268,9 +239,9 @@ private slots:
             session->run([](borv::SignSession& s) { s.transfer(0).restartAfterWrite(); });
             QTRY_VERIFY_WITH_TIMEOUT(shownTexts(sign->frames()).contains("** RESET **"), 10000);
         } else {
-            QVERIFY(server.port != 0);
-            session->startOpen("rfc2217://127.0.0.1:" + QByteArray::number(server.port));
-            QTRY_VERIFY_WITH_TIMEOUT(server.connected(), 10000);
+            QVERIFY(server.port() != 0);
+            session->startOpen(server.name("rfc2217"));
+            QTRY_VERIFY_WITH_TIMEOUT(server.pending(), 10000);
         }
         QVERIFY(session->busy());
         QElapsedTimer clock;
