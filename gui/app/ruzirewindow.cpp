@@ -100,7 +100,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     tabs = new QTabWidget(this);
     tabs->setObjectName("tabs");
 
-    // Builds the form, reads the settings and opens the port, all before the window shows.
+    // Builds the form and reads the settings; the port opens on the sign session's worker meanwhile.
     editor = new BorvQtDialog(tabs);
     tabs->addTab(editor, appIcon, tr("Borvane"));
 
