@@ -5,7 +5,7 @@
 // on the network, or a Line of the caller's own (a fake for tests and fuzzing).
 //
 // Plain C++, like the whole link layer: standard types at the interface, the platform's API inside
-// the back ends. Texts from the system (device names, reasons, program names) are in the local
+// the lines. Texts from the system (device names, reasons, program names) are in the local
 // 8-bit encoding; the Qt code converts them at its boundary (core/sign/comportqt.h).
 
 #include "link/interrupt.h"
@@ -115,12 +115,13 @@ public:
 
     // What one-byte operations wait at most, from the time-outs set by openPort.
     int readTimeoutMs() const { return readConstant + readMultiplier; }
-    int writeTimeoutMs(int bytes) const {
+    static constexpr int writeTimeoutMs(int bytes) {
         return protocol::kWriteMultiplierMs * bytes + protocol::kWriteConstantMs;
     }
 
-    // Any thread: the wait in progress and every later read, write, pause and reopening give up at
-    // once, until resume(). For ending a session without waiting for its time-outs.
+    // Any thread: the read or pause in progress, a network connection being made, and every later
+    // read, pause, try and reopening give up at once, until resume(); a frame being written still
+    // goes out whole. For ending a session without waiting for its time-outs.
     void abort() { stop.raise(); }
     void resume() { stop.clear(); }
     bool aborted() const { return stop.raised(); }

@@ -15,7 +15,7 @@ public:
     int write(const unsigned char* data, int length) override {
         return net.write(data, length,
                          std::chrono::steady_clock::now() +
-                             std::chrono::milliseconds(transport::writeTimeoutMs(length)));
+                             std::chrono::milliseconds(ComPort::writeTimeoutMs(length)));
     }
     void purge() override { net.purge(); }
     bool hungUp() const override { return net.hungUp(); }

@@ -410,7 +410,7 @@ bool SerialLine::openDevice(transport::Failure& failure) {
 }
 
 bool SerialLine::checkTerminal() {
-    // The time-outs live in this object (readTimeoutMs, writeTimeoutMs); what is checked here is
+    // The time-outs are the deadlines ComPort gives each read and write; what is checked here is
     // that the device is a terminal whose settings can be read and written.
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return false;
@@ -480,7 +480,7 @@ bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
 
 int SerialLine::write(const unsigned char* data, int length) {
     if (fd < 0 || gone) return 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(transport::writeTimeoutMs(length));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ComPort::writeTimeoutMs(length));
     int written = 0;
     while (written < length) {
         const ssize_t n = ::write(fd, data + written, static_cast<size_t>(length - written));

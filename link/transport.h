@@ -34,9 +34,4 @@ std::unique_ptr<ComPort::Line> openSerial(const std::string& device, const Setup
 // tcp:// or rfc2217://.
 std::unique_ptr<ComPort::Line> openNetwork(const std::string& name, const Setup& setup, Failure& failure);
 
-// What a write of this many bytes may take.
-constexpr int writeTimeoutMs(int bytes) {
-    return protocol::kWriteMultiplierMs * bytes + protocol::kWriteConstantMs;
-}
-
 } // namespace borv::transport
