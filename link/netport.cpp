@@ -269,7 +269,12 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
-    const int rc = resolve(a.host, std::to_string(a.port), hints, deadline, interrupt, &list);
+    // An address written as numbers needs no name server, nor the resolver's thread.
+    addrinfo numeric = hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    const int rc = ::getaddrinfo(a.host.c_str(), std::to_string(a.port).c_str(), &numeric, &list) == 0
+                       ? 0
+                       : resolve(a.host, std::to_string(a.port), hints, deadline, interrupt, &list);
     if (rc == EAI_AGAIN && Clock::now() >= deadline) {
         NetFailure f;
         f.reason = NetFailure::Reason::ResolveTimedOut;

@@ -134,7 +134,6 @@ bool validPid(long long pid) {
 }
 
 constexpr std::int64_t kNoPid = uucp::kNoPid;
-constexpr std::int64_t kStalePid = uucp::kStalePid;
 
 // The PID in a lock file (see uucp::pidInLock), or 0 when none can be read.
 std::int64_t lockPid(const std::string& lockPath) {
@@ -370,8 +369,8 @@ bool SerialLine::openDevice(transport::Failure& failure) {
         failure.holderProgram = programName(failure.holder);
         return false;
     }
-    const auto refuse = [&](OpenError why, int fd, int err) {
-        if (fd >= 0) ::close(fd);
+    const auto refuse = [&](OpenError why, int opened, int err) {
+        if (opened >= 0) ::close(opened);
         releaseLock(lock.path);
         failure.error = why;
         failure.systemReason = std::strerror(err);
@@ -383,11 +382,11 @@ bool SerialLine::openDevice(transport::Failure& failure) {
         return false;
     };
 
-    int fd;
+    int opened;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        opened = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
         const int err = errno;
         if (err == EACCES || err == EPERM) return refuse(OpenError::AccessDenied, -1, err);
         if (err == EBUSY) return refuse(OpenError::InUse, -1, err);
@@ -395,16 +394,16 @@ bool SerialLine::openDevice(transport::Failure& failure) {
         if (deviceGone(err)) return refuse(OpenError::NotFound, -1, err);
         return refuse(OpenError::Failed, -1, err);
     }
-    if (!::isatty(fd)) return refuse(OpenError::NotSerial, fd, ENOTTY);
+    if (!::isatty(opened)) return refuse(OpenError::NotSerial, opened, ENOTTY);
     // Our own controlling terminal (/dev/tty, or its real name): frames would print on it and it
     // would be left raw, without Ctrl+C.
-    if (const pid_t session = ::tcgetsid(fd); session >= 0 && session == ::getsid(0))
-        return refuse(OpenError::NotSerial, fd, ENOTTY);
+    if (const pid_t session = ::tcgetsid(opened); session >= 0 && session == ::getsid(0))
+        return refuse(OpenError::NotSerial, opened, ENOTTY);
     // flock stops every other opener that also locks, root included; TIOCEXCL stops the others
     // (except root, which the kernel lets through).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(OpenError::InUse, fd, errno);
-    if (::ioctl(fd, TIOCEXCL) != 0) return refuse(OpenError::Failed, fd, errno);
-    this->fd = fd;
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) return refuse(OpenError::InUse, opened, errno);
+    if (::ioctl(opened, TIOCEXCL) != 0) return refuse(OpenError::Failed, opened, errno);
+    fd = opened;
     lockFile = lock.path;
     return true;
 }
