@@ -239,6 +239,8 @@ void SignPanel::portOpened(const borv::SignSession::Opening& opening) {
         searchAfterOpen = false;
         detectSign();
     }
+    // The start-up's opening is quiet: whoever waits for the sign to be left alone hears of it here.
+    if (!busy()) emit busyChanged(false);
 }
 
 void SignPanel::showOpenError(const QString& reason, bool userChoice) {
