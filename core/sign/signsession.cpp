@@ -19,13 +19,14 @@ SignSession::SignSession(QObject* parent) : QObject(parent), comPort(std::make_u
 }
 
 SignSession::~SignSession() {
-    cancel();
-    comPort->abort();
+    // The queue first: the command in flight, cut short, must find nothing more to run.
     {
         std::lock_guard lock(queueMutex);
         ending = true;
         jobs.clear();
     }
+    cancel();
+    comPort->abort();
     queueChanged.notify_all();
     if (worker.joinable()) worker.join();
     signLink.reset();
