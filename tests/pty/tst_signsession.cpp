@@ -225,6 +225,7 @@ private slots:
         QTest::newRow("a search on a silent sign") << "search";
         QTest::newRow("the pauses after a write") << "pauses";
         QTest::newRow("opening a server that never answers") << "open";
+        QTest::newRow("a transfer to a silent sign") << "transfer";
     }
     void endCutsTheWaitsShort() {
         QFETCH(QString, what);
@@ -238,6 +239,15 @@ private slots:
             borv::setPauseFunction({});
             session->run([](borv::SignSession& s) { s.transfer(0).restartAfterWrite(); });
             QTRY_VERIFY_WITH_TIMEOUT(shownTexts(sign->frames()).contains("** RESET **"), 10000);
+        } else if (what == "transfer") {
+            // The start text's seven tries, then each block's, would wait two seconds apiece.
+            session->link();
+            settle();
+            sign->clearFrames();
+            sign->setSilent(true);
+            const auto image = std::make_shared<borv::EepromImage>();
+            session->run([image](borv::SignSession& s) { s.transfer(0).upload(*image); });
+            QTRY_VERIFY_WITH_TIMEOUT(!sign->frames().isEmpty(), 10000);
         } else {
             QVERIFY(server.port() != 0);
             session->startOpen(server.name("rfc2217"));
