@@ -42,8 +42,9 @@ public:
     // Looks for the sign on the port with the clock command and reports in the status bar when
     // the answer comes.
     void detectSign();
-    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading, the
-    // port's opening): what would conflict with it is disabled until it ends.
+    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading, a
+    // port's opening): what would conflict with it is disabled until it ends (not during the
+    // start-up's opening, after which a command asked meanwhile runs).
     bool signBusy() const;
     // A transfer runs: "Annuler" (Escape) stops it.
     bool transferInProgress() const;
