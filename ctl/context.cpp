@@ -12,11 +12,8 @@
 #include <QCommandLineParser>
 #include <QJsonDocument>
 
-SignLine::SignLine() : port(std::make_unique<borv::ComPort>()) {}
-
-SignLine::~SignLine() {
-    session.reset(); // before the port it speaks on
-}
+SignLine::SignLine() = default;
+SignLine::~SignLine() = default;
 
 Context::Context(RunState& state) : run(&state) {}
 
@@ -112,13 +109,12 @@ Context Context::forSign(QJsonObject* signAnswer, SignReport* signReport) const 
 }
 
 bool Context::openSign(const QString& name, SignLine& line, QString* problem) const {
+    line.session = std::make_unique<borv::SignSession>();
+    const borv::SignSession::Opening opening = line.session->openPort(name.toLocal8Bit());
+    if (opening.opened) return true;
+    *problem = opening.reason;
     line.session.reset();
-    if (line.port->openForSign(name.toLocal8Bit().constData()) != 1) {
-        *problem = borv::openErrorText(*line.port);
-        return false;
-    }
-    line.session = std::make_unique<borv::SignSession>(*line.port);
-    return true;
+    return false;
 }
 
 int Context::findSign(SignLine& sign) const {
@@ -136,9 +132,8 @@ int Context::findSign(SignLine& sign) const {
             sign.device = device;
             return ExitOk;
         }
+        const bool lost = sign.session->port().hasHungUp();
         sign.session.reset();
-        const bool lost = sign.port->hasHungUp();
-        sign.port->closePort();
         if (lost)
             problems << Texts::tr("la ligne de %1 a été coupée : vérifiez le câble, l'adaptateur ou le "
                                   "serveur série")

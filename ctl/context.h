@@ -16,7 +16,6 @@ class QCommandLineParser;
 class Command;
 
 namespace borv {
-class ComPort;
 class SignSession;
 } // namespace borv
 
@@ -36,8 +35,7 @@ struct SignLine {
     SignLine(const SignLine&) = delete;
     SignLine& operator=(const SignLine&) = delete;
 
-    std::unique_ptr<borv::ComPort> port;
-    std::unique_ptr<borv::SignSession> session; // the commands' rules
+    std::unique_ptr<borv::SignSession> session; // the port and the commands' rules
     QByteArray device;
     int temperatureRaw = 0; // the answer that found it
 };

@@ -43,64 +43,12 @@
         <translation>T°C=??.?°C</translation>
     </message>
     <message>
-        <source>Nombre maximum de messages atteint.
-Veuillez changer d&apos;EEPROM !</source>
-        <translation>Maximum number of messages reached.
-Please change the EEPROM!</translation>
-    </message>
-    <message>
         <source>Enregister Binaire sous</source>
         <translation>Save Binary As</translation>
     </message>
     <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Réglages non lus : %1</source>
-        <translation>Settings not read: %1</translation>
-    </message>
-    <message>
         <source>Réglages non enregistrés : %1</source>
         <translation>Settings not saved: %1</translation>
-    </message>
-    <message>
-        <source>
-Modifier le port COM</source>
-        <translation>
-Change the COM port</translation>
-    </message>
-    <message>
-        <source>Horloge %1</source>
-        <translation>Clock %1</translation>
-    </message>
-    <message>
-        <source>UpLoadEE succès : Veuillez patienter 5 secondes</source>
-        <translation>UpLoadEE success: Please wait 5 seconds</translation>
-    </message>
-    <message>
-        <source>UpLoadEE echec</source>
-        <translation>UpLoadEE failed</translation>
-    </message>
-    <message>
-        <source>Il y a eu des erreurs
-pendant le transfert.
-Veuillez réessayer !</source>
-        <translation>There were errors
-during the transfer.
-Please try again!</translation>
-    </message>
-    <message>
-        <source>LoadEE echec</source>
-        <translation>LoadEE failed</translation>
-    </message>
-    <message>
-        <source>LoadEE succès</source>
-        <translation>LoadEE success</translation>
-    </message>
-    <message>
-        <source>EEPROM type %1</source>
-        <translation>EEPROM type %1</translation>
     </message>
     <message>
         <source>Defilement D-&gt;G</source>
@@ -159,169 +107,6 @@ Please try again!</translation>
         <translation>Font 16x8</translation>
     </message>
     <message>
-        <source>lundi</source>
-        <translation>Monday</translation>
-    </message>
-    <message>
-        <source>mardi</source>
-        <translation>Tuesday</translation>
-    </message>
-    <message>
-        <source>mercredi</source>
-        <translation>Wednesday</translation>
-    </message>
-    <message>
-        <source>jeudi</source>
-        <translation>Thursday</translation>
-    </message>
-    <message>
-        <source>vendredi</source>
-        <translation>Friday</translation>
-    </message>
-    <message>
-        <source>samedi</source>
-        <translation>Saturday</translation>
-    </message>
-    <message>
-        <source>dimanche</source>
-        <translation>Sunday</translation>
-    </message>
-    <message>
-        <source>janvier</source>
-        <translation>January</translation>
-    </message>
-    <message>
-        <source>fevrier</source>
-        <translation>February</translation>
-    </message>
-    <message>
-        <source>mars</source>
-        <translation>March</translation>
-    </message>
-    <message>
-        <source>avril</source>
-        <translation>April</translation>
-    </message>
-    <message>
-        <source>mai</source>
-        <translation>May</translation>
-    </message>
-    <message>
-        <source>juin</source>
-        <translation>June</translation>
-    </message>
-    <message>
-        <source>juillet</source>
-        <translation>July</translation>
-    </message>
-    <message>
-        <source>aout</source>
-        <translation>August</translation>
-    </message>
-    <message>
-        <source>septembre</source>
-        <translation>September</translation>
-    </message>
-    <message>
-        <source>octobre</source>
-        <translation>October</translation>
-    </message>
-    <message>
-        <source>novembre</source>
-        <translation>November</translation>
-    </message>
-    <message>
-        <source>decembre</source>
-        <translation>December</translation>
-    </message>
-    <message>
-        <source>T°C=%1°C</source>
-        <translation>T°C=%1°C</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>COM%1 : %2</source>
-        <translation>COM%1: %2</translation>
-    </message>
-    <message>
-        <source>%1, %2 %3 %4 %5</source>
-        <extracomment>The status bar&apos;s clock: %1 the time, %2 the day&apos;s name, %3 the day, %4 the month&apos;s name, %5 the year.</extracomment>
-        <translation>%1, %2 %4 %3 %5</translation>
-    </message>
-    <message>
-        <source>Vérification de l&apos;écriture ...</source>
-        <translation>Verifying what was written ...</translation>
-    </message>
-    <message>
-        <source>La vérification a trouvé une différence
-à l&apos;adresse %1 (écrit %2, relu %3).
-Veuillez réessayer !</source>
-        <translation>The verification found a difference
-at address %1 (written %2, read back %3).
-Please try again!</translation>
-    </message>
-    <message>
-        <source>LoadEE : aucune liste lue</source>
-        <translation>LoadEE: no list read</translation>
-    </message>
-    <message>
-        <source>Le Borvane annonce %1 messages, plus qu&apos;une EEPROM %2 n&apos;en contient (%3).
-Choisissez le type %4, puis relancez la lecture.
-La liste n&apos;a pas été modifiée.</source>
-        <translation>The Borvane announces %1 messages, more than an EEPROM %2 holds (%3).
-Choose the type %4, then read again.
-The list has not been changed.</translation>
-    </message>
-    <message>
-        <source>Le Borvane ne contient aucune liste de messages (EEPROM vierge ou illisible).
-La liste n&apos;a pas été modifiée.</source>
-        <translation>The Borvane holds no list of messages (EEPROM blank or unreadable).
-The list has not been changed.</translation>
-    </message>
-    <message>
-        <source>%1 Borvane perdu : vérifiez la connexion</source>
-        <translation>%1 Borvane lost: check the connection</translation>
-    </message>
-    <message>
-        <source>Problème d&apos;ouverture du port %1
-Port %1 déjà ouvert
-ou inexistant !</source>
-        <translation>Problem opening port %1
-Port %1 already open
-or missing!</translation>
-    </message>
-    <message>
-        <source>Borvane Détecté sur %1</source>
-        <translation>Borvane Detected on %1</translation>
-    </message>
-    <message>
-        <source>%1 Borvane non détecté : vérifiez la connexion</source>
-        <translation>%1 Borvane not detected: check the connection</translation>
-    </message>
-    <message>
-        <source>%1 — %2</source>
-        <translation>%1 — %2</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
-    </message>
-    <message>
-        <source>Autre port…</source>
-        <translation>Other port…</translation>
-    </message>
-    <message>
-        <source>Port série : chemin du périphérique (/dev/…) ou adresse réseau (tcp://hôte:port) :</source>
-        <translation>Serial port: device path (/dev/…) or network address (tcp://host:port):</translation>
-    </message>
-    <message>
-        <source>Ouverture Port %1 Veuillez patienter ...</source>
-        <translation>Opening Port %1 Please wait ...</translation>
-    </message>
-    <message>
         <source>Copie de secours impossible : %1</source>
         <translation>No recovery copy could be written: %1</translation>
     </message>
@@ -370,34 +155,10 @@ Do you want to restore it?</translation>
         <translation>Import a script (text)</translation>
     </message>
     <message>
-        <source>Charger EEPROM</source>
-        <translation>Load EEPROM</translation>
-    </message>
-    <message>
         <source>
 Elle est gardée sous le nom %1.</source>
         <translation>
 It is kept under the name %1.</translation>
-    </message>
-    <message>
-        <source>Arrête le transfert (Echap)</source>
-        <translation>Stops the transfer (Escape)</translation>
-    </message>
-    <message>
-        <source>Le Borvane ne répond pas sur %1</source>
-        <translation>The Borvane does not answer on %1</translation>
-    </message>
-    <message>
-        <source>Annulation du transfert ...</source>
-        <translation>Cancelling the transfer ...</translation>
-    </message>
-    <message>
-        <source>Écriture annulée : le Borvane contient une liste incomplète, transférez-la de nouveau</source>
-        <translation>Write cancelled: the Borvane holds an incomplete playlist, transfer it again</translation>
-    </message>
-    <message>
-        <source>Lecture annulée : la liste n&apos;a pas été modifiée</source>
-        <translation>Read cancelled: the list was not changed</translation>
     </message>
     <message>
         <source>%1 / %2 messages (%3 %)</source>
@@ -1976,6 +1737,252 @@ Cancel it and quit?</translation>
     <message>
         <source> (n° %1)</source>
         <translation> (no. %1)</translation>
+    </message>
+</context>
+<context>
+    <name>SignPanel</name>
+    <message>
+        <source>lundi</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>mardi</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>mercredi</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>jeudi</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>vendredi</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>samedi</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>dimanche</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>janvier</source>
+        <translation>January</translation>
+    </message>
+    <message>
+        <source>fevrier</source>
+        <translation>February</translation>
+    </message>
+    <message>
+        <source>mars</source>
+        <translation>March</translation>
+    </message>
+    <message>
+        <source>avril</source>
+        <translation>April</translation>
+    </message>
+    <message>
+        <source>mai</source>
+        <translation>May</translation>
+    </message>
+    <message>
+        <source>juin</source>
+        <translation>June</translation>
+    </message>
+    <message>
+        <source>juillet</source>
+        <translation>July</translation>
+    </message>
+    <message>
+        <source>aout</source>
+        <translation>August</translation>
+    </message>
+    <message>
+        <source>septembre</source>
+        <translation>September</translation>
+    </message>
+    <message>
+        <source>octobre</source>
+        <translation>October</translation>
+    </message>
+    <message>
+        <source>novembre</source>
+        <translation>November</translation>
+    </message>
+    <message>
+        <source>decembre</source>
+        <translation>December</translation>
+    </message>
+    <message>
+        <source>T°C=%1°C</source>
+        <translation>T°C=%1°C</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Arrête le transfert (Echap)</source>
+        <translation>Stops the transfer (Escape)</translation>
+    </message>
+    <message>
+        <source>%1 Borvane perdu : vérifiez la connexion</source>
+        <translation>%1 Borvane lost: check the connection</translation>
+    </message>
+    <message>
+        <source>Le Borvane ne répond pas sur %1</source>
+        <translation>The Borvane does not answer on %1</translation>
+    </message>
+    <message>
+        <source>Réglages non lus : %1</source>
+        <translation>Settings not read: %1</translation>
+    </message>
+    <message>
+        <source>COM%1 : %2</source>
+        <translation>COM%1: %2</translation>
+    </message>
+    <message>
+        <source>Réglages non enregistrés : %1</source>
+        <translation>Settings not saved: %1</translation>
+    </message>
+    <message>
+        <source>Problème d&apos;ouverture du port %1
+Port %1 déjà ouvert
+ou inexistant !</source>
+        <translation>Problem opening port %1
+Port %1 already open
+or missing!</translation>
+    </message>
+    <message>
+        <source>
+Modifier le port COM</source>
+        <translation>
+Change the COM port</translation>
+    </message>
+    <message>
+        <source>Borvane Détecté sur %1</source>
+        <translation>Borvane Detected on %1</translation>
+    </message>
+    <message>
+        <source>%1 Borvane non détecté : vérifiez la connexion</source>
+        <translation>%1 Borvane not detected: check the connection</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Autre port…</source>
+        <translation>Other port…</translation>
+    </message>
+    <message>
+        <source>Port série : chemin du périphérique (/dev/…) ou adresse réseau (tcp://hôte:port) :</source>
+        <translation>Serial port: device path (/dev/…) or network address (tcp://host:port):</translation>
+    </message>
+    <message>
+        <source>Ouverture Port %1 Veuillez patienter ...</source>
+        <translation>Opening Port %1 Please wait ...</translation>
+    </message>
+    <message>
+        <source>%1, %2 %3 %4 %5</source>
+        <extracomment>The status bar&apos;s clock: %1 the time, %2 the day&apos;s name, %3 the day, %4 the month&apos;s name, %5 the year.</extracomment>
+        <translation>%1, %2 %4 %3 %5</translation>
+    </message>
+    <message>
+        <source>Horloge %1</source>
+        <translation>Clock %1</translation>
+    </message>
+    <message>
+        <source>Annulation du transfert ...</source>
+        <translation>Cancelling the transfer ...</translation>
+    </message>
+    <message>
+        <source>Vérification de l&apos;écriture ...</source>
+        <translation>Verifying what was written ...</translation>
+    </message>
+    <message>
+        <source>UpLoadEE succès : Veuillez patienter 5 secondes</source>
+        <translation>UpLoadEE success: Please wait 5 seconds</translation>
+    </message>
+    <message>
+        <source>Écriture annulée : le Borvane contient une liste incomplète, transférez-la de nouveau</source>
+        <translation>Write cancelled: the Borvane holds an incomplete playlist, transfer it again</translation>
+    </message>
+    <message>
+        <source>UpLoadEE echec</source>
+        <translation>UpLoadEE failed</translation>
+    </message>
+    <message>
+        <source>La vérification a trouvé une différence
+à l&apos;adresse %1 (écrit %2, relu %3).
+Veuillez réessayer !</source>
+        <translation>The verification found a difference
+at address %1 (written %2, read back %3).
+Please try again!</translation>
+    </message>
+    <message>
+        <source>Il y a eu des erreurs
+pendant le transfert.
+Veuillez réessayer !</source>
+        <translation>There were errors
+during the transfer.
+Please try again!</translation>
+    </message>
+    <message>
+        <source>Lecture annulée : la liste n&apos;a pas été modifiée</source>
+        <translation>Read cancelled: the list was not changed</translation>
+    </message>
+    <message>
+        <source>LoadEE echec</source>
+        <translation>LoadEE failed</translation>
+    </message>
+    <message>
+        <source>Charger EEPROM</source>
+        <translation>Load EEPROM</translation>
+    </message>
+    <message>
+        <source>LoadEE : aucune liste lue</source>
+        <translation>LoadEE: no list read</translation>
+    </message>
+    <message>
+        <source>Le Borvane annonce %1 messages, plus qu&apos;une EEPROM %2 n&apos;en contient (%3).
+Choisissez le type %4, puis relancez la lecture.
+La liste n&apos;a pas été modifiée.</source>
+        <translation>The Borvane announces %1 messages, more than an EEPROM %2 holds (%3).
+Choose the type %4, then read again.
+The list has not been changed.</translation>
+    </message>
+    <message>
+        <source>Le Borvane ne contient aucune liste de messages (EEPROM vierge ou illisible).
+La liste n&apos;a pas été modifiée.</source>
+        <translation>The Borvane holds no list of messages (EEPROM blank or unreadable).
+The list has not been changed.</translation>
+    </message>
+    <message>
+        <source>LoadEE succès</source>
+        <translation>LoadEE success</translation>
+    </message>
+    <message>
+        <source>EEPROM type %1</source>
+        <translation>EEPROM type %1</translation>
+    </message>
+    <message>
+        <source>Nombre maximum de messages atteint.
+Veuillez changer d&apos;EEPROM !</source>
+        <translation>Maximum number of messages reached.
+Please change the EEPROM!</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,13 @@
 #include "link/comport.h"
 
+#include "link/seams_core.h"
+#include "link/transport.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
-#ifndef _WIN32
-#include "link/netport.h"
-#endif
 
 namespace borv {
 
@@ -62,30 +62,6 @@ bool openableAsGiven(const std::string& name) {
 #endif
 }
 
-#ifndef _WIN32
-// A sign behind a serial device server: the port's own time-outs over a socket.
-class NetworkLine : public ComPort::Line {
-public:
-    explicit NetworkLine(const ComPort& port) : port(port) {}
-    bool readOne(unsigned char* b, std::chrono::steady_clock::time_point deadline) override {
-        return net.readOne(b, deadline);
-    }
-    int write(const unsigned char* data, int length) override {
-        return net.write(data, length,
-                         std::chrono::steady_clock::now() +
-                             std::chrono::milliseconds(port.writeTimeoutMs(length)));
-    }
-    void purge() override { net.purge(); }
-    bool hungUp() const override { return net.hungUp(); }
-    bool reopen() override { return net.reopen(); }
-
-    NetPort net;
-
-private:
-    const ComPort& port;
-};
-#endif
-
 } // namespace
 
 bool ComPort::isNetworkName(std::string_view name) {
@@ -124,7 +100,7 @@ std::string ComPort::deviceForName(const std::string& name) {
 }
 
 bool ComPort::isOpen() const {
-    return handle != noPort() || line != nullptr;
+    return line != nullptr;
 }
 
 void ComPort::resetOpenError() {
@@ -140,84 +116,63 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     if (isOpen()) closePort();
     resetOpenError();
     hungUp = lost = replyDue = false;
-    readConstant = readConst < 0 ? 0 : readConst;
-    bitRate = rate;
     openedName = name ? std::string(name) : std::string();
-    openedDtr = dtrOn;
     device = openedName.empty() ? std::string() : deviceForName(openedName);
-    if (ComPort::isNetworkName(device)) return openNetwork(rate, dtrOn);
-    if (device.empty() || !sysOpen(device)) {
-        handle = noPort();
-        if (error == OpenError::None) error = device.empty() ? OpenError::NotFound : OpenError::Failed;
+    if (device.empty()) {
+        error = OpenError::NotFound;
         return -1;
     }
-    // A port whose time-outs cannot be set would block or return at random: not worth keeping open.
-    if (!sysSetTimeouts()) {
-        closePort();
-        error = OpenError::NotSerial;
+    transport::Setup setup;
+    setup.rate = rate;
+    setup.dtrOn = dtrOn;
+    setup.readConstant = readConst < 0 ? 0 : readConst;
+    setup.stop = &stop;
+    transport::Failure failure;
+    std::unique_ptr<Line> opened = isNetworkName(device) ? transport::openNetwork(device, setup, failure)
+                                                         : transport::openSerial(device, setup, failure);
+    if (!opened) {
+        error = failure.error == OpenError::None ? OpenError::Failed : failure.error;
+        holder = failure.holder;
+        holderProgram = failure.holderProgram;
+        serialGroup = failure.serialGroup;
+        systemReason = failure.systemReason;
+        netError = failure.net;
         return -1;
     }
-    sysSetLine(rate, dtrOn);
-    return 1;
-}
-
-int ComPort::openNetwork(int rate, bool dtrOn) {
-#ifdef _WIN32
-    (void)rate;
-    (void)dtrOn;
-    error = OpenError::Failed;
-    netError.reason = NetFailure::Reason::NotOnThisSystem;
-    return -1;
-#else
-    auto network = std::make_unique<NetworkLine>(*this);
-    if (!network->net.open(device, rate, dtrOn)) {
-        error = OpenError::Failed;
-        netError = network->net.failure();
-        return -1;
-    }
-    line = std::move(network);
-    return 1;
-#endif
+    const std::string keptName = openedName;
+    const int result = useLine(std::move(opened), rate, readConst);
+    openedName = keptName;
+    return result;
 }
 
 int ComPort::openLine(std::unique_ptr<Line> newLine, int rate, int readConst) {
     if (isOpen()) closePort();
     resetOpenError();
-    hungUp = lost = replyDue = false;
-    readConstant = readConst < 0 ? 0 : readConst;
-    bitRate = rate;
     openedName.clear();
     device.clear();
-    line = std::move(newLine);
-    if (!line) {
+    if (!newLine) {
         error = OpenError::NotFound;
         return -1;
     }
+    return useLine(std::move(newLine), rate, readConst);
+}
+
+int ComPort::useLine(std::unique_ptr<Line> newLine, int rate, int readConst) {
+    hungUp = lost = replyDue = false;
+    readConstant = readConst < 0 ? 0 : readConst;
+    bitRate = rate;
+    line = std::move(newLine);
     return 1;
 }
 
 int ComPort::closePort() {
-    if (line) {
-        line.reset();
-    } else if (isOpen()) {
-        sysPurge(PurgeRxAbort);
-        sysClose();
-        handle = noPort();
-    }
+    line.reset();
     hungUp = lost = replyDue = false;
     return 1;
 }
 
 void ComPort::purge() {
-    if (isOpen() && !hungUp) {
-        if (line)
-            line->purge();
-        else
-            // What came in is stale; what we wrote and the line has not carried yet is a frame the
-            // sign must still get (the start-up frame, read by nobody, is followed by a purge 10 ms
-            // later, which a slow adapter, a pty or a network server may not have sent by then).
-            sysPurge(PurgeTxAbort | PurgeRxAbort | PurgeRxClear);
-    }
+    if (isOpen() && !hungUp && !aborted()) line->purge();
     failedReads = 0;
     replyDue = false;
 }
@@ -238,19 +193,14 @@ void ComPort::noteHangUp() {
 
 unsigned char ComPort::readByte() {
     unsigned char b = 0;
-    if (!isOpen() || hungUp) {
+    if (!isOpen() || hungUp || aborted()) {
         ++failedReads;
         return b;
     }
-    readDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs());
-    if (replyDue && replyDeadline < readDeadline) readDeadline = replyDeadline;
-    bool ok;
-    if (line) {
-        ok = line->readOne(&b, readDeadline);
-        if (line->hungUp()) noteHangUp();
-    } else {
-        ok = sysReadOne(&b);
-    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs());
+    if (replyDue && replyDeadline < deadline) deadline = replyDeadline;
+    const bool ok = line->readOne(&b, deadline);
+    if (line->hungUp()) noteHangUp();
     if (!ok) ++failedReads;
     return b;
 }
@@ -264,16 +214,12 @@ int ComPort::writeBytes(const unsigned char* buffer, std::uint8_t length) {
     int count = length;
     if (count == 0) count = static_cast<std::uint8_t>(std::strlen(reinterpret_cast<const char*>(buffer)));
     int written = 0;
+    // Never cut by abort(): the sign gets whole frames (SignLink checks it before a frame).
     while (written < count && !hungUp) {
         // A device that takes nothing within the write time-out ends the frame; the caller then
         // sees a missing reply.
-        int n;
-        if (line) {
-            n = line->write(buffer + written, count - written);
-            if (line->hungUp()) noteHangUp();
-        } else {
-            n = sysWrite(buffer + written, count - written);
-        }
+        const int n = line->write(buffer + written, count - written);
+        if (line->hungUp()) noteHangUp();
         if (n <= 0) break;
         written += n;
     }
@@ -286,21 +232,15 @@ bool ComPort::hasHungUp() const {
 
 bool ComPort::reopenAfterHangUp() {
     if (!lost) return isOpen();
-    if (line) {
-        if (!line->reopen()) return false;
-        hungUp = lost = replyDue = false;
-    } else {
-        const std::string name = openedName;
-        if (name.empty()) return false;
-        closePort();
-        if (openPort(name.c_str(), bitRate, openedDtr, readConstant) != 1) {
-            // Still lost: the next command tries again.
-            lost = true;
-            return false;
-        }
-    }
+    // Still lost: the next command tries again.
+    if (aborted() || !line || !line->reopen()) return false;
+    hungUp = lost = replyDue = false;
     if (watcher) watcher(LineEvent::Reopened);
     return true;
+}
+
+void ComPort::pause(int ms) const {
+    if (!aborted()) borv::pause(ms, &stop);
 }
 
 void ComPort::setLineWatcher(std::function<void(LineEvent)> fn) {

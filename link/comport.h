@@ -1,13 +1,14 @@
 #pragma once
 // The serial port to the sign: fixed line settings (8N1, no flow control), blocking one-byte reads
-// that give up after a time-out and count the reads that produced no byte. One back end per platform
-// (comport_posix.cpp, comport_win32.cpp) behind the same few private calls, or a Line of the
-// caller's own (a fake for tests and fuzzing).
+// that give up after a time-out and count the reads that produced no byte. Behind it one Line,
+// chosen by the port's name (link/transport.h): the system's serial device, a serial device server
+// on the network, or a Line of the caller's own (a fake for tests and fuzzing).
 //
 // Plain C++, like the whole link layer: standard types at the interface, the platform's API inside
-// the back ends. Texts from the system (device names, reasons, program names) are in the local
+// the lines. Texts from the system (device names, reasons, program names) are in the local
 // 8-bit encoding; the Qt code converts them at its boundary (core/sign/comportqt.h).
 
+#include "link/interrupt.h"
 #include "link/netfailure.h"
 #include "link/protocol.h"
 
@@ -114,58 +115,38 @@ public:
 
     // What one-byte operations wait at most, from the time-outs set by openPort.
     int readTimeoutMs() const { return readConstant + readMultiplier; }
-    int writeTimeoutMs(int bytes) const { return writeMultiplier * bytes + writeConstant; }
+    static constexpr int writeTimeoutMs(int bytes) {
+        return protocol::kWriteMultiplierMs * bytes + protocol::kWriteConstantMs;
+    }
+
+    // Any thread: the read or pause in progress, a network connection being made, and every later
+    // read, pause, try and reopening give up at once, until resume(); a frame being written still
+    // goes out whole. For ending a session without waiting for its time-outs.
+    void abort() { stop.raise(); }
+    void resume() { stop.clear(); }
+    bool aborted() const { return stop.raised(); }
+    // A pause of the protocol (the pause seam), cut short by abort().
+    void pause(int ms) const;
 
 private:
-    static constexpr int readInterval = protocol::kReadIntervalMs;
     static constexpr int readMultiplier = protocol::kReadMultiplierMs;
-    static constexpr int writeMultiplier = protocol::kWriteMultiplierMs;
-    static constexpr int writeConstant = protocol::kWriteConstantMs;
 
-    enum PurgeFlags { PurgeTxAbort = 1, PurgeRxAbort = 2, PurgeTxClear = 4, PurgeRxClear = 8 };
-
-    // The back-end seam: the platform calls, each back end implementing them on `handle`.
-    // sysOpen leaves the reason of a failure in `error` (and holder, holderProgram, serialGroup,
-    // systemReason); sysReadOne waits until readDeadline; both sysReadOne and sysWrite call
-    // noteHangUp() when the device went away; sysClose also releases what sysOpen took.
-    bool sysOpen(const std::string& device);
-    bool sysSetTimeouts();
-    void sysSetLine(int rate, bool dtrOn);
-    void sysPurge(int flags);
-    bool sysReadOne(unsigned char* b);
-    int sysWrite(const unsigned char* data, int length); // bytes written, within the write time-out
-    void sysClose();
-
-    int openNetwork(int rate, bool dtrOn); // the device is tcp:// or rfc2217://
     void noteHangUp();
     void resetOpenError();
+    // Starts on `newLine`; the port keeps it.
+    int useLine(std::unique_ptr<Line> newLine, int rate, int readConstant);
 
-#ifdef _WIN32
-    using Handle = void*;
-    static Handle noPort() {
-        return reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
-    }
-    // The read time-out now in the device (ReadTotalTimeoutConstant), shortened near a deadline.
-    int deviceReadConstant = -1;
-#else
-    using Handle = int;
-    static constexpr Handle noPort() {
-        return -1;
-    }
-#endif
-    Handle handle = noPort();
+    Interrupt stop;
     std::unique_ptr<Line> line;
     std::int32_t failedReads = 0;
     int readConstant = 0;
     int bitRate = protocol::kBitRate;
 
-    std::chrono::steady_clock::time_point readDeadline{};
     std::chrono::steady_clock::time_point replyDeadline{};
     bool replyDue = false;
 
     // What openPort was asked, for the reopening after a hang-up.
     std::string openedName;
-    bool openedDtr = true;
     bool hungUp = false;
     bool lost = false; // hung up and not reopened yet
     std::function<void(LineEvent)> watcher;
@@ -177,8 +158,6 @@ private:
     std::string serialGroup;
     std::string systemReason;
     NetFailure netError;
-    std::string lockFile; // what sysOpen took, released by sysClose: our UUCP lock file (POSIX), the held
-                          // port (Win32)
 };
 
 } // namespace borv

@@ -51,12 +51,14 @@ int msLeftCeil(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
 }
 
-// The poll's revents, 0 after the deadline.
-short waitFor(int fd, short events, Clock::time_point deadline) {
+// The poll's revents, 0 after the deadline or once `stop` is raised.
+short waitFor(int fd, short events, Clock::time_point deadline, const Interrupt* stop) {
     for (;;) {
-        pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, msLeftCeil(deadline));
-        if (r > 0) return p.revents;
+        pollfd p[2] = {{fd, events, 0}, {stop ? stop->descriptor() : -1, POLLIN, 0}};
+        const int r = ::poll(p, 2, msLeftCeil(deadline));
+        if (stop && stop->raised()) return 0;
+        if (r > 0 && p[0].revents) return p[0].revents;
+        if (r > 0) continue;
         if (r == 0 || errno != EINTR) return 0;
     }
 }
@@ -101,7 +103,7 @@ NetFailure connectFailure(int err, const NetPort::Address& a, std::chrono::milli
 // getaddrinfo within the deadline: a name server that does not answer must not hold the open past
 // its time-out. EAI_AGAIN when the deadline came first.
 int resolve(const std::string& host, const std::string& service, const addrinfo& hints,
-            Clock::time_point deadline, addrinfo** result) {
+            Clock::time_point deadline, const Interrupt* stop, addrinfo** result) {
 #if defined(__GLIBC__)
     // Left to the resolver's thread when it cannot be cancelled in time: it writes its answer there.
     struct Request {
@@ -120,8 +122,9 @@ int resolve(const std::string& host, const std::string& service, const addrinfo&
     }
     int rc;
     while ((rc = ::gai_error(&request->cb)) == EAI_INPROGRESS) {
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) break;
+        // In short slices, so that a stop raised meanwhile is seen.
+        const auto left = std::min<Clock::duration>(deadline - Clock::now(), std::chrono::milliseconds(20));
+        if (left <= Clock::duration::zero() || (stop && stop->raised())) break;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
         ::gai_suspend(list, 1, &wait);
@@ -143,6 +146,7 @@ int resolve(const std::string& host, const std::string& service, const addrinfo&
     return rc;
 #else
     (void)deadline;
+    (void)stop;
     return ::getaddrinfo(host.c_str(), service.c_str(), &hints, result);
 #endif
 }
@@ -265,7 +269,12 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
-    const int rc = resolve(a.host, std::to_string(a.port), hints, deadline, &list);
+    // An address written as numbers needs no name server, nor the resolver's thread.
+    addrinfo numeric = hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    const int rc = ::getaddrinfo(a.host.c_str(), std::to_string(a.port).c_str(), &numeric, &list) == 0
+                       ? 0
+                       : resolve(a.host, std::to_string(a.port), hints, deadline, interrupt, &list);
     if (rc == EAI_AGAIN && Clock::now() >= deadline) {
         NetFailure f;
         f.reason = NetFailure::Reason::ResolveTimedOut;
@@ -297,7 +306,7 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     std::string tried;
     for (addrinfo* p = list; p && fd < 0; p = p->ai_next, --left) {
         const auto now = Clock::now();
-        if (now >= deadline) break;
+        if (now >= deadline || (interrupt && interrupt->raised())) break;
         // Each address its share of the time left: one that never answers must not leave the
         // next untried.
         const auto addressDeadline = now + (deadline - now) / left;
@@ -316,9 +325,11 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
         if (::connect(s, p->ai_addr, p->ai_addrlen) != 0) {
             err = errno;
             if (err == EINPROGRESS || err == EINTR) {
-                const short ready = waitFor(s, POLLOUT, addressDeadline);
+                const short ready = waitFor(s, POLLOUT, addressDeadline, interrupt);
                 socklen_t len = sizeof err;
-                if (ready == 0)
+                if (interrupt && interrupt->raised())
+                    err = ECANCELED;
+                else if (ready == 0)
                     err = ETIMEDOUT;
                 else if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
                     err = errno;
@@ -496,7 +507,7 @@ NetPort::Pump NetPort::pumpOnce(Clock::time_point deadline) {
             dropped = true;
             return Pump::Dropped;
         }
-        const short ready = waitFor(fd, POLLIN, deadline);
+        const short ready = waitFor(fd, POLLIN, deadline, interrupt);
         if (ready == 0) return Pump::TimedOut;
         // POLLHUP or POLLERR: the next recv reports it.
     }
@@ -663,7 +674,7 @@ bool NetPort::sendAll(const unsigned char* bytes, int n, Clock::time_point deadl
             dropped = true;
             break;
         }
-        const short ready = waitFor(fd, POLLOUT, deadline);
+        const short ready = waitFor(fd, POLLOUT, deadline, nullptr);
         if (ready == 0) break;
         if (ready & (POLLERR | POLLHUP)) {
             dropped = true;

@@ -6,6 +6,7 @@
 // Plain C++ on POSIX sockets, so that it stays outside whatever toolkit the port layer uses.
 // Not thread-safe; one object per connection, with no state shared between objects.
 
+#include "link/interrupt.h"
 #include "link/netfailure.h"
 #include "link/protocol.h"
 
@@ -81,6 +82,8 @@ public:
     // Why the last open or reopen failed, naming the host; Reason::None after a success.
     const NetFailure& failure() const { return error; }
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout = timeout; }
+    // Every wait (resolving, connecting, reading, writing) gives up once `stop` is raised.
+    void setInterrupt(const Interrupt* stop) { interrupt = stop; }
 
 private:
     bool connectTo(const Address& a, std::chrono::milliseconds timeout);
@@ -107,6 +110,7 @@ private:
     void sendComPort(unsigned char command, const std::vector<unsigned char>& value);
 
     int fd = -1;
+    const Interrupt* interrupt = nullptr;
     std::optional<Address> address; // of the last successful open
     Kind kind = Kind::Raw;          // of the connection being made or held
     int lineRate = protocol::kBitRate;

@@ -20,7 +20,7 @@ inline constexpr int kWriteConstantMs = 100;
 
 // Frames end with a line feed; addresses and data travel as upper-case hexadecimal digits.
 inline constexpr unsigned char kLineFeed = 0x0A;
-inline constexpr int kBlockSize = 32;    // bytes an R reply carries, and the transfer's block
+inline constexpr int kBlockSize = 32;     // bytes an R reply carries, and the transfer's block
 inline constexpr int kMaxWriteBytes = 63; // a W frame's data; the sign's counter of hex digits is signed
 inline constexpr int kMaxTextLength = 77; // characters of a T frame
 

@@ -1,5 +1,7 @@
 #include "link/seams_core.h"
 
+#include "link/interrupt.h"
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -41,6 +43,14 @@ void pause(int ms) {
         return;
     }
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void pause(int ms, const Interrupt* stop) {
+    if (pauseFunction() || !stop) {
+        pause(ms);
+        return;
+    }
+    stop->sleepFor(ms);
 }
 
 void setPauseFunction(std::function<void(int)> pauseFn) {

@@ -20,8 +20,12 @@ struct LocalTime {
 LocalTime localTime();
 void setLocalTimeSource(std::function<LocalTime()> source);
 
+class Interrupt;
+
 // A pause of the sign protocol or of a transfer, in milliseconds.
 void pause(int ms);
+// The same, ended early once `stop` is raised (unless a pause function is installed: then that).
+void pause(int ms, const Interrupt* stop);
 void setPauseFunction(std::function<void(int)> pauseFn);
 
 } // namespace borv

@@ -125,7 +125,11 @@ std::uint8_t byteSum(const unsigned char* p, int n) {
 SignLink::SignLink(ComPort* p) : port(p) {
     port->writeByte('d');
     port->writeByte(lineFeed);
-    borv::pause(protocol::kStartPauseMs);
+    port->pause(protocol::kStartPauseMs);
+}
+
+void SignLink::pause(int ms) const {
+    port->pause(ms);
 }
 
 void SignLink::recover() {
@@ -134,19 +138,24 @@ void SignLink::recover() {
 
 template <typename F> bool SignLink::withTries(int tries, F&& command) {
     bool ok = false;
-    for (int i = 0; i < tries; ++i) {
+    // A session being dropped wants no more tries.
+    for (int i = 0; i < tries && !port->aborted(); ++i) {
         // A line that dropped during the last try is opened again first: on the dead one, every
         // try left would fail at once without anything going out.
         if (i > 0) recover();
         ok = command();
         if (ok) break;
-        borv::pause(protocol::kRetryPauseMs);
+        port->pause(protocol::kRetryPauseMs);
     }
     return ok;
 }
 
 bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuffer, unsigned char* reply,
                         int replyLength, int* got) {
+    if (port->aborted()) {
+        if (got) *got = 0;
+        return false;
+    }
     port->purge();
     if (asBuffer) {
         port->writeBytes(frame, static_cast<std::uint8_t>(frameLength));
@@ -173,7 +182,7 @@ bool SignLink::simpleCommand(const unsigned char* frame, int frameLength, bool a
     const protocol::ReplyLayout& layout = shape.layout;
     if (!transact(frame, frameLength, asBuffer, reply, layout.length)) return false;
     const bool ok = signreply::checkReply(reply, layout.length, layout.checkPos, expected);
-    if (layout.pauseMs > 0 && (ok || shape.when == PauseWhen::Always)) borv::pause(layout.pauseMs);
+    if (layout.pauseMs > 0 && (ok || shape.when == PauseWhen::Always)) port->pause(layout.pauseMs);
     return ok;
 }
 
@@ -194,7 +203,7 @@ bool SignLink::writeBlockOnce(std::uint16_t address, const unsigned char* data, 
     if (!transact(frame, static_cast<int>(p - frame), true, reply, shape.length)) return false;
     const bool ok = signreply::checkWriteReply(reply + shape.checkPos, shape.length - shape.checkPos,
                                                byteSum(data, length), length);
-    borv::pause(shape.pauseMs);
+    port->pause(shape.pauseMs);
     return ok;
 }
 
@@ -222,7 +231,7 @@ bool SignLink::readBlockOnce(std::uint16_t address, unsigned char* buffer) {
     if (!complete) return false;
     const bool ok = decoded == protocol::kBlockSize &&
                     signreply::checkReply(reply, shape.length, shape.checkPos, byteSum(frame, 5));
-    borv::pause(shape.pauseMs);
+    port->pause(shape.pauseMs);
     return ok;
 }
 
@@ -258,7 +267,7 @@ bool SignLink::readTemperature(int& value) {
     unsigned char reply[shape.length];
     if (!transact(frame, 2, true, reply, shape.length)) return false;
     const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, 'c');
-    borv::pause(shape.pauseMs);
+    port->pause(shape.pauseMs);
     if (!ok) return false;
     // A reply that passes its check but carries no number is no reading.
     const auto v = signreply::temperatureValue(reply, shape.length);
@@ -273,7 +282,7 @@ bool SignLink::readVersion(float& value) {
     unsigned char reply[shape.length];
     if (!transact(frame, 2, true, reply, shape.length)) return false;
     const bool ok = signreply::checkReply(reply, shape.length, shape.checkPos, 'v');
-    borv::pause(shape.pauseMs);
+    port->pause(shape.pauseMs);
     if (!ok) return false;
     const auto v = signreply::versionValue(reply, shape.length);
     if (v) value = *v;
@@ -326,7 +335,7 @@ void SignLink::resetSign() {
     port->writeByte(lineFeed);
     port->writeByte('Z');
     port->writeByte(lineFeed);
-    borv::pause(protocol::kResetPauseMs);
+    port->pause(protocol::kResetPauseMs);
     port->purge();
 }
 
@@ -341,7 +350,8 @@ bool SignLink::playMessageOnce(const char* text, char mode, std::uint8_t p1, std
         if (bytes[i] == lineFeed) return false;
 
     const auto m = static_cast<unsigned char>(mode);
-    if ((mode == 'W' || mode == 'P' || mode == 'p') && !withTries(protocol::kTries, [this] { return setClockOnce(); }))
+    if ((mode == 'W' || mode == 'P' || mode == 'p') &&
+        !withTries(protocol::kTries, [this] { return setClockOnce(); }))
         return false;
 
     const unsigned char mFrame[] = {'M', m, p1, p2, lineFeed};

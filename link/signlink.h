@@ -66,6 +66,8 @@ public:
                      std::uint8_t font, int tries);
     bool showText(const char* text);
     bool showText(const char* text, int tries);
+    // A pause between two commands, cut short when the port is aborted.
+    void pause(int ms) const;
 
 private:
     enum class PauseWhen { Always, OnSuccess };

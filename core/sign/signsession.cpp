@@ -1,27 +1,111 @@
 #include "core/sign/signsession.h"
 
+#include "core/sign/comportqt.h"
 #include "link/comport.h"
 #include "link/seams_core.h"
 #include "link/signlink.h"
 
+#include <QThread>
+
 namespace borv {
 
-SignSession::SignSession(ComPort& port, QObject* parent) : QObject(parent), comPort(port) {}
+namespace {
+// The session whose worker this thread is.
+thread_local const SignSession* workerOf = nullptr;
+} // namespace
+
+SignSession::SignSession(QObject* parent) : QObject(parent), comPort(std::make_unique<ComPort>()) {
+    comPort->setLineWatcher([this](ComPort::LineEvent event) { watchLine(int(event)); });
+}
 
 SignSession::~SignSession() {
-    cancel();
+    // The queue first: the command in flight, cut short, must find nothing more to run.
     {
         std::lock_guard lock(queueMutex);
         ending = true;
         jobs.clear();
     }
+    cancel();
+    comPort->abort();
     queueChanged.notify_all();
     if (worker.joinable()) worker.join();
+    signLink.reset();
+    comPort->closePort();
+}
+
+bool SignSession::onWorker() const {
+    return workerOf == this;
+}
+
+void SignSession::checkOwnerThread() const {
+    Q_ASSERT_X(QThread::currentThread() == thread(), "SignSession",
+               "called from another thread than its owner's");
+}
+
+void SignSession::checkRuleThread() const {
+    Q_ASSERT_X(onWorker() || (QThread::currentThread() == thread() && pending == 0), "SignSession",
+               "a rule called beside the worker's commands");
+}
+
+void SignSession::watchLine(int event) {
+    // borvctl's rules reopen the line as they need; only the window hears of it.
+    if (!onWorker()) return;
+    if (ComPort::LineEvent(event) == ComPort::LineEvent::HungUp) {
+        report([this] { emit lineHungUp(); });
+        return;
+    }
+    // The port reopened by a command: the sign is looked for again before that command goes on
+    // (once: a line that drops again during the search does not start another).
+    if (searchingAfterReopen) return;
+    searchingAfterReopen = true;
+    const Search found = search();
+    searchingAfterReopen = false;
+    report([this, found] { emit lineReopened(found); });
+}
+
+SignSession::Opening SignSession::openPort(const QByteArray& name) {
+    checkRuleThread();
+    Opening opening;
+    opening.opened = comPort->openForSign(name.constData()) == 1;
+    if (!opening.opened) opening.reason = openErrorText(*comPort);
+    return opening;
+}
+
+void SignSession::closePort() {
+    checkRuleThread();
+    comPort->closePort();
+}
+
+ComPort& SignSession::port() {
+    return *comPort;
 }
 
 SignLink& SignSession::link() {
-    if (!signLink) signLink = std::make_unique<SignLink>(&comPort);
+    checkRuleThread();
+    if (!signLink) signLink = std::make_unique<SignLink>(comPort.get());
     return *signLink;
+}
+
+double SignSession::celsius(int raw) {
+    return signreply::temperatureCelsius(raw);
+}
+
+void SignSession::startOpen(const QByteArray& name, bool quietly) {
+    if (quietly) {
+        runQuietly([name](SignSession& s) {
+            const Opening opening = s.openPort(name);
+            s.report([&s, opening] { emit s.portOpened(opening); });
+        });
+        return;
+    }
+    auto opening = std::make_shared<Opening>();
+    run([opening, name](SignSession& s) { *opening = s.openPort(name); },
+        [this, opening] { emit portOpened(*opening); });
+}
+
+void SignSession::startSearch() {
+    auto found = std::make_shared<Search>();
+    run([found](SignSession& s) { *found = s.search(); }, [this, found] { emit searched(*found); });
 }
 
 SignSession::Search SignSession::search() {
@@ -36,7 +120,7 @@ SignSession::Search SignSession::search() {
 std::optional<int> SignSession::searchByTemperature() {
     for (int i = 0; i < protocol::kSearchTries; ++i) {
         if (std::optional<int> raw = readTemperature()) return raw;
-        borv::pause(protocol::kRetryPauseMs);
+        link().pause(protocol::kRetryPauseMs);
     }
     return std::nullopt;
 }
@@ -81,8 +165,13 @@ SignTransfer SignSession::transfer(int eepromType) {
 }
 
 void SignSession::post(std::function<void()> job) {
+    checkOwnerThread();
     std::lock_guard lock(queueMutex);
-    if (!worker.joinable()) worker = std::thread([this] { work(); });
+    if (!worker.joinable())
+        worker = std::thread([this] {
+            workerOf = this;
+            work();
+        });
     jobs.push_back(std::move(job));
     queueChanged.notify_one();
 }
@@ -102,6 +191,7 @@ void SignSession::work() {
 }
 
 void SignSession::run(std::function<void(SignSession&)> work, std::function<void()> done) {
+    checkOwnerThread();
     if (pending++ == 0) {
         // A cancel belongs to the commands it was asked during.
         cancelFlag.store(false);

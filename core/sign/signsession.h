@@ -1,9 +1,13 @@
 #pragma once
-// The sign's commands as both front ends give them: the search for the sign, the temperature and
-// version, the clock, the test message, the restart of the playlist and the transfers, each with its
-// tries. The rules run on the calling thread (borvctl's, or the worker's); run() puts a command on
-// the session's worker thread, which holds the port while the command runs, and brings its end
-// back to the thread that owns the session.
+// The sign's commands as both front ends give them: the port's opening, the search for the sign, the
+// temperature and version, the clock, the test message, the restart of the playlist and the
+// transfers, each with its tries. The session owns the port.
+//
+// Two ways to use it. borvctl calls the rules on its own thread (openPort, then search, readInfo,
+// ...), synchronously, without the worker. The window calls the commands (startOpen, startSearch,
+// run) from the session's own thread: each is queued on the session's worker thread, which holds
+// the port while it runs, and its end, the line's events and the searches come back to the owner
+// as queued calls and signals. No code of the owner ever runs on the worker.
 
 #include "core/sign/signtransfer.h"
 
@@ -16,6 +20,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <thread>
 
 namespace borv {
@@ -26,15 +31,25 @@ class SignLink;
 class SignSession : public QObject {
     Q_OBJECT
 public:
-    explicit SignSession(ComPort& port, QObject* parent = nullptr);
-    // Cancels, lets the command in flight end (never mid-frame), then stops the worker; commands
-    // still queued are dropped.
+    explicit SignSession(QObject* parent = nullptr);
+    // Cancels, makes the command in flight give up at its next wait (a read, a pause, a network
+    // connection being made), stops the worker and closes the port; commands still queued are
+    // dropped. Within a fraction of a second whatever runs.
     ~SignSession() override;
 
-    // ---- The rules, on the calling thread
+    // ---- The rules, on the calling thread (or the worker's)
 
-    ComPort& port() { return comPort; }
-    // Made at the first use: it sends the sign's start-up frame.
+    struct Opening {
+        bool opened = false;
+        QString reason; // why not, in the user's words (openErrorText); may be empty
+    };
+    // Opens the named port ("COMn", a device path, tcp://, rfc2217://) with the sign's line
+    // settings, closing the one held before.
+    Opening openPort(const QByteArray& name);
+    void closePort();
+    // Not while a command runs on the worker.
+    ComPort& port();
+    // Made at the first use: it sends the sign's start-up frame. Kept across a change of port.
     SignLink& link();
 
     struct Info {
@@ -71,7 +86,16 @@ public:
     // A transfer of this EEPROM type that stops between blocks once cancel() was called.
     SignTransfer transfer(int eepromType);
 
-    // ---- The worker
+    // The sign's raw temperature reading in degrees Celsius.
+    static double celsius(int raw);
+
+    // ---- The worker, from the session's own thread
+
+    // Closes the port held and opens the named one; portOpened when done. A command like the others,
+    // the session busy meanwhile, unless quietly (the start-up's opening, before any command).
+    void startOpen(const QByteArray& name, bool quietly = false);
+    // The search; searched(found) when done.
+    void startSearch();
 
     // `work` runs on the worker thread, after the commands run before it; `done` then runs on the
     // session's own thread. The session is busy from run() until the last `done` has returned.
@@ -87,13 +111,27 @@ public:
 
 signals:
     void busyChanged(bool busy);
+    // The ends of startOpen and startSearch; a slot of either may queue the next command, the
+    // session staying busy throughout.
+    void portOpened(const borv::SignSession::Opening& opening);
+    void searched(const borv::SignSession::Search& found);
+    // The line hung up during a command (an adapter unplugged, a server gone).
+    void lineHungUp();
+    // A command found the line back and opened it again; the sign was looked for then.
+    void lineReopened(const borv::SignSession::Search& found);
 
 private:
     void post(std::function<void()> job);
     void work();
     void runReport();
+    bool onWorker() const;
+    // The rules run on the worker, or on the owner's thread while no command is queued.
+    void checkRuleThread() const;
+    void checkOwnerThread() const;
+    void watchLine(int event);
 
-    ComPort& comPort;
+    std::unique_ptr<ComPort> comPort;
+    bool searchingAfterReopen = false; // worker only
     std::unique_ptr<SignLink> signLink;
     std::atomic<bool> cancelFlag{false};
     int pending = 0; // commands not ended, counted on the session's thread

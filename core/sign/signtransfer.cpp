@@ -78,16 +78,16 @@ void SignTransfer::showError(Pass pass) {
 }
 
 void SignTransfer::restartAfterWrite() {
-    borv::pause(700);
+    link.pause(700);
     link.showText("** RESET **", kTries);
-    borv::pause(700);
+    link.pause(700);
     link.resetSign();
-    borv::pause(1000);
+    link.pause(1000);
     link.setClock(kTries);
 }
 
 void SignTransfer::restartAfterRead(const std::function<void()>& afterPause) {
-    borv::pause(500);
+    link.pause(500);
     if (afterPause) afterPause();
     link.restartScript(kTries);
 }

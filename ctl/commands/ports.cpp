@@ -27,11 +27,10 @@ Probe probePort(const Context& context, const QString& name) {
     SignLine line;
     if (!context.openSign(name, line, &probe.problem)) return probe;
     const std::optional<int> raw = line.session->readTemperature();
-    line.session.reset();
+    line.session.reset(); // closes the port
     probe.answered = raw.has_value();
     probe.temperatureRaw = raw.value_or(0);
     if (!probe.answered) probe.problem = Texts::tr("aucune enseigne ne répond");
-    line.port->closePort();
     return probe;
 }
 

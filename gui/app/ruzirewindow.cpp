@@ -4,6 +4,7 @@
 #include "gui/app/helplcd.h"
 #include "gui/app/scriptpreviewactions.h"
 #include "gui/editor/borvqtdialog.h"
+#include "gui/editor/signpanel.h"
 #include "gui/widgets/dialogs.h"
 
 #include <QAction>
@@ -98,7 +99,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     tabs = new QTabWidget(this);
     tabs->setObjectName("tabs");
 
-    // Builds the form, reads the settings and opens the port, all before the window shows.
+    // Builds the form and reads the settings; the port opens on the sign session's worker meanwhile.
     editor = new BorvQtDialog(tabs);
     tabs->addTab(editor, appIcon, tr("Borvane"));
 
@@ -127,8 +128,26 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         if (objectName) fileTools->widgetForAction(action)->setObjectName(QString::fromLatin1(objectName));
         return action;
     };
-    QList<QAction*> listLoaders;  // what replaces the list: not while a transfer runs
-    QList<QAction*> signCommands; // what talks to the sign: not while another command runs
+    QList<QAction*> listLoaders; // what replaces the list: not while a transfer runs
+    // The sign's transfers are the editor's own actions, shared with its buttons, which the panel
+    // enables and disables; here they get the look of the menu and the tool bar.
+    QAction* const uploadItem = editor->sign()->uploadAction();
+    QAction* const downloadItem = editor->sign()->downloadAction();
+    uploadItem->setIcon(toSignIcon);
+    uploadItem->setText(tr("Transférer vers EEPROM"));
+    uploadItem->setToolTip(uploadItem->text());
+    uploadItem->setWhatsThis(
+        tr("Cliquez sur ce bouton pour charger le Script en cours d'édition dans le Borvane Didaduze."));
+    uploadItem->setShortcut(QKeySequence(Qt::Key_F10));
+    downloadItem->setIcon(fromSignIcon);
+    downloadItem->setText(tr("Charger EEPROM"));
+    downloadItem->setToolTip(downloadItem->text());
+    downloadItem->setWhatsThis(
+        tr("Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC "
+           "pour l'éditer."));
+    downloadItem->setShortcut(QKeySequence(Qt::Key_F9));
+    for (QAction* item : {uploadItem, downloadItem})
+        connect(item, &QAction::triggered, this, [this] { tabs->setCurrentIndex(0); });
     listLoaders << toolButton(
         newIcon, tr("Nouveau"), nullptr, &RUZireWindow::menuNew,
         tr("Cliquez sur ce bouton pour Vider la liste d'item.<br><br>Vous pouvez aussi selectionner la "
@@ -148,13 +167,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         tr("Cliquez sur ce bouton pour imprimer le Script en cours d'édition.<br><br>Vous pouvez aussi "
            "selectionner la commande <b>Imprimer script</b> du menu fichier."));
     fileTools->addSeparator();
-    signCommands << toolButton(
-        toSignIcon, tr("Transférer vers EEPROM"), nullptr, &RUZireWindow::menuUpLoadEE,
-        tr("Cliquez sur ce bouton pour charger le Script en cours d'édition dans le Borvane Didaduze."));
-    signCommands << toolButton(
-        fromSignIcon, tr("Charger EEPROM"), nullptr, &RUZireWindow::menuLoadEE,
-        tr("Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC pour "
-           "l'éditer."));
+    fileTools->addAction(uploadItem);
+    fileTools->addAction(downloadItem);
     fileTools->addSeparator();
     fileTools->addAction(QWhatsThis::createAction(this));
     toolButton(helpIcon, tr("Aide"), "help", &RUZireWindow::menuHelp, QString());
@@ -214,10 +228,8 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     duplicateItem->setObjectName("duplicate");
 
     signMenu = new QMenu(tr("&Borvane"), this);
-    signCommands << signMenu->addAction(fromSignIcon, tr("Charger EEPROM"), QKeySequence(Qt::Key_F9), this,
-                                        &RUZireWindow::menuLoadEE);
-    signCommands << signMenu->addAction(toSignIcon, tr("Transférer vers EEPROM"), QKeySequence(Qt::Key_F10),
-                                        this, &RUZireWindow::menuUpLoadEE);
+    signMenu->addAction(downloadItem);
+    signMenu->addAction(uploadItem);
     signMenu->addSeparator();
     verifyItem = signMenu->addAction(tr("Vérifier après l'écriture"));
     verifyItem->setObjectName("verifyItem");
@@ -253,10 +265,6 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     // One export at a time.
     connect(editor, &BorvQtDialog::animationExportRunningChanged, exportAnimationItem,
             [exportAnimationItem](bool running) { exportAnimationItem->setEnabled(!running); });
-    connect(editor, &BorvQtDialog::signBusyChanged, this, [signCommands](bool busy) {
-        for (QAction* a : signCommands)
-            a->setEnabled(!busy);
-    });
     connect(editor, &BorvQtDialog::transferRunningChanged, this,
             [this, listLoaders, undoItem, redoItem](bool running) {
                 for (QAction* a : listLoaders)

@@ -11,6 +11,7 @@
 #include "gui/editor/messagetextedit.h"
 #include "gui/editor/playlistitemmodel.h"
 #include "gui/editor/scriptpreview.h"
+#include "gui/editor/signpanel.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/simuborvane.h"
 
@@ -61,8 +62,6 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     : BorvQtDialogBase(parent, name, modal, fl) {
     list = new borv::PlaylistModel(nullptr, this);
     listEditor = new ListEditor(this, list);
-    modified = 0;
-    comPortNumber = 1;
 
     // Every change of the list, undone and redone ones too, reaches the recovery copy; every change
     // of its length the spin box of "Déplacer" and the memory meter.
@@ -94,6 +93,8 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     for (const char* type : borv::kEepromTypeNames)
         cmbEEprom->addItem(QString::fromLatin1(type));
     cmbEEprom->setCurrentIndex(0);
+    // The sign's side, before the first cmbEEPROM: it takes over the group's buttons.
+    signPanel = new SignPanel(this);
     cmbEEPROM(0);
 
     // Setting the ranges and values refreshes the preview through the spin boxes' signals.
@@ -118,25 +119,12 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     connect(files, &FileController::animationExportRunningChanged, this,
             &BorvQtDialog::animationExportRunningChanged);
 
-    // "Annuler" beside the progress bar, while a transfer runs.
-    btnCancel = new QPushButton(tr("Annuler"), GroupBox4);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setToolTip(tr("Arrête le transfert (Echap)"));
-    btnCancel->hide();
-    GroupBox4Layout->insertWidget(GroupBox4Layout->indexOf(barTransf) + 1, btnCancel);
-    connect(btnCancel, &QPushButton::clicked, this, &BorvQtDialog::cancelTransfer);
-
-    // The link: settings, port, protocol on the session's worker, and the timer that keeps the
-    // temperature fresh.
-    session = new borv::SignSession(comPort, this);
-    connect(session, &borv::SignSession::busyChanged, this, [this](bool busy) {
-        setSignControlsEnabled(!busy);
-        emit signBusyChanged(busy);
-    });
+    // The link: settings, the port opened on the session's worker (the window shows meanwhile),
+    // and the timer that keeps the temperature fresh.
+    connect(signPanel, &SignPanel::busyChanged, this, &BorvQtDialog::signBusyChanged);
+    connect(signPanel, &SignPanel::transferRunningChanged, this, &BorvQtDialog::transferRunningChanged);
     loadSettings();
-    openComPort();
-    // The start-up frame, on the worker like every frame.
-    session->runQuietly([](borv::SignSession& s) { s.link(); });
+    signPanel->openAtStart();
     tempTimer = new QTimer(this);
     connect(tempTimer, &QTimer::timeout, this, &BorvQtDialog::updateCaption);
     tempTimer->start(25000);
@@ -163,10 +151,9 @@ BorvQtDialog::~BorvQtDialog() {
         qWarning().noquote() << tr("Réglages non enregistrés : %1").arg(problem);
     tempTimer->stop();
     delete tempTimer;
-    // Lets the command in flight end its frame before the port closes.
-    delete session;
-    session = nullptr;
-    comPort.closePort();
+    // The command in flight ends its frame and gives up its waits; the port closes.
+    delete signPanel;
+    signPanel = nullptr;
     delete simulator;
     delete list;
     list = nullptr;
@@ -181,10 +168,9 @@ void BorvQtDialog::reject() {
     if (isWindow()) BorvQtDialogBase::reject();
 }
 
-void BorvQtDialog::setSignControlsEnabled(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnTransfEE, BtnLoadEE, btnInfo, btnClock, btnTest,
-                                                      btnRestartScript, cmbCOM, cmbEEprom})
-        w->setEnabled(on);
+void BorvQtDialog::showStatus(const QString& text, int ms) {
+    if (!statusBar) return;
+    statusBar->showMessage(text, ms);
 }
 
 void BorvQtDialog::setListEditingEnabled(bool on) {
@@ -334,7 +320,7 @@ void BorvQtDialog::scheduleRecoveryCopy() {
 void BorvQtDialog::writeRecoveryCopy() {
     recoveryTimer->stop();
     // An empty list has nothing to lose.
-    if (!modified || list->isEmpty()) {
+    if (!hasUnsavedChanges() || list->isEmpty()) {
         recovery->remove();
         return;
     }
@@ -362,7 +348,7 @@ void BorvQtDialog::parseImage(const borv::EepromImage& source) {
     // Read before the question: a save offered there rebuilds the buffer from the old rows.
     const borv::MessageRows messages = borv::parseImage(source);
     delAllClick();
-    if (modified) return;
+    if (hasUnsavedChanges()) return;
     setRows(messages);
     renumberRows();
     cmbEEPROM(currentEepromType());

@@ -1,19 +1,15 @@
 #pragma once
-// The editor: the playlist (the core's model, which the list view shows) and its editing (the list
-// editor), the preview and the sign link; the files, the printout and the animation export are its
-// FileController's (filecontroller.h). One .cpp per subsystem: borvqtdialog.cpp (the list,
-// delegating to ListEditor), borvqtdialog_recovery.cpp, borvqtdialog_preview.cpp,
-// borvqtdialog_transfer.cpp, borvqtdialog_signcommands.cpp.
+// The editor: the slots of the form, each delegating to one of its parts: the list editor
+// (listeditor.h) over the core's playlist model, which the list view shows; the sign panel
+// (signpanel.h), which owns the sign session; the files, the printout and the animation export
+// (filecontroller.h). Here too: the preview (borvqtdialog_preview.cpp) and the recovery copy
+// (borvqtdialog_recovery.cpp).
 
 #include "core/display/playlistpreview.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/playlistmodel.h"
-#include "core/sign/settingsfile.h"
-#include "core/sign/signsession.h"
-#include "core/sign/signtransfer.h"
 #include "gui/editor/borvqtdialogbase.h"
-#include "link/comport.h"
 
 #include <array>
 #include <memory>
@@ -29,6 +25,7 @@ class QTimer;
 class ListEditor;
 class QUndoStack;
 class ScriptPreview;
+class SignPanel;
 class SimuBorvane;
 namespace borv {
 class RecoveryCopy;
@@ -48,11 +45,12 @@ public:
     // Looks for the sign on the port with the clock command and reports in the status bar when
     // the answer comes.
     void detectSign();
-    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading):
-    // what would conflict with it is disabled until it ends.
-    bool signBusy() const { return session && session->busy(); }
+    // A command runs on the sign (a transfer, a sign command, the search, the timer's reading, a
+    // port's opening): what would conflict with it is disabled until it ends (not during the
+    // start-up's opening, after which a command asked meanwhile runs).
+    bool signBusy() const;
     // A transfer runs: "Annuler" (Escape) stops it.
-    bool transferInProgress() const { return transferRunning; }
+    bool transferInProgress() const;
     // A read stops at once; a write after its block in flight, the sign showing the write failed.
     void cancelTransfer();
     void loadSettings();
@@ -61,7 +59,7 @@ public:
     // The tool-bar label on which the simulator draws the sign.
     void setSimulatorLabel(QLabel* label);
 
-    bool hasUnsavedChanges() const { return modified; }
+    bool hasUnsavedChanges() const { return list->isModified(); }
 
     // The playlist the list view shows and the editing operations change.
     borv::PlaylistModel& playlist() const { return *list; }
@@ -121,7 +119,9 @@ public:
     static constexpr int kRecoveryDelay = 2000; // ms
 
     // Whether a write into the sign is read back and compared ("Vérifier après l'écriture").
-    bool verifiesAfterWrite() const { return linkSettings.verify.value_or(false); } // off until asked
+    bool verifiesAfterWrite() const; // off until asked
+    // The sign's side: the session, the link settings and the sign commands' actions.
+    SignPanel* sign() const { return signPanel; }
 
 public slots:
     void setVerifyAfterWrite(bool on);
@@ -168,25 +168,13 @@ signals:
     void animationExportRunningChanged(bool running);
 
 protected:
+    friend class SignPanel;
+
     // Makes the list operations done while it lives one change of the history, under the name of
     // the outermost one ("Déplacer" of its steps, "Charger BIN" of the clearing before it).
     class ListEdit : public borv::PlaylistModel::Edit {
     public:
         ListEdit(BorvQtDialog* editor, const QString& name) : Edit(editor->playlist(), name) {}
-    };
-    // The unsaved-changes flag, which the playlist keeps; read and set as a flag of the editor.
-    class UnsavedFlag {
-    public:
-        explicit UnsavedFlag(const BorvQtDialog* editor) : editor(editor) {}
-        UnsavedFlag(const UnsavedFlag&) = delete;
-        UnsavedFlag& operator=(int on) {
-            editor->playlist().setModified(on != 0);
-            return *this;
-        }
-        operator bool() const { return editor->playlist().isModified(); }
-
-    private:
-        const BorvQtDialog* editor;
     };
 
     void scheduleRecoveryCopy();
@@ -211,44 +199,9 @@ protected:
     char currentModeLetter() const;
     // True, after saying so, when the list holds as many rows as the EEPROM type can: no row is added.
     bool refuseFullList();
-    // At start-up: opens the port of the settings ("COM<n>", or the device chosen); shows the error
-    // box when it fails.
-    void openComPort();
-    // Whether the port opened, and why not.
-    struct PortOpening {
-        bool opened = false;
-        QString reason;
-    };
-    // Opens the named device with the line's events (hang-up, reopened) reaching the window and the
-    // search; on whichever thread holds the port.
-    PortOpening openPort(const QByteArray& name);
-    // The port box: why the port did not open.
-    void showOpenError(const QString& reason, bool userChoice);
-    // The port opened: the device chosen, else "COM<n>"; and how the texts name it.
-    QByteArray currentPortName() const;
-    QString portLabel() const;
-    // cmbCOM after its four COM entries: the serial devices plugged in now, the device in use if it
-    // is not among them, then the entry to type any device or network name.
-    void refreshPortList();
-    void selectCurrentPort();
-    void restartTempTimer();
-    // On the worker: a transfer of this EEPROM type, its progress on the bar.
-    borv::SignTransfer makeTransfer(borv::SignSession& s, int eepromType);
-    struct TransferRun;
-    void readEnded(const TransferRun& run);
-    void showTransferRunning(bool running);
-    void setSignControlsEnabled(bool on);
     // The list's editing, off while a transfer runs.
     void setListEditingEnabled(bool on);
-    // The results of the sign commands as the user sees them.
-    void showSearch(const borv::SignSession::Search& found);
-    void showInfo(const borv::SignSession::Info& info, bool sayWhenSilent);
-    QString clockText() const;
-    void showClock(const QString& text, bool set);
-    void sayNoAnswer();
     void showStatus(const QString& text, int ms);
-    // Writes the settings at once, and says in the status bar when that failed.
-    void storeSettings();
 
     // Under the typed text, what the sign will not show of it, with the reason in the tool tip and
     // the status bar.
@@ -261,7 +214,6 @@ protected:
 
     borv::PlaylistModel* list = nullptr; // a child
     ListEditor* listEditor = nullptr;
-    UnsavedFlag modified{this};
 
     QString unshownStatus; // the status text last shown for characters the sign does not show
     QString textToolTip;   // the text field's own tool tip
@@ -274,15 +226,7 @@ protected:
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time
     int tickCount = 0;
-    borv::ComPort comPort;
-    int comPortNumber = 1;
-    QByteArray portPath; // a port chosen as a device or network name; empty: COM<comPortNumber>
-    borv::SignSession* session = nullptr; // owned; runs the sign commands on its worker
-    bool transferRunning = false;
-    bool lineLost = false;            // the port hung up and has not been reopened since
-    QPushButton* btnCancel = nullptr; // beside the progress bar while a transfer runs
-    borv::LinkSettings linkSettings;  // as read; written back with the current choices
-    QString settingsUnreadable;       // why the settings file could not be read; it is then left alone
+    SignPanel* signPanel = nullptr; // a child; owns the sign session and its port
 
     borv::EepromImage image{};
     QStatusBar* statusBar = nullptr;

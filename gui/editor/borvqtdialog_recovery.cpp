@@ -46,10 +46,10 @@ void BorvQtDialog::offerRecoveryCopy() {
     {
         const ListEdit edit(this, tr("Restaurer"));
         delAllClick();
-        if (modified) return;
+        if (hasUnsavedChanges()) return;
         replaceRows(list.rows, list.eepromType);
         // Restored, not saved: the list is in no file yet.
-        modified = 1;
+        playlist().setModified(true);
     }
     // This program's own copy first, so that the list is never without one.
     writeRecoveryCopy();

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QWindow>
 
@@ -360,6 +361,50 @@ private slots:
             QCOMPARE(dialogs->boxes.size(), 1);
             QVERIFY(listTexts().isEmpty());
         }
+    }
+
+    // Each sign command is one action: the group's button, and for the transfers the menu item and
+    // the tool button, are off together while any command runs (whichever started it) and on again
+    // after; the menu's item and the tool bar's are the same action.
+    void everyFaceOfACommandIsOffTogether_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* name :
+             {"BtnTransfEE", "BtnLoadEE", "btnInfo", "btnClock", "btnTest", "btnRestartScript"})
+            QTest::newRow(name) << name;
+    }
+    void everyFaceOfACommandIsOffTogether() {
+        QFETCH(QString, button);
+        add("un");
+        QList<QWidget*> faces;
+        for (const char* name :
+             {"BtnTransfEE", "BtnLoadEE", "btnInfo", "btnClock", "btnTest", "btnRestartScript"})
+            faces << editor->findChild<QPushButton*>(name);
+        QList<QAction*> items;
+        for (const QString& text : {QString("Transférer vers EEPROM"), QString("Charger EEPROM")}) {
+            QAction* item = nullptr;
+            for (QAction* a : window->signMenu->actions())
+                if (a->text() == text) item = a;
+            QVERIFY2(item, qPrintable(text));
+            QVERIFY(window->fileTools->actions().contains(item));
+            items << item;
+            faces << window->fileTools->widgetForAction(item);
+        }
+        const auto offCount = [faces, items] {
+            int off = 0;
+            for (QWidget* w : faces)
+                off += !w->isEnabled();
+            for (QAction* a : items)
+                off += !a->isEnabled();
+            return off;
+        };
+        QCOMPARE(offCount(), 0);
+        auto offDuring = std::make_shared<int>(-1);
+        setDuringCommand([this, offDuring, offCount] { onGuiThread([&] { *offDuring = offCount(); }); });
+        QTest::mouseClick(editor->findChild<QPushButton*>(button), Qt::LeftButton);
+        waitForSign(editor);
+        QVERIFY(hookRan());
+        QCOMPARE(*offDuring, 6 + 2 + 2);
+        QCOMPARE(offCount(), 0);
     }
 
     // During any sign command the other sign commands are off: a click on one does nothing.

@@ -1,8 +1,8 @@
 // The editor page through its real widgets: the list operations, the unsaved-changes flag,
 // the limits and the form's connections.
 #include "editortest.h"
-#include "listview.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "signfoldertest.h"
 
 #include <QApplication>
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(editor->spinDuree->value(), 15);
         QCOMPARE(editor->spinMove->maximum(), 0);
         QCOMPARE(editor->lineText->font().family(), QString("times"));
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
         QCOMPARE(editor->ListView->model()->headerData(5, Qt::Horizontal).toString(), QString("Durée"));
     }
 
@@ -197,7 +197,7 @@ private slots:
             select(current);
         else
             chooseRow(editor->ListView, -1);
-        editor->modified = 0;
+        editor->playlist().setModified(false);
 
         if (operation == "add") click(editor->btnAdd);
         if (operation == "ok") click(editor->btnOK);
@@ -217,7 +217,7 @@ private slots:
         if (operation == "delall") click(editor->btnDelAll);
 
         QFETCH(int, flag);
-        QCOMPARE(int(editor->modified), flag);
+        QCOMPARE(int(editor->hasUnsavedChanges()), flag);
         QVERIFY(dialogs->boxes.isEmpty());
     }
 
@@ -227,10 +227,10 @@ private slots:
         QCOMPARE(rowCount(editor->ListView), 63);
         QVERIFY(dialogs->boxes.isEmpty());
 
-        editor->modified = 0;
+        editor->playlist().setModified(false);
         add("one too many");
         QCOMPARE(rowCount(editor->ListView), 63);
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
         QCOMPARE(dialogs->boxes.size(), 1);
         const Dialogs::Box& box = dialogs->boxes.first();
         QCOMPARE(box.caption, QString("Borvane Didaduze"));
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(editor->spinMove->value(), 3);
         QCOMPARE(numbers(editor->ListView), QStringList({"  0", "  1", "  2", "  3"}));
 
-        editor->modified = 0;
+        editor->playlist().setModified(false);
         click(editor->btnDelAll);
         QCOMPARE(editor->spinMove->minimum(), 0);
         QCOMPARE(editor->spinMove->maximum(), 0);
@@ -351,7 +351,7 @@ private slots:
         QFETCH(int, rowsLeft);
         QFETCH(int, flag);
         QCOMPARE(rowCount(editor->ListView), rowsLeft);
-        QCOMPARE(int(editor->modified), flag);
+        QCOMPARE(int(editor->hasUnsavedChanges()), flag);
     }
 
     void selectingARowFillsTheFields() {
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(editor->spinSpeed->value(), 200);
         QCOMPARE(editor->spinDuree->value(), 45);
         QCOMPARE(editor->cmbFont->currentIndex(), 3);
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
 
         // A letter that is no mode leaves the mode as it is.
         borv::MessageRow odd = editor->playlist().row(1);

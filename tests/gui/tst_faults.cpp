@@ -3,6 +3,7 @@
 // bound, tell the user, leave the editor as it was, and let the next command work.
 #include "core/base/seams.h"
 #include "editortest.h"
+#include "link/comport.h"
 #include "listview.h"
 #include "signfoldertest.h"
 #include "signframes.h"
@@ -369,12 +370,12 @@ private slots:
                                   : QByteArray(reinterpret_cast<const char*>(signImage.data()), capacity));
         const QByteArray signBefore = sign().eeprom();
         if (!write) {
-            editor->modified = 0;
+            editor->playlist().setModified(false);
             QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
             add("liste locale", 1, 0);
             add("à garder", 2, 3);
         }
-        editor->modified = 0; // saved: a change of the flag shows
+        editor->playlist().setModified(false); // saved: a change of the flag shows
         const borv::MessageRows before = editor->rows();
         borv::EepromImage written{};
         borv::buildImage(before, written);
@@ -506,12 +507,12 @@ private slots:
                 QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
                 QCOMPARE(sign().eeprom().left(capacity), imageBytes(capacity));
                 QCOMPARE(editor->rows(), before);
-                QCOMPARE(int(editor->modified), 0);
+                QCOMPARE(int(editor->hasUnsavedChanges()), 0);
                 QCOMPARE(texts.mid(texts.size() - 2), QStringList({"PC=> Termine", "** RESET **"}));
             } else {
                 QVERIFY(statusTexts.contains("LoadEE succès"));
                 QCOMPARE(editor->rows(), signRows);
-                QCOMPARE(int(editor->modified), 1);
+                QCOMPARE(int(editor->hasUnsavedChanges()), 1);
                 QCOMPARE(texts.last(), QString("PC<= Termine"));
             }
         } else {
@@ -519,7 +520,7 @@ private slots:
             QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
             QCOMPARE(statusBar.currentMessage(), QString(write ? "UpLoadEE echec" : "LoadEE echec"));
             QCOMPARE(editor->rows(), before);
-            QCOMPARE(int(editor->modified), 0);
+            QCOMPARE(int(editor->hasUnsavedChanges()), 0);
             const QString errorText = write ? "PC=> Err !!" : "PC<= Err !!";
             QCOMPARE(texts.contains(errorText), errorTextShown);
             if (errorTextShown) QCOMPARE(texts.last(), errorText);
@@ -571,7 +572,7 @@ private slots:
             } else {
                 QVERIFY(statusTexts.contains("LoadEE succès"));
                 QCOMPARE(editor->rows(), signRows);
-                QCOMPARE(int(editor->modified), 1);
+                QCOMPARE(int(editor->hasUnsavedChanges()), 1);
             }
         }
     }
@@ -612,7 +613,7 @@ private slots:
         setHook([this, previous, reply](const QByteArray& f) {
             if (f.startsWith(previous)) sign().setNextReply(reply);
         });
-        editor->modified = 0;
+        editor->playlist().setModified(false);
 
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
@@ -665,7 +666,7 @@ private slots:
         elapsed.start();
         for (int cycle = 0; cycle < cycles; ++cycle) {
             const QString where = QString("seed %1 (BORV_SOAK_SEED), cycle %2").arg(seed).arg(cycle);
-            if (editor->modified) dialogs->answers << 2; // clear without saving
+            if (editor->hasUnsavedChanges()) dialogs->answers << 2; // clear without saving
             QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
             QVERIFY2(rowCount(editor->ListView) == 0, qPrintable(where));
             const int count = 1 + random.bounded(20);
@@ -701,7 +702,7 @@ private slots:
             const borv::MessageRows read = editor->rows();
             if (read != written)
                 QFAIL(qPrintable(where + "\nwritten:\n" + describe(written) + "\nread:\n" + describe(read)));
-            QVERIFY2(editor->modified == 1, qPrintable(where));
+            QVERIFY2(editor->hasUnsavedChanges(), qPrintable(where));
             forgetFrames();
         }
         qInfo("%d cycles in %lld ms", cycles, elapsed.elapsed());

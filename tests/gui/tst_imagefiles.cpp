@@ -80,7 +80,7 @@ private slots:
         const borv::MessageRows before = listRows();
 
         save(path("playlist"));
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
         QCOMPARE(statusBar.currentMessage(), "Binaire : " + path("playlist.bin") + " sauvé");
         const QByteArray bytes = readAll(path("playlist.bin"));
         QCOMPARE(bytes.size(), 8192);
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(rowCount(editor->ListView), 0);
         load(path("playlist.bin"));
         QCOMPARE(listRows(), before);
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
         QCOMPARE(statusBar.currentMessage(), "Binaire : " + path("playlist.bin") + " chargé");
         QCOMPARE(dialogs->fileFilters, QStringList({"Binaire (*.bin)", "Binaire (*.bin)"}));
         QVERIFY(dialogs->boxes.isEmpty());
@@ -144,7 +144,7 @@ private slots:
         add("x");
         save(path(typed));
         QVERIFY(QFile::exists(path(written)));
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
     }
 
     void replaceQuestion_data() {
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(box.icon, Dialogs::Icon::NoIcon);
         QCOMPARE(box.escapeButton, 2);
         QCOMPARE(readAll(path("old.bin")).size(), replaced ? 8192 : 8);
-        QCOMPARE(int(editor->modified), replaced ? 0 : 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), replaced ? 0 : 1);
     }
 
     void saveRefusals() {
@@ -183,7 +183,7 @@ private slots:
         add("x");
         dialogs->fileNames.clear();
         editor->saveBinClick(); // dialog cancelled
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
         QCOMPARE(dialogs->boxes.size(), 1);
     }
 
@@ -236,7 +236,7 @@ private slots:
                      .first()
                      .startsWith(QString("Erreur fichier !\n« %1 » : ").arg(target)),
                  qPrintable(dialogs->texts().join('|')));
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
         if (!old.isEmpty()) QCOMPARE(readAll(target), old);
         if (how == "full") QVERIFY(QFileInfo(target).symLinkTarget() == "/dev/full");
         QCOMPARE(statusBar.currentMessage(), QString());
@@ -269,7 +269,7 @@ private slots:
 
         if (existing) {
             QVERIFY(dialogs->texts().filter("Erreur").isEmpty());
-            QCOMPARE(int(editor->modified), 0);
+            QCOMPARE(int(editor->hasUnsavedChanges()), 0);
             const QByteArray bytes = readAll(target);
             QCOMPARE(bytes.size(), 8192);
             QCOMPARE(bytes.mid(128 + 7, 9), QByteArray("in place\0", 9));
@@ -279,7 +279,7 @@ private slots:
                 dialogs->texts(),
                 QStringList({QString("Erreur fichier !\n« %1 » : écriture impossible (permission refusée)")
                                  .arg(target)}));
-            QCOMPARE(int(editor->modified), 1);
+            QCOMPARE(int(editor->hasUnsavedChanges()), 1);
             QVERIFY(QDir(folder).isEmpty());
         }
     }
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(dialogs->texts(),
                  QStringList({QString("Erreur fichier !\n« %1 » : le dossier « %2 » n'existe pas")
                                   .arg(path("gone/list.bin"), path("gone"))}));
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
     }
 
     // A file that grows while it is read: when opened it has an image's size, the bytes read do
@@ -339,7 +339,7 @@ private slots:
         load(path("in.bin"));
         QCOMPARE(dialogs->texts(), accepted ? QStringList() : QStringList({"Mauvais Format"}));
         QCOMPARE(rowCount(editor->ListView), accepted && size >= 256 ? 1 : 0);
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
     }
 
     void unreadableFiles_data() {
@@ -356,7 +356,7 @@ private slots:
         load(target);
         QCOMPARE(dialogs->texts(), QStringList({"Fichier Introuvable !"}));
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
     }
 
     // The clearing question comes first; keeping the list cancels the load before any dialog.
@@ -367,14 +367,14 @@ private slots:
         QCOMPARE(dialogs->texts(), QStringList({"Voulez vous vraiment tout effacer sans sauvegarder !"}));
         QVERIFY(dialogs->fileFilters.isEmpty());
         QCOMPARE(rowCount(editor->ListView), 1);
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
 
         // Clearing anyway and then cancelling the dialog leaves an empty list, flag clear.
         dialogs->fileNames.clear();
         dialogs->answers << 2;
         editor->loadBinClick();
         QCOMPARE(rowCount(editor->ListView), 0);
-        QCOMPARE(int(editor->modified), 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
     }
 
     // Latin-1 signs that share a code with an Arabic form, and Arabic marks and punctuation, through a
@@ -439,14 +439,14 @@ private slots:
             QVERIFY(!QFile::exists(path("list.bin")));
             QVERIFY(!testSign->sign.waitForFrames(1, 200));
             QVERIFY(editor->tempTimer->isActive());
-            QCOMPARE(int(editor->modified), 1);
+            QCOMPARE(int(editor->hasUnsavedChanges()), 1);
             QCOMPARE(rowCount(editor->ListView), count);
             QCOMPARE(cell(editor->ListView, 63, 1), QString("63"));
         } else if (toSign) {
             QVERIFY(dialogs->boxes.isEmpty());
             QCOMPARE(testSign->sign.eeprom().at(2), char(63));
         } else {
-            QCOMPARE(int(editor->modified), 0);
+            QCOMPARE(int(editor->hasUnsavedChanges()), 0);
             QCOMPARE(readAll(path("list.bin")).at(2), char(63));
         }
     }

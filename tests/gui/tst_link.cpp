@@ -5,6 +5,7 @@
 #include "core/sign/settingsfile.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
+#include "link/comport.h"
 #include "listview.h"
 #include "signfoldertest.h"
 #include "signframes.h"
@@ -261,14 +262,14 @@ private slots:
         QCOMPARE(editor->tempTimer->interval(), 25000);
         QVERIFY(editor->tempTimer->isActive());
 
-        editor->modified = 0;
+        editor->playlist().setModified(false);
         QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
         QCOMPARE(rowCount(editor->ListView), 0);
         sign().clearFrames();
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(editor->rows(), written);
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
         QVERIFY(statusTexts.contains("LoadEE succès"));
         QCOMPARE(statusBar.currentMessage(), "EEPROM type " + editor->cmbEEprom->currentText());
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
@@ -306,7 +307,7 @@ private slots:
         QCOMPARE(after.mid(2048), before.mid(2048));
         QVERIFY(editor->tempTimer->isActive());
         QCOMPARE(editor->tempTimer->interval(), 25000);
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
     }
 
     void failedReadLeavesTheList() {
@@ -317,7 +318,7 @@ private slots:
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(editor->rows(), before);
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
         QCOMPARE(statusBar.currentMessage(), QString("LoadEE echec"));
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));

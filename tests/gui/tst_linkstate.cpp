@@ -144,7 +144,7 @@ private slots:
         choose(editor->cmbEEprom, type);
         add("liste locale");
         add("à garder");
-        editor->modified = modified ? 1 : 0;
+        editor->playlist().setModified(modified);
         const borv::MessageRows before = editor->rows();
         dialogs->boxes.clear();
         statusTexts.clear();
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(dialogs->texts(), QStringList{text});
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Information);
         QCOMPARE(editor->rows(), before);
-        QCOMPARE(int(editor->modified), modified ? 1 : 0);
+        QCOMPARE(int(editor->hasUnsavedChanges()), modified ? 1 : 0);
         QVERIFY(!statusTexts.contains("LoadEE succès"));
         QVERIFY(statusTexts.contains("LoadEE : aucune liste lue"));
         QVERIFY(!statusTexts.contains("LoadEE echec"));
@@ -171,7 +171,7 @@ private slots:
         QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(editor->rows(), signRows);
-        QCOMPARE(int(editor->modified), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
     }
 
     // The adapter is unplugged: the next command says the sign is lost; once it is back under the

@@ -4,7 +4,6 @@
 // borvctl writes both signs at once.
 
 #include "borvctlfixture.h"
-#include "listview.h"
 #include "core/base/seams.h"
 #include "core/sign/comportqt.h"
 #include "core/sign/signtransfer.h"
@@ -12,6 +11,7 @@
 #include "gui/editor/messagetextedit.h"
 #include "link/comport.h"
 #include "link/signlink.h"
+#include "listview.h"
 #include "scripteddialogs.h"
 #include "ser2net.h"
 #include "signemulator.h"
@@ -245,7 +245,7 @@ private slots:
             QVERIFY2(dialogs.boxes.isEmpty(), qPrintable(dialogs.texts().join('|')));
             QCOMPARE(sign(kind).eeprom().left(8192), firstBytes(editor.image, 8192));
 
-            editor.modified = 0;
+            editor.playlist().setModified(false);
             QTest::mouseClick(editor.btnDelAll, Qt::LeftButton);
             QCOMPARE(rowCount(editor.ListView), 0);
             QTest::mouseClick(editor.BtnLoadEE, Qt::LeftButton);

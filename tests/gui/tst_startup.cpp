@@ -9,9 +9,11 @@
 #include "gui/editor/messagetextedit.h"
 #include "otheruser.h"
 #include "signfoldertest.h"
+#include "socketpeer.h"
 #include "testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -228,6 +230,54 @@ private slots:
         QCOMPARE(readAll(target), old);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"list.bin"}));
         QVERIFY(window->isVisible());
+    }
+
+    // A kept network address that does not answer (a server that takes the connection and never
+    // speaks): the window is mapped at once, the port opening on the worker meanwhile; its box comes
+    // after the window, then the search says the sign is not there. Quitting while it opens takes
+    // no longer than quitting at all.
+    void keptAddressThatDoesNotAnswer_data() {
+        QTest::addColumn<bool>("quitWhileOpening");
+        QTest::newRow("the box, then the search") << false;
+        QTest::newRow("quit while it opens") << true;
+    }
+    void keptAddressThatDoesNotAnswer() {
+        QFETCH(bool, quitWhileOpening);
+        SocketPeer server(0);
+        QVERIFY(server.port() != 0);
+        const QByteArray address = server.name("rfc2217");
+        testSign->writeSettings("COMPort=1\nBaudRate=4\nEEprom=0\nPort=" + address + "\n");
+        QElapsedTimer clock;
+        clock.start();
+        start({});
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const qint64 mapped = clock.elapsed();
+        QVERIFY2(mapped < 1500, qPrintable(QString::number(mapped)));
+        QVERIFY(dialogs->boxes.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(server.pending(), 10000);
+        if (quitWhileOpening) {
+            clock.restart();
+            QVERIFY(window->close());
+            window.reset();
+            const qint64 took = clock.elapsed();
+            QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+            QVERIFY(dialogs->boxes.isEmpty());
+            return;
+        }
+        // Each status text with the number of boxes shown by then.
+        QList<QPair<QString, int>> shown;
+        connect(window->statusBar(), &QStatusBar::messageChanged, this,
+                [&](const QString& text) { shown << qMakePair(text, int(dialogs->boxes.size())); });
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->boxes.size(), 1, 10000);
+        const QString box = dialogs->boxes.first().text;
+        QVERIFY2(box.startsWith("Problème d'ouverture du port " + address + "\nPort " + address +
+                                " déjà ouvert\nou inexistant !\n"),
+                 qPrintable(box));
+        QVERIFY(!box.endsWith("Modifier le port COM"));
+        waitForSign(window->editor);
+        const QString notFound = address + " Borvane non détecté : vérifiez la connexion";
+        QCOMPARE(window->statusBar()->currentMessage(), notFound);
+        QCOMPARE(shown, (QList<QPair<QString, int>>{{notFound, 1}}));
     }
 };
 

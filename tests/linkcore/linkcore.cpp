@@ -439,6 +439,37 @@ void hangUp() {
     CHECK_EQ(rig.port.closePort(), 1);
 }
 
+// abort() from another thread: the tries left, their pauses and the reads give up at once (on
+// Windows after the read in progress, which its comm time-outs bound), until resume().
+void aborted() {
+    Rig rig;
+    if (!rig.ready) return check(false, "rig", __LINE__);
+    borv::SignLink link(&rig.port);
+    rig.control.send("silent 1");
+    borv::setPauseFunction({}); // the real pauses: an installed pause function is never cut short
+    std::thread stopper([&] {
+        sleepMs(100);
+        rig.port.abort();
+    });
+    auto start = Clock::now();
+    CHECK(!link.restartScript(7)); // some 1.2 s of tries if left to run
+    auto elapsed = msSince(start);
+    stopper.join();
+    check(elapsed >= 90 && elapsed < 500, "tries after an abort", __LINE__, shown(elapsed) + " ms");
+    start = Clock::now();
+    rig.port.readByte();
+    rig.port.pause(1000);
+    CHECK(!link.setClock());
+    elapsed = msSince(start);
+    check(elapsed < 50, "an aborted port", __LINE__, shown(elapsed) + " ms");
+
+    rig.port.resume();
+    rig.control.send("silent 0");
+    int temperature = -1;
+    CHECK(link.readTemperature(temperature));
+    CHECK_EQ(temperature, 610);
+}
+
 struct NamedCase {
     const char* name;
     void (*run)();
@@ -447,6 +478,7 @@ const NamedCase allCases[] = {
     {"noPort", noPort},     {"deviceNames", deviceNames},   {"openAndLine", openAndLine},
     {"commands", commands}, {"silentSign", silentSign},     {"replyDeadline", replyDeadline},
     {"purge", purge},       {"secondOpener", secondOpener}, {"hangUp", hangUp},
+    {"aborted", aborted},
 };
 
 } // namespace

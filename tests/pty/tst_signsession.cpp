@@ -1,17 +1,23 @@
 // The sign session over the real port layer on a pseudo-terminal, the emulated sign at the other
 // end: its rules (the search, the test message, a silent sign), and its worker: commands run in
 // the order given, off the caller's thread, their ends come back in order, a transfer is cancelled
-// after its block in flight, and the session's end waits for the command in flight.
+// after its block in flight, the session's end waits for the frame in flight and cuts every wait
+// short (a silent sign's replies, the pauses, a server that never answers), the port opens on the
+// worker, and the line's events come back as signals on this thread.
 #include "core/base/seams.h"
 #include "core/sign/signsession.h"
 #include "link/comport.h"
 #include "link/signlink.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "socketpeer.h"
 #include "testsign.h"
 
 #include <atomic>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -21,7 +27,6 @@ class SignSessionTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<signsim::SignEmulator> sign;
-    borv::ComPort port;
     std::unique_ptr<borv::SignSession> session;
     // Runs once on the worker at the first pause after this many frames.
     std::mutex hookMutex;
@@ -64,12 +69,11 @@ private slots:
         QVERIFY(sign->start());
         // No test here is about the time-outs: on a loaded machine a slow reply must not turn into a
         // second try.
-        QCOMPARE(port.openPort(sign->devicePath().constData(), 115200, true, 2000), 1);
-        session = std::make_unique<borv::SignSession>(port);
+        session = std::make_unique<borv::SignSession>();
+        QCOMPARE(session->port().openPort(sign->devicePath().constData(), 115200, true, 2000), 1);
     }
     void cleanup() {
         session.reset();
-        port.closePort();
         sign.reset();
     }
 
@@ -212,6 +216,109 @@ private slots:
         QCOMPARE(sign->replies().size(), frames.size());
         for (const QByteArray& f : frames)
             QVERIFY2(f.endsWith('\n'), f.constData());
+    }
+
+    // Whatever the worker waits for when the session goes, it gives up at once: a quit never waits
+    // for a time-out. Each command would take two seconds or more if left to end.
+    void endCutsTheWaitsShort_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a search on a silent sign") << "search";
+        QTest::newRow("the pauses after a write") << "pauses";
+        QTest::newRow("opening a server that never answers") << "open";
+        QTest::newRow("a transfer to a silent sign") << "transfer";
+    }
+    void endCutsTheWaitsShort() {
+        QFETCH(QString, what);
+        SocketPeer server(0); // takes connections and never says a word: Telnet waits its time-out
+        if (what == "search") {
+            sign->setSilent(true);
+            session->run([](borv::SignSession& s) { s.search(); });
+            QTRY_VERIFY_WITH_TIMEOUT(sign->frameCount() >= 2, 10000); // d, then the first h
+        } else if (what == "pauses") {
+            // The real pauses: an installed pause function is never cut short.
+            borv::setPauseFunction({});
+            session->run([](borv::SignSession& s) { s.transfer(0).restartAfterWrite(); });
+            QTRY_VERIFY_WITH_TIMEOUT(shownTexts(sign->frames()).contains("** RESET **"), 10000);
+        } else if (what == "transfer") {
+            // The start text's seven tries, then each block's, would wait two seconds apiece.
+            session->link();
+            settle();
+            sign->clearFrames();
+            sign->setSilent(true);
+            const auto image = std::make_shared<borv::EepromImage>();
+            session->run([image](borv::SignSession& s) { s.transfer(0).upload(*image); });
+            QTRY_VERIFY_WITH_TIMEOUT(!sign->frames().isEmpty(), 10000);
+        } else {
+            QVERIFY(server.port() != 0);
+            session->startOpen(server.name("rfc2217"));
+            QTRY_VERIFY_WITH_TIMEOUT(server.pending(), 10000);
+        }
+        QVERIFY(session->busy());
+        QElapsedTimer clock;
+        clock.start();
+        session.reset();
+        const qint64 took = clock.elapsed();
+        initTestCase(); // the test's pause function again
+        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        // The device was let go: another session opens it.
+        borv::SignSession next;
+        QCOMPARE(next.port().openPort(sign->devicePath().constData(), 115200, true, 2000), 1);
+    }
+
+    // A port opened on the worker says how it went on this thread; a port that does not open says
+    // why in the user's words, and the session holds no port then.
+    void openOnTheWorker_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("the emulator's pty") << true;
+        QTest::newRow("no such device") << false;
+    }
+    void openOnTheWorker() {
+        QFETCH(bool, exists);
+        QSignalSpy opened(session.get(), &borv::SignSession::portOpened);
+        QThread* here = QThread::currentThread();
+        QThread* reportedOn = nullptr;
+        connect(session.get(), &borv::SignSession::portOpened, this,
+                [&] { reportedOn = QThread::currentThread(); });
+        session->startOpen(exists ? sign->devicePath() : QByteArray("/dev/borvqt-no-such-port"));
+        QVERIFY(session->busy());
+        QVERIFY(opened.wait(10000));
+        QCOMPARE(reportedOn, here);
+        const auto opening = opened.at(0).at(0).value<borv::SignSession::Opening>();
+        QCOMPARE(opening.opened, exists);
+        QCOMPARE(opening.reason.isEmpty(), exists);
+        if (!exists)
+            QVERIFY2(opening.reason.contains("/dev/borvqt-no-such-port"), qPrintable(opening.reason));
+        QTRY_VERIFY(!session->busy());
+        QCOMPARE(session->port().isOpen(), exists);
+    }
+
+    // The line hangs up during a command: lineHungUp on this thread; the next command finds it back,
+    // looks for the sign first (lineReopened with the search), then goes on.
+    void lineEventsComeBackAsSignals() {
+        // Under a name that comes back with the line, as udev's do.
+        QTemporaryDir folder;
+        const QByteArray name = QFile::encodeName(folder.filePath("by-id"));
+        QVERIFY(sign->setStableLink(name));
+        QCOMPARE(session->port().openPort(name.constData(), 115200, true, 2000), 1);
+        session->link();
+        settle();
+        QSignalSpy hungUp(session.get(), &borv::SignSession::lineHungUp);
+        QSignalSpy reopened(session.get(), &borv::SignSession::lineReopened);
+        sign->hangUp();
+        bool set = true;
+        session->run([&](borv::SignSession& s) { set = s.setClock(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 30000);
+        QVERIFY(!set);
+        QCOMPARE(hungUp.size(), 1);
+        QVERIFY(sign->openPty());
+        sign->clearFrames();
+        session->run([&](borv::SignSession& s) { set = s.setClock(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 30000);
+        QCOMPARE(reopened.size(), 1);
+        QVERIFY(reopened.at(0).at(0).value<borv::SignSession::Search>().found);
+        QVERIFY(set);
+        settle();
+        QCOMPARE(sign->frames().first(), QByteArray("h090503010104\n"));
     }
 };
 

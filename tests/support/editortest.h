@@ -16,7 +16,6 @@ class TestEditor : public BorvQtDialog {
 public:
     using BorvQtDialog::files;
     using BorvQtDialog::image;
-    using BorvQtDialog::modified;
     using BorvQtDialog::parseImage;
     using BorvQtDialog::renumberRows;
     using BorvQtDialog::setRows;
@@ -29,7 +28,7 @@ void choose(QComboBox* combo, int index);
 
 // The fields of the form a test sets; those left out keep what the form shows.
 struct FormFields {
-    std::optional<int> mode, speed, passes, duration, font;
+    std::optional<int> mode = {}, speed = {}, passes = {}, duration = {}, font = {};
 };
 // Types the text, sets the given fields and clicks "Ajouter", as a user adds a message.
 void addMessage(BorvQtDialog* editor, const QString& text, const FormFields& fields = {});

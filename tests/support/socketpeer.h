@@ -38,6 +38,11 @@ public:
     }
 
     int port() const { return portNumber; }
+    // A connection waits in the queue, not accepted yet.
+    bool pending() const {
+        pollfd p{listener, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    }
     QByteArray name(const char* scheme) const {
         return QByteArray(scheme) + "://127.0.0.1:" + QByteArray::number(portNumber);
     }

@@ -1,6 +1,7 @@
-// Win32 back end of ComPort: a synchronous, unshared handle, the comm time-outs doing the waiting.
+// The Win32 serial device as a line of ComPort: a synchronous, unshared handle, the comm time-outs
+// doing the waiting (each read ends within them, and the port's stop is looked at between two).
 
-#include "link/comport.h"
+#include "link/transport.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -65,16 +66,69 @@ bool deviceGone(DWORD code) {
     }
 }
 
-} // namespace
+class SerialLine : public ComPort::Line {
+public:
+    SerialLine(std::string device, const transport::Setup& setup) : path(std::move(device)), setup(setup) {}
+    ~SerialLine() override { close(); }
 
-bool ComPort::sysOpen(const std::string& path) {
-    handle = noPort();
+    bool open(transport::Failure& failure);
+    bool readOne(unsigned char* b, Clock::time_point deadline) override;
+    int write(const unsigned char* data, int length) override;
+    // What came in is stale; what we wrote and the line has not carried yet is a frame the sign
+    // must still get.
+    void purge() override {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_RXCLEAR);
+    }
+    bool hungUp() const override { return gone; }
+    bool reopen() override {
+        close();
+        transport::Failure ignored;
+        return open(ignored);
+    }
+
+private:
+    static constexpr int readInterval = protocol::kReadIntervalMs;
+    static constexpr int readMultiplier = protocol::kReadMultiplierMs;
+    static constexpr int writeMultiplier = protocol::kWriteMultiplierMs;
+    static constexpr int writeConstant = protocol::kWriteConstantMs;
+
+    bool openDevice(transport::Failure& failure);
+    bool setDeviceTimeouts();
+    void setLine();
+    void close();
+
+    std::string path;
+    transport::Setup setup;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool gone = false;
+    std::string heldKey; // the port in heldDevices(), released by close()
+    // The read time-out now in the device (ReadTotalTimeoutConstant), shortened near a deadline.
+    int deviceReadConstant = -1;
+};
+
+bool SerialLine::open(transport::Failure& failure) {
+    gone = false;
+    if (!openDevice(failure)) return false;
+    // A port whose time-outs cannot be set would block or return at random: not worth keeping open.
+    if (!setDeviceTimeouts()) {
+        close();
+        failure.error = ComPort::OpenError::NotSerial;
+        return false;
+    }
+    setLine();
+    return true;
+}
+
+bool SerialLine::openDevice(transport::Failure& failure) {
+    using OpenError = ComPort::OpenError;
+    handle = INVALID_HANDLE_VALUE;
     const std::string key = deviceKey(path);
     {
         std::lock_guard lock(heldMutex());
         if (heldDevices().count(key)) {
-            error = OpenError::InUse;
-            holder = static_cast<std::int64_t>(::GetCurrentProcessId());
+            failure.error = OpenError::InUse;
+            failure.holder = static_cast<std::int64_t>(::GetCurrentProcessId());
             return false;
         }
     }
@@ -88,19 +142,19 @@ bool ComPort::sysOpen(const std::string& path) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_BAD_NETPATH:
         case ERROR_INVALID_NAME:
-            error = OpenError::NotFound;
+            failure.error = OpenError::NotFound;
             break;
         // A port held by another program answers "access denied"; accounts are not refused ports.
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_BUSY:
-            error = OpenError::InUse;
+            failure.error = OpenError::InUse;
             break;
         default:
-            error = OpenError::Failed;
+            failure.error = OpenError::Failed;
             break;
         }
-        systemReason = systemText(code);
+        failure.systemReason = systemText(code);
         return false;
     }
     {
@@ -108,12 +162,11 @@ bool ComPort::sysOpen(const std::string& path) {
         heldDevices().insert(key);
     }
     handle = h;
-    lockFile = key;
+    heldKey = key;
     deviceReadConstant = -1;
     return true;
 }
 
-namespace {
 bool setTimeouts(HANDLE h, DWORD interval, DWORD multiplier, DWORD constant, DWORD writeMultiplier,
                  DWORD writeConstant) {
     COMMTIMEOUTS timeouts;
@@ -126,17 +179,18 @@ bool setTimeouts(HANDLE h, DWORD interval, DWORD multiplier, DWORD constant, DWO
     timeouts.WriteTotalTimeoutConstant = writeConstant;
     return ::SetCommTimeouts(h, &timeouts) != 0;
 }
-} // namespace
 
-bool ComPort::sysSetTimeouts() {
-    if (!setTimeouts(handle, readInterval, readMultiplier, static_cast<DWORD>(readConstant), writeMultiplier,
-                     writeConstant))
+bool SerialLine::setDeviceTimeouts() {
+    if (!setTimeouts(handle, readInterval, readMultiplier, static_cast<DWORD>(setup.readConstant),
+                     writeMultiplier, writeConstant))
         return false;
-    deviceReadConstant = readConstant;
+    deviceReadConstant = setup.readConstant;
     return true;
 }
 
-void ComPort::sysSetLine(int rate, bool dtrOn) {
+void SerialLine::setLine() {
+    const int rate = setup.rate;
+    const bool dtrOn = setup.dtrOn;
     DCB dcb;
     ZeroMemory(&dcb, sizeof dcb);
     ::GetCommState(handle, &dcb);
@@ -154,22 +208,15 @@ void ComPort::sysSetLine(int rate, bool dtrOn) {
     ::SetCommState(handle, &dcb);
 }
 
-void ComPort::sysPurge(int flags) {
-    DWORD f = 0;
-    if (flags & PurgeTxAbort) f |= PURGE_TXABORT;
-    if (flags & PurgeRxAbort) f |= PURGE_RXABORT;
-    if (flags & PurgeTxClear) f |= PURGE_TXCLEAR;
-    if (flags & PurgeRxClear) f |= PURGE_RXCLEAR;
-    ::PurgeComm(handle, f);
-}
-
-bool ComPort::sysReadOne(unsigned char* b) {
+bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
+    if (handle == INVALID_HANDLE_VALUE || gone) return false;
+    const int readConstant = setup.readConstant;
     const auto now = Clock::now();
-    if (readDeadline <= now) return false;
+    if (deadline <= now) return false;
     // ReadFile waits up to the multiplier plus the constant for one byte. Near the reply's
     // deadline the constant is shortened so that the read ends by then (never to 0: with both
     // totals 0 a read would wait for ever), and set back for the next reply.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(readDeadline - now).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     const int constant = left >= readConstant + readMultiplier
                              ? readConstant
                              : std::max(1, static_cast<int>(left) - readMultiplier);
@@ -180,24 +227,25 @@ bool ComPort::sysReadOne(unsigned char* b) {
     }
     DWORD got = 0;
     if (!::ReadFile(handle, b, 1, &got, nullptr)) {
-        if (deviceGone(::GetLastError())) noteHangUp();
+        if (deviceGone(::GetLastError())) gone = true;
         return false;
     }
     if (got == 1) return true;
     // Nothing came within the time-out. A device that has gone may only say so when asked; the
     // call also clears a line error that would otherwise stop further reads.
     DWORD errors = 0;
-    if (!::ClearCommError(handle, &errors, nullptr) && deviceGone(::GetLastError())) noteHangUp();
+    if (!::ClearCommError(handle, &errors, nullptr) && deviceGone(::GetLastError())) gone = true;
     return false;
 }
 
-int ComPort::sysWrite(const unsigned char* data, int length) {
+int SerialLine::write(const unsigned char* data, int length) {
+    if (handle == INVALID_HANDLE_VALUE || gone) return 0;
     // One byte per call; the write time-outs bound each one.
     int written = 0;
     while (written < length) {
         DWORD put = 0;
         if (!::WriteFile(handle, data + written, 1, &put, nullptr)) {
-            if (deviceGone(::GetLastError())) noteHangUp();
+            if (deviceGone(::GetLastError())) gone = true;
             break;
         }
         if (put != 1) break;
@@ -206,11 +254,30 @@ int ComPort::sysWrite(const unsigned char* data, int length) {
     return written;
 }
 
-void ComPort::sysClose() {
+void SerialLine::close() {
+    if (handle == INVALID_HANDLE_VALUE) return;
+    ::PurgeComm(handle, PURGE_RXABORT);
     ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
     std::lock_guard lock(heldMutex());
-    heldDevices().erase(lockFile);
-    lockFile.clear();
+    heldDevices().erase(heldKey);
+    heldKey.clear();
+}
+
+} // namespace
+
+std::unique_ptr<ComPort::Line> transport::openSerial(const std::string& device, const Setup& setup,
+                                                     Failure& failure) {
+    auto line = std::make_unique<SerialLine>(device, setup);
+    if (!line->open(failure)) return nullptr;
+    return line;
+}
+
+// Serial device servers are reached from POSIX systems only.
+std::unique_ptr<ComPort::Line> transport::openNetwork(const std::string&, const Setup&, Failure& failure) {
+    failure.error = ComPort::OpenError::Failed;
+    failure.net.reason = NetFailure::Reason::NotOnThisSystem;
+    return nullptr;
 }
 
 } // namespace borv

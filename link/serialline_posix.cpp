@@ -1,8 +1,8 @@
-// POSIX back end of ComPort: termios for the line, poll for the time-outs, UUCP lock files + flock +
-// TIOCEXCL for the exclusive open, tcflush for the purge. The descriptor is non-blocking; every wait
-// is a bounded poll.
+// The POSIX serial device as a line of ComPort: termios for the line, poll for the time-outs, UUCP
+// lock files + flock + TIOCEXCL for the exclusive open, tcflush for the purge. The descriptor is
+// non-blocking; every wait is a bounded poll that also watches the port's stop.
 
-#include "link/comport.h"
+#include "link/transport.h"
 #include "link/uucplock.h"
 
 #include <algorithm>
@@ -72,18 +72,21 @@ speed_t speedFor(int rate) {
     }
 }
 
-// Waits for `events` on fd until the deadline: the poll's revents, 0 after the time-out.
-short waitFor(int fd, short events, Clock::time_point deadline) {
+// Waits for `events` on fd until the deadline: the poll's revents, 0 after the time-out or once
+// `stop` is raised.
+short waitFor(int fd, short events, Clock::time_point deadline, const Interrupt* stop) {
     for (;;) {
-        pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, msLeftCeil(deadline));
-        if (r > 0) return p.revents;
+        pollfd p[2] = {{fd, events, 0}, {stop ? stop->descriptor() : -1, POLLIN, 0}};
+        const int r = ::poll(p, 2, msLeftCeil(deadline));
+        if (stop && stop->raised()) return 0;
+        if (r > 0 && p[0].revents) return p[0].revents;
+        if (r > 0) continue;
         if (r == 0 || errno != EINTR || Clock::now() >= deadline) return 0;
     }
 }
 
 // The errors of a device that is not there (any more).
-bool gone(int err) {
+bool deviceGone(int err) {
     return err == ENOENT || err == ENXIO || err == ENODEV || err == EIO || err == EPIPE || err == EBADF;
 }
 
@@ -131,7 +134,6 @@ bool validPid(long long pid) {
 }
 
 constexpr std::int64_t kNoPid = uucp::kNoPid;
-constexpr std::int64_t kStalePid = uucp::kStalePid;
 
 // The PID in a lock file (see uucp::pidInLock), or 0 when none can be read.
 std::int64_t lockPid(const std::string& lockPath) {
@@ -297,83 +299,131 @@ std::string serialGroupToJoin(const struct stat& st) {
     return name;
 }
 
-} // namespace
+class SerialLine : public ComPort::Line {
+public:
+    SerialLine(std::string device, const transport::Setup& setup) : path(std::move(device)), setup(setup) {}
+    ~SerialLine() override { close(); }
 
-bool ComPort::sysOpen(const std::string& path) {
-    handle = noPort();
+    bool open(transport::Failure& failure);
+    bool readOne(unsigned char* b, Clock::time_point deadline) override;
+    int write(const unsigned char* data, int length) override;
+    // What came in is stale; what we wrote and the line has not carried yet is a frame the sign
+    // must still get (the start-up frame, read by nobody, is followed by a purge 10 ms later, which
+    // a slow adapter or a pty may not have sent by then).
+    void purge() override {
+        if (fd >= 0) ::tcflush(fd, TCIFLUSH);
+    }
+    bool hungUp() const override { return gone; }
+    bool reopen() override {
+        close();
+        transport::Failure ignored;
+        return open(ignored);
+    }
+
+private:
+    bool openDevice(transport::Failure& failure);
+    bool checkTerminal();
+    void setLine();
+    void close();
+
+    std::string path;
+    transport::Setup setup;
+    int fd = -1;
+    bool gone = false;
+    std::string lockFile; // our UUCP lock file, released by close()
+};
+
+bool SerialLine::open(transport::Failure& failure) {
+    gone = false;
+    if (!openDevice(failure)) return false;
+    // A port whose time-outs cannot be set would block or return at random: not worth keeping open.
+    if (!checkTerminal()) {
+        close();
+        failure.error = ComPort::OpenError::NotSerial;
+        return false;
+    }
+    setLine();
+    return true;
+}
+
+bool SerialLine::openDevice(transport::Failure& failure) {
+    using OpenError = ComPort::OpenError;
+    fd = -1;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        error = gone(errno) || errno == ENOTDIR ? OpenError::NotFound : OpenError::Failed;
-        if (errno == EACCES) error = OpenError::AccessDenied;
-        systemReason = std::strerror(errno);
+        failure.error = deviceGone(errno) || errno == ENOTDIR ? OpenError::NotFound : OpenError::Failed;
+        if (errno == EACCES) failure.error = OpenError::AccessDenied;
+        failure.systemReason = std::strerror(errno);
         return false;
     }
     if (!S_ISCHR(st.st_mode)) {
-        error = OpenError::NotSerial;
+        failure.error = OpenError::NotSerial;
         return false;
     }
 
     // Programs that lock the UUCP way (minicom, cu, ...) say so before they open; we do the same.
     const LockOutcome lock = takeLock(path);
     if (lock.heldBy != 0) {
-        error = OpenError::InUse;
-        holder = lock.heldBy > 0 ? lock.heldBy : 0;
-        holderProgram = programName(holder);
+        failure.error = OpenError::InUse;
+        failure.holder = lock.heldBy > 0 ? lock.heldBy : 0;
+        failure.holderProgram = programName(failure.holder);
         return false;
     }
-    const auto refuse = [&](OpenError why, int fd, int err) {
-        if (fd >= 0) ::close(fd);
+    const auto refuse = [&](OpenError why, int opened, int err) {
+        if (opened >= 0) ::close(opened);
         releaseLock(lock.path);
-        error = why;
-        systemReason = std::strerror(err);
+        failure.error = why;
+        failure.systemReason = std::strerror(err);
         if (why == OpenError::InUse) {
-            holder = holderOf(path);
-            holderProgram = programName(holder);
+            failure.holder = holderOf(path);
+            failure.holderProgram = programName(failure.holder);
         }
-        if (why == OpenError::AccessDenied) serialGroup = serialGroupToJoin(st);
+        if (why == OpenError::AccessDenied) failure.serialGroup = serialGroupToJoin(st);
         return false;
     };
 
-    int fd;
+    int opened;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        opened = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
         const int err = errno;
         if (err == EACCES || err == EPERM) return refuse(OpenError::AccessDenied, -1, err);
         if (err == EBUSY) return refuse(OpenError::InUse, -1, err);
         // ENXIO, ENODEV, EIO: a device node without its hardware (a ttyS without a UART).
-        if (gone(err)) return refuse(OpenError::NotFound, -1, err);
+        if (deviceGone(err)) return refuse(OpenError::NotFound, -1, err);
         return refuse(OpenError::Failed, -1, err);
     }
-    if (!::isatty(fd)) return refuse(OpenError::NotSerial, fd, ENOTTY);
+    if (!::isatty(opened)) return refuse(OpenError::NotSerial, opened, ENOTTY);
     // Our own controlling terminal (/dev/tty, or its real name): frames would print on it and it
     // would be left raw, without Ctrl+C.
-    if (const pid_t session = ::tcgetsid(fd); session >= 0 && session == ::getsid(0))
-        return refuse(OpenError::NotSerial, fd, ENOTTY);
+    if (const pid_t session = ::tcgetsid(opened); session >= 0 && session == ::getsid(0))
+        return refuse(OpenError::NotSerial, opened, ENOTTY);
     // flock stops every other opener that also locks, root included; TIOCEXCL stops the others
     // (except root, which the kernel lets through).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(OpenError::InUse, fd, errno);
-    if (::ioctl(fd, TIOCEXCL) != 0) return refuse(OpenError::Failed, fd, errno);
-    handle = fd;
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) return refuse(OpenError::InUse, opened, errno);
+    if (::ioctl(opened, TIOCEXCL) != 0) return refuse(OpenError::Failed, opened, errno);
+    fd = opened;
     lockFile = lock.path;
     return true;
 }
 
-bool ComPort::sysSetTimeouts() {
-    // The time-outs live in this object (readTimeoutMs, writeTimeoutMs); what is checked here is
+bool SerialLine::checkTerminal() {
+    // The time-outs are the deadlines ComPort gives each read and write; what is checked here is
     // that the device is a terminal whose settings can be read and written.
     termios t{};
-    if (::tcgetattr(handle, &t) != 0) return false;
+    if (::tcgetattr(fd, &t) != 0) return false;
     // VMIN 1 on a non-blocking descriptor: no data gives EAGAIN, and 0 means the line hung up.
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    return ::tcsetattr(handle, TCSANOW, &t) == 0;
+    return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-void ComPort::sysSetLine(int rate, bool dtrOn) {
+void SerialLine::setLine() {
+    const int rate = setup.rate;
+    const bool dtrOn = setup.dtrOn;
     termios t{};
-    if (::tcgetattr(handle, &t) == 0) {
+    if (::tcgetattr(fd, &t) == 0) {
         ::cfmakeraw(&t);
         t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
         t.c_iflag |= IGNBRK;
@@ -386,89 +436,95 @@ void ComPort::sysSetLine(int rate, bool dtrOn) {
             ::cfsetispeed(&t, speed);
             ::cfsetospeed(&t, speed);
         }
-        ::tcsetattr(handle, TCSANOW, &t);
+        ::tcsetattr(fd, TCSANOW, &t);
     }
     // Pseudo-terminals and some adapters refuse the modem lines; that is no reason to fail.
     int dtr = TIOCM_DTR;
-    ::ioctl(handle, dtrOn ? TIOCMBIS : TIOCMBIC, &dtr);
+    ::ioctl(fd, dtrOn ? TIOCMBIS : TIOCMBIC, &dtr);
     int rts = TIOCM_RTS;
-    ::ioctl(handle, TIOCMBIC, &rts);
+    ::ioctl(fd, TIOCMBIC, &rts);
 #ifdef __linux__
     // USB adapters otherwise hold every short reply for their latency timer (often 16 ms).
     serial_struct ss{};
-    if (::ioctl(handle, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
+    if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
         ss.flags |= ASYNC_LOW_LATENCY;
-        ::ioctl(handle, TIOCSSERIAL, &ss);
+        ::ioctl(fd, TIOCSSERIAL, &ss);
     }
 #endif
     // Whatever the line held before we owned it is not an answer to anything we will send.
-    ::tcflush(handle, TCIOFLUSH);
+    ::tcflush(fd, TCIOFLUSH);
 }
 
-void ComPort::sysPurge(int flags) {
-    // Reads and writes are synchronous: there is never a pending one to abort.
-    const bool rx = flags & PurgeRxClear;
-    const bool tx = flags & PurgeTxClear;
-    if (rx || tx) ::tcflush(handle, rx && tx ? TCIOFLUSH : (rx ? TCIFLUSH : TCOFLUSH));
-}
-
-bool ComPort::sysReadOne(unsigned char* b) {
+bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
+    if (fd < 0 || gone) return false;
     for (;;) {
-        const ssize_t n = ::read(handle, b, 1);
+        const ssize_t n = ::read(fd, b, 1);
         if (n == 1) return true;
         // 0: the other end hung up (EOF on a pty, an unplugged adapter).
         if (n == 0) {
-            noteHangUp();
+            gone = true;
             return false;
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            if (gone(errno)) noteHangUp();
+            if (deviceGone(errno)) gone = true;
             return false;
         }
-        const short events = waitFor(handle, POLLIN, readDeadline);
+        const short events = waitFor(fd, POLLIN, deadline, setup.stop);
         if (events & POLLIN) continue;
-        if (events & (POLLHUP | POLLERR | POLLNVAL)) noteHangUp();
+        if (events & (POLLHUP | POLLERR | POLLNVAL)) gone = true;
         return false;
     }
 }
 
-int ComPort::sysWrite(const unsigned char* data, int length) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(writeTimeoutMs(length));
+int SerialLine::write(const unsigned char* data, int length) {
+    if (fd < 0 || gone) return 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ComPort::writeTimeoutMs(length));
     int written = 0;
     while (written < length) {
-        const ssize_t n = ::write(handle, data + written, static_cast<size_t>(length - written));
+        const ssize_t n = ::write(fd, data + written, static_cast<size_t>(length - written));
         if (n > 0) {
             written += static_cast<int>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            if (gone(errno)) noteHangUp();
+            if (deviceGone(errno)) gone = true;
             break;
         }
-        const short events = waitFor(handle, POLLOUT, deadline);
+        const short events = waitFor(fd, POLLOUT, deadline, nullptr);
         if (events & POLLOUT) continue;
-        if (events & (POLLHUP | POLLERR | POLLNVAL)) noteHangUp();
+        if (events & (POLLHUP | POLLERR | POLLNVAL)) gone = true;
         break;
     }
     return written;
 }
 
-void ComPort::sysClose() {
+void SerialLine::close() {
+    if (fd < 0) return;
     // Output still queued gets the write time-out to leave, then is dropped, so that a stuck device
     // cannot hold the close for the driver's closing wait (up to 30 s).
     int queued = 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(writeConstant);
-    while (::ioctl(handle, TIOCOUTQ, &queued) == 0 && queued > 0 && msLeft(deadline) > 0) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(protocol::kWriteConstantMs);
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && msLeft(deadline) > 0) {
         pollfd none{-1, 0, 0};
         ::poll(&none, 0, 5);
     }
-    ::tcflush(handle, TCOFLUSH);
-    ::ioctl(handle, TIOCNXCL);
-    ::close(handle);
+    ::tcflush(fd, TCOFLUSH);
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    fd = -1;
     releaseLock(lockFile);
     lockFile.clear();
+}
+
+} // namespace
+
+std::unique_ptr<ComPort::Line> transport::openSerial(const std::string& device, const Setup& setup,
+                                                     Failure& failure) {
+    auto line = std::make_unique<SerialLine>(device, setup);
+    if (!line->open(failure)) return nullptr;
+    return line;
 }
 
 } // namespace borv
