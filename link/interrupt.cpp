@@ -6,6 +6,7 @@
 #endif
 #include <windows.h>
 #else
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -88,6 +89,19 @@ bool Interrupt::sleepFor(int ms) const {
             return !raised();
     }
     return false;
+}
+
+short waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline, const Interrupt* stop) {
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p[2] = {{fd, events, 0}, {stop ? stop->descriptor() : -1, POLLIN, 0}};
+        const int r = ::poll(p, 2, left > 0 ? int(std::min<long long>(left, 1 << 30)) : 0);
+        if (stop && stop->raised()) return 0;
+        if (r > 0 && p[0].revents) return p[0].revents;
+        if (r > 0) continue;
+        if (r == 0 || errno != EINTR || Clock::now() >= deadline) return 0;
+    }
 }
 
 #endif

@@ -4,6 +4,7 @@
 // drops a sign session (the window quitting) does not wait for a time-out to run out.
 
 #include <atomic>
+#include <chrono>
 
 namespace borv {
 
@@ -41,5 +42,12 @@ private:
     int writeEnd = -1;
 #endif
 };
+
+#ifndef _WIN32
+// Waits for `events` on fd until the deadline: the poll's revents, 0 after the deadline or once
+// `stop` (may be null) is raised. The time is rounded up, so that no poll returns a little early
+// and loops for nothing.
+short waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline, const Interrupt* stop);
+#endif
 
 } // namespace borv

@@ -46,23 +46,6 @@ bool theyMay(unsigned char option) {
     return option == tn::BINARY || option == tn::SGA;
 }
 
-int msLeftCeil(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
-}
-
-// The poll's revents, 0 after the deadline or once `stop` is raised.
-short waitFor(int fd, short events, Clock::time_point deadline, const Interrupt* stop) {
-    for (;;) {
-        pollfd p[2] = {{fd, events, 0}, {stop ? stop->descriptor() : -1, POLLIN, 0}};
-        const int r = ::poll(p, 2, msLeftCeil(deadline));
-        if (stop && stop->raised()) return 0;
-        if (r > 0 && p[0].revents) return p[0].revents;
-        if (r > 0) continue;
-        if (r == 0 || errno != EINTR) return 0;
-    }
-}
-
 std::string systemText(int err) {
     char buffer[256] = {};
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)

@@ -41,12 +41,6 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Rounded up, so that a poll never returns a little before its deadline and loops for nothing.
-int msLeftCeil(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 speed_t speedFor(int rate) {
     switch (rate) {
     case 1200:
@@ -69,19 +63,6 @@ speed_t speedFor(int rate) {
         return B230400;
     default:
         return B0;
-    }
-}
-
-// Waits for `events` on fd until the deadline: the poll's revents, 0 after the time-out or once
-// `stop` is raised.
-short waitFor(int fd, short events, Clock::time_point deadline, const Interrupt* stop) {
-    for (;;) {
-        pollfd p[2] = {{fd, events, 0}, {stop ? stop->descriptor() : -1, POLLIN, 0}};
-        const int r = ::poll(p, 2, msLeftCeil(deadline));
-        if (stop && stop->raised()) return 0;
-        if (r > 0 && p[0].revents) return p[0].revents;
-        if (r > 0) continue;
-        if (r == 0 || errno != EINTR || Clock::now() >= deadline) return 0;
     }
 }
 
