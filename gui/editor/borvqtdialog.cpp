@@ -132,6 +132,10 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
 }
 
 BorvQtDialog::~BorvQtDialog() {
+    // The window around the editor is being destroyed too: what the teardown below reports (the
+    // preview ending, the list emptied) must not reach it.
+    QObject::disconnect(this, nullptr, nullptr, nullptr);
+    if (scriptPreview) scriptPreview->stop();
     // An animation export still running stops at once and writes nothing.
     delete files;
     files = nullptr;
@@ -145,7 +149,6 @@ BorvQtDialog::~BorvQtDialog() {
     // A normal end: nothing is left to recover, whether the list was saved or given up.
     recoveryTimer->stop();
     recovery->remove();
-    if (scriptPreview) scriptPreview->stop();
     // No window is left to show it in: said on the standard error, where a quit is seen.
     if (QString problem; !saveSettings(&problem))
         qWarning().noquote() << tr("Réglages non enregistrés : %1").arg(problem);
