@@ -526,6 +526,10 @@ Rien n&apos;a été écrit : veuillez changer d&apos;EEPROM !</source>
         <translation>The list holds %1 messages, an EEPROM %2 holds only %3.
 Nothing was written: please change the EEPROM!</translation>
     </message>
+    <message>
+        <source>message %1 : l&apos;octet %2 (0x%3) suit la fin du texte ; un message n&apos;a là que des zéros</source>
+        <translation>message %1: byte %2 (0x%3) follows the end of the text; a message has only zeros there</translation>
+    </message>
 </context>
 <context>
     <name>FileController</name>
@@ -2435,10 +2439,6 @@ Please change the EEPROM!</translation>
         <translation>read, write, diff, convert: the format of the file “-”, or in place of the extension: bin or json.</translation>
     </message>
     <message>
-        <source>write : relit chaque bloc et compare ; à la première différence l&apos;écriture échoue (code 5).</source>
-        <translation>write: reads every block back and compares; at the first difference the write fails (status 5).</translation>
-    </message>
-    <message>
         <source>write : dit ce qui serait écrit, sans ouvrir le port.</source>
         <translation>write: says what would be written, without opening the port.</translation>
     </message>
@@ -2779,10 +2779,6 @@ Please change the EEPROM!</translation>
         <translation>FILE&apos;s animation (.bin or .json) as the sign plays it, as an animated GIF; -o OUT.png: a single frame (--tick); --row, --scale, --at; without a sign or a display</translation>
     </message>
     <message>
-        <source>l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json, selon l&apos;extension ou --format)</source>
-        <translation>the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the extension or --format)</translation>
-    </message>
-    <message>
         <source>relance la liste de messages de l&apos;enseigne</source>
         <translation>restarts the sign&apos;s playlist</translation>
     </message>
@@ -2795,8 +2791,24 @@ Please change the EEPROM!</translation>
         <translation>the sign plays TEXT at once (--mode, --speed, --passes, --duration, --font); a TEXT starting with &quot;-&quot; stays a text</translation>
     </message>
     <message>
-        <source>FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ; --dry-run dit ce qui serait écrit et n&apos;écrit rien</source>
-        <translation>FILE (.bin or .json) into the sign, then the editor&apos;s end of writing (reset, clock); --verify reads back and compares; --dry-run says what would be written and writes nothing</translation>
+        <source>write : relit chaque bloc et compare ; à la première différence l&apos;écriture échoue (code 5). read : lit chaque bloc deux fois, et de nouveau tant que les copies diffèrent.</source>
+        <translation>write: reads every block back and compares; at the first difference the write fails (status 5). read: reads each block twice, and again while the copies differ.</translation>
+    </message>
+    <message>
+        <source>write : écrit une image .bin telle quelle, sans vérifier que ses enregistrements sont des messages.</source>
+        <translation>write: writes a .bin image as it is, without checking that its records are messages.</translation>
+    </message>
+    <message>
+        <source>l&apos;EEPROM de l&apos;enseigne dans FICHIER (image .bin ou liste .json, selon l&apos;extension ou --format) ; --verify lit chaque bloc deux fois</source>
+        <translation>the sign&apos;s EEPROM into FILE (.bin image or .json playlist, by the extension or --format); --verify reads each block twice</translation>
+    </message>
+    <message>
+        <source>FICHIER (.bin ou .json) dans l&apos;enseigne, puis la fin d&apos;écriture de l&apos;éditeur (remise à zéro, horloge) ; --verify relit et compare ; --dry-run dit ce qui serait écrit et n&apos;écrit rien ; --force écrit une image .bin telle quelle</source>
+        <translation>FILE (.bin or .json) into the sign, then the editor&apos;s end of writing (reset, clock); --verify reads back and compares; --dry-run says what would be written and writes nothing; --force writes a .bin image as it is</translation>
+    </message>
+    <message>
+        <source>%1 : %2 ; rien n&apos;a été écrit (--force l&apos;écrit tel quel)</source>
+        <translation>%1: %2; nothing was written (--force writes it as it is)</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,13 @@
 #include "core/playlist/eepromimage.h"
 
 #include "core/playlist/signtext.h"
+#include "core/playlist/textplaylist.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace borv {
 
@@ -86,6 +88,34 @@ MessageRows parseImage(QByteArrayView bytes) {
 
 MessageRows parseImage(const EepromImage& image) {
     return parseImage(QByteArrayView(reinterpret_cast<const char*>(image.data()), image.size()));
+}
+
+QString countedRecordsProblem(const EepromImage& image, int type) {
+    const int count = std::min<int>(image[kHeaderCountOffset], std::max(maxMessages(type), 0));
+    // The first record whose text is followed by anything but zeros.
+    int unended = count;
+    quint32 strayByte = 0;
+    for (int k = 0; k < count && unended == count; ++k) {
+        const quint32 text = quint32(k + 1) * kEepromBlockSize + kRecordTextOffset;
+        const quint8* field = image.data() + text;
+        const auto end = std::find(field, field + kRecordTextField, quint8(0));
+        const auto stray = std::find_if(end, field + kRecordTextField, [](quint8 b) { return b != 0; });
+        if (stray != field + kRecordTextField) {
+            unended = k;
+            strayByte = text + quint32(stray - field);
+        }
+    }
+    // The fields of the records up to that one, by the text playlist's own rules, so that the first
+    // bad record is named whichever its fault.
+    auto upTo = std::make_unique<EepromImage>(image);
+    (*upTo)[kHeaderCountOffset] = quint8(std::min(unended + 1, int(image[kHeaderCountOffset])));
+    if (const PlaylistResult read = playlistFromImage(*upTo, type, false); !read.ok()) return read.error;
+    if (unended == count) return {};
+    return QCoreApplication::translate("EepromImage", "message %1 : l'octet %2 (0x%3) suit la fin du texte ; "
+                                                      "un message n'a là que des zéros")
+        .arg(unended)
+        .arg(strayByte)
+        .arg(QString::asprintf("%02X", image[strayByte]));
 }
 
 int imageFileSize(int type) {

@@ -97,6 +97,13 @@ inline HeaderCountCheck checkHeaderCount(int count, int type) {
     return {HeaderCount::NoPlaylist, -1};
 }
 
+// Whether the records the header counts hold messages, as a conversion to a text playlist reads
+// them: a mode letter, numbers in the editor's ranges, a font of the table, and a text ended by
+// zeros up to the end of its record. Empty when they do; otherwise, in French, the first record that
+// does not and why. The bytes after the last counted record, which a copy of a sign's memory
+// carries from older lists, are not looked at.
+QString countedRecordsProblem(const EepromImage& image, int type);
+
 // ---- Binary image files: the image's first bytes, in whole 1,024-byte blocks.
 
 // Size written for an EEPROM type: its capacity rounded up to 1,024 (8,192, 16,384, 32,768).

@@ -61,8 +61,28 @@ SignTransfer::Result SignTransfer::verifyBlocks(const EepromImage& image) {
 }
 
 SignTransfer::Result SignTransfer::readBlocks(EepromImage& image) {
-    return eachBlock(
-        Pass::Read, [&](quint32 a, Result&) { return link.readBlock(quint16(a), image.data() + a, kTries); });
+    if (!verify)
+        return eachBlock(Pass::Read, [&](quint32 a, Result&) {
+            return link.readBlock(quint16(a), image.data() + a, kTries);
+        });
+    // The reply's check number covers the request, not the data: a changed digit passes it. A block
+    // is taken once two of its copies agree.
+    return eachBlock(Pass::Read, [&](quint32 a, Result& failure) {
+        unsigned char copies[kTries][kBlockSize];
+        for (int n = 0; n < kTries; ++n) {
+            if (!link.readBlock(quint16(a), copies[n], kTries)) return false;
+            for (int k = 0; k < n; ++k) {
+                if (std::memcmp(copies[k], copies[n], kBlockSize) != 0) continue;
+                std::memcpy(image.data() + a, copies[n], kBlockSize);
+                return true;
+            }
+            if (cancelled()) {
+                failure = {Status::Cancelled, a};
+                return false;
+            }
+        }
+        return false;
+    });
 }
 
 void SignTransfer::showStart(Pass pass) {

@@ -58,7 +58,8 @@ public:
     void onBlock(BlockFn fn) { blockFn = std::move(fn); }
     // Checked before every block; a signal handler may set it.
     void setCancelFlag(const std::atomic<bool>* flag) { cancel = flag; }
-    // upload() reads every block back after writing and fails at the first difference.
+    // upload() reads every block back after writing and fails at the first difference; a read
+    // takes each block once two copies of it agree, within kTries copies.
     void setVerify(bool on) { verify = on; }
 
     // The whole write: start text, blocks, the read-back when asked, then the end sequence; on a
@@ -73,7 +74,8 @@ public:
     void showStart(Pass pass);
     Result writeBlocks(const EepromImage& image);
     Result verifyBlocks(const EepromImage& image);
-    // A failed block leaves the blocks before it, and what that block got, in the image.
+    // A failed block leaves the blocks before it, and what that block got, in the image (with
+    // verify, only the blocks before it).
     Result readBlocks(EepromImage& image);
     void showEnd(Pass pass);
     void showError(Pass pass);

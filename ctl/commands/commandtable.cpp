@@ -96,8 +96,13 @@ QList<OptionRow> optionTable() {
                 Texts::tr("read, write, diff, convert : le format du fichier « - », ou à la place de "
                           "l'extension : bin ou json."),
                 QStringLiteral("FORMAT"))},
-        {option({QStringLiteral("verify")}, Texts::tr("write : relit chaque bloc et compare ; à la première "
-                                                      "différence l'écriture échoue (code 5)."))},
+        {option({QStringLiteral("verify")},
+                Texts::tr("write : relit chaque bloc et compare ; à la première différence l'écriture "
+                          "échoue (code 5). read : lit chaque bloc deux fois, et de nouveau tant que "
+                          "les copies diffèrent."))},
+        {option({QStringLiteral("force")},
+                Texts::tr("write : écrit une image .bin telle quelle, sans vérifier que ses "
+                          "enregistrements sont des messages."))},
         {option({QStringLiteral("dry-run")},
                 Texts::tr("write : dit ce qui serait écrit, sans ouvrir le port."))},
         {option({QStringLiteral("probe")},

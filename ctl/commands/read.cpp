@@ -17,8 +17,9 @@ Read::Read()
            .arguments = 1,
            .synopsis = QT_TRANSLATE_NOOP("borvctl", "FICHIER"),
            .help = QT_TRANSLATE_NOOP("borvctl", "l'EEPROM de l'enseigne dans FICHIER (image .bin ou liste "
-                                                ".json, selon l'extension ou --format)"),
-           .options = {QStringLiteral("format")},
+                                                ".json, selon l'extension ou --format) ; --verify lit "
+                                                "chaque bloc deux fois"),
+           .options = {QStringLiteral("format"), QStringLiteral("verify")},
            .jsonKeys = {QStringLiteral("file"), QStringLiteral("eeprom"), QStringLiteral("messages")}}) {}
 
 bool Read::writesStandardOutput(const QStringList& arguments) const {
@@ -55,7 +56,9 @@ int Read::onSign(const Context& context, SignLine& sign, int index) {
     const Settings& settings = context.settings;
     ProgressLine progress(settings.quiet);
     borv::EepromImage image{};
-    if (const int code = download(context, sign, image, progress); code != ExitOk) return code;
+    if (const int code = download(context, sign, image, progress, context.isSet(QStringLiteral("verify")));
+        code != ExitOk)
+        return code;
     // The records a header counts beyond the type were not read: a file of them would be cut short.
     if (const borv::HeaderCountCheck header =
             borv::checkHeaderCount(image[borv::kHeaderCountOffset], settings.type);

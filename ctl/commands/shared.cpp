@@ -153,10 +153,12 @@ void showProgress(borv::SignTransfer& transfer, ProgressLine& progress) {
     });
 }
 
-int download(const Context& context, SignLine& sign, borv::EepromImage& image, ProgressLine& progress) {
+int download(const Context& context, SignLine& sign, borv::EepromImage& image, ProgressLine& progress,
+             bool verify) {
     borv::SignTransfer transfer = sign.session->transfer(context.settings.type);
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
+    transfer.setVerify(verify);
     borv::SignTransfer::Result result;
     {
         InterruptGuard guard;

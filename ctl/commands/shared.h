@@ -45,8 +45,10 @@ bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool st
 bool warnUnshownInFile(const Context& context, int textType, const borv::Playlist& text,
                        const borv::EepromImage& image, int type, bool strict);
 
-// The sign's EEPROM into `image`, with its progress; a failure already reported.
-int download(const Context& context, SignLine& sign, borv::EepromImage& image, ProgressLine& progress);
+// The sign's EEPROM into `image`, with its progress; a failure already reported. With verify, each
+// block is read until two copies agree.
+int download(const Context& context, SignLine& sign, borv::EepromImage& image, ProgressLine& progress,
+             bool verify = false);
 // The progress of a transfer's passes on the progress line.
 void showProgress(borv::SignTransfer& transfer, ProgressLine& progress);
 

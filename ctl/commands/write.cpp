@@ -19,9 +19,10 @@ Write::Write()
            .help = QT_TRANSLATE_NOOP("borvctl", "FICHIER (.bin ou .json) dans l'enseigne, puis la fin "
                                                 "d'écriture de l'éditeur (remise à zéro, horloge) ; "
                                                 "--verify relit et compare ; --dry-run dit ce qui serait "
-                                                "écrit et n'écrit rien"),
+                                                "écrit et n'écrit rien ; --force écrit une image .bin "
+                                                "telle quelle"),
            .options = {QStringLiteral("verify"), QStringLiteral("format"), QStringLiteral("dry-run"),
-                       QStringLiteral("strict")},
+                       QStringLiteral("strict"), QStringLiteral("force")},
            .jsonKeys = {QStringLiteral("file"), QStringLiteral("eeprom"), QStringLiteral("messages"),
                         QStringLiteral("verified"), QStringLiteral("dry_run"), QStringLiteral("texts")}}) {}
 
@@ -30,6 +31,15 @@ std::optional<int> Write::prepare(Context& context) {
     int textType = -1;
     borv::Playlist text;
     if (!loadSignFile(context, path, image, &textType, &text)) return ExitFile;
+    // A text playlist is checked whole as it is read; an image only by its size and count so far.
+    if (textType < 0 && !context.isSet(QStringLiteral("force"))) {
+        if (const QString problem = borv::countedRecordsProblem(image, context.settings.type);
+            !problem.isEmpty()) {
+            context.fail(Texts::tr("%1 : %2 ; rien n'a été écrit (--force l'écrit tel quel)")
+                             .arg(shownPath(path), problem));
+            return ExitFile;
+        }
+    }
     if (!warnUnshownInFile(context, textType, text, image, context.settings.type,
                            context.isSet(QStringLiteral("strict"))))
         return ExitFile;

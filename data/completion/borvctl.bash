@@ -48,9 +48,10 @@ _borvctl() {
     local own=""
     case $command in
         ports) own="--probe" ;;
-        read | diff) own="--format" ;;
+        read) own="--format --verify" ;;
+        diff) own="--format" ;;
         convert) own="--format --strict" ;;
-        write) own="--format --verify --dry-run --strict" ;;
+        write) own="--format --verify --dry-run --strict --force" ;;
         test) own="--mode --speed --passes --duration --font --strict" ;;
         preview) own="--output --row --scale --at --tick --format" ;;
     esac

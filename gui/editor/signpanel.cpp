@@ -536,9 +536,13 @@ void SignPanel::loadEEclick() {
     // A failed read leaves the blocks it got over what the buffer held.
     run->image = editor->image;
     const int type = editor->currentEepromType();
+    // The check asked for the writes covers the reads too: a reply's check number does not cover
+    // its data.
+    const bool verify = verifiesAfterWrite();
     session->run(
-        [this, run, type](borv::SignSession& s) {
+        [this, run, type, verify](borv::SignSession& s) {
             borv::SignTransfer transfer = makeTransfer(s, type);
+            transfer.setVerify(verify);
             transfer.showStart(Pass::Read);
             run->result = transfer.readBlocks(run->image);
             if (run->result.ok())

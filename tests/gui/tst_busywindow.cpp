@@ -238,7 +238,8 @@ private slots:
         QVERIFY(seen->cancelShown);
         QVERIFY(seen->typed);
         QCOMPARE(countStartingWith(sign().frames(), "W"), write ? 256 : 0);
-        QCOMPARE(countStartingWith(sign().frames(), "R"), 256);
+        // With the check on, a read takes each block twice.
+        QCOMPARE(countStartingWith(sign().frames(), "R"), write ? 256 : 512);
         const QList<QWidget*> controls{editor->BtnTransfEE, editor->BtnLoadEE, editor->btnAdd,
                                        editor->btnDelAll,   editor->btnInfo,   editor->cmbCOM};
         for (QWidget* w : controls)

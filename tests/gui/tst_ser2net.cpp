@@ -259,7 +259,9 @@ private slots:
     void borvctlOnBothAccepters() {
         const borv::EepromImage image = patternImage(7);
         writeFile("list.bin", firstBytes(image, 8192));
-        Run r = run({"--port", server.rawName(), "--port", server.telnetName(), "write", "list.bin"});
+        // A pattern, not a list of messages: written as it is.
+        Run r =
+            run({"--port", server.rawName(), "--port", server.telnetName(), "write", "list.bin", "--force"});
         QCOMPARE(r.code, 0);
         for (const QByteArray& port : {server.rawName(), server.telnetName()})
             QVERIFY2(

@@ -1,5 +1,6 @@
-// "Vérifier après l'écriture" in the Borvane menu: the main window's item, and the editor's write
-// read back from the emulated sign, whose memory loses a byte on request.
+// "Vérifier après l'écriture" in the Borvane menu: the main window's item, the editor's write read
+// back from the emulated sign, whose memory loses a byte on request, and its read checked over a
+// line that changes data.
 #include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
@@ -23,8 +24,8 @@ class VerifyAfterWriteTest : public QObject, WindowTestBench {
 
     QAction* verifyItem() { return window->findChild<QAction*>("verifyItem"); }
 
-    void writeWithF10() {
-        editor->lineText->setPlainText("Bonjour");
+    void writeWithF10(const QString& text = QStringLiteral("Bonjour")) {
+        editor->lineText->setPlainText(text);
         QTest::mouseClick(editor->btnAdd, Qt::LeftButton);
         QVERIFY(sign().waitForSentFrames(kSignWaitMs));
         sign().clearFrames();
@@ -78,6 +79,45 @@ private slots:
         verifyItem()->trigger();
         writeWithF10();
         QCOMPARE(countStartingWith(sign().frames(), "R"), 0);
+    }
+
+    // A line that changes a data digit now and then, under a good check number: with the check on,
+    // the read takes each block once two copies agree and the list is the sign's; without it, the
+    // wrong bytes come in (what the check is for).
+    void checkedReadOverALineThatChangesData_data() {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("checked") << true;
+        QTest::newRow("not checked") << false;
+    }
+    void checkedReadOverALineThatChangesData() {
+        QFETCH(bool, checked);
+        if (verifyItem()->isChecked() != checked) verifyItem()->trigger();
+        // 84 letters over the first record's blocks, where the line's first changes fall.
+        QString text;
+        while (text.size() < 84)
+            text += QChar(char16_t(u'A' + text.size() % 26));
+        writeWithF10(text);
+        editor->playlist().setModified(false);
+        QTest::mouseClick(editor->btnDelAll, Qt::LeftButton);
+        QCOMPARE(editor->rows().size(), 0);
+        statusTexts.clear();
+        sign().clearFrames();
+        sign().setReadFlips(5);
+        const auto clean = qScopeGuard([this] { sign().setReadFlips(0); });
+        QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        waitForSign(editor);
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
+        const int reads = countStartingWith(sign().frames(), "R");
+        QVERIFY(statusTexts.contains("LoadEE succès"));
+        const QString read = editor->rows().value(0).text;
+        if (checked) {
+            QCOMPARE(read, text);
+            QVERIFY(reads > 512);
+        } else {
+            QVERIFY2(read != text, qPrintable(read));
+            QCOMPARE(read.size(), text.size());
+            QCOMPARE(reads, 256);
+        }
     }
 
     // The sign keeps another byte than the one written: the write fails there, the sign is not reset.

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,8 +173,8 @@ private slots:
             << QStringList{"info", "--type"} << "valeur manquante après « --type »";
         QTest::newRow("unknown type")
             << QStringList{"--type", "24C512", "info"} << "type d'EEPROM inconnu « 24C512 »";
-        QTest::newRow("--verify with read")
-            << QStringList{"read", "x.bin", "--verify"} << "--verify ne va pas avec read";
+        QTest::newRow("--force with read")
+            << QStringList{"read", "x.bin", "--force"} << "--force ne va pas avec read";
         QTest::newRow("--mode with write")
             << QStringList{"write", "x.bin", "--mode", "D"} << "--mode ne va pas avec write";
         QTest::newRow("unknown mode") << QStringList{"test", "x", "--mode", "Z"} << "mode inconnu « Z »";
@@ -621,6 +622,79 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(readFile("back.json"), json);
         QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans back.json (5 messages)\n"));
+    }
+
+    // A line that changes a data digit now and then under a good check number: a plain read takes
+    // the wrong bytes (exit 0), --verify reads each block until two copies agree.
+    void readVerifyOverALineThatChangesData() {
+        const QByteArray file = imageFile(20, 0);
+        sign.setEeprom(0, file);
+        sign.setReadFlips(5);
+        const auto clean = qScopeGuard([this] { sign.setReadFlips(0); });
+        Run r = onSign({"--quiet", "read", "plain.bin"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(readFile("plain.bin") != file);
+        QCOMPARE(countStartingWith(afterProbe(), "R"), 256);
+
+        sign.clearFrames();
+        r = onSign({"read", "checked.json", "--verify"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.err.endsWith("EEPROM 24C64 lue dans checked.json (20 messages)\n"));
+        QVERIFY(countStartingWith(afterProbe(), "R") > 512);
+        QCOMPARE(run({"convert", "checked.json", "checked.bin"}).code, 0);
+        QCOMPARE(readFile("checked.bin"), file);
+    }
+
+    // An image file's counted records are checked before anything is sent: random bytes with a
+    // plausible count are refused naming the first bad record, --force writes them as they are,
+    // and a copy of a sign with older records after the counted ones goes as it is.
+    void writeChecksTheCountedRecords_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error"); // empty: none
+        const QString refused = "borvctl : random.bin : message 0, champ \"mode\" : mode « x » inconnu (une "
+                                "lettre parmi DGBHFCWPpb) ; rien n'a été écrit (--force l'écrit tel quel)\n";
+        QTest::newRow("random bytes") << "random.bin" << QStringList() << 6 << refused;
+        QTest::newRow("random bytes, dry run") << "random.bin" << QStringList{"--dry-run"} << 6 << refused;
+        QTest::newRow("random bytes, --force") << "random.bin" << QStringList{"--force"} << 0 << QString();
+        QTest::newRow("a backup") << "backup.bin" << QStringList() << 0 << QString();
+        QTest::newRow("a text after the end of its text")
+            << "stray.bin" << QStringList() << 6
+            << "borvctl : stray.bin : message 2 : l'octet 484 (0x21) suit la fin du texte ; un message n'a "
+               "là "
+               "que des zéros ; rien n'a été écrit (--force l'écrit tel quel)\n";
+    }
+    void writeChecksTheCountedRecords() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, error);
+        QByteArray random(8192, '\0');
+        QRandomGenerator noise(11);
+        for (char& c : random)
+            c = char(noise.bounded(256));
+        random[borv::kHeaderCountOffset] = 12;
+        random[borv::kEepromBlockSize + borv::kRecordModeOffset] = 'x';
+        writeFile("random.bin", random);
+        QByteArray backup = imageFile(3, 0);
+        backup.replace(4 * 128, 4096, random.mid(4 * 128, 4096)); // older lists' records and garbage
+        writeFile("backup.bin", backup);
+        QByteArray stray = imageFile(3, 0);
+        stray[3 * 128 + 100] = '!';
+        writeFile("stray.bin", stray);
+        sign.setEeprom(0, QByteArray(8192, char(0xFF)));
+
+        const Run r = onSign(QStringList{"--quiet", "write", file} + options);
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.err, error);
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        if (code != 0) {
+            QCOMPARE(sign.frames(), QList<QByteArray>());
+            QCOMPARE(sign.eeprom().left(8192), QByteArray(8192, char(0xFF)));
+        } else {
+            QCOMPARE(sign.eeprom().left(8192), readFile(file));
+        }
     }
 
     // The sign kept another byte than the one written.

@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kSigns = 4;
 
-// An 8 KB image that the transfer takes as it is: three messages in its header, a pattern after.
+// An 8 KB image that the transfer takes as it is: three messages in its header, a pattern after;
+// not a list of messages, so written with --force.
 QByteArray patternImage() {
     QByteArray bytes(8192, 0);
     for (int i = 0; i < bytes.size(); ++i)
@@ -84,7 +85,7 @@ private slots:
 
     void writesEverySignAndReportsEach() {
         writeFile("list.bin", patternImage());
-        const Run r = run(portArgs(ports) + QStringList{"write", "list.bin"});
+        const Run r = run(portArgs(ports) + QStringList{"write", "list.bin", "--force"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.count(u'\n'), kSigns);
         for (int i = 0; i < kSigns; ++i) {
@@ -101,7 +102,7 @@ private slots:
         writeFile("list.bin", patternImage());
         signs[1]->setSilent(true);
         signs[2]->setStopAfter(signs[2]->frameCount() + 40);
-        const Run r = run(portArgs(ports) + QStringList{"write", "list.bin"});
+        const Run r = run(portArgs(ports) + QStringList{"write", "list.bin", "--force"});
         QCOMPARE(r.code, 4); // the worst: the failed transfer, over the sign not found (3)
         QCOMPARE(lineFor(r.out, ports[0]).code, 0);
         QCOMPARE(lineFor(r.out, ports[3]).code, 0);
@@ -163,7 +164,7 @@ private slots:
         writeFile("list.bin", patternImage());
         for (auto& s : signs)
             s->setPaced(true); // a write then takes seconds
-        QProcess* p = start(portArgs(ports) + QStringList{"write", "list.bin"});
+        QProcess* p = start(portArgs(ports) + QStringList{"write", "list.bin", "--force"});
         QVERIFY(p->waitForStarted());
         for (auto& s : signs)
             QTRY_VERIFY_WITH_TIMEOUT(countStartingWith(s->frames(), "W") >= 5, 20000);

@@ -1,6 +1,7 @@
 // The core transfer over the real port layer on a pseudo-terminal, the emulated sign at the other
 // end: progress on the sign and to the caller, the end sequences, cancelling between blocks, the
-// read-back check against a sign whose memory changes under it, and blocks that fail their tries.
+// read-back check against a sign whose memory changes under it, the checked read over a line that
+// changes data, and blocks that fail their tries.
 #include "core/base/seams.h"
 #include "core/sign/signtransfer.h"
 #include "link/comport.h"
@@ -17,6 +18,7 @@ using Pass = borv::SignTransfer::Pass;
 using Status = borv::SignTransfer::Status;
 
 Q_DECLARE_METATYPE(borv::SignTransfer::Pass)
+Q_DECLARE_METATYPE(borv::SignTransfer::Status)
 
 namespace {
 
@@ -314,6 +316,55 @@ private slots:
         QCOMPARE(countStartingWith(frames, "R"), 256);
         QCOMPARE(framesAfterLast(frames, 'R'), writeEnding(frames.last()));
         QCOMPARE(blocksDone.size(), 512);
+    }
+
+    // A reply's check number covers the request, not the data: a line that changes a digit now
+    // and then hands in a wrong block that passes. A checked read takes a block once two copies
+    // agree; copies that never agree fail the block within its tries.
+    void checkedReadTakesCopiesThatAgree_data() {
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<int>("flipEvery");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<int>("reads"); // R frames; -1: more than two a block
+        QTest::newRow("plain read, every 5th changed") << false << 5 << Status::Done << 256;
+        QTest::newRow("checked, clean line") << true << 0 << Status::Done << 512;
+        QTest::newRow("checked, every 5th changed") << true << 5 << Status::Done << -1;
+        QTest::newRow("checked, every 2nd changed") << true << 2 << Status::Done << -1;
+        QTest::newRow("checked, every one changed")
+            << true << 1 << Status::BlockFailed << borv::SignTransfer::kTries;
+    }
+    void checkedReadTakesCopiesThatAgree() {
+        QFETCH(bool, verify);
+        QFETCH(int, flipEvery);
+        QFETCH(Status, status);
+        QFETCH(int, reads);
+        const borv::EepromImage pattern = patternImage();
+        sign.setEeprom(0, bytesOf(pattern, signsim::SignEmulator::eepromSize));
+        sign.setReadFlips(flipEvery);
+        const auto clean = qScopeGuard([this] { sign.setReadFlips(0); });
+        borv::SignTransfer transfer = makeTransfer(0);
+        transfer.setVerify(verify);
+        borv::EepromImage image{};
+
+        const borv::SignTransfer::Result result = transfer.download(image, recordPhases());
+        QCOMPARE(result.status, status);
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        const QList<QByteArray> frames = sign.frames();
+        if (reads >= 0)
+            QCOMPARE(countStartingWith(frames, "R"), reads);
+        else
+            QVERIFY(countStartingWith(frames, "R") > 512);
+        if (status == Status::BlockFailed) {
+            QCOMPARE(result.address, 0u);
+            QCOMPARE(framesAfterLast(frames, 'R'), shownFrames("PC<= Err !!"));
+            return;
+        }
+        if (verify)
+            QCOMPARE(bytesOf(image, 8192), bytesOf(pattern, 8192));
+        else
+            QVERIFY(bytesOf(image, 8192) != bytesOf(pattern, 8192)); // the fault the check is for
+        QCOMPARE(blocksDone.size(), 256);
+        QCOMPARE(framesAfterLast(frames, 'R'), shownFrames("PC<= Termine") + QList<QByteArray>{"C00\n"});
     }
 
     // Every try of the block at `address` gets a reply whose check number is spoilt.

@@ -58,6 +58,8 @@ private slots:
     void moreRowsThanTheBufferHolds();
     void randomBytesNeverCrash();
     void fileSizes();
+    void countedRecordsChecked_data();
+    void countedRecordsChecked();
 };
 
 void TestEepromImage::build_data() {
@@ -362,6 +364,76 @@ void TestEepromImage::overfullList() {
     QFETCH(int, type);
     QFETCH(QString, text);
     QCOMPARE(borv::overfullListText(rows, type), text);
+}
+
+// The records a header counts are checked field by field and up to the end of their text field,
+// the first bad one named; what lies after the last counted record is not looked at.
+void TestEepromImage::countedRecordsChecked_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("problem"); // the start of the text; empty: accepted
+
+    const borv::MessageRows rows =
+        numbered({row("Café 5 €", "D", "3", "1", "15", "1"), row("abc", "p", "0", "255", "1", "0"),
+                  row("مرحبا", "W", "9", "2", "30", "2"), row("", "b", "255", "1", "255", "3")});
+    const QByteArray list = bytesOf(*built(rows));
+    const auto changed = [&](std::initializer_list<std::pair<int, char>> bytes) {
+        QByteArray b = list;
+        for (const auto& [offset, value] : bytes)
+            b[offset] = value;
+        return b;
+    };
+    const int record = borv::kEepromBlockSize; // record k starts at (k + 1) * record
+
+    QTest::newRow("the editor's list") << list << 0 << QString();
+    QTest::newRow("24C256, every record")
+        << bytesOf(*built(numbered(borv::MessageRows(254, row("x"))))) << 2 << QString();
+    QByteArray full = header(1);
+    putRecord(full, 0, QByteArray("\0\0D\3\1\17\1", 7), QByteArray(borv::kRecordTextField, 'A'));
+    QTest::newRow("a text filling its field") << full << 0 << QString();
+    QByteArray backup = list;
+    QRandomGenerator garbage(7);
+    for (int i = 5 * record; i < 8192; ++i)
+        backup[i] = char(garbage.bounded(256));
+    QTest::newRow("older records after the counted ones") << backup << 0 << QString();
+
+    QTest::newRow("unknown mode") << changed({{3 * record + 2, 'x'}}) << 0
+                                  << QString("message 2, champ \"mode\" : mode « x » inconnu");
+    QTest::newRow("no mode") << changed({{2 * record + 2, 0}}) << 0
+                             << QString("message 1, champ \"mode\" : mode absent");
+    QTest::newRow("font 4") << changed({{record + 6, 4}}) << 0 << QString("message 0, champ \"font\"");
+    QTest::newRow("no passes") << changed({{4 * record + 4, 0}}) << 0
+                               << QString("message 3, champ \"passes\"");
+    QTest::newRow("no duration") << changed({{record + 5, 0}}) << 0
+                                 << QString("message 0, champ \"duration\"");
+    QTest::newRow("a byte after the text")
+        << changed({{2 * record + 100, 'Z'}}) << 0
+        << QString("message 1 : l'octet 356 (0x5A) suit la fin du texte ; un message n'a là que des zéros");
+    QTest::newRow("the last byte of a record")
+        << changed({{5 * record - 1, 1}}) << 0 << QString("message 3 : l'octet 639 (0x01) suit");
+    QTest::newRow("a stray byte before a bad mode")
+        << changed({{2 * record + 120, 1}, {4 * record + 2, 'x'}}) << 0 << QString("message 1 : l'octet 376");
+    QTest::newRow("a bad mode before a stray byte")
+        << changed({{record + 2, 'x'}, {3 * record + 120, 1}}) << 0 << QString("message 0, champ \"mode\"");
+
+    QByteArray random(8192, '\0');
+    QRandomGenerator noise(32);
+    for (char& c : random)
+        c = char(noise.bounded(256));
+    random[borv::kHeaderCountOffset] = 40;
+    QTest::newRow("random bytes with a plausible count") << random << 0 << QString("message 0");
+}
+
+void TestEepromImage::countedRecordsChecked() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, type);
+    QFETCH(QString, problem);
+    const auto image = std::make_unique<borv::EepromImage>(borv::imageFromBytes(bytes));
+    const QString found = borv::countedRecordsProblem(*image, type);
+    if (problem.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.startsWith(problem), qPrintable(found));
 }
 
 QTEST_GUILESS_MAIN(TestEepromImage)

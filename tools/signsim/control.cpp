@@ -123,6 +123,8 @@ QByteArray Control::execute(const QByteArray& line) {
         sign.setGarbage(a != 0);
     } else if (command == "split" && two && a >= 0 && b >= 0) {
         sign.setSplit(a, b);
+    } else if (command == "flip-reads" && one && a >= 0) {
+        sign.setReadFlips(a);
     } else if (command == "drop" && one) {
         sign.dropReplyByte(sign.frameCount(), a);
     } else if (command == "hang-up-next" && words.size() == 1) {

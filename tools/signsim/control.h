@@ -8,6 +8,7 @@
 //   garbage 0|1      replies of the right length that carry no number
 //   split B MS       send replies in pieces of B bytes with MS gaps (0 0: in one piece)
 //   drop I           the next frame's reply loses its byte I
+//   flip-reads N     every Nth R reply carries a changed data digit under a good check (0: none)
 //   hang-up-next     the next frame gets no reply: the line goes down
 //   reopen           a new line (after a hang-up); answers its path (the stable link follows)
 //   line             the line's settings: rate, data bits, parity, stop bits, flow control, raw

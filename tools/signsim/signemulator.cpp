@@ -436,6 +436,11 @@ QByteArray SignEmulator::answer(const QByteArray& frame, unsigned s) {
             std::lock_guard lock(mutex);
             for (int i = 0; i < 32; ++i)
                 reply += hex2(static_cast<quint8>(memory.at((address + i) & (eepromSize - 1))));
+            // The check covers the request alone: a changed data digit still reads as a good reply.
+            if (flipEvery > 0 && ++readsSinceFlip % flipEvery == 0) {
+                const int at = 2 + (readsSinceFlip * 7) % 64;
+                reply[at] = "0123456789ABCDEF"[(hexDigit(reply.at(at)) + 1) & 15];
+            }
             if (lowerCaseData) reply = reply.left(2) + reply.mid(2).toLower();
         }
         return reply + checkField(full(5), 0x100, 5, s);
@@ -777,6 +782,12 @@ void SignEmulator::hangUpAtFrame(int frame) {
 void SignEmulator::setLowerCaseData(bool lower) {
     std::lock_guard lock(mutex);
     lowerCaseData = lower;
+}
+
+void SignEmulator::setReadFlips(int every) {
+    std::lock_guard lock(mutex);
+    flipEvery = every;
+    readsSinceFlip = 0;
 }
 
 void SignEmulator::setNextReply(const QByteArray& reply) {

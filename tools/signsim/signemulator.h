@@ -97,6 +97,9 @@ public:
     void hangUpAtFrame(int frame);              // that frame gets no reply: the line goes down
     void setNextReply(const QByteArray& reply); // the next answered frame gets exactly this
     void setLowerCaseData(bool lower);          // R data digits in lower case
+    // Every `every`th R reply from now on carries one data digit changed, at a place that moves
+    // from one to the next, under a good check number; 0: none.
+    void setReadFlips(int every);
 
 private:
     struct Fault {
@@ -163,6 +166,8 @@ private:
     QByteArray nextReply;
     bool haveNextReply = false;
     bool lowerCaseData = false;
+    int flipEvery = 0;
+    int readsSinceFlip = 0;
 };
 
 } // namespace signsim
