@@ -220,14 +220,17 @@ private slots:
     void cancelStopsBetweenBlocks_data() {
         QTest::addColumn<Pass>("pass");
         QTest::addColumn<int>("afterBlocks");
-        QTest::newRow("write, after 40 blocks") << Pass::Write << 40;
-        QTest::newRow("write, before the first") << Pass::Write << 0;
-        QTest::newRow("read, after 40 blocks") << Pass::Read << 40;
-        QTest::newRow("read-back, after 40 blocks") << Pass::Verify << 40;
+        QTest::addColumn<bool>("checked"); // verify on
+        QTest::newRow("write, after 40 blocks") << Pass::Write << 40 << false;
+        QTest::newRow("write, before the first") << Pass::Write << 0 << false;
+        QTest::newRow("read, after 40 blocks") << Pass::Read << 40 << false;
+        QTest::newRow("checked read, after 40 blocks") << Pass::Read << 40 << true;
+        QTest::newRow("read-back, after 40 blocks") << Pass::Verify << 40 << true;
     }
     void cancelStopsBetweenBlocks() {
         QFETCH(Pass, pass);
         QFETCH(int, afterBlocks);
+        QFETCH(bool, checked);
         // What borvctl does on Ctrl+C: a signal handler sets the flag.
         struct sigaction action {
         }, old{};
@@ -240,7 +243,7 @@ private slots:
         if (pass == Pass::Verify) sign.setEeprom(0, bytesOf(image, signsim::SignEmulator::eepromSize));
         borv::SignTransfer transfer = makeTransfer(0);
         transfer.setCancelFlag(&signalled);
-        transfer.setVerify(pass == Pass::Verify);
+        transfer.setVerify(checked);
         transfer.onBlock([&](Pass p, quint32 done, quint32) {
             if (p == pass && done == quint32(afterBlocks) * 32) std::raise(SIGUSR1);
         });
@@ -254,7 +257,9 @@ private slots:
         QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         const QList<QByteArray> frames = sign.frames();
         const char letter = pass == Pass::Write ? 'W' : 'R';
-        QCOMPARE(countStartingWith(frames, QByteArray(1, letter)), afterBlocks);
+        // A checked read takes two copies of each block over a clean line.
+        QCOMPARE(countStartingWith(frames, QByteArray(1, letter)),
+                 pass == Pass::Read && checked ? 2 * afterBlocks : afterBlocks);
         QVERIFY(!phases.contains(borv::SignTransfer::Phase::Finishing));
         if (pass == Pass::Read) {
             // At once: nothing more goes to the sign.
