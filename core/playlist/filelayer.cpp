@@ -18,9 +18,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/fsuid.h>
-#endif
 #else
 #include <QSaveFile>
 #endif
@@ -147,15 +144,6 @@ int openAtRetrying(int dir, const QByteArray& name, int flags, mode_t mode = 0) 
     return fd;
 }
 
-// Who files made now belong to: the effective user, or the file-system user a thread took.
-uid_t creatorId() {
-#ifdef __linux__
-    return uid_t(::setfsuid(uid_t(-1)));
-#else
-    return ::geteuid();
-#endif
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -272,6 +260,11 @@ int writeInPlace(const WriteTarget& t, QByteArrayView bytes, QString& error) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return errno;
     if (!S_ISREG(st.st_mode) || !sameFile(st, t.st)) return kChanged;
+    // Through a link, root writes only its own file; checked again on what was opened.
+    if (t.throughLink && st.st_uid != ::geteuid() && ::geteuid() == 0) {
+        error = linkOfOtherUser();
+        return 0;
+    }
     QByteArray old;
     if (!readAll(fd.get(), old, 64 << 20)) {
         error = readFailed(errno);
@@ -305,18 +298,26 @@ int writeTarget(const WriteTarget& t, QByteArrayView bytes, QString& error) {
     // Another user's file we may write keeps its owner: a replacement would be ours.
     if (t.exists && t.st.st_uid != ::geteuid()) return writeInPlace(t, bytes, error);
 
-    const QByteArray temporary = temporaryName(t.base);
     const int dir = t.folder.get();
-    Descriptor fd(openAtRetrying(dir, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 t.exists ? (t.st.st_mode & 07777) : 0666));
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const mode_t mode = t.exists ? (t.st.st_mode & 07777) : 0666;
+    // A name someone made ahead of us is passed over, never opened.
+    QByteArray temporary = temporaryName(t.base);
+    Descriptor fd(openAtRetrying(dir, temporary, flags, mode));
+    for (int tries = 1; !fd.valid() && errno == EEXIST && tries < 16; ++tries) {
+        temporary = temporaryName(t.base);
+        fd = Descriptor(openAtRetrying(dir, temporary, flags, mode));
+    }
     if (!fd.valid()) {
         const int failed = errno;
         if (t.exists && (failed == EACCES || failed == EPERM)) return writeInPlace(t, bytes, error);
         return failed;
     }
     const auto removeTemporary = [&] { ::unlinkat(dir, temporary.constData(), 0); };
+    // The file made is the one written and renamed: a regular file of one name. Its owner is what
+    // the file system gives (a FAT key's or a squashing server's user), not checked against ours.
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != creatorId() || st.st_nlink != 1) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         fd.close();
         removeTemporary();
         error = notRegular();
