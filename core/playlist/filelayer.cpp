@@ -186,7 +186,7 @@ bool openFolderOf(const QByteArray& path, WriteTarget& t, const QString& shownNa
 
 // Follows the links at the name one at a time, each read once from the folder it is in; a link
 // that someone else planted in a shared folder is not followed, whatever the system would do.
-WriteTarget resolveWriteTarget(const QString& fileName) {
+WriteTarget resolveWriteTarget(const QString& fileName, int again = 0) {
     WriteTarget t;
     QByteArray path = encoded(QFileInfo(fileName).absoluteFilePath());
     const uid_t me = ::geteuid();
@@ -226,6 +226,9 @@ WriteTarget resolveWriteTarget(const QString& fileName) {
         }
         char buffer[PATH_MAX];
         const ssize_t n = ::readlinkat(t.folder.get(), t.base.constData(), buffer, sizeof buffer);
+        // No longer a link since it was looked at: looked at again from the start.
+        if (n < 0 && (errno == EINVAL || errno == ENOENT) && again < 8)
+            return resolveWriteTarget(fileName, again + 1);
         if (n < 0 || size_t(n) >= sizeof buffer) {
             t.error = fileError(fileName, writeFailed(n < 0 ? errno : ENAMETOOLONG));
             return t;
