@@ -788,6 +788,14 @@ Load a .bin file before printing
         <source>personne ne lit ce tube</source>
         <translation>nobody reads this pipe</translation>
     </message>
+    <message>
+        <source>c&apos;est un lien posé par un autre utilisateur dans un dossier partagé</source>
+        <translation>it is a link placed by another user in a shared folder</translation>
+    </message>
+    <message>
+        <source>le fichier a changé pendant l&apos;écriture</source>
+        <translation>the file changed while it was written</translation>
+    </message>
 </context>
 <context>
     <name>HelpLCD</name>

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #ifndef _WIN32
 #include <csignal>
@@ -105,39 +107,239 @@ bool readAll(int fd, QByteArray& out, qint64 maxBytes) {
     }
 }
 
-// A file in a folder that takes no new file, or that belongs to another user who lets us write it:
-// rewritten in place, keeping its owner; on failure its old bytes go back.
-QString writeInPlace(const QString& shownName, const QByteArray& target, QByteArrayView bytes) {
-    const int fd = openRetrying(target, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fileError(shownName, writeFailed(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fileError(shownName, notRegular());
+// A descriptor closed with its owner; close() reports what closing said.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
     }
-    QByteArray old;
-    if (!readAll(fd, old, 64 << 20)) {
-        const int error = errno;
-        ::close(fd);
-        return fileError(shownName, readFailed(error));
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // 0 or errno. Linux releases the descriptor even when close fails; it is never closed twice.
+    int close() { return closeChecked(std::exchange(fd_, -1)); }
+
+private:
+    void reset() {
+        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     }
-    int error = writeAll(fd, bytes, 0);
-    if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (error) {
-        if (writeAll(fd, old, 0) == 0 && ::ftruncate(fd, off_t(old.size())) == 0) ::fsync(fd);
-        ::close(fd);
-        return fileError(shownName, writeFailed(error));
-    }
-    if (const int closed = closeChecked(fd)) return fileError(shownName, writeFailed(closed));
-    return {};
+    int fd_ = -1;
+};
+
+int openAtRetrying(int dir, const QByteArray& name, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::openat(dir, name.constData(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-QString temporaryName(const QString& target) {
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// What a write is to replace: the folder holding it, opened once, and the name there. Every later
+// step acts relative to that folder, and a name that changes kind after its check is written by
+// none of them.
+struct WriteTarget {
+    Descriptor folder;
+    QByteArray folderName; // where the folder was found, to resolve a relative link from
+    QByteArray base;
+    bool exists = false;
+    bool throughLink = false;
+    struct stat st {}; // of the file, when it exists
+    QString error;
+};
+
+QString linkOfOtherUser() {
+    return FileTexts::tr("c'est un lien vers un fichier d'un autre utilisateur");
+}
+
+// The folder of `path` (absolute) and the last name in it.
+bool openFolderOf(const QByteArray& path, WriteTarget& t, const QString& shownName, bool viaLink) {
+    const qsizetype slash = path.lastIndexOf('/');
+    t.folderName = slash <= 0 ? QByteArray("/") : path.left(slash);
+    t.base = path.mid(slash + 1);
+    t.folder = Descriptor(openRetrying(t.folderName, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (t.folder.valid()) return true;
+    const int error = errno;
+    if (viaLink && error == ENOENT)
+        t.error = fileError(shownName, FileTexts::tr("c'est un lien vers un fichier absent"));
+    else if (error == ENOENT)
+        t.error =
+            fileError(shownName, FileTexts::tr("le dossier %1 n'existe pas")
+                                     .arg(quoted(QDir::toNativeSeparators(QFile::decodeName(t.folderName)))));
+    else
+        t.error = fileError(shownName, writeFailed(error));
+    return false;
+}
+
+// Follows the links at the name one at a time, each read once from the folder it is in; a link
+// that someone else planted in a shared folder is not followed, whatever the system would do.
+WriteTarget resolveWriteTarget(const QString& fileName, int again = 0) {
+    WriteTarget t;
+    QByteArray path = encoded(QFileInfo(fileName).absoluteFilePath());
+    const uid_t me = ::geteuid();
+    for (int hops = 0;; ++hops) {
+        if (!openFolderOf(path, t, fileName, t.throughLink)) return t;
+        if (t.base.isEmpty()) {
+            t.error = fileError(fileName, notRegular());
+            return t;
+        }
+        if (::fstatat(t.folder.get(), t.base.constData(), &t.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error == ENOENT && t.throughLink)
+                t.error = fileError(fileName, FileTexts::tr("c'est un lien vers un fichier absent"));
+            else if (error != ENOENT)
+                t.error = fileError(fileName, writeFailed(error));
+            return t;
+        }
+        if (S_ISREG(t.st.st_mode)) break;
+        if (!S_ISLNK(t.st.st_mode)) {
+            t.error = fileError(fileName, notRegular());
+            return t;
+        }
+        struct stat folder {};
+        if (::fstat(t.folder.get(), &folder) != 0) {
+            t.error = fileError(fileName, writeFailed(errno));
+            return t;
+        }
+        const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0;
+        if (shared && t.st.st_uid != me && t.st.st_uid != folder.st_uid) {
+            t.error = fileError(fileName, FileTexts::tr("c'est un lien posé par un autre utilisateur "
+                                                        "dans un dossier partagé"));
+            return t;
+        }
+        if (hops >= 40) {
+            t.error = fileError(fileName, writeFailed(ELOOP));
+            return t;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlinkat(t.folder.get(), t.base.constData(), buffer, sizeof buffer);
+        // No longer a link since it was looked at: looked at again from the start.
+        if (n < 0 && (errno == EINVAL || errno == ENOENT) && again < 8)
+            return resolveWriteTarget(fileName, again + 1);
+        if (n < 0 || size_t(n) >= sizeof buffer) {
+            t.error = fileError(fileName, writeFailed(n < 0 ? errno : ENAMETOOLONG));
+            return t;
+        }
+        const QByteArray next(buffer, n);
+        path = next.startsWith('/') ? next : t.folderName + '/' + next;
+        t.throughLink = true;
+    }
+    t.exists = true;
+    // A link planted in a shared folder must not let us overwrite someone else's file.
+    if (t.throughLink && t.st.st_uid != me &&
+        (me == 0 || ::faccessat(t.folder.get(), t.base.constData(), W_OK, AT_EACCESS) != 0))
+        t.error = fileError(fileName, linkOfOtherUser());
+    return t;
+}
+
+// The old bytes of a file rewritten in place go back; best effort, the write already failed.
+void putBack(int fd, const QByteArray& old) {
+    if (writeAll(fd, old, 0) == 0 && ::ftruncate(fd, off_t(old.size())) == 0) ::fsync(fd);
+}
+
+// The name is no longer what was checked: nothing was written, the caller looks again.
+constexpr int kChanged = -1;
+
+// A file in a folder that takes no new file, or that belongs to another user who lets us write it:
+// rewritten in place, keeping its owner; on failure its old bytes go back. Only the object that
+// was checked is written: opened without following a link, and the same file as the check saw.
+int writeInPlace(const WriteTarget& t, QByteArrayView bytes, QString& error) {
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor fd(openAtRetrying(t.folder.get(), t.base, flags));
+    if (!fd.valid()) return errno == ELOOP || errno == ENOENT ? kChanged : errno;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode) || !sameFile(st, t.st)) return kChanged;
+    // Through a link, root writes only its own file; checked again on what was opened.
+    if (t.throughLink && st.st_uid != ::geteuid() && ::geteuid() == 0) {
+        error = linkOfOtherUser();
+        return 0;
+    }
+    QByteArray old;
+    if (!readAll(fd.get(), old, 64 << 20)) {
+        error = readFailed(errno);
+        return 0;
+    }
+    int failed = writeAll(fd.get(), bytes, 0);
+    if (!failed && ::ftruncate(fd.get(), off_t(bytes.size())) != 0) failed = errno;
+    if (!failed && ::fsync(fd.get()) != 0) failed = errno;
+    if (failed) {
+        putBack(fd.get(), old);
+        return failed;
+    }
+    if (const int closed = fd.close()) {
+        // The descriptor is gone with its error: the same file, opened again, gets its bytes back.
+        Descriptor again(openAtRetrying(t.folder.get(), t.base, flags));
+        struct stat now {};
+        if (again.valid() && ::fstat(again.get(), &now) == 0 && sameFile(now, st)) putBack(again.get(), old);
+        return closed;
+    }
+    return 0;
+}
+
+QByteArray temporaryName(const QByteArray& base) {
     static std::atomic<unsigned> counter{0};
-    const QFileInfo info(target);
-    return info.dir().filePath(
-        QStringLiteral(".%1.%2-%3.tmp").arg(info.fileName()).arg(::getpid()).arg(counter.fetch_add(1) + 1));
+    return '.' + base + '.' + QByteArray::number(::getpid()) + '-' +
+           QByteArray::number(counter.fetch_add(1) + 1) + ".tmp";
+}
+
+// 0, kChanged, or errno; `error` set instead for a reason that is no errno.
+int writeTarget(const WriteTarget& t, QByteArrayView bytes, QString& error) {
+    // Another user's file we may write keeps its owner: a replacement would be ours.
+    if (t.exists && t.st.st_uid != ::geteuid()) return writeInPlace(t, bytes, error);
+
+    const int dir = t.folder.get();
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const mode_t mode = t.exists ? (t.st.st_mode & 07777) : 0666;
+    // A name someone made ahead of us is passed over, never opened.
+    QByteArray temporary = temporaryName(t.base);
+    Descriptor fd(openAtRetrying(dir, temporary, flags, mode));
+    for (int tries = 1; !fd.valid() && errno == EEXIST && tries < 16; ++tries) {
+        temporary = temporaryName(t.base);
+        fd = Descriptor(openAtRetrying(dir, temporary, flags, mode));
+    }
+    if (!fd.valid()) {
+        const int failed = errno;
+        if (t.exists && (failed == EACCES || failed == EPERM)) return writeInPlace(t, bytes, error);
+        return failed;
+    }
+    const auto removeTemporary = [&] { ::unlinkat(dir, temporary.constData(), 0); };
+    // The file made is the one written and renamed: a regular file of one name. Its owner is what
+    // the file system gives (a FAT key's or a squashing server's user), not checked against ours.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        fd.close();
+        removeTemporary();
+        error = notRegular();
+        return 0;
+    }
+    int failed = writeAll(fd.get(), bytes);
+    if (!failed && t.exists && ::fchmod(fd.get(), t.st.st_mode & 07777) != 0) failed = errno;
+    if (!failed && ::fsync(fd.get()) != 0) failed = errno;
+    if (const int closed = fd.close(); !failed) failed = closed;
+    // Renamed within the folder checked: whatever the name has become meanwhile (a link
+    // included) is replaced, never written through.
+    if (!failed && ::renameat(dir, temporary.constData(), dir, t.base.constData()) != 0) failed = errno;
+    if (failed) {
+        removeTemporary();
+        return failed;
+    }
+    // The new name itself reaches the disk with the folder.
+    ::fsync(dir);
+    return 0;
 }
 #endif
 
@@ -246,79 +448,24 @@ BytesResult readFileHead(const QString& fileName, qint64 maxBytes) {
 }
 
 QString writeRefusal(const QString& fileName) {
-    const QByteArray name = encoded(fileName);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) {
-        if (errno != ENOENT) return fileError(fileName, writeFailed(errno));
-        const QString folder = QFileInfo(fileName).absolutePath();
-        struct stat dir {};
-        if (::stat(encoded(folder).constData(), &dir) != 0 || !S_ISDIR(dir.st_mode))
-            return fileError(
-                fileName,
-                FileTexts::tr("le dossier %1 n'existe pas").arg(quoted(QDir::toNativeSeparators(folder))));
-        return {};
-    }
-    if (S_ISREG(st.st_mode)) return {};
-    if (!S_ISLNK(st.st_mode)) return fileError(fileName, notRegular());
-    struct stat target {};
-    if (::stat(name.constData(), &target) != 0) {
-        if (errno == ENOENT)
-            return fileError(fileName, FileTexts::tr("c'est un lien vers un fichier absent"));
-        return fileError(fileName, writeFailed(errno));
-    }
-    if (!S_ISREG(target.st_mode)) return fileError(fileName, notRegular());
-    // A link planted in a shared folder must not let us overwrite someone else's file.
-    const uid_t me = ::geteuid();
-    if (target.st_uid != me && (me == 0 || ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0))
-        return fileError(fileName, FileTexts::tr("c'est un lien vers un fichier d'un autre utilisateur"));
-    return {};
+    return resolveWriteTarget(fileName).error;
 }
 
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes) {
-    if (const QString refused = writeRefusal(fileName); !refused.isEmpty()) return refused;
     ignoreFileSizeSignal();
-    const QFileInfo info(fileName);
-    // Through a link, its target is replaced and the link stays.
-    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QByteArray targetName = encoded(target);
-    struct stat old {};
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
-    // Another user's file we may write keeps its owner: a replacement would be ours.
-    if (exists && old.st_uid != ::geteuid()) return writeInPlace(fileName, targetName, bytes);
-
-    const QByteArray temporary = encoded(temporaryName(target));
-    const int fd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                exists ? (old.st_mode & 07777) : 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) return writeInPlace(fileName, targetName, bytes);
-        return fileError(fileName, writeFailed(error));
+    // A name that changes under the write is looked at again, a few times, never written blind.
+    for (int attempt = 0;; ++attempt) {
+        const WriteTarget target = resolveWriteTarget(fileName);
+        if (!target.error.isEmpty()) return target.error;
+        QString reason;
+        const int failed = writeTarget(target, bytes, reason);
+        if (failed == kChanged && attempt < 8) continue;
+        if (failed == kChanged)
+            return fileError(fileName, FileTexts::tr("le fichier a changé pendant l'écriture"));
+        if (!reason.isEmpty()) return fileError(fileName, reason);
+        if (failed) return fileError(fileName, writeFailed(failed));
+        return {};
     }
-    int error = writeAll(fd, bytes);
-    if (!error && exists && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return fileError(fileName, writeFailed(error));
-    }
-    if (const int closed = closeChecked(fd)) {
-        ::unlink(temporary.constData());
-        return fileError(fileName, writeFailed(closed));
-    }
-    if (::rename(temporary.constData(), targetName.constData()) != 0) {
-        const int renamed = errno;
-        ::unlink(temporary.constData());
-        return fileError(fileName, writeFailed(renamed));
-    }
-    // The new name itself reaches the disk with the folder.
-    const int dir =
-        openRetrying(encoded(QFileInfo(target).absolutePath()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return {};
 }
 
 QString writeStream(int fd, QByteArrayView bytes, const QString& name) {

@@ -30,7 +30,8 @@ BytesResult readFileHead(const QString& fileName, qint64 maxBytes);
 
 // Why the name may not be written, empty when it may: it must be a regular file, a missing name in
 // an existing folder, or a link to a regular file that belongs to the user (or, for a user other
-// than root, that the user may write anyway).
+// than root, that the user may write anyway). A link in a sticky or world-writable folder is
+// followed only when it is the user's or the folder owner's, whatever the system allows.
 QString writeRefusal(const QString& fileName);
 
 // A test's hook, called with the name of a file readFileBytes or readFileHead has opened and
@@ -39,8 +40,10 @@ QString writeRefusal(const QString& fileName);
 void setFileReadHook(std::function<void(const QString& fileName)> hook);
 
 // Through a temporary file in the same folder that replaces the old one only once every byte is
-// written and synced; on any failure the old file is untouched and no temporary is left. Through a
-// link, the link's target is written. Empty on success.
+// written and synced; on any failure (the sync and the close included) the old file is untouched
+// and no temporary is left. Through a link, the link's target is written. What is checked is what
+// is written: the folder is opened once and every step acts on it or on the opened descriptor, so
+// that a name swapped for a link meanwhile is replaced, never written through. Empty on success.
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes);
 
 // Standard input (fileName empty) or a named pipe, read to its end or to maxBytes. A named pipe is

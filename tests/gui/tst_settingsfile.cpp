@@ -3,6 +3,7 @@
 // emulated sign on COM1 wherever the file names it.
 #include "core/sign/settingsfile.h"
 #include "editortest.h"
+#include "otheruser.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 #include "testsign.h"
@@ -359,6 +360,38 @@ private slots:
         QFile::remove(theirs);
         QVERIFY(QDir().mkpath(root.filePath("config/borvqt")));
         writeFile(configIni(), kDefaults);
+    }
+
+    // The working folder shared as /tmp is (sticky, open to all): a settings link another user
+    // planted there, aiming at root's private file, is not followed at a change nor at quit.
+    void plantedLinkInASharedFolder() {
+        if (::geteuid() != 0) QSKIP("a link of another user needs root to make");
+        const QString mine = root.filePath("private.ini");
+        const QByteArray old = "COMPort=1\nBaudRate=4\nEEprom=0\n";
+        writeFile(mine, old);
+        QCOMPARE(::chmod(QFile::encodeName(mine).constData(), 0600), 0);
+        const QByteArray folder = QFile::encodeName(work());
+        QCOMPARE(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(folder.constData(), 01777), 0);
+        auto restore = qScopeGuard([&] {
+            ::chmod(folder.constData(), 0755);
+            QFile::remove(ini());
+            QFile::remove(mine);
+        });
+        {
+            AsOtherUser other;
+            QCOMPARE(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(ini()).constData()), 0);
+        }
+        start();
+        choose(editor->cmbEEprom, 2);
+        const QString reason = QString("Réglages non enregistrés : « %1 » : c'est un lien posé par un autre "
+                                       "utilisateur dans un dossier partagé")
+                                   .arg(ini());
+        QCOMPARE(statusBar.currentMessage(), reason);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(reason));
+        quit();
+        QCOMPARE(readAll(mine), old);
+        QVERIFY(QFileInfo(ini()).isSymLink());
     }
 
     // Straight through the core, as the command-line tool reads it.

@@ -3,11 +3,13 @@
 // file and the reason, and leaves what was at the name as it was, with no temporary behind.
 #include "borvctlfixture.h"
 #include "core/playlist/eepromimage.h"
+#include "otheruser.h"
 #include "testrows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTest>
 #include <sys/mount.h>
@@ -231,6 +233,114 @@ private slots:
                  QString("borvctl : « %1 » : écriture impossible (plus de place sur le disque)\n").arg(out));
         QCOMPARE(kept, old);
         QCOMPARE(after, before);
+    }
+
+    // A link someone else planted in a shared folder is not followed, even to the user's own file,
+    // whatever the system's protected_symlinks says; the user's own link there, or one of the
+    // folder's owner, is.
+    void plantedLinks_data() {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("folderOfOther");
+        QTest::addColumn<bool>("linkOfOther");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("other's link, sticky world-writable") << 01777 << false << true << true;
+        QTest::newRow("other's link, world-writable") << 0777 << false << true << true;
+        QTest::newRow("other's link, sticky") << 01755 << false << true << true;
+        QTest::newRow("own link, sticky world-writable") << 01777 << false << false << false;
+        QTest::newRow("folder owner's link, world-writable") << 0777 << true << true << false;
+        QTest::newRow("other's link, private folder") << 0755 << false << true << false;
+    }
+    void plantedLinks() {
+        if (::geteuid() != 0) QSKIP("a link of another user needs root to make");
+        QFETCH(int, folderMode);
+        QFETCH(bool, folderOfOther);
+        QFETCH(bool, linkOfOther);
+        QFETCH(bool, refused);
+        QTemporaryDir own(workDir.filePath("case-XXXXXX"));
+        // The user's private file, out of the shared folder.
+        const QString secret = own.filePath("secret.bin");
+        ::writeFile(secret, "private\n");
+        QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        const QString shared = own.filePath("shared");
+        QVERIFY(QDir().mkdir(shared));
+        const QByteArray sharedName = QFile::encodeName(shared);
+        // The other user reaches the shared folder, as every user reaches /tmp.
+        for (const QString& open : {workDir.path(), own.path()})
+            QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+        QCOMPARE(::chmod(sharedName.constData(), 0777), 0);
+        const QString out = shared + "/out.bin";
+        if (linkOfOther) {
+            AsOtherUser other;
+            QCOMPARE(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(out).constData()), 0);
+        } else {
+            QVERIFY(QFile::link(secret, out));
+        }
+        struct stat link {};
+        QCOMPARE(::lstat(QFile::encodeName(out).constData(), &link), 0);
+        QCOMPARE(link.st_uid, linkOfOther ? kOtherUser : 0u);
+        if (folderOfOther) QCOMPARE(::chown(sharedName.constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(::chmod(sharedName.constData(), mode_t(folderMode)), 0);
+
+        const Run r = run({"convert", "in.bin", out});
+        if (refused) {
+            QCOMPARE(r.code, 6);
+            QCOMPARE(r.err, QString("borvctl : « %1 » : c'est un lien posé par un autre utilisateur dans "
+                                    "un dossier partagé\n")
+                                .arg(out));
+            QCOMPARE(readAll(secret), QByteArray("private\n"));
+        } else {
+            QCOMPARE(r.err, QString());
+            QCOMPARE(r.code, 0);
+            QCOMPARE(readAll(secret), readFile("in.bin"));
+        }
+        QCOMPARE(QFileInfo(out).symLinkTarget(), secret);
+        QCOMPARE(
+            QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({"out.bin"}));
+    }
+
+    // fsync or close failing (a disk or a network file system losing the data): the old file stays
+    // as it was, no temporary is left, and the error names the file. Both ways of writing: a new file
+    // renamed over the old one, and another user's file rewritten in place.
+    void failingSyncOrClose_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("old");
+        for (const char* call : {"fsync", "close"})
+            for (const char* old : {"none", "own", "other's"})
+                QTest::addRow("%s, %s file", call, old) << QString(call) << QString(old);
+    }
+    void failingSyncOrClose() {
+        QFETCH(QString, failing);
+        QFETCH(QString, old);
+        if (old == "other's" && ::geteuid() != 0) QSKIP("a file of another user needs root to make");
+        QTemporaryDir own(workDir.filePath("case-XXXXXX"));
+        const QString out = own.filePath("out.bin");
+        const QByteArray outName = QFile::encodeName(out);
+        if (old != "none") {
+            ::writeFile(out, "old playlist\n");
+            QCOMPARE(::chmod(outName.constData(), 0666), 0);
+        }
+        if (old == "other's") QCOMPARE(::chown(outName.constData(), kOtherUser, kOtherUser), 0);
+        const QString before = describe(out);
+        const QStringList folder = QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", BORV_FAIL_SYNC);
+        // A sanitized borvctl wants its runtime first; the shim is not sanitized and intercepts only.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        env.insert(failing == "fsync" ? "BORV_FAIL_FSYNC" : "BORV_FAIL_CLOSE", "out.bin");
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(BORVCTL_PROGRAM), {"convert", "in.bin", out});
+        const Run r = finish(p);
+
+        QCOMPARE(r.err,
+                 QString("borvctl : « %1 » : écriture impossible (erreur d'entrée-sortie)\n").arg(out));
+        QCOMPARE(r.code, 6);
+        QCOMPARE(describe(out), before);
+        if (old != "none") QCOMPARE(readAll(out), QByteArray("old playlist\n"));
+        QCOMPARE(QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), folder);
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace borv;
 
@@ -457,6 +458,29 @@ private slots:
         QVERIFY(readFileBytes(fifo, 100).error.endsWith("ce n'est pas un fichier ordinaire"));
         QVERIFY(writeFileAtomically(fifo, "x").endsWith("ce n'est pas un fichier ordinaire"));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    }
+
+    // Temporary names made ahead by someone who guessed them, each a link to a file of theirs: the
+    // writes pass them over, open none, and the planted links and their target stay as they were.
+    void guessedTemporaryNames() {
+        QTemporaryDir folder;
+        const QString victim = folder.filePath("theirs.bin");
+        writeFile(victim, "theirs");
+        const QString pid = QString::number(::getpid());
+        for (int n = 1; n <= 400; ++n)
+            if (n % 10 != 0)
+                QVERIFY(QFile::link(victim, folder.filePath(QString(".out.bin.%1-%2.tmp").arg(pid).arg(n))));
+        const QStringList planted =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QString out = folder.filePath("out.bin");
+        for (const QByteArray bytes : {"one", "two", "three", "four", "five"}) {
+            QCOMPARE(writeFileAtomically(out, bytes), QString());
+            QCOMPARE(readAll(out), bytes);
+        }
+        QCOMPARE(readAll(victim), QByteArray("theirs"));
+        QStringList after = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        QCOMPARE(after.removeAll("out.bin"), 1);
+        QCOMPARE(after, planted);
     }
 };
 
