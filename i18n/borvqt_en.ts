@@ -1278,6 +1278,22 @@ the 8x8 font.&lt;/i&gt;&lt;/p&gt;
         <source>dossier %1 impossible à créer</source>
         <translation>folder %1 cannot be created</translation>
     </message>
+    <message>
+        <source>octet nul dans le nom du périphérique</source>
+        <translation>a zero byte in the device name</translation>
+    </message>
+    <message>
+        <source>nom de périphérique trop long</source>
+        <translation>device name too long</translation>
+    </message>
+    <message>
+        <source>%1 dépasse %2 octets : lu en partie seulement, il n&apos;est pas réécrit</source>
+        <translation>%1 is over %2 bytes: read in part only, it is not rewritten</translation>
+    </message>
+    <message>
+        <source>%1, ligne %2 refusée : %3</source>
+        <translation>%1, line %2 refused: %3</translation>
+    </message>
 </context>
 <context>
     <name>ListEditor</name>
@@ -1995,6 +2011,10 @@ The list has not been changed.</translation>
 Veuillez changer d&apos;EEPROM !</source>
         <translation>Maximum number of messages reached.
 Please change the EEPROM!</translation>
+    </message>
+    <message>
+        <source>Réglages : %1</source>
+        <translation>Settings: %1</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -42,7 +43,13 @@ public:
         const int fd =
             ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return nullptr;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A holder that was ending may have removed the name between the open and the lock: the
+        // lock then taken is on a file nobody else sees, and someone else may hold the name's.
+        struct stat opened {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 ||
+            ::lstat(QFile::encodeName(name).constData(), &named) != 0 || opened.st_dev != named.st_dev ||
+            opened.st_ino != named.st_ino) {
             ::close(fd);
             return nullptr;
         }
@@ -130,7 +137,10 @@ QString RecoveryCopy::write(const MessageRows& rows, int eepromType) {
         if (!QDir().mkpath(folder))
             return RecoveryCopyTexts::tr("le dossier %1 ne peut pas être créé")
                 .arg(QDir::toNativeSeparators(folder));
-        lock = CopyLock::take(lockNameOf(fileName()));
+        // A second time when a start elsewhere, removing the locks left by programs that are gone,
+        // took this new one for such a lock in the instant before it was held.
+        for (int attempt = 0; attempt < 2 && !lock; ++attempt)
+            lock = CopyLock::take(lockNameOf(fileName()));
         if (!lock)
             return RecoveryCopyTexts::tr("le verrou %1 ne peut pas être pris")
                 .arg(QDir::toNativeSeparators(lockNameOf(fileName())));
@@ -147,7 +157,29 @@ LeftCopy::LeftCopy(QString file, std::unique_ptr<CopyLock> lock)
 
 LeftCopy::~LeftCopy() = default;
 
+namespace {
+
+// The lock of a program that ended without removing it, and without a copy beside it (the list was
+// saved before the end): nothing claims it, so it is removed here once nobody holds it. One with a
+// copy beside it goes when the copy is claimed.
+void removeLeftLocks(const QString& folder) {
+    static const QRegularExpression pattern(QStringLiteral("^playlist-\\d+(-[0-9a-f]+)?\\.lock$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("playlist-*.lock")}, QDir::Files)) {
+        if (!pattern.match(name).hasMatch()) continue;
+        const QString lockPath = dir.filePath(name);
+        const QString copy =
+            lockPath.left(lockPath.size() - qsizetype(std::strlen(".lock"))) + QStringLiteral(".recovery");
+        if (QFileInfo::exists(copy)) continue;
+        // Taken only when its holder is gone; let go at once, which removes it.
+        CopyLock::take(lockPath);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<LeftCopy> LeftCopy::claim(const QString& folder) {
+    removeLeftLocks(folder);
     // playlist-<pid>.recovery as earlier versions named them, playlist-<pid>-<token>.recovery now.
     // The process id says nothing of the owner (the same id may come back); only the lock does.
     static const QRegularExpression pattern(QStringLiteral("^playlist-\\d+(-[0-9a-f]+)?\\.recovery$"));

@@ -2,7 +2,8 @@
 // The link settings file "borvQt.ini": three lines (port number, bit-rate index, EEPROM type), then
 // optional lines that readers of the three lines ignore: Verify=0|1 (check the EEPROM after
 // writing it), Port=<device> (a port chosen as a device path), COM1=<device> .. COM4=<device> (the
-// device each port opens). The editor and the command-line tool read and write it through here.
+// device each port opens). Any other line is the user's and stays where it is when the file is
+// rewritten. The editor and the command-line tool read and write it through here.
 
 #include <array>
 #include <optional>
@@ -40,8 +41,10 @@ struct LinkSettings {
 // blank lines included, wherever the format has one; %i also 0x.. and 0..), but in any order, a
 // line it does not know skipped, and the other lines wherever they stand.
 LinkSettings parseSettings(const QByteArray& content);
-// The three lines (a missing value as its default), then the optional lines that are set.
-QByteArray formatSettings(const LinkSettings& settings);
+// The three lines (a missing value as its default), then the lines of `previous` in their order:
+// each line holding a setting gives way to that setting's line when it is set, every other line
+// but blank ones stays as it is; the optional lines set that had no place come last.
+QByteArray formatSettings(const LinkSettings& settings, const QByteArray& previous = {});
 // The settings with the default in each of the three values that is missing, as written.
 LinkSettings settingsWithDefaults(LinkSettings settings);
 
@@ -51,10 +54,12 @@ QString settingsFilePath();
 
 // The settings of the file at path. Empty when there is no such file (problem left empty), or when
 // the name is not a regular file or a link to one, or the file cannot be read: problem then says
-// why, naming the file. Never waits for a writer.
+// why, naming the file. When the settings are there, problem says which lines were refused and
+// whether the file was longer than the limit (and so read in part only). Never waits for a writer.
 std::optional<LinkSettings> readSettingsFile(const QString& path, QString* problem = nullptr);
 // Writes the settings to the file at path, through a link to a regular file, making the folder
-// when it is missing. Anything else at that name is left as it is and false returned, with the
+// when it is missing, and keeping the lines of the file it does not understand. Anything else at
+// that name, or a file that cannot be read whole, is left as it is and false returned, with the
 // reason in problem; so is a failed write, which leaves the old file whole.
 bool writeSettingsFile(const QString& path, const LinkSettings& settings, QString* problem = nullptr);
 

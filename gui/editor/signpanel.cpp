@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLCDNumber>
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 using Pass = borv::SignTransfer::Pass;
 using Status = borv::SignTransfer::Status;
@@ -168,6 +170,12 @@ void SignPanel::loadSettings() {
             editor->cmbEEprom->setCurrentIndex(*settings->eepromType);
             editor->cmbEEPROM(*settings->eepromType);
         }
+        // Lines refused, or a file too long to be read whole: said now on the standard error, and
+        // in the status bar beside what the search finds, which comes after.
+        if (!problem.isEmpty()) {
+            settingsNote = tr("Réglages : %1").arg(problem);
+            qWarning().noquote() << settingsNote;
+        }
     } else if (!problem.isEmpty()) {
         settingsUnreadable = problem;
         Dialogs::fileError(editor, tr("Réglages non lus : %1").arg(problem));
@@ -262,13 +270,17 @@ void SignPanel::detectSign() {
 }
 
 void SignPanel::showSearch(const borv::SignSession::Search& found) {
+    QString text;
     if (found.found) {
         showInfo(found.info, false);
         showClock(clockText(), found.clockSet);
-        showStatus(tr("Borvane Détecté sur %1").arg(portLabel()), 0);
+        text = tr("Borvane Détecté sur %1").arg(portLabel());
     } else {
-        showStatus(tr("%1 Borvane non détecté : vérifiez la connexion").arg(portLabel()), 0);
+        text = tr("%1 Borvane non détecté : vérifiez la connexion").arg(portLabel());
     }
+    // Once, after the first search, which would hide it otherwise.
+    if (!settingsNote.isEmpty()) text = tr("%1 — %2").arg(text, std::exchange(settingsNote, {}));
+    showStatus(text, 0);
 }
 
 QByteArray SignPanel::currentPortName() const {

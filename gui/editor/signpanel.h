@@ -105,6 +105,7 @@ private:
     QByteArray portPath;             // a port chosen as a device or network name; empty: COM<comPortNumber>
     borv::LinkSettings linkSettings; // as read; written back with the current choices
     QString settingsUnreadable;      // why the settings file could not be read; it is then left alone
+    QString settingsNote;            // what was refused in the settings file, until the status shows it
     bool transferShown = false;
     bool lineLost = false;        // the port hung up and has not been reopened since
     bool openingChosen = false;   // the opening under way is the user's choice, not the start-up's

@@ -34,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const borv::LinkSettings again = borv::parseSettings(written);
     if (again != settingsWithDefaults(first)) std::abort();
     if (formatSettings(again) != written) std::abort();
+
+    // Rewritten over the input: the user's lines stay, the settings read back, and a second
+    // rewrite changes nothing.
+    const QByteArray kept = formatSettings(first, content);
+    const qsizetype three = written.indexOf('\n', written.indexOf("EEprom=")) + 1;
+    if (kept.left(three) != written.left(three)) std::abort();
+    if (borv::parseSettings(kept) != settingsWithDefaults(first)) std::abort();
+    if (formatSettings(first, kept) != kept) std::abort();
     return 0;
 }

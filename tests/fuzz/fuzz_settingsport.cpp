@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString problem;
     const std::optional<borv::LinkSettings> read = borv::readSettingsFile(readPath(), &problem);
-    if (!read || !problem.isEmpty()) std::abort(); // a regular file always reads
+    if (!read) std::abort(); // a regular file always reads, at worst with lines refused
     if (content.size() <= borv::kMaxSettingsFileSize && *read != borv::parseSettings(content)) std::abort();
 
     applyPortDevices(*read);

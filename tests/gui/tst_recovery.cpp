@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +81,9 @@ class RecoveryTest : public SignFolderTest<> {
     QString folder() const { return workDir.filePath("state/borvqt"); }
     QStringList copies() const {
         return QDir(folder()).entryList({"playlist-*.recovery"}, QDir::Files, QDir::Name);
+    }
+    QStringList locks() const {
+        return QDir(folder()).entryList({"playlist-*.lock"}, QDir::Files, QDir::Name);
     }
     // The copy of the program with this process id ("" when there is none).
     QString copyOf(qint64 pid) const {
@@ -204,6 +208,51 @@ private slots:
         editor.reset();
         QCOMPARE(copies(), QStringList());
         QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    // A program that ended uncleanly after its list was saved leaves a lock and no copy: the next
+    // start removes it, and leaves alone the lock of a program still running.
+    void lockOfAProgramGoneIsRemoved() {
+        borv::MessageRow row;
+        row.item = "0";
+        row.text = "vendu";
+        row.mode = "D";
+        row.speed = "3";
+        row.passes = "1";
+        row.duration = "15";
+        row.font = "0";
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Copy written, then removed as a save removes it; gone without letting go of its lock.
+            borv::RecoveryCopy gone(folder());
+            const bool written = gone.write({row}, 0).isEmpty();
+            gone.remove();
+            ::_exit(written ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const QStringList left = locks();
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.first().startsWith(QString("playlist-%1-").arg(child)));
+        QCOMPARE(copies(), QStringList());
+
+        // A copy of this process's own, saved too: its lock is held.
+        borv::RecoveryCopy running(folder());
+        QCOMPARE(running.write({row}, 0), QString());
+        running.remove();
+        QStringList held = locks();
+        held.removeAll(left.first());
+        QCOMPARE(held.size(), 1);
+
+        {
+            auto editor = std::make_unique<BorvQtDialog>();
+            editor->offerRecoveryCopy();
+            QCOMPARE(questions(), QStringList());
+        }
+        QCOMPARE(locks(), held);
+        QCOMPARE(copies(), QStringList());
     }
 
     // A program started again under the id of the one that was killed (a container, a PID

@@ -117,9 +117,6 @@ private slots:
             << QByteArray("COMPort=1\nBaudRate=4\nEEprom=3\n@") << "24C64" << kDefaults + '@';
         QTest::newRow("bit rate out of range")
             << QByteArray("COMPort=1\nBaudRate=99\nEEprom=2\n@") << "24C256" << type2;
-        QTest::newRow("device line longer than a path")
-            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\n@COM3=/dev/" + QByteArray(5000, 'x') + "\n")
-            << "24C256" << type2;
         // The Port= line is the port opened: here COM1 by its name.
         QTest::newRow("verify and port lines kept")
             << QByteArray("COMPort=1\nBaudRate=4\nEEprom=2\nVerify=1\nPort=COM1\n@") << "24C256"
@@ -138,6 +135,101 @@ private slots:
         QVERIFY(dialogs->boxes.isEmpty());
         quit();
         QCOMPARE(readAll(ini()), written.replace('@', com1()));
+    }
+
+    // Lines the program does not understand are the user's: a quit keeps them in their order,
+    // after the three settings that older programs read first; a line holding a setting gives
+    // way to it. Started again, the window reads the same and writes the same.
+    void userLinesKeptAtQuit_data() {
+        QTest::addColumn<QByteArray>("content"); // "@" stands for COM1's line
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray three = "COMPort=1\nBaudRate=4\nEEprom=2\n";
+        QTest::newRow("comment first, a key of its own last")
+            << QByteArray("; vitrine rue Haute\nCOMPort=1\nBaudRate=4\nEEprom=0\n@Custom=keepme\n")
+            << three + "; vitrine rue Haute\n@Custom=keepme\n";
+        QTest::newRow("among the device lines")
+            << kDefaults + "; vitrine rue Haute\n@Custom=keepme\nCOM2=/nonexistent/ttyY\n"
+            << three + "; vitrine rue Haute\n@Custom=keepme\nCOM2=/nonexistent/ttyY\n";
+        QTest::newRow("settings among the comments")
+            << QByteArray("# a\nEEprom=0\n# b\nCOMPort=1\n\n# c\nBaudRate=4\n@")
+            << three + "# a\n# b\n# c\n@";
+        QTest::newRow("number on the lines after its key")
+            << QByteArray("COMPort=1\nBaudRate=\n\n4\nCustom=keepme\nEEprom=0\n@")
+            << three + "Custom=keepme\n@";
+        QTest::newRow("refused value gives way")
+            << QByteArray("COMPort=1\nBaudRate=4\nEEprom=9\n; vitrine\n@") << three + "; vitrine\n@";
+        QTest::newRow("unknown ports, CRLF, no last end of line")
+            << kDefaults + "@COM5=/dev/ttyUSB5\r\nTheme=CDE" << three + "@COM5=/dev/ttyUSB5\r\nTheme=CDE\n";
+    }
+    void userLinesKeptAtQuit() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, written);
+        written.replace('@', com1());
+        writeFile(ini(), content.replace('@', com1()));
+        start();
+        QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
+        choose(editor->cmbEEprom, 2);
+        quit();
+        QCOMPARE(readAll(ini()), written);
+
+        start();
+        QCOMPARE(editor->cmbEEprom->currentText(), QString("24C256"));
+        QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
+        quit();
+        QCOMPARE(readAll(ini()), written);
+    }
+
+    // A file longer than the reading limit is read in part, said at start on the standard error
+    // and in the status bar, and never rewritten: not at a choice, not at quit.
+    void fileReadInPartIsNotRewritten() {
+        const QByteArray content = kDefaults + com1() + "; " +
+                                   QByteArray(int(borv::kMaxSettingsFileSize), '-') + "\nCustom=keepme\n";
+        writeFile(ini(), content);
+        const QString why = QString("%1 dépasse %2 octets : lu en partie seulement, il n'est pas réécrit")
+                                .arg(ini())
+                                .arg(borv::kMaxSettingsFileSize);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Réglages : " + why));
+        start();
+        // The part read is used: the sign is found on its COM1 line.
+        QCOMPARE(statusBar.currentMessage(), "Borvane Détecté sur COM1 — Réglages : " + why);
+        QVERIFY(dialogs->boxes.isEmpty());
+        choose(editor->cmbEEprom, 2);
+        QCOMPARE(statusBar.currentMessage(), "Réglages non enregistrés : " + why);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Réglages non enregistrés : " + why));
+        quit();
+        QCOMPARE(readAll(ini()), content);
+    }
+
+    // A device line that cannot name a device is refused by its line number, at start on the
+    // standard error and in the status bar, and by the command-line tool's reading as well; the
+    // port then opens its default device.
+    void refusedDeviceLineIsTold_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("zero byte") << QByteArray("COM2=/dev/tty\0USB0\n", 19)
+                                   << "octet nul dans le nom du périphérique";
+        QTest::newRow("longer than a path") << "COM2=/dev/" + QByteArray(5000, 'x') + '\n'
+                                            << "nom de périphérique trop long";
+    }
+    void refusedDeviceLineIsTold() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, why);
+        writeFile(ini(), kDefaults + "; vitrine\n" + line + com1());
+        const QString told = QString("%1, ligne 5 refusée : %2").arg(ini(), why);
+        QString problem;
+        const std::optional<borv::LinkSettings> s = borv::readSettingsFile(ini(), &problem);
+        QVERIFY(s);
+        QCOMPARE(problem, told);
+        QVERIFY(s->devices[1].isEmpty());
+        QCOMPARE(s->devices[0], pty());
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Réglages : " + told));
+        start();
+        QCOMPARE(statusBar.currentMessage(), "Borvane Détecté sur COM1 — Réglages : " + told);
+        QCOMPARE(editor->cmbCOM->itemData(1, Qt::ToolTipRole).toString(), QString("/dev/ttyS1"));
+        quit();
+        // Refused, it is not written back; the user's line is.
+        QCOMPARE(readAll(ini()), kDefaults + "; vitrine\n" + com1());
     }
 
     // Outside COM1 .. COM4 and without a device line a port opens nothing, not even a file of
@@ -418,8 +510,6 @@ private slots:
                                                << 0 << QByteArray("/dev/ttyUSB0") << QByteArray();
         QTest::newRow("verify 2 is no answer")
             << QByteArray("Verify=2\n") << -1 << -1 << -1 << QByteArray() << QByteArray();
-        QTest::newRow("zero byte in a device")
-            << QByteArray("COM2=/dev/tty\0USB0\n", 19) << -1 << -1 << -1 << QByteArray() << QByteArray();
         QTest::newRow("COM5 line ignored") << QByteArray("COM5=/dev/ttyUSB5\nCOM2=/dev/ttyUSB2") << -1 << -1
                                            << -1 << QByteArray() << QByteArray("/dev/ttyUSB2");
     }

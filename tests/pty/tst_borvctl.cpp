@@ -317,6 +317,17 @@ private slots:
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("impossible d'ouvrir COM3 : Le périphérique /nonexistent/c n'existe pas."),
                  qPrintable(r.err));
+
+        // A device line that cannot be one is told by its line, and the file is only read.
+        const QByteArray refused = "COMPort=2\nBaudRate=4\nEEprom=2\nCOM2=" + sign.devicePath() +
+                                   "\nCOM3=/dev/tty" + QByteArray(1, '\0') + "USB0\n; vitrine\n";
+        writeFile("borvQt.ini", refused);
+        r = run({"info"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.startsWith("borvctl : " + path("borvQt.ini") +
+                                  ", ligne 5 refusée : octet nul dans le nom du périphérique"),
+                 qPrintable(r.err));
+        QCOMPARE(readFile("borvQt.ini"), refused);
     }
 
     void clock() {

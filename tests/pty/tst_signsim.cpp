@@ -78,6 +78,7 @@ private slots:
     void exclusiveModeGoesWithItsHolder();
     void repliesNobodyReadAreGone();
     void waitsForFramesByCondition();
+    void historyIsBounded();
     void waitsForEverythingSent();
     void program();
 
@@ -118,6 +119,30 @@ void TstSignSim::cutsFramesByLetter() {
     QCOMPARE(b.emu.eeprom().left(2), QByteArray("\x11\x22"));
     QCOMPARE(b.emu.resetCount(), 1);
     QCOMPARE(b.emu.restartCount(), 1);
+}
+
+// However long the line runs, the emulator keeps the latest frames and replies only.
+void TstSignSim::historyIsBounded() {
+    Bench b;
+    QVERIFY(b.ready);
+    // Restarts first, then more start-up frames than the history holds; neither has a reply.
+    const int restarts = 1000;
+    const int starts = SignEmulator::kHistoryFrames + 10;
+    const auto sendAll = [&](const QByteArray& frame, int count) {
+        const int perWrite = 254 / int(frame.size());
+        for (int sent = 0; sent < count; sent += perWrite) {
+            const QByteArray chunk = frame.repeated(std::min(perWrite, count - sent));
+            if (b.port.writeBytes(bytesOf(chunk), quint8(chunk.size())) != chunk.size()) return false;
+        }
+        return true;
+    };
+    QVERIFY(sendAll("Z\n", restarts));
+    QVERIFY(sendAll("d\n", starts));
+    QVERIFY(b.emu.waitForSentFrames(60000));
+    QCOMPARE(b.emu.frameCount(), restarts + starts);
+    const QList<QByteArray> frames = b.emu.frames();
+    QCOMPARE(frames.size(), SignEmulator::kHistoryFrames);
+    QCOMPARE(frames.count("d\n"), SignEmulator::kHistoryFrames); // the restarts, oldest, are gone
 }
 
 void TstSignSim::resynchronisesAfterLostBytes() {

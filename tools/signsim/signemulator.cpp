@@ -532,6 +532,7 @@ void SignEmulator::handleFrame(const QByteArray& frame) {
         // Recorded once its effects are in place, so that a test waiting for it sees them.
         std::lock_guard lock(mutex);
         received.append(frame);
+        if (received.size() > kHistoryFrames) received.removeFirst();
         changed.notify_all();
     }
     if (reply.isEmpty()) {
@@ -564,6 +565,7 @@ void SignEmulator::handleFrame(const QByteArray& frame) {
             it = faults.erase(it);
         }
         sent.append(reply);
+        if (sent.size() > kHistoryFrames) sent.removeFirst();
     }
     if (log) log(frame, reply);
     send(reply);

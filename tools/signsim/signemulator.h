@@ -69,7 +69,10 @@ public:
     QDateTime lastRestart() const;
     QDateTime lastReset() const;
 
-    // What came in and what went out. Frame numbers count every frame since start, from 0.
+    // What came in and what went out, the latest kHistoryFrames of each: a line fed garbage for
+    // hours must not grow the emulator without end. Frame numbers count every frame since start,
+    // from 0.
+    static constexpr int kHistoryFrames = 1 << 16;
     QList<QByteArray> frames() const; // since the last clearFrames
     QList<QByteArray> replies() const;
     int frameCount() const;
