@@ -293,10 +293,18 @@ private slots:
         }
     }
 
-    // A hundred signs under a limit of descriptors that cannot hold them all open: the ports wait
-    // their turn instead of failing, and every sign read gets its file.
+    // Signs under a limit of descriptors that cannot hold them all open (down to room for one port
+    // at a time): the ports wait their turn instead of failing, and every sign read gets its file.
+    void manySignsFewDescriptors_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("fileLimit");
+        QTest::newRow("100 signs, 64 descriptors") << 100 << 64;
+        QTest::newRow("6 signs, room for one") << 6 << 28;
+    }
     void manySignsFewDescriptors() {
-        constexpr int kMany = 100;
+        QFETCH(const int, count);
+        QFETCH(const int, fileLimit);
+        const int kMany = count;
         const auto imageOf = [](int i) {
             QByteArray image = patternImage();
             image[300] = char(i);
@@ -312,7 +320,7 @@ private slots:
             QVERIFY(many.back()->start());
             names << QString::fromLocal8Bit(many.back()->devicePath());
         }
-        const Run r = run(portArgs(names) + QStringList{"read", "many.bin"}, 64, 240000);
+        const Run r = run(portArgs(names) + QStringList{"read", "many.bin"}, fileLimit, 240000);
         QVERIFY2(!(r.out + r.err).contains("Too many open files"), qPrintable(r.out + r.err));
         QVERIFY2(r.code == 0, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
         QCOMPARE(r.out.count(u'\n'), kMany);
