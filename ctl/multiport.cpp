@@ -77,7 +77,15 @@ int portsAtOnce(int ports) {
     return ports;
 #else
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return ports;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return ports;
+    // The soft limit is only a default: up to the hard one is ours to take (nothing here uses
+    // select(), which cannot see past 1024).
+    if (limit.rlim_cur != limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) return ports;
     const long spare = long(limit.rlim_cur) - descriptorsInUse() - kDescriptorsKept;
     return int(std::clamp<long>(spare / kDescriptorsPerPort, 1, ports));
 #endif

@@ -21,7 +21,8 @@ QString portShortName(const QString& port);
 // FILE with "-SHORTNAME" before its extension: list.json on /dev/ttyUSB0 gives list-ttyUSB0.json.
 QString perPortPath(const QString& path, const QString& port);
 
-// How many of `ports` may run at once within the descriptors left under RLIMIT_NOFILE; at least 1.
+// How many of `ports` may run at once within the descriptors left under RLIMIT_NOFILE, once its
+// soft limit is raised to the hard one; at least 1.
 int portsAtOnce(int ports);
 
 // Runs `job` for each port, as many at once as portsAtOnce allows, each on a thread, the others

@@ -92,9 +92,9 @@ class TstBorvctlMulti : public QObject, public BorvctlFixture {
     std::unique_ptr<signsim::SignEmulator> signs[kSigns];
     QStringList ports;
 
-    // borvctl in the working folder; with fileLimit, under that RLIMIT_NOFILE (set by the shell
-    // that execs it).
-    Child start(const QStringList& args, int fileLimit = 0) {
+    // borvctl in the working folder; with fileLimit, under that RLIMIT_NOFILE (ulimit's
+    // arguments, given to the shell that execs it).
+    Child start(const QStringList& args, const QByteArray& fileLimit = {}) {
         Child c;
         int out[2], err[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return c;
@@ -104,10 +104,10 @@ class TstBorvctlMulti : public QObject, public BorvctlFixture {
             return c;
         }
         QList<QByteArray> words;
-        if (fileLimit > 0)
+        if (!fileLimit.isEmpty())
             words << "/bin/sh"
                   << "-c"
-                  << "ulimit -n " + QByteArray::number(fileLimit) + " && exec \"$0\" \"$@\"";
+                  << "ulimit " + fileLimit + " && exec \"$0\" \"$@\"";
         words << BORVCTL_PROGRAM;
         for (const QString& a : args)
             words << a.toLocal8Bit();
@@ -163,7 +163,7 @@ class TstBorvctlMulti : public QObject, public BorvctlFixture {
         r.err = QString::fromUtf8(bytes[1]);
         return r;
     }
-    Run run(const QStringList& args, int fileLimit = 0, int timeoutMs = 60000) {
+    Run run(const QStringList& args, const QByteArray& fileLimit = {}, int timeoutMs = 60000) {
         return finish(start(args, fileLimit), timeoutMs);
     }
 
@@ -297,13 +297,14 @@ private slots:
     // at a time): the ports wait their turn instead of failing, and every sign read gets its file.
     void manySignsFewDescriptors_data() {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("fileLimit");
-        QTest::newRow("100 signs, 64 descriptors") << 100 << 64;
-        QTest::newRow("6 signs, room for one") << 6 << 28;
+        QTest::addColumn<QByteArray>("fileLimit"); // as ulimit takes it
+        QTest::newRow("100 signs, 64 descriptors") << 100 << QByteArray("-n 64");
+        QTest::newRow("100 signs, 64 by default, more allowed") << 100 << QByteArray("-S -n 64");
+        QTest::newRow("6 signs, room for one") << 6 << QByteArray("-n 28");
     }
     void manySignsFewDescriptors() {
         QFETCH(const int, count);
-        QFETCH(const int, fileLimit);
+        QFETCH(const QByteArray, fileLimit);
         const int kMany = count;
         const auto imageOf = [](int i) {
             QByteArray image = patternImage();
