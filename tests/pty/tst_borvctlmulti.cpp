@@ -25,7 +25,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
