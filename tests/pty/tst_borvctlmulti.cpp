@@ -292,6 +292,30 @@ private slots:
         }
     }
 
+    // With room for one port at a time, Ctrl+C stops the sign being written and the ports still
+    // waiting their turn are never opened.
+    void ctrlCLeavesWaitingPortsUntouched() {
+        writeFile("list.bin", patternImage());
+        for (auto& s : signs)
+            s->setPaced(true);
+        const Child p = start(portArgs(ports) + QStringList{"write", "list.bin"}, "-n 28");
+        QVERIFY(p.pid > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(countStartingWith(signs[0]->frames(), "W") >= 5, 20000);
+        ::kill(p.pid, SIGINT);
+        const Run r = finish(p, 90000);
+        QCOMPARE(r.code, 130);
+        const Line first = lineFor(r.out, ports[0]);
+        QCOMPARE(first.code, 130);
+        QVERIFY2(first.text.startsWith("écriture interrompue après "), qPrintable(first.text));
+        for (int i = 1; i < kSigns; ++i) {
+            const Line l = lineFor(r.out, ports[i]);
+            QCOMPARE(l.code, 130);
+            QCOMPARE(l.text, QString("interrompu avant la commande"));
+            QVERIFY(signs[i]->waitForSentFrames(kSignWaitMs));
+            QCOMPARE(signs[i]->frames(), QList<QByteArray>());
+        }
+    }
+
     // Signs under a limit of descriptors that cannot hold them all open (down to room for one port
     // at a time): the ports wait their turn instead of failing, and every sign read gets its file.
     void manySignsFewDescriptors_data() {
