@@ -1,9 +1,17 @@
 #include "ctl/multiport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <QFileInfo>
 #include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -12,6 +20,30 @@ QString fileSafe(QString text) {
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'_' && c != u'-') c = u'_';
     return text;
 }
+
+#ifndef _WIN32
+// What one sign's run may hold at once: its line, the line's lock file, the wake-up pipe of its
+// stop, a file it reads or writes with that file's folder, and one spare.
+constexpr long kDescriptorsPerPort = 7;
+// Left to the rest of the program meanwhile: the translations, the settings, Qt's own.
+constexpr long kDescriptorsKept = 12;
+
+long descriptorsInUse() {
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        long n = -1; // the folder's own
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        ::closedir(d);
+        return n;
+    }
+    // Without /proc: every descriptor tried, up to a bound.
+    long n = 0;
+    const long highest = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 0; fd < highest; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) ++n;
+    return n;
+}
+#endif
 
 } // namespace
 
@@ -39,20 +71,45 @@ QString perPortPath(const QString& path, const QString& port) {
     return path.left(cut) + file;
 }
 
+int portsAtOnce(int ports) {
+    ports = std::max(ports, 1);
+#ifdef _WIN32
+    return ports;
+#else
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return ports;
+    // The soft limit is only a default: up to the hard one is ours to take (nothing here uses
+    // select(), which cannot see past 1024).
+    if (limit.rlim_cur != limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) return ports;
+    const long spare = long(limit.rlim_cur) - descriptorsInUse() - kDescriptorsKept;
+    return int(std::clamp<long>(spare / kDescriptorsPerPort, 1, ports));
+#endif
+}
+
 QList<PortResult> runOnEachPort(const QStringList& ports, const PortJob& job) {
-    // One slot per thread, in a container that no thread resizes or detaches.
+    // One slot per port, in a container that no thread resizes or detaches.
     std::vector<PortResult> results(size_t(ports.size()));
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(ports.size()));
-    for (int i = 0; i < ports.size(); ++i) {
-        threads.emplace_back([&, i] {
+    // As many ports at once as the descriptors allow; each thread then takes the next port waiting.
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < ports.size(); i = next++) {
             PortResult& r = results[size_t(i)];
             r.port = ports[i];
             const auto start = std::chrono::steady_clock::now();
             r.code = job(i, ports[i], &r.text);
             r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
+        }
+    };
+    std::vector<std::thread> threads;
+    const int count = portsAtOnce(int(ports.size()));
+    threads.reserve(size_t(count));
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(work);
     for (std::thread& t : threads)
         t.join();
     return QList<PortResult>(results.begin(), results.end());

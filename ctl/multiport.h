@@ -1,5 +1,5 @@
 #pragma once
-// borvctl on several signs at once: one thread per port, each with its own port, link and transfer
+// borvctl on several signs at once: a thread per port running, each with its own port, link and transfer
 // (nothing shared but the interrupt flag), one result line per sign once all are done.
 
 #include <functional>
@@ -21,8 +21,13 @@ QString portShortName(const QString& port);
 // FILE with "-SHORTNAME" before its extension: list.json on /dev/ttyUSB0 gives list-ttyUSB0.json.
 QString perPortPath(const QString& path, const QString& port);
 
-// Runs `job` for each port on a thread of its own and waits for all; the results in port order.
-// The job gives the code and fills the text.
+// How many of `ports` may run at once within the descriptors left under RLIMIT_NOFILE, once its
+// soft limit is raised to the hard one; at least 1.
+int portsAtOnce(int ports);
+
+// Runs `job` for each port, as many at once as portsAtOnce allows, each on a thread, the others
+// waiting their turn; waits for all. The results in port order. The job gives the code and fills
+// the text.
 using PortJob = std::function<int(int index, const QString& port, QString* text)>;
 QList<PortResult> runOnEachPort(const QStringList& ports, const PortJob& job);
 

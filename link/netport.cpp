@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -84,54 +88,55 @@ NetFailure connectFailure(int err, const NetPort::Address& a, std::chrono::milli
 }
 
 // getaddrinfo within the deadline: a name server that does not answer must not hold the open past
-// its time-out. EAI_AGAIN when the deadline came first.
+// its time-out. EAI_AGAIN when the deadline or the stop came first. The lookup runs on a thread of
+// our own rather than glibc's getaddrinfo_a, whose helper thread the thread sanitizer cannot follow.
 int resolve(const std::string& host, const std::string& service, const addrinfo& hints,
             Clock::time_point deadline, const Interrupt* stop, addrinfo** result) {
-#if defined(__GLIBC__)
-    // Left to the resolver's thread when it cannot be cancelled in time: it writes its answer there.
-    struct Request {
-        std::string host, service;
-        addrinfo hints;
-        gaicb cb{};
+    // Shared with the lookup's thread, which may outlive this call: whoever is last frees it, and
+    // an answer that comes after we gave up is freed there.
+    struct Lookup {
+        std::mutex m;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        int rc = 0;
+        int error = 0;
+        addrinfo* list = nullptr;
     };
-    auto* request = new Request{host, service, hints, {}};
-    request->cb.ar_name = request->host.c_str();
-    request->cb.ar_service = request->service.c_str();
-    request->cb.ar_request = &request->hints;
-    gaicb* list[1] = {&request->cb};
-    if (const int rc = ::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr); rc != 0) {
-        delete request;
-        return rc;
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host, service, hints] {
+            addrinfo* list = nullptr;
+            const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+            const int error = errno;
+            const std::lock_guard<std::mutex> lock(lookup->m);
+            if (lookup->abandoned) {
+                if (rc == 0) ::freeaddrinfo(list);
+                return;
+            }
+            lookup->rc = rc;
+            lookup->error = error;
+            lookup->list = list;
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        errno = e.code().value();
+        return EAI_SYSTEM;
     }
-    int rc;
-    while ((rc = ::gai_error(&request->cb)) == EAI_INPROGRESS) {
+    std::unique_lock<std::mutex> lock(lookup->m);
+    while (!lookup->finished) {
         // In short slices, so that a stop raised meanwhile is seen.
-        const auto left = std::min<Clock::duration>(deadline - Clock::now(), std::chrono::milliseconds(20));
-        if (left <= Clock::duration::zero() || (stop && stop->raised())) break;
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
-        ::gai_suspend(list, 1, &wait);
-    }
-    if (rc == EAI_INPROGRESS) {
-        if (::gai_cancel(&request->cb) == EAI_CANCELED) {
-            delete request;
-        } else {
-            // Still running: freed once it ends, by nobody; a few hundred bytes per name that hung.
-            static std::mutex m;
-            static std::vector<Request*> abandoned;
-            const std::lock_guard<std::mutex> lock(m);
-            abandoned.push_back(request);
+        const auto now = Clock::now();
+        if (now >= deadline || (stop && stop->raised())) {
+            lookup->abandoned = true;
+            return EAI_AGAIN;
         }
-        return EAI_AGAIN;
+        lookup->done.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(20)));
     }
-    *result = request->cb.ar_result;
-    delete request;
-    return rc;
-#else
-    (void)deadline;
-    (void)stop;
-    return ::getaddrinfo(host.c_str(), service.c_str(), &hints, result);
-#endif
+    *result = lookup->list;
+    errno = lookup->error;
+    return lookup->rc;
 }
 
 } // namespace

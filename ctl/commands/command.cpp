@@ -86,6 +86,12 @@ int SignCommand::onEverySign(Context& context) {
             Context one = context.forSign(&found[size_t(index)], &own);
             one.settings.ports = QStringList{port};
             one.settings.quiet = true;
+            // A port still waiting its turn when Ctrl+C came is not opened.
+            if (interrupted.load()) {
+                one.fail(Texts::tr("interrompu avant la commande"));
+                *text = own.problems.join(QStringLiteral(" ; "));
+                return exitInterrupted();
+            }
             const int code = runCommand(one, index);
             *text = code == ExitOk || (code == ExitDiffers && own.problems.isEmpty())
                         ? own.summary
