@@ -234,15 +234,24 @@ private slots:
         QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
     }
 
-    // Another program on COM1's device: the box names it.
+    // Another program on COM1's device: the box names it, and not a process holding a terminal of
+    // the same name elsewhere (another chroot's, seen through a shared /proc), started before it.
     void portHeldByAnotherProgram_data() {
         QTest::addColumn<int>("how");
-        QTest::newRow("with a lock file") << int(OtherProgram::LockFileOnly);
-        QTest::newRow("with flock") << int(OtherProgram::FlockOnly);
+        QTest::addColumn<bool>("namesake");
+        QTest::newRow("with a lock file") << int(OtherProgram::LockFileOnly) << false;
+        QTest::newRow("with flock") << int(OtherProgram::FlockOnly) << false;
+        QTest::newRow("with flock, a namesake terminal elsewhere") << int(OtherProgram::FlockOnly) << true;
     }
     void portHeldByAnotherProgram() {
         QFETCH(int, how);
+        QFETCH(bool, namesake);
         editor.reset();
+        std::unique_ptr<NamesakePty> elsewhere;
+        if (namesake) {
+            elsewhere = std::make_unique<NamesakePty>(sign().stableLink());
+            if (!elsewhere->started) QSKIP("no devpts of a process's own here (needs the right to mount)");
+        }
         OtherProgram other(sign().stableLink(), OtherProgram::How(how), lockDir.path());
         QVERIFY(other.started);
         makeEditor();
