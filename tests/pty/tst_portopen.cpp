@@ -103,6 +103,7 @@ private slots:
     void staleLocksAreRemoved();
     void lockThatIsNoFile_data();
     void lockThatIsNoFile();
+    void lockOfAnotherAccount_data();
     void lockOfAnotherAccount();
     void holderFoundByTheDevice_data();
     void holderFoundByTheDevice();
@@ -335,8 +336,16 @@ void TstPortOpen::lockThatIsNoFile() {
 }
 
 // The lock of a live process of another account, seen by an account that may not signal it: the
-// holder is alive all the same. Once it has ended, its lock is stale to that account too.
+// holder is alive all the same. Once it has ended, its lock is stale to that account too. A lock
+// the account may not read says nothing of its holder, alive or not: it stays, and is named.
+void TstPortOpen::lockOfAnotherAccount_data() {
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("a lock every account may read") << true;
+    QTest::newRow("a lock only its owner may read") << false;
+}
+
 void TstPortOpen::lockOfAnotherAccount() {
+    QFETCH(bool, readable);
     if (::geteuid() != 0) QSKIP("needs root, to act as two other accounts");
     QTemporaryDir shared;
     QVERIFY(shared.isValid());
@@ -351,6 +360,7 @@ void TstPortOpen::lockOfAnotherAccount() {
     OtherProgram holder(device, OtherProgram::LockFileOnly, shared.path(), kNobody);
     QVERIFY(holder.started);
     QCOMPARE(fileContent(lock), pidLine(holder.pid));
+    if (!readable) QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
 
     const auto openAsOtherAccount = [&] {
         return inChild(
@@ -364,14 +374,23 @@ void TstPortOpen::lockOfAnotherAccount() {
             },
             kOtherAccount);
     };
+    const QString unknownHolder =
+        QString("Le périphérique %1 est réservé par le fichier de verrou %2, dont le détenteur est inconnu.")
+            .arg(QString(device), lock);
     QCOMPARE(openAsOtherAccount(),
-             QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
-                 .arg(QString(device))
-                 .arg(holder.pid));
+             readable ? QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
+                            .arg(QString(device))
+                            .arg(holder.pid)
+                      : unknownHolder);
     QCOMPARE(fileContent(lock), pidLine(holder.pid));
 
     const pid_t ended = holder.pid;
     holder.end();
+    if (!readable) {
+        QCOMPARE(openAsOtherAccount(), unknownHolder);
+        QCOMPARE(fileContent(lock), pidLine(ended));
+        return;
+    }
     const QString result = openAsOtherAccount();
     QVERIFY2(result.startsWith("opened, the lock holding "), qPrintable(result));
     QVERIFY(result != QString("opened, the lock holding %1").arg(ended));
