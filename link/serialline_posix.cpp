@@ -139,7 +139,8 @@ LockFile readLock(const std::string& lockPath) {
         fd = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        // A link, or a file we may not read; nothing there, or a folder we cannot look into.
+        // A link (O_NOFOLLOW) or a file we may not read is a lock all the same; nothing there, or a
+        // folder we may not look into, is none.
         struct stat st {};
         lock.exists = errno != ENOENT && ::lstat(lockPath.c_str(), &st) == 0;
         return lock;
