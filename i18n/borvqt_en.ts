@@ -502,6 +502,10 @@ It is kept under the name %1.</translation>
         <source>La connexion au serveur série %1 a échoué : %2.</source>
         <translation>The connection to the serial server %1 failed: %2.</translation>
     </message>
+    <message>
+        <source>Le périphérique %1 est réservé par le fichier de verrou %2, dont le détenteur est inconnu.</source>
+        <translation>The device %1 is reserved by the lock file %2, whose holder is unknown.</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

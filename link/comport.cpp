@@ -107,6 +107,7 @@ void ComPort::resetOpenError() {
     error = OpenError::None;
     holder = 0;
     holderProgram.clear();
+    refusingLock.clear();
     serialGroup.clear();
     systemReason.clear();
     netError = {};
@@ -134,6 +135,7 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
         error = failure.error == OpenError::None ? OpenError::Failed : failure.error;
         holder = failure.holder;
         holderProgram = failure.holderProgram;
+        refusingLock = failure.lockFile;
         serialGroup = failure.serialGroup;
         systemReason = failure.systemReason;
         netError = failure.net;

@@ -27,8 +27,8 @@ public:
     // Why the last openPort failed.
     enum class OpenError {
         None,
-        NotFound,     // no such device
-        InUse,        // another program holds it (holderPid / holderName when known)
+        NotFound, // no such device
+        InUse, // another program holds it (holderPid / holderName when known, lockFile when a lock says so)
         AccessDenied, // the account may not open it (deniedGroup: the serial group to join)
         NotSerial,    // it is no terminal device
         Failed,       // anything else (failureReason gives the system's reason)
@@ -88,7 +88,8 @@ public:
     std::string openedDevice() const { return device; }      // the device it tried
     std::int64_t holderPid() const { return holder; }        // 0: not known
     std::string holderName() const { return holderProgram; }
-    std::string deniedGroup() const { return serialGroup; }    // empty: no group to advise
+    std::string lockFile() const { return refusingLock; }   // the UUCP lock that refused the port, if one did
+    std::string deniedGroup() const { return serialGroup; } // empty: no group to advise
     std::string failureReason() const { return systemReason; } // the system's words, may be empty
     const NetFailure& netFailure() const { return netError; }  // a network name's reason
 
@@ -155,6 +156,7 @@ private:
     std::string device;
     std::int64_t holder = 0;
     std::string holderProgram;
+    std::string refusingLock;
     std::string serialGroup;
     std::string systemReason;
     NetFailure netError;

@@ -27,7 +27,10 @@
 #include <vector>
 
 #ifdef __linux__
+#include <linux/magic.h>
 #include <linux/serial.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace borv {
@@ -115,39 +118,82 @@ bool validPid(long long pid) {
 }
 
 constexpr std::int64_t kNoPid = uucp::kNoPid;
+constexpr std::int64_t kUnknownHolder = -1;
 
-// The PID in a lock file (see uucp::pidInLock), or 0 when none can be read.
-std::int64_t lockPid(const std::string& lockPath) {
-    std::string content;
-    if (!readSome(lockPath, 64, &content)) return 0;
-    return uucp::pidInLock(content, pidMax());
+// What is under a lock file's name.
+struct LockFile {
+    bool exists = false;
+    bool regular = false;      // a regular file, read
+    std::int64_t pid = kNoPid; // see uucp::pidInLock
+    time_t modified = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The lock folder is writable by every account: whatever is there is opened without following a
+// link and without waiting for a writer (a FIFO), and read only when it is a regular file.
+LockFile readLock(const std::string& lockPath) {
+    LockFile lock;
+    int fd;
+    do {
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A link (O_NOFOLLOW) or a file we may not read is a lock all the same; nothing there, or a
+        // folder we may not look into, is none.
+        struct stat st {};
+        lock.exists = errno != ENOENT && ::lstat(lockPath.c_str(), &st) == 0;
+        return lock;
+    }
+    lock.exists = true;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        lock.regular = true;
+        lock.modified = st.st_mtime;
+        lock.device = st.st_dev;
+        lock.inode = st.st_ino;
+        std::string content(64, '\0');
+        size_t got = 0;
+        while (got < content.size()) {
+            const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        content.resize(got);
+        lock.pid = uucp::pidInLock(content, pidMax());
+    }
+    ::close(fd);
+    return lock;
 }
 
 bool processAlive(std::int64_t pid) {
     // kill(-1, 0) would ask about every process, and answer yes.
     if (!validPid(pid)) return false;
+    // EPERM: a live process of another account.
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // The PID holding the lock, or 0 when there is none (a stale lock of a dead process is removed).
-// -1: locked by someone unknown.
+// kUnknownHolder: locked by someone unknown, or by something that is no lock file.
 std::int64_t liveHolder(const std::string& lockPath) {
-    const std::int64_t pid = lockPid(lockPath);
-    if (pid == 0) return 0;
-    if (pid > 0 && processAlive(pid)) return pid;
-    if (pid == kNoPid) {
-        // Perhaps being written right now by a program that does not create it atomically.
-        struct stat st {};
-        if (::stat(lockPath.c_str(), &st) != 0) return 0;
-        if (::time(nullptr) - st.st_mtime < 10) return -1;
-    }
-    ::unlink(lockPath.c_str());
+    const LockFile lock = readLock(lockPath);
+    if (!lock.exists) return 0;
+    if (!lock.regular) return kUnknownHolder;
+    if (lock.pid > 0 && processAlive(lock.pid)) return lock.pid;
+    // Perhaps being written right now by a program that does not create it atomically.
+    if (lock.pid == kNoPid && ::time(nullptr) - lock.modified < 10) return kUnknownHolder;
+    // Only the file read: another program may have replaced it with its own meanwhile.
+    struct stat now {};
+    if (::lstat(lockPath.c_str(), &now) == 0 && now.st_dev == lock.device && now.st_ino == lock.inode)
+        ::unlink(lockPath.c_str());
     return 0;
 }
 
 struct LockOutcome {
     std::string path; // ours; empty when no folder took it
     std::int64_t heldBy = 0;
+    std::string heldLock; // the lock that refused the port
 };
 
 std::vector<std::string> existingLockFolders() {
@@ -179,7 +225,8 @@ LockOutcome takeLock(const std::string& device) {
     if (base.empty()) return {};
     const std::vector<std::string> folders = existingLockFolders();
     for (const std::string& folder : folders)
-        if (const std::int64_t pid = liveHolder(folder + "/LCK.." + base)) return {{}, pid};
+        if (const std::int64_t pid = liveHolder(folder + "/LCK.." + base))
+            return {{}, pid, folder + "/LCK.." + base};
     // Port threads take locks at once.
     static std::atomic<unsigned> serial{0};
     const std::string content = pidLine();
@@ -201,12 +248,12 @@ LockOutcome takeLock(const std::string& device) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (::link(temp.c_str(), lock.c_str()) == 0) {
                 ::unlink(temp.c_str());
-                return {lock, 0};
+                return {lock, 0, {}};
             }
             if (errno != EEXIST) break;
             if (const std::int64_t pid = liveHolder(lock)) {
                 ::unlink(temp.c_str());
-                return {{}, pid};
+                return {{}, pid, lock};
             }
         }
         ::unlink(temp.c_str());
@@ -215,7 +262,7 @@ LockOutcome takeLock(const std::string& device) {
         if (direct >= 0) {
             const bool ok = writeAll(direct, content);
             ::close(direct);
-            if (ok) return {lock, 0};
+            if (ok) return {lock, 0, {}};
             ::unlink(lock.c_str());
         }
     }
@@ -223,12 +270,48 @@ LockOutcome takeLock(const std::string& device) {
 }
 
 void releaseLock(const std::string& lockPath) {
-    if (!lockPath.empty() && lockPid(lockPath) == ::getpid()) ::unlink(lockPath.c_str());
+    if (lockPath.empty()) return;
+    const LockFile lock = readLock(lockPath);
+    if (lock.regular && lock.pid == ::getpid()) ::unlink(lockPath.c_str());
 }
+
+// Whether what a descriptor opens is the device: the same device number, and for a pseudo-terminal,
+// whose numbers every devpts instance (each container's, each chroot's) gives again, the same node.
+struct DeviceIdentity {
+    dev_t number = 0;
+    dev_t fileSystem = 0;
+    ino_t node = 0;
+    bool pseudoTerminal = false;
+};
+
+#ifdef __linux__
+bool openedIs(const std::string& fdLink, const DeviceIdentity& device) {
+    // Attributes as the kernel has them: a file on a network share that does not answer must not
+    // hold the search.
+    struct statx sx {};
+    if (::statx(AT_FDCWD, fdLink.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0) return false;
+    if (!S_ISCHR(sx.stx_mode) || makedev(sx.stx_rdev_major, sx.stx_rdev_minor) != device.number) return false;
+    return !device.pseudoTerminal ||
+           (makedev(sx.stx_dev_major, sx.stx_dev_minor) == device.fileSystem && sx.stx_ino == device.node);
+}
+#else
+bool openedIs(const std::string& fdLink, const DeviceIdentity& device) {
+    struct stat st {};
+    if (::stat(fdLink.c_str(), &st) != 0) return false;
+    if (!S_ISCHR(st.st_mode) || st.st_rdev != device.number) return false;
+    return !device.pseudoTerminal || (st.st_dev == device.fileSystem && st.st_ino == device.node);
+}
+#endif
 
 // Another process with the device open (its /proc entries readable to us), or 0.
 std::int64_t holderOf(const std::string& device) {
-    const std::string real = realPath(device);
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    DeviceIdentity identity{st.st_rdev, st.st_dev, st.st_ino, false};
+#ifdef __linux__
+    struct statfs fs {};
+    identity.pseudoTerminal = ::statfs(device.c_str(), &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
+#endif
     DIR* proc = ::opendir("/proc");
     if (!proc) return 0;
     std::int64_t found = 0;
@@ -244,10 +327,7 @@ std::int64_t holderOf(const std::string& device) {
         if (!dir) continue;
         while (const dirent* fd = ::readdir(dir)) {
             if (fd->d_name[0] == '.') continue;
-            char target[PATH_MAX];
-            const std::string link = fds + "/" + fd->d_name;
-            const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-            if (n > 0 && std::string(target, static_cast<size_t>(n)) == real) {
+            if (openedIs(fds + "/" + fd->d_name, identity)) {
                 found = pid;
                 break;
             }
@@ -348,6 +428,7 @@ bool SerialLine::openDevice(transport::Failure& failure) {
         failure.error = OpenError::InUse;
         failure.holder = lock.heldBy > 0 ? lock.heldBy : 0;
         failure.holderProgram = programName(failure.holder);
+        failure.lockFile = lock.heldLock;
         return false;
     }
     const auto refuse = [&](OpenError why, int opened, int err) {

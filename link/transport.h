@@ -24,6 +24,7 @@ struct Failure {
     ComPort::OpenError error = ComPort::OpenError::None;
     std::int64_t holder = 0;
     std::string holderProgram;
+    std::string lockFile; // the lock that refused the port
     std::string serialGroup;
     std::string systemReason;
     NetFailure net;

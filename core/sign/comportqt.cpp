@@ -135,6 +135,7 @@ QString openErrorText(const ComPort& port) {
     }
     const qint64 holder = port.holderPid();
     const QString holderProgram = local(port.holderName());
+    const QString lockFile = local(port.lockFile());
     const QString serialGroup = local(port.deniedGroup());
     const QString systemReason = local(port.failureReason());
     switch (error) {
@@ -153,6 +154,10 @@ QString openErrorText(const ComPort& port) {
             return ComPortTexts::tr("Le périphérique %1 est utilisé par un autre programme (PID %2).")
                 .arg(name)
                 .arg(holder);
+        if (!lockFile.isEmpty())
+            return ComPortTexts::tr("Le périphérique %1 est réservé par le fichier de verrou %2, dont le "
+                                    "détenteur est inconnu.")
+                .arg(name, lockFile);
         return ComPortTexts::tr("Le périphérique %1 est utilisé par un autre programme.").arg(name);
     case ComPort::OpenError::AccessDenied:
         if (!serialGroup.isEmpty())

@@ -9,6 +9,7 @@
 #include "otherprogram.h"
 #include "signfoldertest.h"
 
+#include <fcntl.h>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -234,15 +237,24 @@ private slots:
         QVERIFY(statusTexts.contains("UpLoadEE succès : Veuillez patienter 5 secondes"));
     }
 
-    // Another program on COM1's device: the box names it.
+    // Another program on COM1's device: the box names it, and not a process holding a terminal of
+    // the same name elsewhere (another chroot's, seen through a shared /proc), started before it.
     void portHeldByAnotherProgram_data() {
         QTest::addColumn<int>("how");
-        QTest::newRow("with a lock file") << int(OtherProgram::LockFileOnly);
-        QTest::newRow("with flock") << int(OtherProgram::FlockOnly);
+        QTest::addColumn<bool>("namesake");
+        QTest::newRow("with a lock file") << int(OtherProgram::LockFileOnly) << false;
+        QTest::newRow("with flock") << int(OtherProgram::FlockOnly) << false;
+        QTest::newRow("with flock, a namesake terminal elsewhere") << int(OtherProgram::FlockOnly) << true;
     }
     void portHeldByAnotherProgram() {
         QFETCH(int, how);
+        QFETCH(bool, namesake);
         editor.reset();
+        std::unique_ptr<NamesakePty> elsewhere;
+        if (namesake) {
+            elsewhere = std::make_unique<NamesakePty>(sign().stableLink());
+            if (!elsewhere->started) QSKIP("no devpts of a process's own here (needs the right to mount)");
+        }
         OtherProgram other(sign().stableLink(), OtherProgram::How(how), lockDir.path());
         QVERIFY(other.started);
         makeEditor();
@@ -260,6 +272,40 @@ private slots:
         waitForSign(editor);
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM2"));
         borv::setPortDevice(2, {});
+    }
+
+    // A FIFO under COM1's lock name, which any account may plant: the start-up is refused at once,
+    // the box naming the lock, instead of waiting for ever for someone to write into the FIFO.
+    void startUpWithAFifoForLock() {
+        editor.reset();
+        const QByteArray lock =
+            QFile::encodeName(lockDir.filePath(QString::fromLatin1(lockName(sign().stableLink()))));
+        QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
+        // The watchdog: a writer's open and close end a reader's wait, should there be one.
+        bool watchdogFired = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            watchdogFired = true;
+            const int writer = ::open(lock.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+            watchdog.start(1000);
+        });
+        watchdog.start(5000);
+        makeEditor();
+        watchdog.stop();
+        struct stat st {};
+        const bool stillFifo = ::lstat(lock.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+        ::unlink(lock.constData());
+        QVERIFY(!watchdogFired);
+        QVERIFY(stillFifo);
+        QCOMPARE(dialogs->texts(),
+                 QStringList{
+                     QString("Problème d'ouverture du port COM1\nPort COM1 déjà ouvert\nou inexistant !\n"
+                             "Le périphérique %1 est réservé par le fichier de verrou %2, dont le détenteur "
+                             "est inconnu.")
+                         .arg(QString(sign().stableLink()), QFile::decodeName(lock))});
+        QCOMPARE(statusBar.currentMessage(), QString("COM1 Borvane non détecté : vérifiez la connexion"));
     }
 };
 

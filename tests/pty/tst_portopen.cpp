@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,15 +26,19 @@ using signsim::Pty;
 
 namespace {
 
-// Runs fn in a child process under the "nobody" account with the given groups; its result text
-// comes back through a pipe.
-QString asNobody(const std::vector<gid_t>& groups, const std::function<QString()>& fn) {
+// Runs fn in a child process, under the account `uid` with the given groups when one is given; its
+// result text comes back through a pipe. "hung" when it has not ended within the watchdog's time
+// (then it is killed).
+QString inChild(const std::function<QString()>& fn, uid_t uid = uid_t(-1),
+                const std::vector<gid_t>& groups = {}) {
+    constexpr int kWatchdogMs = 10000;
     int out[2];
     if (::pipe(out) != 0) return "pipe";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (uid != uid_t(-1) && (::setgroups(groups.size(), groups.data()) != 0 ||
+                                 ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0))
             _exit(2);
         const QByteArray text = fn().toUtf8();
         [[maybe_unused]] const auto n = ::write(out[1], text.constData(), size_t(text.size()));
@@ -41,14 +46,34 @@ QString asNobody(const std::vector<gid_t>& groups, const std::function<QString()
     }
     ::close(out[1]);
     QByteArray text;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
-        text.append(buf, n);
+    QElapsedTimer watchdog;
+    watchdog.start();
+    bool ended = false;
+    while (!ended) {
+        const qint64 left = kWatchdogMs - watchdog.elapsed();
+        pollfd in{out[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&in, 1, int(left)) == 0) break;
+        char buf[512];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n > 0)
+            text.append(buf, n);
+        else if (n == 0 || errno != EINTR)
+            ended = true;
+    }
     ::close(out[0]);
+    if (!ended) ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return QString::fromUtf8(text);
+    return ended ? QString::fromUtf8(text) : QString("hung");
+}
+
+constexpr uid_t kNobody = 65534;
+// An account of no one, other than nobody.
+constexpr uid_t kOtherAccount = 65533;
+
+QByteArray fileContent(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
 }
 
 } // namespace
@@ -76,6 +101,12 @@ private slots:
     void heldByAnotherProgram();
     void staleLocksAreRemoved_data();
     void staleLocksAreRemoved();
+    void lockThatIsNoFile_data();
+    void lockThatIsNoFile();
+    void lockOfAnotherAccount_data();
+    void lockOfAnotherAccount();
+    void holderFoundByTheDevice_data();
+    void holderFoundByTheDevice();
     void lockFolderThatCannotBeWritten_data();
     void lockFolderThatCannotBeWritten();
     void accessDenied_data();
@@ -241,6 +272,171 @@ void TstPortOpen::staleLocksAreRemoved() {
     QCOMPARE(f.readAll(), pidLine(::getpid()));
 }
 
+// Anything but a regular file under the lock's name, planted by anyone in a folder every account
+// may write: a lock of an unknown holder, refused at once (a FIFO would block the open for ever),
+// the box naming it, left as it was.
+void TstPortOpen::lockThatIsNoFile_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("a FIFO") << QByteArray("fifo");
+    QTest::newRow("a link to a FIFO") << QByteArray("link to fifo");
+    QTest::newRow("a folder") << QByteArray("folder");
+    QTest::newRow("a link to a device") << QByteArray("link to device");
+    QTest::newRow("a link to nothing") << QByteArray("dangling link");
+}
+
+void TstPortOpen::lockThatIsNoFile() {
+    QFETCH(QByteArray, kind);
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QByteArray device = pty->slavePath();
+    const QByteArray lock = QFile::encodeName(lockPathFor(device));
+    // Whatever becomes of the test, the next pseudo-terminal of this number finds no lock.
+    const std::unique_ptr<const char, void (*)(const char*)> removeLock(lock.constData(),
+                                                                        [](const char* path) {
+                                                                            if (::unlink(path) != 0)
+                                                                                ::rmdir(path);
+                                                                        });
+    QTemporaryDir elsewhere;
+    const QByteArray fifo = QFile::encodeName(elsewhere.filePath("fifo"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0666), 0);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
+    else if (kind == "folder")
+        QCOMPARE(::mkdir(lock.constData(), 0755), 0);
+    else {
+        const QByteArray target = kind == "link to fifo" ? fifo
+                                  : kind == "link to device"
+                                      ? QByteArray("/dev/zero")
+                                      : QFile::encodeName(elsewhere.filePath("nothing"));
+        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(lock.constData(), &before), 0);
+
+    const QString result = inChild([&] {
+        borv::ComPort port;
+        if (port.openForSign(device.constData()) != -1) return QString("opened");
+        if (port.openError() != borv::ComPort::OpenError::InUse || port.holderPid() != 0)
+            return QString("other error");
+        return borv::openErrorText(port);
+    });
+    QCOMPARE(
+        result,
+        QString("Le périphérique %1 est réservé par le fichier de verrou %2, dont le détenteur est inconnu.")
+            .arg(QString(device), QFile::decodeName(lock)));
+    struct stat after {};
+    QCOMPARE(::lstat(lock.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+
+    // That lock was the only reason.
+    QCOMPARE(S_ISDIR(before.st_mode) ? ::rmdir(lock.constData()) : ::unlink(lock.constData()), 0);
+    borv::ComPort port;
+    QCOMPARE(port.openForSign(device.constData()), 1);
+}
+
+// The lock of a live process of another account, seen by an account that may not signal it: the
+// holder is alive all the same. Once it has ended, its lock is stale to that account too. A lock
+// the account may not read says nothing of its holder, alive or not: it stays, and is named.
+void TstPortOpen::lockOfAnotherAccount_data() {
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("a lock every account may read") << true;
+    QTest::newRow("a lock only its owner may read") << false;
+}
+
+void TstPortOpen::lockOfAnotherAccount() {
+    QFETCH(bool, readable);
+    if (::geteuid() != 0) QSKIP("needs root, to act as two other accounts");
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    // Not sticky: the other account could remove the lock, as it would a stale one.
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QByteArray device = pty->slavePath();
+    // The device itself would let the account in: only the lock keeps it out.
+    QCOMPARE(::chmod(device.constData(), 0666), 0);
+    const QString lock = shared.path() + "/" + QString::fromLatin1(lockName(device));
+    OtherProgram holder(device, OtherProgram::LockFileOnly, shared.path(), kNobody);
+    QVERIFY(holder.started);
+    QCOMPARE(fileContent(lock), pidLine(holder.pid));
+    if (!readable) QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+
+    const auto openAsOtherAccount = [&] {
+        return inChild(
+            [&] {
+                borv::ComPort::setLockDirectories({QFile::encodeName(shared.path()).toStdString()});
+                borv::ComPort port;
+                if (port.openForSign(device.constData()) == 1)
+                    return QString("opened, the lock holding ") +
+                           QString::fromLatin1(fileContent(lock).trimmed());
+                return borv::openErrorText(port);
+            },
+            kOtherAccount);
+    };
+    const QString unknownHolder =
+        QString("Le périphérique %1 est réservé par le fichier de verrou %2, dont le détenteur est inconnu.")
+            .arg(QString(device), lock);
+    QCOMPARE(openAsOtherAccount(),
+             readable ? QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
+                            .arg(QString(device))
+                            .arg(holder.pid)
+                      : unknownHolder);
+    QCOMPARE(fileContent(lock), pidLine(holder.pid));
+
+    const pid_t ended = holder.pid;
+    holder.end();
+    if (!readable) {
+        QCOMPARE(openAsOtherAccount(), unknownHolder);
+        QCOMPARE(fileContent(lock), pidLine(ended));
+        return;
+    }
+    const QString result = openAsOtherAccount();
+    QVERIFY2(result.startsWith("opened, the lock holding "), qPrintable(result));
+    QVERIFY(result != QString("opened, the lock holding %1").arg(ended));
+    QVERIFY(!QFile::exists(lock));
+}
+
+// The holder named is a process with this very terminal open, not one holding a terminal of the
+// same name elsewhere (another chroot's /dev/pts/N, seen through a shared /proc).
+void TstPortOpen::holderFoundByTheDevice_data() {
+    QTest::addColumn<bool>("anotherHolder");
+    QTest::newRow("held by another program") << true;
+    QTest::newRow("held by none other") << false;
+}
+
+void TstPortOpen::holderFoundByTheDevice() {
+    QFETCH(bool, anotherHolder);
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QByteArray device = pty->slavePath();
+    NamesakePty namesake(device);
+    if (!namesake.started) QSKIP("no devpts of a process's own here (needs the right to mount)");
+    std::unique_ptr<OtherProgram> other;
+    int ownHold = -1;
+    if (anotherHolder) {
+        other = std::make_unique<OtherProgram>(device, OtherProgram::FlockOnly, lockFolder());
+        QVERIFY(other->started);
+    } else {
+        // A descriptor of this process, which is no other program.
+        ownHold = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(ownHold >= 0);
+        QCOMPARE(::flock(ownHold, LOCK_EX | LOCK_NB), 0);
+    }
+    borv::ComPort port;
+    const int opened = port.openForSign(device.constData());
+    if (ownHold >= 0) ::close(ownHold);
+    QCOMPARE(opened, -1);
+    QCOMPARE(port.openError(), borv::ComPort::OpenError::InUse);
+    QCOMPARE(qint64(port.holderPid()), qint64(anotherHolder ? other->pid : 0));
+    QCOMPARE(borv::openErrorText(port),
+             anotherHolder
+                 ? QString("Le périphérique %1 est utilisé par un autre programme : minicom (PID %2).")
+                       .arg(QString(device))
+                       .arg(other->pid)
+                 : QString("Le périphérique %1 est utilisé par un autre programme.").arg(QString(device)));
+}
+
 void TstPortOpen::lockFolderThatCannotBeWritten_data() {
     QTest::addColumn<QByteArray>("folder");
     QTest::newRow("a folder nobody may write") << QByteArray("/proc");
@@ -294,12 +490,14 @@ void TstPortOpen::accessDenied() {
     QCOMPARE(::chmod(device.constData(), mode_t(mode)), 0);
     std::vector<gid_t> groups;
     if (member) groups.push_back(g->gr_gid);
-    const QString result = asNobody(groups, [&] {
-        borv::ComPort port;
-        if (port.openForSign(device.constData()) != -1) return QString("opened");
-        if (port.openError() != borv::ComPort::OpenError::AccessDenied) return QString("other error");
-        return borv::openErrorText(port);
-    });
+    const QString result = inChild(
+        [&] {
+            borv::ComPort port;
+            if (port.openForSign(device.constData()) != -1) return QString("opened");
+            if (port.openError() != borv::ComPort::OpenError::AccessDenied) return QString("other error");
+            return borv::openErrorText(port);
+        },
+        kNobody, groups);
     QCOMPARE(result, text.arg(QString(device)));
 }
 
