@@ -110,6 +110,7 @@ void ComPort::resetOpenError() {
     refusingLock.clear();
     serialGroup.clear();
     systemReason.clear();
+    systemError = 0;
     netError = {};
 }
 
@@ -138,6 +139,7 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
         refusingLock = failure.lockFile;
         serialGroup = failure.serialGroup;
         systemReason = failure.systemReason;
+        systemError = failure.systemError;
         netError = failure.net;
         return -1;
     }

@@ -91,6 +91,7 @@ public:
     std::string lockFile() const { return refusingLock; }   // the UUCP lock that refused the port, if one did
     std::string deniedGroup() const { return serialGroup; } // empty: no group to advise
     std::string failureReason() const { return systemReason; } // the system's words, may be empty
+    int failureErrno() const { return systemError; }           // their number on POSIX, 0 when none
     const NetFailure& netFailure() const { return netError; }  // a network name's reason
 
     // The line hung up (adapter unplugged) since it was opened.
@@ -159,6 +160,7 @@ private:
     std::string refusingLock;
     std::string serialGroup;
     std::string systemReason;
+    int systemError = 0;
     NetFailure netError;
 };
 

@@ -414,6 +414,7 @@ bool SerialLine::openDevice(transport::Failure& failure) {
     if (::stat(path.c_str(), &st) != 0) {
         failure.error = deviceGone(errno) || errno == ENOTDIR ? OpenError::NotFound : OpenError::Failed;
         if (errno == EACCES) failure.error = OpenError::AccessDenied;
+        failure.systemError = errno;
         failure.systemReason = std::strerror(errno);
         return false;
     }
@@ -435,6 +436,7 @@ bool SerialLine::openDevice(transport::Failure& failure) {
         if (opened >= 0) ::close(opened);
         releaseLock(lock.path);
         failure.error = why;
+        failure.systemError = err;
         failure.systemReason = std::strerror(err);
         if (why == OpenError::InUse) {
             failure.holder = holderOf(path);

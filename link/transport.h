@@ -27,6 +27,7 @@ struct Failure {
     std::string lockFile; // the lock that refused the port
     std::string serialGroup;
     std::string systemReason;
+    int systemError = 0; // the number behind systemReason on POSIX, 0 when none
     NetFailure net;
 };
 

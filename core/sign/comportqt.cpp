@@ -1,5 +1,6 @@
 #include "core/sign/comportqt.h"
 
+#include "core/playlist/filelayer.h"
 #include "link/comport.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,9 @@ QString openErrorText(const ComPort& port) {
     const QString holderProgram = local(port.holderName());
     const QString lockFile = local(port.lockFile());
     const QString serialGroup = local(port.deniedGroup());
-    const QString systemReason = local(port.failureReason());
+    // The system's reason in the program's language where the core words it, else as it came.
+    const QString systemReason =
+        port.failureErrno() != 0 ? borv::systemReason(port.failureErrno()) : local(port.failureReason());
     switch (error) {
     case ComPort::OpenError::None:
         return {};

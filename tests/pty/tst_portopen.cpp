@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,7 @@ private slots:
     void accessDenied_data();
     void accessDenied();
     void defaultLockFolders();
+    void noDescriptorLeft();
 };
 
 void TstPortOpen::reasons_data() {
@@ -525,6 +527,28 @@ void TstPortOpen::defaultLockFolders() {
         QVERIFY(!QFile::exists(lock));
     }
     borv::ComPort::setLockDirectories({QFile::encodeName(lockFolder()).toStdString()});
+}
+
+// With every descriptor taken, the port's refusal says why in the program's words, as the files'
+// errors do, not in the C library's English.
+void TstPortOpen::noDescriptorLeft() {
+    auto pty = Pty::create();
+    QVERIFY(pty);
+    const QByteArray device = pty->slavePath();
+    const QString result = inChild([&] {
+        int highest = 0;
+        for (int fd = 0; fd < 1024; ++fd)
+            if (::fcntl(fd, F_GETFD) != -1) highest = fd;
+        const rlimit none{rlim_t(highest + 1), rlim_t(highest + 1)};
+        // Every number below the limit in use: the next open has none left.
+        for (int fd = 0; fd <= highest; ++fd)
+            if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDONLY);
+        if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return QString("setrlimit");
+        borv::ComPort port;
+        if (port.openForSign(device.constData()) != -1) return QString("opened");
+        return borv::openErrorText(port);
+    });
+    QVERIFY2(result.contains("trop de fichiers ouverts") && !result.contains("Too many"), qPrintable(result));
 }
 
 QTEST_GUILESS_MAIN(TstPortOpen)
