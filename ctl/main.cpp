@@ -7,6 +7,7 @@
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
 #include "ctl/texts.h"
+#include "link/comport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QTranslator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,15 @@ int main(int argc, char** argv) {
     ParserTexts parserTexts;
     if (borv::installSystemTranslations(false) == borv::Language::French)
         QCoreApplication::installTranslator(&parserTexts);
+
+    // UUCP lock folders other than the machine's: a system that keeps them elsewhere, or a test
+    // that keeps its own.
+    if (const QByteArray folders = qgetenv("BORVQT_LOCK_DIRS"); !folders.isEmpty()) {
+        std::vector<std::string> list;
+        for (const QByteArray& folder : folders.split(':'))
+            if (!folder.isEmpty()) list.push_back(folder.toStdString());
+        borv::ComPort::setLockDirectories(list);
+    }
 
     const QStringList arguments = QCoreApplication::arguments();
     RunState run;

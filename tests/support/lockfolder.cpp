@@ -45,6 +45,8 @@ const bool made = [] {
     folder() = name;
     owner = ::getpid();
     borv::ComPort::setLockDirectories({name});
+    // borvctl started by the test takes its locks there too.
+    setUnlessSet("BORVQT_LOCK_DIRS", name);
     setUnlessSet("XDG_CONFIG_HOME", name + "/config");
     setUnlessSet("XDG_STATE_HOME", name + "/state");
     std::atexit(removeFolder);
