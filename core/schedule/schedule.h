@@ -1,0 +1,55 @@
+#pragma once
+// What each sign must hold at an instant, and the next instant that changes it: a pure function of
+// the time and the rules, in each sign's own time zone (through its changes of hour), so that the
+// service sleeps until the next change instead of polling.
+
+#include <optional>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+namespace borv::schedule {
+
+// One rule of the schedule. A rule applies to the signs it names and to the signs of the groups it
+// names; where several apply, the highest priority wins, then the later rule.
+struct Rule {
+    QStringList signs;
+    QStringList groups;
+    QString playlist;
+    // Qt::DayOfWeek values (1 Monday .. 7 Sunday); empty: every day.
+    QList<int> days;
+    // Seconds since midnight in the sign's time zone. Without `from` the rule starts at midnight,
+    // without `to` it ends at the next midnight; a window that ends before it starts runs past
+    // midnight and belongs to the day it starts (its days and dates are those of its start).
+    std::optional<int> from;
+    std::optional<int> to;
+    // Inclusive range of dates, or a list of single dates (the start day's date, as for days);
+    // neither: every date.
+    std::optional<QDate> dateFrom;
+    std::optional<QDate> dateTo;
+    QList<QDate> dates;
+    int priority = 0;
+};
+
+struct Sign {
+    QString name;
+    QStringList groups;
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    QString defaultPlaylist; // held when no rule applies
+};
+
+// What a sign must hold from an instant on, and until when.
+struct Holding {
+    QString playlist;
+    int rule = -1;   // index of the rule in force, -1 for the sign's default
+    QDateTime until; // the next instant this may change (UTC); invalid when it never does
+};
+
+// The playlist the sign must hold at `at`, and the next instant (strictly after `at`) at which
+// what it must hold may change.
+Holding holdingAt(const Sign& sign, const QList<Rule>& rules, const QDateTime& at);
+
+} // namespace borv::schedule
