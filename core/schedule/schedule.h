@@ -23,7 +23,8 @@ struct Rule {
     QList<int> days;
     // Seconds since midnight in the sign's time zone. Without `from` the rule starts at midnight,
     // without `to` it ends at the next midnight; a window that ends before it starts runs past
-    // midnight and belongs to the day it starts (its days and dates are those of its start).
+    // midnight and belongs to the day it starts (its days and dates are those of its start);
+    // from == to is a whole day from `from`.
     std::optional<int> from;
     std::optional<int> to;
     // Inclusive range of dates, or a list of single dates (the start day's date, as for days);
@@ -49,7 +50,10 @@ struct Holding {
 };
 
 // The playlist the sign must hold at `at`, and the next instant (strictly after `at`) at which
-// what it must hold may change.
+// what it must hold may change: the nearest start or end of a window of the sign's rules (a long
+// stretch in force is followed a week or so, so that instant may also bring no change). A local
+// time the clock skips is reached at the end of the skip; one it goes through twice, the first
+// time. Reads no clock.
 Holding holdingAt(const Sign& sign, const QList<Rule>& rules, const QDateTime& at);
 
 } // namespace borv::schedule
