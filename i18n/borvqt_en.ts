@@ -1772,6 +1772,137 @@ Cancel it and quit?</translation>
     </message>
 </context>
 <context>
+    <name>ServiceConfig</name>
+    <message>
+        <source>un tableau</source>
+        <translation>an array</translation>
+    </message>
+    <message>
+        <source>un objet</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>playlist %1 inconnue</source>
+        <translation>unknown playlist %1</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>objet { … } attendu, pas %1</source>
+        <translation>object { … } expected, not %1</translation>
+    </message>
+    <message>
+        <source>champ inconnu</source>
+        <translation>unknown field</translation>
+    </message>
+    <message>
+        <source>champ manquant</source>
+        <translation>missing field</translation>
+    </message>
+    <message>
+        <source>chaîne de caractères attendue, pas %1</source>
+        <translation>string expected, not %1</translation>
+    </message>
+    <message>
+        <source>chaîne vide</source>
+        <translation>empty string</translation>
+    </message>
+    <message>
+        <source>tableau [ … ] attendu, pas %1</source>
+        <translation>array [ … ] expected, not %1</translation>
+    </message>
+    <message>
+        <source>liste vide</source>
+        <translation>empty list</translation>
+    </message>
+    <message>
+        <source>%1 en double</source>
+        <translation>%1 twice</translation>
+    </message>
+    <message>
+        <source>%1 attendu, pas %2</source>
+        <translation>%1 expected, not %2</translation>
+    </message>
+    <message>
+        <source>version %1 inconnue, celle-ci lit la version %2</source>
+        <translation>unknown version %1, this one reads version %2</translation>
+    </message>
+    <message>
+        <source>aucune playlist</source>
+        <translation>no playlist</translation>
+    </message>
+    <message>
+        <source>nom %1 incorrect (lettres, chiffres et « - »)</source>
+        <translation>wrong name %1 (letters, digits and “-”)</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;est pas un nom de fichier relatif au dossier de la configuration</source>
+        <translation>%1 is not a file name relative to the configuration’s folder</translation>
+    </message>
+    <message>
+        <source>aucune enseigne</source>
+        <translation>no sign</translation>
+    </message>
+    <message>
+        <source>nom %1 déjà pris par signs[%2]</source>
+        <translation>name %1 already taken by signs[%2]</translation>
+    </message>
+    <message>
+        <source>type %1 inconnu (%2)</source>
+        <translation>unknown type %1 (%2)</translation>
+    </message>
+    <message>
+        <source>fuseau horaire %1 inconnu (un nom IANA comme « Europe/Paris »)</source>
+        <translation>unknown time zone %1 (an IANA name such as “Europe/Paris”)</translation>
+    </message>
+    <message>
+        <source>jour %1 inconnu (mon, tue, wed, thu, fri, sat ou sun)</source>
+        <translation>unknown day %1 (mon, tue, wed, thu, fri, sat or sun)</translation>
+    </message>
+    <message>
+        <source>heure %1 incorrecte (« HH:MM » ou « HH:MM:SS », de 00:00 à 23:59:59)</source>
+        <translation>wrong time %1 (“HH:MM” or “HH:MM:SS”, from 00:00 to 23:59:59)</translation>
+    </message>
+    <message>
+        <source>date %1 incorrecte (« AAAA-MM-JJ »)</source>
+        <translation>wrong date %1 (“YYYY-MM-DD”)</translation>
+    </message>
+    <message>
+        <source>objet {&quot;from&quot;, &quot;to&quot;} ou liste de dates attendu, pas %1</source>
+        <translation>object {&quot;from&quot;, &quot;to&quot;} or list of dates expected, not %1</translation>
+    </message>
+    <message>
+        <source>le %1 vient avant le début, le %2</source>
+        <translation>%1 comes before the start, %2</translation>
+    </message>
+    <message>
+        <source>enseigne %1 inconnue</source>
+        <translation>unknown sign %1</translation>
+    </message>
+    <message>
+        <source>groupe %1 inconnu</source>
+        <translation>unknown group %1</translation>
+    </message>
+    <message>
+        <source>la règle ne nomme ni enseigne (« signs ») ni groupe (« groups »)</source>
+        <translation>the rule names no sign (“signs”) and no group (“groups”)</translation>
+    </message>
+    <message>
+        <source>la plage commence et finit au même instant</source>
+        <translation>the window starts and ends at the same instant</translation>
+    </message>
+    <message>
+        <source>nombre entier attendu (-1000000 à 1000000), pas %1</source>
+        <translation>whole number expected (-1000000 to 1000000), not %1</translation>
+    </message>
+    <message>
+        <source>le document n&apos;est pas un objet { … }</source>
+        <translation>the document is not an object { … }</translation>
+    </message>
+</context>
+<context>
     <name>SignPanel</name>
     <message>
         <source>lundi</source>

@@ -201,95 +201,6 @@ Playlist normalized(Playlist playlist) {
 
 // ---- Reading
 
-QString parseErrorText(QJsonParseError::ParseError error) {
-    switch (error) {
-    case QJsonParseError::UnterminatedObject:
-        return TextPlaylistTexts::tr("objet non terminé, il manque une « } » ou une « , »");
-    case QJsonParseError::MissingNameSeparator:
-        return TextPlaylistTexts::tr("il manque « : » après le nom du champ");
-    case QJsonParseError::UnterminatedArray:
-        return TextPlaylistTexts::tr("tableau non terminé, il manque un « ] » ou une « , »");
-    case QJsonParseError::MissingValueSeparator:
-        return TextPlaylistTexts::tr("il manque une « , » entre deux valeurs");
-    case QJsonParseError::IllegalValue:
-        return TextPlaylistTexts::tr("valeur incorrecte");
-    case QJsonParseError::TerminationByNumber:
-        return TextPlaylistTexts::tr("le document s'arrête au milieu d'un nombre");
-    case QJsonParseError::IllegalNumber:
-        return TextPlaylistTexts::tr("nombre incorrect");
-    case QJsonParseError::IllegalEscapeSequence:
-        return TextPlaylistTexts::tr("séquence d'échappement incorrecte");
-    case QJsonParseError::IllegalUTF8String:
-        return TextPlaylistTexts::tr("texte qui n'est pas de l'UTF-8 valide");
-    case QJsonParseError::UnterminatedString:
-        return TextPlaylistTexts::tr("chaîne non terminée, il manque un « \" »");
-    case QJsonParseError::MissingObject:
-        return TextPlaylistTexts::tr("objet attendu");
-    case QJsonParseError::DeepNesting:
-        return TextPlaylistTexts::tr("imbrication trop profonde");
-    case QJsonParseError::DocumentTooLarge:
-        return TextPlaylistTexts::tr("document trop grand");
-    case QJsonParseError::GarbageAtEnd:
-        return TextPlaylistTexts::tr("texte en trop après la fin du document");
-    default:
-        return TextPlaylistTexts::tr("erreur de syntaxe");
-    }
-}
-
-// Line and column, from 1, of a byte offset; columns count characters, not bytes.
-QString syntaxPosition(QByteArrayView bytes, qsizetype offset) {
-    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
-    int line = 1;
-    int column = 1;
-    for (qsizetype i = 0; i < offset; ++i) {
-        const auto byte = quint8(bytes[i]);
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else if ((byte & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return TextPlaylistTexts::tr("ligne %1, colonne %2").arg(line).arg(column);
-}
-
-// QJsonDocument keeps the last of two equal names without a word; a hand-edited file may hold both.
-// The document is known to be valid JSON here.
-std::optional<QString> duplicateName(QByteArrayView json) {
-    struct Level {
-        bool object;
-        bool expectName;
-        QSet<QString> names;
-    };
-    QList<Level> levels;
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (c == '"') {
-            qsizetype end = i + 1;
-            while (end < json.size() && json[end] != '"')
-                end += json[end] == '\\' ? 2 : 1;
-            if (!levels.isEmpty() && levels.last().object && levels.last().expectName) {
-                const QByteArray quotedName =
-                    json.sliced(i, std::min(end + 1, json.size()) - i).toByteArray();
-                const QString name = QJsonDocument::fromJson('[' + quotedName + ']').array().at(0).toString();
-                if (levels.last().names.contains(name))
-                    return TextPlaylistTexts::tr("%1 : champ \"%2\" en double")
-                        .arg(syntaxPosition(json, i), name);
-                levels.last().names.insert(name);
-                levels.last().expectName = false;
-            }
-            i = end;
-        } else if (c == '{' || c == '[') {
-            levels.append({c == '{', c == '{', {}});
-        } else if (c == '}' || c == ']') {
-            if (!levels.isEmpty()) levels.removeLast();
-        } else if (c == ',' && !levels.isEmpty() && levels.last().object) {
-            levels.last().expectName = true;
-        }
-    }
-    return {};
-}
-
 // Where a field of the document is, for its error: the byte offset of the name of `key` at the
 // top, or within its array's element `index` of the name of `field` (of the element itself when
 // it has none). Missing names give their object's start. The document is known to be valid JSON.
@@ -569,6 +480,92 @@ QString unknownKindError(const QString& fileName) {
 
 } // namespace
 
+QString jsonParseErrorText(QJsonParseError::ParseError error) {
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+        return TextPlaylistTexts::tr("objet non terminé, il manque une « } » ou une « , »");
+    case QJsonParseError::MissingNameSeparator:
+        return TextPlaylistTexts::tr("il manque « : » après le nom du champ");
+    case QJsonParseError::UnterminatedArray:
+        return TextPlaylistTexts::tr("tableau non terminé, il manque un « ] » ou une « , »");
+    case QJsonParseError::MissingValueSeparator:
+        return TextPlaylistTexts::tr("il manque une « , » entre deux valeurs");
+    case QJsonParseError::IllegalValue:
+        return TextPlaylistTexts::tr("valeur incorrecte");
+    case QJsonParseError::TerminationByNumber:
+        return TextPlaylistTexts::tr("le document s'arrête au milieu d'un nombre");
+    case QJsonParseError::IllegalNumber:
+        return TextPlaylistTexts::tr("nombre incorrect");
+    case QJsonParseError::IllegalEscapeSequence:
+        return TextPlaylistTexts::tr("séquence d'échappement incorrecte");
+    case QJsonParseError::IllegalUTF8String:
+        return TextPlaylistTexts::tr("texte qui n'est pas de l'UTF-8 valide");
+    case QJsonParseError::UnterminatedString:
+        return TextPlaylistTexts::tr("chaîne non terminée, il manque un « \" »");
+    case QJsonParseError::MissingObject:
+        return TextPlaylistTexts::tr("objet attendu");
+    case QJsonParseError::DeepNesting:
+        return TextPlaylistTexts::tr("imbrication trop profonde");
+    case QJsonParseError::DocumentTooLarge:
+        return TextPlaylistTexts::tr("document trop grand");
+    case QJsonParseError::GarbageAtEnd:
+        return TextPlaylistTexts::tr("texte en trop après la fin du document");
+    default:
+        return TextPlaylistTexts::tr("erreur de syntaxe");
+    }
+}
+
+QString jsonSyntaxPosition(QByteArrayView bytes, qsizetype offset) {
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    int line = 1;
+    int column = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const auto byte = quint8(bytes[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return TextPlaylistTexts::tr("ligne %1, colonne %2").arg(line).arg(column);
+}
+
+std::optional<QString> duplicateJsonName(QByteArrayView json) {
+    struct Level {
+        bool object;
+        bool expectName;
+        QSet<QString> names;
+    };
+    QList<Level> levels;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            if (!levels.isEmpty() && levels.last().object && levels.last().expectName) {
+                const QByteArray quotedName =
+                    json.sliced(i, std::min(end + 1, json.size()) - i).toByteArray();
+                const QString name = QJsonDocument::fromJson('[' + quotedName + ']').array().at(0).toString();
+                if (levels.last().names.contains(name))
+                    return TextPlaylistTexts::tr("%1 : champ \"%2\" en double")
+                        .arg(jsonSyntaxPosition(json, i), name);
+                levels.last().names.insert(name);
+                levels.last().expectName = false;
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            levels.append({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.isEmpty()) levels.removeLast();
+        } else if (c == ',' && !levels.isEmpty() && levels.last().object) {
+            levels.last().expectName = true;
+        }
+    }
+    return {};
+}
+
 QList<UnshownMessage> unshownMessages(const Playlist& playlist) {
     QList<UnshownMessage> result;
     for (qsizetype i = 0; i < playlist.messages.size(); ++i) {
@@ -622,17 +619,18 @@ PlaylistResult playlistFromJson(QByteArrayView json) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return failed(TextPlaylistTexts::tr("%1 : %2").arg(syntaxPosition(json, parseError.offset),
-                                                           parseErrorText(parseError.error)));
-    if (const auto duplicate = duplicateName(json)) return failed(*duplicate);
+        return failed(TextPlaylistTexts::tr("%1 : %2").arg(jsonSyntaxPosition(json, parseError.offset),
+                                                           jsonParseErrorText(parseError.error)));
+    if (const auto duplicate = duplicateJsonName(json)) return failed(*duplicate);
     if (!document.isObject()) return failed(TextPlaylistTexts::tr("le document doit être un objet { … }"));
 
     // A field's error says where the field is, as a syntax error does.
     FieldLocator locator(json);
     const auto failed = [&](const QString& error, const QString& key, qsizetype index = -1,
                             const QString& field = {}) {
-        return PlaylistResult{Playlist{}, TextPlaylistTexts::tr("%1 : %2").arg(
-                                              syntaxPosition(json, locator.find(key, index, field)), error)};
+        return PlaylistResult{Playlist{},
+                              TextPlaylistTexts::tr("%1 : %2").arg(
+                                  jsonSyntaxPosition(json, locator.find(key, index, field)), error)};
     };
     const QJsonObject object = document.object();
     if (const auto key = unknownKey(object, kDocumentKeys))

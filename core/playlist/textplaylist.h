@@ -16,6 +16,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonParseError>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -108,5 +109,13 @@ PlaylistResult readPlaylistFile(const QString& fileName);
 QString writePlaylistFile(const QString& fileName, const Playlist& playlist);
 // IN.bin to OUT.json or IN.json to OUT.bin, byte-exact. Empty on success; nothing written on error.
 QString convertPlaylistFile(const QString& inName, const QString& outName);
+
+// What the program's JSON documents share when they are read: a parse error in the user's words,
+// the line and column (from 1, characters not bytes) of a byte offset, and the first name given
+// twice in one object ("ligne L, colonne C : champ "x" en double"), which QJsonDocument keeps the
+// last of without a word; `json` is known to be valid JSON.
+QString jsonParseErrorText(QJsonParseError::ParseError error);
+QString jsonSyntaxPosition(QByteArrayView bytes, qsizetype offset);
+std::optional<QString> duplicateJsonName(QByteArrayView json);
 
 } // namespace borv

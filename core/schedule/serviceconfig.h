@@ -1,0 +1,52 @@
+#pragma once
+// The service's configuration: one JSON document naming the signs (their ports, EEPROM types,
+// groups, time zones and default playlists), the playlist files and the rules of the schedule.
+//
+//   {"format": "borvd-config", "version": 1,
+//    "signs": [{"name": "vitrine", "port": "/dev/ttyUSB0", "groups": ["magasin"], "default": "semaine"}],
+//    "playlists": {"semaine": "semaine.json"},
+//    "schedule": [{"groups": ["magasin"], "playlist": "semaine", "days": ["mon"], "from": "08:30"}]}
+//
+// Read strictly: every error is given, in French, naming the line and column of a syntax error, or
+// the path of the field (`schedule[2].to`) and the reason; nothing of a refused document is kept.
+
+#include "core/schedule/schedule.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace borv::schedule {
+
+inline constexpr char kServiceConfigFormat[] = "borvd-config";
+inline constexpr int kServiceConfigVersion = 1;
+
+struct SignConfig {
+    Sign sign;
+    QString port;       // as borvctl takes it: COMn, a device path, tcp://, rfc2217://
+    int eepromType = 0; // index as core/playlist/eepromimage.h (0: 24C64)
+};
+
+struct ServiceConfig {
+    QList<SignConfig> signs;
+    // Playlist name to its file, relative to `folder` as written (never absolute, never above it).
+    QMap<QString, QString> playlists;
+    QList<Rule> rules;
+    QString folder; // the configuration's folder
+
+    // The file of a named playlist within the folder; empty for an unknown name.
+    QString playlistPath(const QString& name) const;
+};
+
+struct ServiceConfigResult {
+    ServiceConfig config;
+    QStringList errors; // empty on success
+    bool ok() const { return errors.isEmpty(); }
+};
+
+// The document's bytes, and the folder its playlist files are relative to.
+ServiceConfigResult readServiceConfig(QByteArrayView bytes, const QString& folder);
+
+} // namespace borv::schedule
