@@ -44,9 +44,14 @@ std::unique_ptr<Pty> Pty::create() {
     pty->path = QByteArray(name);
     // Our own descriptor is opened before the watch starts, so it never counts as a peer.
     pty->slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (pty->slave < 0) return nullptr;
+    // Without a watch (the machine's inotify instances all taken, as by hundreds of emulated signs
+    // at once) the line works the same; only a killed holder's exclusive mode then stays.
     pty->watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (pty->slave < 0 || pty->watch < 0 || ::inotify_add_watch(pty->watch, name, IN_OPEN | IN_CLOSE) < 0)
-        return nullptr;
+    if (pty->watch >= 0 && ::inotify_add_watch(pty->watch, name, IN_OPEN | IN_CLOSE) < 0) {
+        ::close(pty->watch);
+        pty->watch = -1;
+    }
     return pty;
 }
 
