@@ -70,7 +70,7 @@ QStringList prepareArguments(const QList<OptionRow>& options, const QStringList&
             if (a.size() == 2) ++i;
             continue;
         }
-        const bool takesText = command && command->spec().textArgument;
+        const bool takesText = command && command->definition().textArgument;
         const bool dashed = a.startsWith(u'-') && a.size() > 1;
         if (dashed && !(takesText && !textSeen)) {
             *error = Texts::tr("option inconnue « %1 »").arg(a);
@@ -132,7 +132,7 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     const QString name = args.first();
     Command* command = findCommand(name);
     if (!command) return context.usage(Texts::tr("commande inconnue « %1 »").arg(name));
-    const Command::Spec& row = command->spec();
+    const Command::Definition& row = command->definition();
     if (args.size() - 1 != row.arguments)
         return context.usage(Texts::tr("%1 attend %2 argument(s), %3 donné(s)")
                                  .arg(name)

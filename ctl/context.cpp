@@ -64,8 +64,8 @@ void Context::done(const QString& summary) const {
 }
 
 void Context::answerWith(const QString& key, const QJsonValue& value) const {
-    Q_ASSERT_X(run->command &&
-                   (run->command->spec().jsonKeys.contains(key) || Command::commonJsonKeys().contains(key)),
+    Q_ASSERT_X(run->command && (run->command->definition().jsonKeys.contains(key) ||
+                                Command::commonJsonKeys().contains(key)),
                "answerWith", "a key the command's row does not declare");
     if (answer) answer->insert(key, value);
 }

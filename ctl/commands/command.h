@@ -11,7 +11,7 @@
 
 class Command {
 public:
-    struct Spec {
+    struct Definition {
         const char* name;
         int arguments = 0;
         // The arguments as the help shows them ("FICHIER"), marked for translation; nullptr when none.
@@ -24,12 +24,12 @@ public:
         bool textArgument = false;
     };
 
-    explicit Command(Spec spec) : row(std::move(spec)) {}
+    explicit Command(Definition definition) : row(std::move(definition)) {}
     virtual ~Command() = default;
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    const Spec& spec() const { return row; }
+    const Definition& definition() const { return row; }
     // The keys the runner gives every answer, whichever the command.
     static const QStringList& commonJsonKeys();
     QString name() const { return QString::fromLatin1(row.name); }
@@ -40,7 +40,7 @@ public:
     virtual int run(Context& context) = 0;
 
 private:
-    Spec row;
+    Definition row;
 };
 
 // A command on the sign of each --port: checked first without a port, then run on every sign at

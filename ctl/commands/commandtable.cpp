@@ -71,7 +71,7 @@ QList<OptionRow> optionTable() {
     const QString defaultFont = borv::fontName(borv::kDefaultFont);
     QStringList answering;
     for (const Command* command : commandTable())
-        if (!command->spec().jsonKeys.isEmpty()) answering << command->name();
+        if (!command->definition().jsonKeys.isEmpty()) answering << command->name();
     return {
         {option({QStringLiteral("h"), QStringLiteral("help")}, Texts::tr("Cette aide.")), true},
         {option({QStringLiteral("V"), QStringLiteral("version")}, Texts::tr("La version du programme.")),
@@ -208,7 +208,7 @@ QString helpDescription() {
                   "un message de test.")};
     QStringList lines{Texts::tr("Commandes :")};
     for (const Command* command : commandTable()) {
-        const Command::Spec& row = command->spec();
+        const Command::Definition& row = command->definition();
         QString synopsis = QStringLiteral("  ") + command->name();
         if (row.synopsis) synopsis += u' ' + Texts::tr(row.synopsis);
         // A long synopsis has its text on the next line.
@@ -220,7 +220,7 @@ QString helpDescription() {
     parts << lines.join(u'\n');
     QStringList answering;
     for (const Command* command : commandTable())
-        if (!command->spec().jsonKeys.isEmpty()) answering << command->name();
+        if (!command->definition().jsonKeys.isEmpty()) answering << command->name();
     parts << paragraph(
                  Texts::tr("FICHIER « - » : l'entrée standard (write, diff, convert ENTRÉE) ou la sortie "
                            "standard (read, convert SORTIE), avec --format bin ou json ; de même un tube, "
@@ -266,7 +266,7 @@ bool printList(const QCommandLineParser& parser) {
     } else if (parser.isSet(QStringLiteral("list-options"))) {
         // The global options without a command, a command's own with it.
         if (command) {
-            for (const QString& name : command->spec().options)
+            for (const QString& name : command->definition().options)
                 lines << QStringLiteral("--") + name;
         } else {
             for (const OptionRow& row : optionTable())
@@ -278,7 +278,7 @@ bool printList(const QCommandLineParser& parser) {
             lines << QString::fromLatin1(font.name);
     } else if (parser.isSet(QStringLiteral("list-json-keys"))) {
         // A command's own keys, or those of every answer.
-        lines = command ? command->spec().jsonKeys : Command::commonJsonKeys();
+        lines = command ? command->definition().jsonKeys : Command::commonJsonKeys();
     } else {
         return false;
     }
