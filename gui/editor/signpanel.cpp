@@ -485,17 +485,22 @@ void SignPanel::cancelTransfer() {
     showStatus(tr("Annulation du transfert ..."), 0);
 }
 
+std::shared_ptr<SignPanel::TransferRun> SignPanel::beginTransfer() {
+    // The timer's readings would queue behind the transfer.
+    editor->tempTimer->stop();
+    editor->barTransf->setValue(0);
+    showTransferRunning(true);
+    auto run = std::make_shared<TransferRun>();
+    run->image = editor->image;
+    return run;
+}
+
 void SignPanel::upLoadEEclick() {
     if (session->busy()) return;
     if (!editor->settlePendingEdit()) return;
     if (editor->refuseOverfullList()) return;
-    editor->tempTimer->stop();
     editor->buildImage();
-    editor->barTransf->setValue(0);
-    showTransferRunning(true);
-
-    auto run = std::make_shared<TransferRun>();
-    run->image = editor->image;
+    const std::shared_ptr<TransferRun> run = beginTransfer();
     const int type = editor->currentEepromType();
     const bool verify = verifiesAfterWrite();
     session->run(
@@ -540,13 +545,8 @@ void SignPanel::upLoadEEclick() {
 
 void SignPanel::loadEEclick() {
     if (session->busy()) return;
-    editor->tempTimer->stop();
-    editor->barTransf->setValue(0);
-    showTransferRunning(true);
-
-    auto run = std::make_shared<TransferRun>();
     // A failed read leaves the blocks it got over what the buffer held.
-    run->image = editor->image;
+    const std::shared_ptr<TransferRun> run = beginTransfer();
     const int type = editor->currentEepromType();
     // The check asked for the writes covers the reads too: a reply's check number does not cover
     // its data.

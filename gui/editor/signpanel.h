@@ -9,6 +9,7 @@
 #include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 
+#include <memory>
 #include <QList>
 #include <QObject>
 
@@ -82,6 +83,8 @@ private:
     // On the worker: a transfer of this EEPROM type, its progress on the bar.
     borv::SignTransfer makeTransfer(borv::SignSession& s, int eepromType);
     struct TransferRun;
+    // Shows a transfer starting and gives its run, holding the editor's image buffer.
+    std::shared_ptr<TransferRun> beginTransfer();
     void readEnded(const TransferRun& run);
     void showTransferRunning(bool running);
     void showSearch(const borv::SignSession::Search& found);
