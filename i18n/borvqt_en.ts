@@ -1901,6 +1901,10 @@ Cancel it and quit?</translation>
         <source>le document n&apos;est pas un objet { … }</source>
         <translation>the document is not an object { … }</translation>
     </message>
+    <message>
+        <source>%1 : la liste « %2 » a %3 messages, l&apos;EEPROM %4 de l&apos;enseigne « %5 » en tient %6</source>
+        <translation>%1: the playlist “%2” has %3 messages, the %4 EEPROM of sign “%5” holds %6</translation>
+    </message>
 </context>
 <context>
     <name>SignPanel</name>
@@ -2377,6 +2381,13 @@ Please change the EEPROM!</translation>
     <message>
         <source>%1 ou %2</source>
         <translation>%1 or %2</translation>
+    </message>
+</context>
+<context>
+    <name>borv::service::Service</name>
+    <message>
+        <source>pas encore</source>
+        <translation>not yet</translation>
     </message>
 </context>
 <context>
