@@ -5,6 +5,7 @@
 #include "core/sign/settingsfile.h"
 #include "ctl/commands/commandtable.h"
 #include "ctl/exitcode.h"
+#include "ctl/namedsigns.h"
 #include "ctl/progressline.h"
 #include "ctl/texts.h"
 
@@ -121,7 +122,7 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
         std::printf("borvctl %s\n", BORV_VERSION_TEXT);
         return ExitOk;
     }
-    if (printList(parser)) return ExitOk;
+    if (const std::optional<int> listed = printList(parser)) return *listed;
     // A value given twice would leave one of them unused without a word.
     for (const OptionRow& row : options)
         if (!row.option.valueName().isEmpty() && !row.repeatable && parser.values(row.option).size() > 1)
@@ -143,6 +144,20 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
         if (!option.global && parser.isSet(option.option) && !row.options.contains(optionName))
             return context.usage(Texts::tr("--%1 ne va pas avec %2").arg(optionName, name));
     }
+
+    // A sign named has its port in the configuration: a port beside it would be a second answer.
+    const bool naming = parser.isSet(QStringLiteral("sign")) || parser.isSet(QStringLiteral("group"));
+    const QStringList signNames = splitNames(parser.values(QStringLiteral("sign")));
+    const QStringList groupNames = splitNames(parser.values(QStringLiteral("group")));
+    if (naming && parser.isSet(QStringLiteral("port")))
+        return context.usage(Texts::tr("--sign et --group ne vont pas avec --port : une enseigne nommée a "
+                                       "son port dans la configuration du service"));
+    if (parser.isSet(QStringLiteral("sign")) && signNames.isEmpty())
+        return context.usage(Texts::tr("--sign sans nom d'enseigne"));
+    if (parser.isSet(QStringLiteral("group")) && groupNames.isEmpty())
+        return context.usage(Texts::tr("--group sans nom de groupe"));
+    if (parser.isSet(QStringLiteral("service-config")) && !naming)
+        return context.usage(Texts::tr("--service-config ne va qu'avec --sign ou --group"));
 
     context.settings =
         readSettings(parser.values(QStringLiteral("port")), parser.value(QStringLiteral("type")),
@@ -172,5 +187,21 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     if (command->writesStandardOutput(files) && run.json)
         return context.usage(
             Texts::tr("--json ne va pas avec une sortie « - » : la sortie standard reçoit le fichier"));
+    if (naming) {
+        const NamedSigns named = findNamedSigns(serviceConfigFile(parser), signNames, groupNames);
+        for (const QString& e : named.errors)
+            context.fail(e);
+        if (named.code != ExitOk) return named.code;
+        // The configuration's type stands where the settings file's would: a text playlist's own
+        // type and --type go over it.
+        Settings& settings = context.settings;
+        settings.ports.clear();
+        for (const NamedSign& sign : named.signs) {
+            settings.ports << sign.port;
+            settings.signs << sign.name;
+            if (!settings.typeGiven) settings.signTypes << sign.eepromType;
+        }
+        if (!settings.typeGiven) settings.type = settings.signTypes.first();
+    }
     return command->run(context);
 }

@@ -8,9 +8,19 @@
 #include "ctl/texts.h"
 #include "link/comport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <QCommandLineParser>
 #include <QJsonDocument>
+
+QString Settings::label(qsizetype index) const {
+    const QString name = signs.value(index);
+    return name.isEmpty() ? ports.value(index) : name;
+}
+
+bool Settings::mixedTypes() const {
+    return std::any_of(signTypes.cbegin(), signTypes.cend(), [&](int t) { return t != signTypes.first(); });
+}
 
 SignLine::SignLine() = default;
 SignLine::~SignLine() = default;
@@ -81,6 +91,8 @@ QJsonObject Context::resultObject(const QString& port, int code, double seconds,
                                   const QJsonObject& found) const {
     QJsonObject o = found;
     o.insert(QStringLiteral("port"), port);
+    if (const QString name = settings.signs.value(settings.ports.indexOf(port)); !name.isEmpty())
+        o.insert(QStringLiteral("name"), name);
     o.insert(QStringLiteral("exit_code"), code);
     o.insert(QStringLiteral("seconds"), qRound(seconds * 1000) / 1000.0);
     if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
@@ -99,6 +111,10 @@ void Context::printRefusal(int code) const {
 
 QString Context::signPort() const {
     return report ? report->port : QString();
+}
+
+QString Context::signName() const {
+    return report ? report->sign : QString();
 }
 
 Context Context::forSign(QJsonObject* signAnswer, SignReport* signReport) const {

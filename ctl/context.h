@@ -22,10 +22,19 @@ class SignSession;
 // The settings file as the editor reads it, then the command line over it.
 struct Settings {
     QStringList ports;
+    // With --sign or --group: each port's sign name, and each sign's EEPROM type from the
+    // configuration (until a file the command sends settles the type for all of them).
+    QStringList signs;
+    QList<int> signTypes;
     int type = 0;
-    bool typeGiven = false; // by --type, over what a file or the settings say
+    bool typeGiven = false; // by --type, over what a file, the configuration or the settings say
     bool quiet = false;
     PlaylistFormat format = PlaylistFormat::Unknown; // --format, for "-" or over an extension
+
+    // What a sign is called in the results and in per-sign file names: its name, else its port.
+    QString label(qsizetype index) const;
+    // Named signs of more than one EEPROM type.
+    bool mixedTypes() const;
 };
 
 // A sign found on a port, with the session that speaks to it on this thread.
@@ -44,6 +53,7 @@ struct SignLine {
 // printing them among the others'.
 struct SignReport {
     QString port; // the one this thread works on
+    QString sign; // its name, when it was named
     QStringList problems;
     QString summary;
 };
@@ -104,6 +114,7 @@ public:
     // On one sign of several: its messages go to its result line.
     bool ofSeveral() const { return report != nullptr; }
     QString signPort() const;
+    QString signName() const;
     // The context of one sign: its own settings, answer and (of several) report.
     Context forSign(QJsonObject* answer, SignReport* report = nullptr) const;
 

@@ -15,7 +15,7 @@ const QStringList& Command::commonJsonKeys() {
     static const QStringList keys{QStringLiteral("port"),    QStringLiteral("exit_code"),
                                   QStringLiteral("seconds"), QStringLiteral("result"),
                                   QStringLiteral("error"),   QStringLiteral("warnings"),
-                                  QStringLiteral("device")};
+                                  QStringLiteral("device"),  QStringLiteral("name")};
     return keys;
 }
 
@@ -74,7 +74,7 @@ int SignCommand::onEverySign(Context& context) {
         devices << device;
     }
     for (int i = 0; i < settings.ports.size(); ++i)
-        if (const std::optional<int> code = prepareSign(context, i, settings.ports[i])) return *code;
+        if (const std::optional<int> code = prepareSign(context, i, settings.label(i))) return *code;
 
     // Ctrl+C at any moment stops every sign as it would stop one, and the lines still come.
     InterruptGuard guard;
@@ -83,8 +83,15 @@ int SignCommand::onEverySign(Context& context) {
         runOnEachPort(settings.ports, [&](int index, const QString& port, QString* text) {
             SignReport own;
             own.port = port;
+            own.sign = settings.signs.value(index);
             Context one = context.forSign(&found[size_t(index)], &own);
             one.settings.ports = QStringList{port};
+            one.settings.signs = QStringList{own.sign};
+            // Each named sign by its own type, unless one type was settled for all.
+            if (!settings.signTypes.isEmpty()) {
+                one.settings.type = settings.signTypes[index];
+                one.settings.signTypes = QList<int>{one.settings.type};
+            }
             one.settings.quiet = true;
             // A port still waiting its turn when Ctrl+C came is not opened.
             if (interrupted.load()) {
@@ -105,12 +112,15 @@ int SignCommand::onEverySign(Context& context) {
                                          found[size_t(i)]);
         context.printJson(list);
     }
-    // With --quiet only the failures are told, as errors.
-    const QStringList lines = resultLines(results);
+    // A named sign goes by its name; with --quiet only the failures are told, as errors.
+    QList<PortResult> shown = results;
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i].port = settings.label(i);
+    const QStringList lines = resultLines(shown);
     for (int i = 0; i < lines.size(); ++i) {
         if (settings.quiet) {
             if (results[i].code != ExitOk)
-                printError(Texts::tr("borvctl : %1 : %2").arg(results[i].port, results[i].text));
+                printError(Texts::tr("borvctl : %1 : %2").arg(shown[i].port, results[i].text));
         } else if (context.json()) {
             printError(lines[i]);
         } else {

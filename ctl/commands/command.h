@@ -53,9 +53,9 @@ public:
 protected:
     // What is refused or done without a port; a code ends the command there.
     virtual std::optional<int> prepare(Context& context);
-    // Before any sign is asked, for the sign on `port` (index in the ports, -1 for the only one):
-    // a file the result goes to is checked now. A code ends the command.
-    virtual std::optional<int> prepareSign(Context& context, int index, const QString& port);
+    // Before any sign is asked, for the sign called `sign` (its name, else its port; index in the
+    // ports, -1 for the only one): a file the result goes to is checked now. A code ends the command.
+    virtual std::optional<int> prepareSign(Context& context, int index, const QString& sign);
     // The command on the sign found; its messages through the context of that sign.
     virtual int onSign(const Context& context, SignLine& sign, int index) = 0;
 

@@ -3,6 +3,7 @@
 #include "core/display/animationpicture.h"
 #include "core/fonts/fonts.h"
 #include "core/playlist/messagerow.h"
+#include "core/schedule/serviceload.h"
 #include "core/sign/signsession.h"
 #include "ctl/commands/clock.h"
 #include "ctl/commands/convert.h"
@@ -15,11 +16,14 @@
 #include "ctl/commands/test.h"
 #include "ctl/commands/write.h"
 #include "ctl/exitcode.h"
+#include "ctl/namedsigns.h"
+#include "ctl/progressline.h"
 #include "ctl/texts.h"
 
 #include <csignal>
 #include <cstdio>
 #include <QCommandLineParser>
+#include <QDir>
 #include <tuple>
 
 namespace {
@@ -81,7 +85,26 @@ QList<OptionRow> optionTable() {
                           "tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT. Répété : toutes ces enseignes à la fois."),
                 QStringLiteral("PORT")),
          true, true},
-        {option({QStringLiteral("type")}, Texts::tr("Le type d'EEPROM : 24C64, 24C128 ou 24C256."),
+        {option({QStringLiteral("sign")},
+                Texts::tr("Une enseigne par le nom que lui donne la configuration du service (borvd), "
+                          "qui dit son port et son type d'EEPROM. Répété, ou des noms séparés par des "
+                          "virgules : toutes ces enseignes à la fois."),
+                QStringLiteral("NOM")),
+         true, true},
+        {option({QStringLiteral("group")},
+                Texts::tr("Toutes les enseignes d'un groupe de la configuration du service, à la fois. "
+                          "Répété, ou des noms séparés par des virgules : plusieurs groupes."),
+                QStringLiteral("GROUPE")),
+         true, true},
+        {option({QStringLiteral("service-config")},
+                Texts::tr("La configuration du service où --sign et --group cherchent leurs noms (%1 par "
+                          "défaut).")
+                    .arg(QDir::toNativeSeparators(borv::schedule::defaultServiceConfigFile())),
+                QStringLiteral("FICHIER")),
+         true},
+        {option({QStringLiteral("type")},
+                Texts::tr("Le type d'EEPROM : 24C64, 24C128 ou 24C256 ; passe sur celui des réglages "
+                          "et de la configuration du service."),
                 QStringLiteral("TYPE")),
          true},
         {option({QStringLiteral("quiet")},
@@ -150,6 +173,8 @@ QList<OptionRow> optionTable() {
         hidden(QStringLiteral("list-options")),
         hidden(QStringLiteral("list-fonts")),
         hidden(QStringLiteral("list-json-keys")),
+        hidden(QStringLiteral("list-signs")),
+        hidden(QStringLiteral("list-groups")),
     };
 }
 
@@ -256,7 +281,12 @@ QString helpDescription() {
     return parts.join(QStringLiteral("\n\n"));
 }
 
-bool printList(const QCommandLineParser& parser) {
+QString serviceConfigFile(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("service-config")) ? parser.value(QStringLiteral("service-config"))
+                                                          : borv::schedule::defaultServiceConfigFile();
+}
+
+std::optional<int> printList(const QCommandLineParser& parser) {
     QStringList lines;
     const QStringList positional = parser.positionalArguments();
     const Command* command = positional.isEmpty() ? nullptr : findCommand(positional.first());
@@ -279,10 +309,19 @@ bool printList(const QCommandLineParser& parser) {
     } else if (parser.isSet(QStringLiteral("list-json-keys"))) {
         // A command's own keys, or those of every answer.
         lines = command ? command->definition().jsonKeys : Command::commonJsonKeys();
+    } else if (parser.isSet(QStringLiteral("list-signs")) || parser.isSet(QStringLiteral("list-groups"))) {
+        // For the completions, which hide the errors, and for scripts, which see them.
+        QStringList errors;
+        lines = parser.isSet(QStringLiteral("list-signs"))
+                    ? configuredSignNames(serviceConfigFile(parser), &errors)
+                    : configuredGroupNames(serviceConfigFile(parser), &errors);
+        for (const QString& e : errors)
+            printError(Texts::tr("borvctl : %1").arg(e));
+        if (!errors.isEmpty()) return ExitFile;
     } else {
-        return false;
+        return std::nullopt;
     }
     for (const QString& line : lines)
         std::printf("%s\n", line.toUtf8().constData());
-    return true;
+    return ExitOk;
 }

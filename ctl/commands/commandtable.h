@@ -4,6 +4,7 @@
 
 #include "ctl/commands/command.h"
 
+#include <optional>
 #include <QCommandLineOption>
 #include <QList>
 #include <span>
@@ -32,5 +33,9 @@ std::span<const ExitCodeRow> exitCodeTable();
 // The help above the options: the commands, one line each, and how files, ports and exit codes go.
 QString helpDescription();
 
-// The hidden options that list the tables, one name a line; false when none was given.
-bool printList(const QCommandLineParser& parser);
+// The hidden options that list the tables (and the configured signs and groups), one name a line;
+// their exit code, nothing when none was given.
+std::optional<int> printList(const QCommandLineParser& parser);
+
+// The service's configuration --sign and --group read: --service-config, else the service's own.
+QString serviceConfigFile(const QCommandLineParser& parser);

@@ -32,10 +32,10 @@ std::optional<int> Read::prepare(Context& context) {
     return std::nullopt;
 }
 
-std::optional<int> Read::prepareSign(Context& context, int index, const QString& port) {
+std::optional<int> Read::prepareSign(Context& context, int index, const QString& sign) {
     const QString file = context.argument(0);
     // Two ports with the same short name would read into one file.
-    const QString path = index < 0 ? file : perPortPath(file, port);
+    const QString path = index < 0 ? file : perPortPath(file, sign);
     if (index >= 0 && paths.contains(path)) {
         context.fail(Texts::tr("deux ports donnent le même fichier %1 : donnez des ports aux noms différents")
                          .arg(QDir::toNativeSeparators(path)));

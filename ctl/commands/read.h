@@ -15,7 +15,7 @@ public:
 
 protected:
     std::optional<int> prepare(Context& context) override;
-    std::optional<int> prepareSign(Context& context, int index, const QString& port) override;
+    std::optional<int> prepareSign(Context& context, int index, const QString& sign) override;
     int onSign(const Context& context, SignLine& sign, int index) override;
 
 private:

@@ -53,21 +53,25 @@ int typeOfConverted(const Settings& settings, qint64 size, int textType) {
     return typeOfFile(settings, textType);
 }
 
-QString commandAgain(const QString& onlyPort) {
+QString commandAgain(const QString& onlyPort, const QString& onlySign) {
     QStringList words{QStringLiteral("borvctl")};
     QStringList args = QCoreApplication::arguments().mid(1);
     if (!onlyPort.isEmpty()) {
-        QStringList kept{QStringLiteral("--port"), onlyPort};
+        QStringList kept = onlySign.isEmpty() ? QStringList{QStringLiteral("--port"), onlyPort}
+                                              : QStringList{QStringLiteral("--sign"), onlySign};
+        static const QStringList choosing{QStringLiteral("--port"), QStringLiteral("--sign"),
+                                          QStringLiteral("--group")};
         for (qsizetype i = 0; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--")) {
                 kept << args.mid(i);
                 break;
             }
-            if (args[i] == QLatin1String("--port")) {
+            if (choosing.contains(args[i])) {
                 ++i;
                 continue;
             }
-            if (!args[i].startsWith(QLatin1String("--port="))) kept << args[i];
+            const QString option = args[i].section(u'=', 0, 0);
+            if (!(args[i].contains(u'=') && choosing.contains(option))) kept << args[i];
         }
         args = kept;
     }
@@ -194,6 +198,19 @@ bool loadSignFile(Context& context, const QString& path, borv::EepromImage& imag
         context.fail(error);
         return false;
     }
-    context.settings.type = typeOfFile(context.settings, *textType);
+    Settings& settings = context.settings;
+    // An image names no type: signs of several would each take it differently.
+    if (*textType < 0 && !settings.typeGiven && settings.mixedTypes()) {
+        QStringList signs;
+        for (qsizetype i = 0; i < settings.signs.size(); ++i)
+            signs << QStringLiteral("%1 %2").arg(settings.signs[i],
+                                                 borv::eepromTypeName(settings.signTypes[i]));
+        context.fail(Texts::tr("%1 : une image ne dit pas son type d'EEPROM, et ces enseignes n'ont pas le "
+                               "même (%2) : donnez --type, ou une liste .json")
+                         .arg(shownPath(path), signs.join(QStringLiteral(", "))));
+        return false;
+    }
+    settings.type = typeOfFile(settings, *textType);
+    settings.signTypes.clear(); // the file's type goes for every sign
     return fitsType(context, path, image, context.settings.type);
 }

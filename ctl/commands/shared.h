@@ -31,8 +31,8 @@ int typeOfFile(const Settings& settings, int textType);
 int typeOfConverted(const Settings& settings, qint64 size, int textType);
 
 // The command as the user gave it, options included, to be run again; for one sign of several,
-// with that sign's port alone.
-QString commandAgain(const QString& onlyPort = {});
+// with that sign alone (by its name when it was named).
+QString commandAgain(const QString& onlyPort = {}, const QString& onlySign = {});
 
 // A list whose header counts more messages than the type holds would have records cut off.
 bool fitsType(const Context& context, const QString& path, const borv::EepromImage& image, int type);

@@ -92,7 +92,7 @@ int Write::onSign(const Context& context, SignLine& sign, int) {
         });
     }
     progress.end();
-    const QString again = commandAgain(context.signPort());
+    const QString again = commandAgain(context.signPort(), context.signName());
     switch (result.status) {
     case borv::SignTransfer::Status::Done: {
         answerFile(context, path, settings.type, image[borv::kHeaderCountOffset]);
