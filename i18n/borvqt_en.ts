@@ -2601,10 +2601,6 @@ Please change the EEPROM!</translation>
         <translation>The sign&apos;s port: COM1 to COM4, a device path (/dev/ttyUSB0), tcp://HOST:PORT or rfc2217://HOST:PORT. Repeated: all these signs at once.</translation>
     </message>
     <message>
-        <source>Le type d&apos;EEPROM : 24C64, 24C128 ou 24C256.</source>
-        <translation>The EEPROM type: 24C64, 24C128 or 24C256.</translation>
-    </message>
-    <message>
         <source>Rien d&apos;autre que les erreurs : ni progression ni compte rendu.</source>
         <translation>Nothing but the errors: no progress, no report.</translation>
     </message>
@@ -2983,6 +2979,66 @@ Please change the EEPROM!</translation>
     <message>
         <source>%1 : %2 ; rien n&apos;a été écrit (--force l&apos;écrit tel quel)</source>
         <translation>%1: %2; nothing was written (--force writes it as it is)</translation>
+    </message>
+    <message>
+        <source>--sign et --group ne vont pas avec --port : une enseigne nommée a son port dans la configuration du service</source>
+        <translation>--sign and --group do not go with --port: a named sign has its port in the service&apos;s configuration</translation>
+    </message>
+    <message>
+        <source>--sign sans nom d&apos;enseigne</source>
+        <translation>--sign without a sign&apos;s name</translation>
+    </message>
+    <message>
+        <source>--group sans nom de groupe</source>
+        <translation>--group without a group&apos;s name</translation>
+    </message>
+    <message>
+        <source>--service-config ne va qu&apos;avec --sign ou --group</source>
+        <translation>--service-config goes only with --sign or --group</translation>
+    </message>
+    <message>
+        <source>Une enseigne par le nom que lui donne la configuration du service (borvd), qui dit son port et son type d&apos;EEPROM. Répété, ou des noms séparés par des virgules : toutes ces enseignes à la fois.</source>
+        <translation>A sign by the name the service&apos;s configuration (borvd) gives it, which says its port and its EEPROM type. Repeated, or names separated by commas: all these signs at once.</translation>
+    </message>
+    <message>
+        <source>Toutes les enseignes d&apos;un groupe de la configuration du service, à la fois. Répété, ou des noms séparés par des virgules : plusieurs groupes.</source>
+        <translation>Every sign of a group of the service&apos;s configuration, at once. Repeated, or names separated by commas: several groups.</translation>
+    </message>
+    <message>
+        <source>La configuration du service où --sign et --group cherchent leurs noms (%1 par défaut).</source>
+        <translation>The service&apos;s configuration where --sign and --group look their names up (%1 by default).</translation>
+    </message>
+    <message>
+        <source>Le type d&apos;EEPROM : 24C64, 24C128 ou 24C256 ; passe sur celui des réglages et de la configuration du service.</source>
+        <translation>The EEPROM type: 24C64, 24C128 or 24C256; over that of the settings and of the service&apos;s configuration.</translation>
+    </message>
+    <message>
+        <source>%1 : une image ne dit pas son type d&apos;EEPROM, et ces enseignes n&apos;ont pas le même (%2) : donnez --type, ou une liste .json</source>
+        <translation>%1: an image does not say its EEPROM type, and these signs do not have the same (%2): give --type, or a .json playlist</translation>
+    </message>
+    <message>
+        <source>aucune n&apos;y est configurée</source>
+        <translation>none is configured there</translation>
+    </message>
+    <message>
+        <source>connues : %1</source>
+        <translation>known: %1</translation>
+    </message>
+    <message>
+        <source>enseigne inconnue « %1 » dans %2 (%3)</source>
+        <translation>unknown sign “%1” in %2 (%3)</translation>
+    </message>
+    <message>
+        <source>groupe inconnu « %1 » dans %2 (%3)</source>
+        <translation>unknown group “%1” in %2 (%3)</translation>
+    </message>
+    <message>
+        <source>aucun n&apos;y est configuré</source>
+        <translation>none is configured there</translation>
+    </message>
+    <message>
+        <source>connus : %1</source>
+        <translation>known: %1</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,19 @@
-# bash completion for borvctl: commands, options, their values, playlist files and serial ports.
+# bash completion for borvctl: commands, options, their values, playlist files, serial ports and
+# the signs and groups of the service's configuration.
 
 _borvctl_ports() {
     # The devices `borvctl ports` lists (its first column, under the header), and COM1 to COM4.
     printf '%s\n' COM1 COM2 COM3 COM4
     command -v borvctl >/dev/null && borvctl ports 2>/dev/null | tail -n +2 | cut -d ' ' -f 1
+}
+
+_borvctl_named() {
+    # The signs (or groups) of the service's configuration, of --service-config when given.
+    local i config=()
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == --service-config ]] && config=(--service-config "${words[i + 1]}")
+    done
+    command -v borvctl >/dev/null && borvctl "${config[@]}" "$1" 2>/dev/null
 }
 
 _borvctl() {
@@ -18,11 +28,11 @@ _borvctl() {
     fi
 
     local commands="ports info read write diff clock test restart convert preview"
-    local global="--port --type --quiet --json --help --version"
+    local global="--port --sign --group --service-config --type --quiet --json --help --version"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --type | --format | --mode | --speed | --passes | --duration | --font | \
+            --port | --sign | --group | --service-config | --type | --format | --mode | --speed | --passes | --duration | --font | \
                 -o | --output | --row | --scale | --at | --tick) ((i++)) ;;
             --) break ;;
             -*) ;;
@@ -33,6 +43,12 @@ _borvctl() {
     case $prev in
         --port)
             mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_ports)" -- "$cur")
+            return ;;
+        --sign) mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_named --list-signs)" -- "$cur"); return ;;
+        --group) mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_named --list-groups)" -- "$cur"); return ;;
+        --service-config)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.json' -- "$cur"; compgen -d -- "$cur")
             return ;;
         --type) mapfile -t COMPREPLY < <(compgen -W "24C64 24C128 24C256" -- "$cur"); return ;;
         --format) mapfile -t COMPREPLY < <(compgen -W "bin json" -- "$cur"); return ;;

@@ -1,10 +1,21 @@
-# fish completion for borvctl: commands, options, their values, playlist files and serial ports.
+# fish completion for borvctl: commands, options, their values, playlist files, serial ports and
+# the signs and groups of the service's configuration.
 
 set -l commands ports info read write diff clock test restart convert preview
 
 function __borvctl_ports
     printf '%s\n' COM1 COM2 COM3 COM4
     command -q borvctl; and borvctl ports 2>/dev/null | tail -n +2 | string split -f 1 ' '
+end
+
+function __borvctl_named
+    # The signs (or groups) of the service's configuration, of --service-config when given.
+    set -l words (commandline -opc)
+    set -l config
+    if set -l at (contains -i -- --service-config $words); and test (count $words) -gt $at
+        set config --service-config $words[(math $at + 1)]
+    end
+    command -q borvctl; and borvctl $config $argv 2>/dev/null
 end
 
 function __borvctl_playlists
@@ -23,6 +34,9 @@ end
 complete -c borvctl -f
 complete -c borvctl -n "not __fish_seen_subcommand_from $commands" -a "$commands"
 complete -c borvctl -l port -x -a '(__borvctl_ports)' -d 'The sign\'s port'
+complete -c borvctl -l sign -x -a '(__borvctl_named --list-signs)' -d 'A sign by its name in the service\'s configuration'
+complete -c borvctl -l group -x -a '(__borvctl_named --list-groups)' -d 'Every sign of a group of the service\'s configuration'
+complete -c borvctl -l service-config -r -a '(__fish_complete_suffix .json)' -d 'The service\'s configuration'
 complete -c borvctl -l type -x -a '24C64 24C128 24C256' -d 'The EEPROM type'
 complete -c borvctl -l quiet -d 'Nothing but the errors'
 complete -c borvctl -l json -d 'A JSON document on stdout'

@@ -659,6 +659,11 @@ private slots:
             row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
             row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});
             row("ports", "borvctl --port ", QStringList{"COM1", "COM4"} + listedPorts());
+            // The signs and groups of the service's configuration, or of the one on the line.
+            row("signs", "borvctl --sign ", {"vitrine", "caisse"}, {}, true);
+            row("groups", "borvctl --group ", {"magasin"}, {}, true);
+            row("signs of --service-config", "borvctl --service-config other.json --sign ", {"atelier"}, {},
+                true);
         }
     }
     void completions() {
@@ -675,12 +680,31 @@ private slots:
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        // The service's configuration where systemd would say it is, and another one.
+        const QByteArray playlist = R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": []})";
+        const auto configuration = [](const QByteArray& signs) {
+            return R"({"format": "borvd-config", "version": 1, "playlists": {"p": "p.json"}, "signs": [)" +
+                   signs + "]}";
+        };
+        QVERIFY(QDir(dir.path()).mkpath("conf"));
+        const QList<QPair<QString, QByteArray>> files{
+            {"conf/p.json", playlist},
+            {"conf/borvd.json",
+             configuration(R"({"name": "vitrine", "port": "COM1", "default": "p", "groups": ["magasin"]},)"
+                           R"({"name": "caisse", "port": "COM2", "default": "p", "groups": ["magasin"]})")},
+            {"p.json", playlist},
+            {"other.json", configuration(R"({"name": "atelier", "port": "COM3", "default": "p"})")}};
+        for (const auto& [name, bytes] : files) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", at("bin") + ':' + env.value("PATH"));
         env.insert("LC_ALL", "C.UTF-8");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("CONFIGURATION_DIRECTORY", dir.filePath("conf"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
         if (shell == "bash") {
