@@ -681,7 +681,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         // The service's configuration where systemd would say it is, and another one.
-        const QByteArray playlist = R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": []})";
+        const QByteArray playlist =
+            R"({"format": "borvqt-playlist", "version": 1, "eeprom": "24C64", "messages": []})";
         const auto configuration = [](const QByteArray& signs) {
             return R"({"format": "borvd-config", "version": 1, "playlists": {"p": "p.json"}, "signs": [)" +
                    signs + "]}";
