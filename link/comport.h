@@ -41,7 +41,8 @@ public:
     class Line {
     public:
         virtual ~Line() = default;
-        // One byte if one comes before the deadline; false otherwise.
+        // One byte if one comes before the deadline; false otherwise. A line may take in more than
+        // the byte asked for; what it holds counts as received, and purge() drops it too.
         virtual bool readOne(unsigned char* b, std::chrono::steady_clock::time_point deadline) = 0;
         // Bytes taken, within the write time-out.
         virtual int write(const unsigned char* data, int length) = 0;

@@ -368,10 +368,11 @@ public:
     bool open(transport::Failure& failure);
     bool readOne(unsigned char* b, Clock::time_point deadline) override;
     int write(const unsigned char* data, int length) override;
-    // What came in is stale; what we wrote and the line has not carried yet is a frame the sign
-    // must still get (the start-up frame, read by nobody, is followed by a purge 10 ms later, which
-    // a slow adapter or a pty may not have sent by then).
+    // What came in is stale, read already or not; what we wrote and the line has not carried yet
+    // is a frame the sign must still get (the start-up frame, read by nobody, is followed by a purge
+    // 10 ms later, which a slow adapter or a pty may not have sent by then).
     void purge() override {
+        dropReceived();
         if (fd >= 0) ::tcflush(fd, TCIFLUSH);
     }
     bool hungUp() const override { return gone; }
@@ -386,12 +387,20 @@ private:
     bool checkTerminal();
     void setLine();
     void close();
+    void dropReceived() { receivedAt = receivedEnd = 0; }
 
     std::string path;
     transport::Setup setup;
     int fd = -1;
     bool gone = false;
     std::string lockFile; // our UUCP lock file, released by close()
+
+    // What the last read brought and readOne has not handed out yet: a read takes all that has
+    // arrived, so that a reply costs a read per piece the line delivers rather than one per byte.
+    // Larger than any reply, so that a reply that is there whole comes in one read.
+    unsigned char received[256];
+    int receivedAt = 0;
+    int receivedEnd = 0;
 };
 
 bool SerialLine::open(transport::Failure& failure) {
@@ -520,23 +529,35 @@ void SerialLine::setLine() {
 }
 
 bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
+    // A line that hung up lost what it held, as the driver's queue is dropped with it.
+    if (gone) dropReceived();
     if (fd < 0 || gone) return false;
+    if (receivedAt < receivedEnd) {
+        *b = received[receivedAt++];
+        return true;
+    }
+    // Everything there was taken by the last read: the next bytes are seldom there yet, and a
+    // wait first saves a read that would find nothing.
     for (;;) {
-        const ssize_t n = ::read(fd, b, 1);
-        if (n == 1) return true;
+        const short events = waitFor(fd, POLLIN, deadline, setup.stop);
+        if (!(events & POLLIN)) {
+            if (events & (POLLHUP | POLLERR | POLLNVAL)) gone = true;
+            return false;
+        }
+        const ssize_t n = ::read(fd, received, sizeof received);
+        if (n > 0) {
+            receivedAt = 1;
+            receivedEnd = static_cast<int>(n);
+            *b = received[0];
+            return true;
+        }
         // 0: the other end hung up (EOF on a pty, an unplugged adapter).
         if (n == 0) {
             gone = true;
             return false;
         }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            if (deviceGone(errno)) gone = true;
-            return false;
-        }
-        const short events = waitFor(fd, POLLIN, deadline, setup.stop);
-        if (events & POLLIN) continue;
-        if (events & (POLLHUP | POLLERR | POLLNVAL)) gone = true;
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        if (deviceGone(errno)) gone = true;
         return false;
     }
 }
@@ -565,6 +586,7 @@ int SerialLine::write(const unsigned char* data, int length) {
 }
 
 void SerialLine::close() {
+    dropReceived();
     if (fd < 0) return;
     // Output still queued gets the write time-out to leave, then is dropped, so that a stuck device
     // cannot hold the close for the driver's closing wait (up to 30 s).

@@ -74,9 +74,10 @@ public:
     bool open(transport::Failure& failure);
     bool readOne(unsigned char* b, Clock::time_point deadline) override;
     int write(const unsigned char* data, int length) override;
-    // What came in is stale; what we wrote and the line has not carried yet is a frame the sign
-    // must still get.
+    // What came in is stale, read already or not; what we wrote and the line has not carried yet
+    // is a frame the sign must still get.
     void purge() override {
+        dropReceived();
         if (handle != INVALID_HANDLE_VALUE)
             ::PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_RXCLEAR);
     }
@@ -97,6 +98,7 @@ private:
     bool setDeviceTimeouts();
     void setLine();
     void close();
+    void dropReceived() { receivedAt = receivedEnd = 0; }
 
     std::string path;
     transport::Setup setup;
@@ -105,6 +107,11 @@ private:
     std::string heldKey; // the port in heldDevices(), released by close()
     // The read time-out now in the device (ReadTotalTimeoutConstant), shortened near a deadline.
     int deviceReadConstant = -1;
+    // What has arrived is read in one call and handed out from here: a reply costs a read per
+    // piece the driver holds rather than one per byte.
+    unsigned char received[256];
+    DWORD receivedAt = 0;
+    DWORD receivedEnd = 0;
 };
 
 bool SerialLine::open(transport::Failure& failure) {
@@ -209,10 +216,32 @@ void SerialLine::setLine() {
 }
 
 bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
+    // A line that went away lost what it held.
+    if (gone) dropReceived();
     if (handle == INVALID_HANDLE_VALUE || gone) return false;
     const int readConstant = setup.readConstant;
     const auto now = Clock::now();
     if (deadline <= now) return false;
+    if (receivedAt < receivedEnd) {
+        *b = received[receivedAt++];
+        return true;
+    }
+    // More than a byte waiting: all of it at once, which ReadFile returns without waiting.
+    COMSTAT status{};
+    DWORD lineErrors = 0;
+    if (::ClearCommError(handle, &lineErrors, &status) && status.cbInQue > 1) {
+        DWORD got = 0;
+        if (!::ReadFile(handle, received, std::min<DWORD>(status.cbInQue, sizeof received), &got, nullptr)) {
+            if (deviceGone(::GetLastError())) gone = true;
+            return false;
+        }
+        if (got > 0) {
+            receivedAt = 1;
+            receivedEnd = got;
+            *b = received[0];
+            return true;
+        }
+    }
     // ReadFile waits up to the multiplier plus the constant for one byte. Near the reply's
     // deadline the constant is shortened so that the read ends by then (never to 0: with both
     // totals 0 a read would wait for ever), and set back for the next reply.
@@ -255,6 +284,7 @@ int SerialLine::write(const unsigned char* data, int length) {
 }
 
 void SerialLine::close() {
+    dropReceived();
     if (handle == INVALID_HANDLE_VALUE) return;
     ::PurgeComm(handle, PURGE_RXABORT);
     ::CloseHandle(handle);

@@ -51,6 +51,25 @@ int openInChild(const QByteArray& path) {
     return waitChild(pid, 5000);
 }
 
+// The read calls this thread has made so far.
+qint64 readCalls() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+QByteArray readBytes(borv::ComPort& port, int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = port.readByte();
+        if (port.errorCount()) break;
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
 double cpuSeconds() {
     timespec ts{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -73,6 +92,10 @@ private slots:
     void readTimeout_data();
     void readTimeout();
     void readsAndPurge();
+    void readsWhatHasArrived_data();
+    void readsWhatHasArrived();
+    void bytesAfterAReply_data();
+    void bytesAfterAReply();
     void writeBytes_data();
     void writeBytes();
     void exclusiveInProcess();
@@ -254,6 +277,67 @@ void TstComPort::readsAndPurge() {
     port.readByte();
     QVERIFY(t.elapsed() < 50);
     QCOMPARE(port.errorCount(), 1);
+}
+
+// A reply comes in as the line delivers it: each piece that has arrived is taken in one read, not
+// a read per byte, and handed out whole and in order.
+void TstComPort::readsWhatHasArrived_data() {
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::newRow("40 bytes at once") << QList<int>{40};
+    QTest::newRow("four pieces of 10") << QList<int>{10, 10, 10, 10};
+    QTest::newRow("one byte, then the rest") << QList<int>{1, 70};
+    QTest::newRow("more than the line takes in a read") << QList<int>{300};
+}
+
+void TstComPort::readsWhatHasArrived() {
+    QFETCH(const QList<int>, pieces);
+    auto pty = makePty();
+    borv::ComPort port;
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
+    // Looking at the count costs reads of its own.
+    const qint64 first = readCalls();
+    const qint64 before = readCalls();
+    const qint64 looking = before - first;
+    QVERIFY(before >= 0);
+    QByteArray sent, got;
+    int next = 0;
+    for (const int n : pieces) {
+        QByteArray piece;
+        for (int i = 0; i < n; ++i)
+            piece += static_cast<char>('!' + (next++ % 90));
+        QCOMPARE(pty->write(piece), n);
+        sent += piece;
+        got += readBytes(port, n);
+    }
+    QCOMPARE(got, sent);
+    QCOMPARE(port.errorCount(), 0);
+    // A piece may reach the line in two parts; never a read per byte.
+    const qint64 reads = readCalls() - before - looking;
+    QVERIFY2(reads <= 2 * (pieces.size() + sent.size() / 256), qPrintable(QString::number(reads)));
+}
+
+// What follows a reply (garbage, an early byte of the next one) may already have been taken in with
+// it: without a purge it is read next, as before; a purge drops it, and only it.
+void TstComPort::bytesAfterAReply_data() {
+    QTest::addColumn<bool>("purge");
+    QTest::addColumn<QByteArray>("readNext");
+    QTest::newRow("purged") << true << QByteArray("NEXT");
+    QTest::newRow("not purged") << false << QByteArray("junk");
+}
+
+void TstComPort::bytesAfterAReply() {
+    QFETCH(const bool, purge);
+    QFETCH(const QByteArray, readNext);
+    auto pty = makePty();
+    borv::ComPort port;
+    QCOMPARE(port.openForSign(pty->slavePath().constData()), 1);
+    QCOMPARE(pty->write("REPLYjunk"), 9);
+    port.startReply(5);
+    QCOMPARE(readBytes(port, 5), QByteArray("REPLY"));
+    if (purge) port.purge();
+    QCOMPARE(pty->write("NEXT"), 4);
+    QCOMPARE(readBytes(port, 4), readNext);
+    QCOMPARE(port.errorCount(), 0);
 }
 
 void TstComPort::writeBytes_data() {

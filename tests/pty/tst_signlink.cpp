@@ -5,12 +5,15 @@
 #include "link/comport.h"
 #include "link/signlink.h"
 #include "signemulator.h"
+#include "socketpeer.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <termios.h>
 #include <thread>
 
 using signsim::SignEmulator;
@@ -28,6 +31,29 @@ QByteArray block0To31() {
     for (int i = 0; i < 32; ++i)
         data[i] = static_cast<char>(i);
     return data;
+}
+
+// A serial device server of the test's own: the socket and the sign's line joined, each piece the
+// line gives sent on at once (the socket has TCP_NODELAY on the port's side only; a piece here is a
+// segment of its own, since nothing else is waiting to go out).
+void bridge(int socket, const QByteArray& device) {
+    const int line = ::open(device.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (line < 0) return;
+    termios t{};
+    if (::tcgetattr(line, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(line, TCSANOW, &t);
+    }
+    pollfd p[2] = {{socket, POLLIN, 0}, {line, POLLIN, 0}};
+    char buffer[4096];
+    for (bool open = true; open && ::poll(p, 2, 10000) > 0;) {
+        for (int i = 0; i < 2 && open; ++i) {
+            if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+            open = n > 0 && ::write(p[1 - i].fd, buffer, size_t(n)) == n;
+        }
+    }
+    ::close(line);
 }
 
 QByteArray letters(const QList<QByteArray>& frames) {
@@ -113,6 +139,9 @@ private slots:
     void trickleFailsLikeSilence_data();
     void trickleFailsLikeSilence();
     void reopensAfterHangUp();
+    void reopenedLineStartsEmpty();
+    void networkLineTakesSplitReplies_data();
+    void networkLineTakesSplitReplies();
 
 private:
     QTemporaryDir linkDir;
@@ -724,6 +753,73 @@ void TstSignLink::reopensAfterHangUp() {
     QVERIFY(!link->restartScript());
     QVERIFY(!port->isOpen());
     QCOMPARE(events.size(), 2);
+}
+
+// The rest of a reply, already read from the line when it hung up, is no reply to anything asked
+// on the line opened again.
+void TstSignLink::reopenedLineStartsEmpty() {
+    port->purge();
+    QCOMPARE(port->writeBytes(reinterpret_cast<const unsigned char*>("c\n"), 2), 2);
+    port->startReply(11);
+    port->readByte();
+    QCOMPARE(port->errorCount(), 0);
+    // The whole reply has come by the time the emulator takes in what was sent after it.
+    QCOMPARE(port->writeByte('x'), 1);
+    QVERIFY(emu->waitForSentFrames(2000));
+    emu->hangUp();
+    QCOMPARE(port->writeByte('x'), 0);
+    QVERIFY(port->hasHungUp());
+    QVERIFY(emu->openPty());
+    QVERIFY(port->reopenAfterHangUp());
+    QElapsedTimer t;
+    t.start();
+    port->readByte();
+    QCOMPARE(port->errorCount(), 1);
+    QVERIFY2(t.elapsed() >= 100, qPrintable(QString::number(t.elapsed()))); // waited: nothing held
+    QVERIFY(link->restartScript());
+}
+
+// Behind a device server a reply comes in as many segments as the line gave pieces: the commands
+// read it whole, and what the protocol's purges drop stays dropped.
+void TstSignLink::networkLineTakesSplitReplies_data() {
+    QTest::addColumn<int>("pieceBytes");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("paced");
+    QTest::addColumn<int>("extra"); // bytes after a reply, in the same piece as its last one
+    QTest::newRow("paced, in the line's bunches") << 0 << 0 << true << 10;
+    QTest::newRow("10-byte pieces, 10 ms apart") << 10 << 10 << false << 9;
+    QTest::newRow("3-byte pieces, paced, 2 ms apart") << 3 << 2 << true << 1;
+}
+
+void TstSignLink::networkLineTakesSplitReplies() {
+    QFETCH(int, pieceBytes);
+    QFETCH(int, gapMs);
+    QFETCH(bool, paced);
+    QFETCH(int, extra);
+    // The server opens the sign's line in place of the port.
+    port->closePort();
+    SocketPeer server;
+    QVERIFY(server.port() > 0);
+    const QByteArray device = emu->devicePath();
+    server.serve([device](int fd) { bridge(fd, device); });
+    QCOMPARE(port->openPort(server.name("tcp").constData(), 115200, true, 500), 1);
+    emu->setSplit(pieceBytes, gapMs);
+    emu->setPaced(paced);
+    const QByteArray data = block0To31();
+    emu->setEeprom(0x40, data);
+    unsigned char buf[32] = {};
+    QVERIFY(link->readBlock(0x40, buf));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
+    // A reply with bytes beyond its length: the next command's purge drops them.
+    emu->setNextReply(emu->replies().constLast() + QByteArray("0123456789").left(extra));
+    QVERIFY(link->readBlock(0x40, buf));
+    QVERIFY(link->writeBlock(0x0100, bytesOf(data), 32));
+    QCOMPARE(emu->eeprom().mid(0x100, 32), data);
+    QVERIFY(link->readBlock(0x100, buf));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buf), 32), data);
+    QVERIFY(!pauses.contains(3)); // no try failed
+    port->closePort();
+    server.stop();
 }
 
 QTEST_GUILESS_MAIN(TstSignLink)

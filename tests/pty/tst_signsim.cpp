@@ -10,6 +10,7 @@
 #include "signemulator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using signsim::SignEmulator;
@@ -73,6 +75,8 @@ private slots:
     void eepromFileSurvivesRestart();
     void stopAfterAndSilent();
     void pacedReplies();
+    void pacedReplyInBunches_data();
+    void pacedReplyInBunches();
     void servesAgainAfterReconnect();
     void servesADevice();
     void exclusiveModeGoesWithItsHolder();
@@ -227,6 +231,60 @@ void TstSignSim::pacedReplies() {
         QVERIFY(link.readBlock(static_cast<quint16>(32 * i), buf));
     // 4 replies of 71 bytes at 11,520 bytes a second take at least 24 ms.
     QVERIFY2(t.elapsed() >= 20 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+}
+
+// Paced, a reply reaches the line as an adapter hands it on: a few bunches, never a byte before
+// its wire time; a split still makes its pieces and gaps.
+void TstSignSim::pacedReplyInBunches_data() {
+    QTest::addColumn<int>("pieceBytes");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<int>("mostReads"); // at most this many reads bring the 71 bytes
+    QTest::addColumn<int>("leastMs");   // the reply takes at least this long beyond its wire time
+    QTest::newRow("whole") << 0 << 0 << 8 << 0;
+    QTest::newRow("pieces of 20, 30 ms apart") << 20 << 30 << 12 << 90;
+}
+
+void TstSignSim::pacedReplyInBunches() {
+    QFETCH(int, pieceBytes);
+    QFETCH(int, gapMs);
+    QFETCH(int, mostReads);
+    QFETCH(int, leastMs);
+    SignEmulator emu;
+    QVERIFY(emu.openPty());
+    QVERIFY(emu.start());
+    emu.setPaced(true);
+    emu.setSplit(pieceBytes, gapMs);
+    const QByteArray data(32, '\x5A');
+    emu.setEeprom(0x20, data);
+    const int fd = ::open(emu.devicePath().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    termios t{};
+    QVERIFY(::tcgetattr(fd, &t) == 0);
+    ::cfmakeraw(&t);
+    QVERIFY(::tcsetattr(fd, TCSANOW, &t) == 0);
+    const auto byteNs = std::chrono::nanoseconds(1000000000 / SignEmulator::wireBytesPerSecond);
+    const auto start = std::chrono::steady_clock::now();
+    QCOMPARE(::write(fd, "R0020\n", 6), ssize_t(6));
+    QByteArray reply;
+    int reads = 0;
+    while (reply.size() < 71) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0) break;
+        char buf[128];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) continue;
+        reply.append(buf, n);
+        ++reads;
+        // None came before its ten bits had passed.
+        const auto since = std::chrono::steady_clock::now() - start;
+        QVERIFY2(since >= byteNs * reply.size(), qPrintable(QString::number(reply.size())));
+    }
+    QCOMPARE(reply.size(), 71);
+    QCOMPARE(QByteArray::fromHex(reply.mid(2, 64)), data);
+    QVERIFY2(reads <= mostReads, qPrintable(QString::number(reads)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    QVERIFY(took >= byteNs * 71 + std::chrono::milliseconds(leastMs));
 }
 
 void TstSignSim::servesAgainAfterReconnect() {

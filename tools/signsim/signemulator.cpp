@@ -585,10 +585,20 @@ void SignEmulator::send(const QByteArray& reply) {
     using Clock = std::chrono::steady_clock;
     // On the wire a byte is there once its ten bits have passed, the first one too.
     const auto byteTime = std::chrono::nanoseconds(1000000000 / wireBytesPerSecond);
-    auto due = Clock::now() + byteTime;
+    // Paced, the bytes go out as a USB adapter hands them on: together, about once a millisecond,
+    // each bunch when its last byte has come off the wire. The bunches are counted back from the
+    // end of a piece, so that the piece's last byte is never late; no byte is ever early.
+    using std::chrono::nanoseconds;
+    const qsizetype bunch =
+        (nanoseconds(std::chrono::milliseconds(1)) + byteTime - nanoseconds(1)) / byteTime;
+    auto start = Clock::now(); // when the piece's first byte starts on the wire
+    qsizetype pieceStart = 0;
     for (qsizetype at = 0; at < reply.size();) {
-        const qsizetype chunk = pace ? 1 : std::min<qsizetype>(piece - at % piece, reply.size() - at);
-        if (pace) std::this_thread::sleep_until(due);
+        const qsizetype pieceEnd = std::min<qsizetype>(pieceStart + piece, reply.size());
+        qsizetype chunk = pieceEnd - at;
+        // The first bunch takes the odd bytes, so that every later one is whole.
+        if (pace && chunk > bunch) chunk = chunk % bunch ? chunk % bunch : bunch;
+        if (pace) std::this_thread::sleep_until(start + byteTime * (at + chunk - pieceStart));
         qsizetype done = 0;
         while (done < chunk) {
             const ssize_t n = ::write(fd, reply.constData() + at + done, static_cast<size_t>(chunk - done));
@@ -604,8 +614,9 @@ void SignEmulator::send(const QByteArray& reply) {
             return; // nobody listening
         }
         at += chunk;
-        due += byteTime * chunk;
-        if (gap > 0 && at < reply.size() && at % piece == 0) {
+        if (at < pieceEnd) continue;
+        pieceStart = at;
+        if (gap > 0 && at < reply.size()) {
             // A new frame during the gap: the other side gave up on this reply, and so do we (a
             // trickle would otherwise hold back every frame after it). Being woken for anything
             // else keeps the gap as long as it was asked.
@@ -621,7 +632,7 @@ void SignEmulator::send(const QByteArray& reply) {
                 std::lock_guard lock(mutex);
                 if (stopping || hangUpRequested) return;
             }
-            due = Clock::now();
+            start = Clock::now();
         }
     }
 }

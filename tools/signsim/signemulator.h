@@ -89,7 +89,8 @@ public:
     // Each received frame, as it arrives (called on the emulator's thread).
     void setFrameLogger(std::function<void(const QByteArray& frame, const QByteArray& reply)> logger);
 
-    // Pacing and faults.
+    // Pacing and faults. Paced, a reply takes its wire time at 115200 bit/s, its bytes handed over
+    // in bunches about a millisecond apart, each once its last byte would have come off the wire.
     void setPaced(bool paced);
     void setSilent(bool silent);
     void setStopAfter(int frames); // frames numbered from this one on get no reply; -1: never
