@@ -101,6 +101,10 @@ signals:
     void stopped();
 
 private:
+    // What every sign must hold now, and the wake-up at the nearest instant that may change it.
+    void plan();
+    void statusMaybeChanged();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
