@@ -61,8 +61,9 @@ QByteArray monotonicUsec() {
 QByteArray stampOf(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists()) return {};
-    return QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ':' + QByteArray::number(info.size()) +
-           ':' + QByteArray::number(info.fileTime(QFile::FileMetadataChangeTime).toMSecsSinceEpoch());
+    return QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ':' +
+           QByteArray::number(info.size()) + ':' +
+           QByteArray::number(info.fileTime(QFile::FileMetadataChangeTime).toMSecsSinceEpoch());
 }
 
 class Daemon : public QObject {
@@ -89,9 +90,8 @@ public:
             return false;
         }
         service.apply(loaded.config, loaded.playlists);
-        log(Priority::Notice, tr("configuration chargée : %1 (%2 enseignes)")
-                                  .arg(configFile)
-                                  .arg(loaded.config.signs.size()));
+        log(Priority::Notice,
+            tr("configuration chargée : %1 (%2 enseignes)").arg(configFile).arg(loaded.config.signs.size()));
         return true;
     }
 
@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption versionOption(QStringLiteral("version"), tr("affiche la version"));
     parser.addOptions({configOption, stateOption, checkOption, helpOption, versionOption});
     if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(tr("borvd : %1 (borvd --help pour l'aide)").arg(parser.errorText())));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(tr("borvd : %1 (borvd --help pour l'aide)").arg(parser.errorText())));
         return 2;
     }
     if (parser.isSet(helpOption)) {
@@ -216,7 +217,8 @@ int main(int argc, char** argv) {
             }
             if (stopping) continue;
             stopping = true;
-            log(Priority::Notice, tr("arrêt demandé (%1)").arg(info.ssi_signo == SIGTERM ? "SIGTERM" : "SIGINT"));
+            log(Priority::Notice,
+                tr("arrêt demandé (%1)").arg(info.ssi_signo == SIGTERM ? "SIGTERM" : "SIGINT"));
             notify("STOPPING=1");
             service.stop();
         }

@@ -44,7 +44,8 @@ struct Service::Private {
     }
 };
 
-Service::Service(Options options, QObject* parent) : QObject(parent), d(std::make_unique<Private>(std::move(options))) {
+Service::Service(Options options, QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(std::move(options))) {
     d->timer = new WallTimer(this);
     connect(d->timer, &WallTimer::timeout, this, [this] { plan(); });
     connect(d->timer, &WallTimer::clockChanged, this, [this] {
@@ -64,7 +65,8 @@ void Service::apply(const schedule::ServiceConfig& config, const QMap<QString, P
     if (d->stopping) return;
     if (!d->storeReady) {
         if (const QString problem = d->store.prepare(); !problem.isEmpty())
-            log(Priority::Error, tr("dossier d'état : %1 ; rien ne sera gardé d'un démarrage à l'autre").arg(problem));
+            log(Priority::Error,
+                tr("dossier d'état : %1 ; rien ne sera gardé d'un démarrage à l'autre").arg(problem));
         d->storeReady = true;
     }
     d->config = config;
@@ -173,8 +175,7 @@ QString Service::statusLine() const {
     for (const auto& [name, sign] : d->signs) {
         const SignState& s = sign->state();
         if (s.online) ++online;
-        if (s.nextChange.isValid() && (!next.isValid() || s.nextChange < next))
-            next = s.nextChange;
+        if (s.nextChange.isValid() && (!next.isValid() || s.nextChange < next)) next = s.nextChange;
     }
     const int count = int(d->signs.size());
     const QString signs = count == 1 ? tr("1 enseigne") : tr("%1 enseignes").arg(count);

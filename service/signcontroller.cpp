@@ -17,8 +17,8 @@ namespace borv::service {
 
 QByteArray countedDigest(const quint8* image, int eepromType) {
     const int count = image[kHeaderCountOffset];
-    const qsizetype bytes = count <= maxMessages(eepromType) ? qsizetype(count + 1) * kEepromBlockSize
-                                                             : kEepromBlockSize;
+    const qsizetype bytes =
+        count <= maxMessages(eepromType) ? qsizetype(count + 1) * kEepromBlockSize : kEepromBlockSize;
     return QCryptographicHash::hash(QByteArrayView(image, bytes), QCryptographicHash::Sha256).toHex();
 }
 
@@ -84,8 +84,8 @@ SignController::SignController(const schedule::SignConfig& config, const Service
         record = *r;
         haveRecord = true;
     } else if (!problem.isEmpty()) {
-        log(Priority::Warning, tr("%1 : dossier d'état illisible, l'enseigne sera relue : %2")
-                                   .arg(cfg.sign.name, problem));
+        log(Priority::Warning,
+            tr("%1 : dossier d'état illisible, l'enseigne sera relue : %2").arg(cfg.sign.name, problem));
     }
     if (haveRecord) {
         const QDate day = today(localNow().toUTC());
@@ -132,7 +132,8 @@ void SignController::reconfigure(const schedule::SignConfig& config) {
     st.groups = cfg.sign.groups;
 }
 
-void SignController::plan(const schedule::Holding& now, const QDateTime& nextChange, const QString& nextPlaylist) {
+void SignController::plan(const schedule::Holding& now, const QDateTime& nextChange,
+                          const QString& nextPlaylist) {
     const bool change = now.playlist != st.wanted || !targets.contains(now.playlist) ||
                         targets.value(now.playlist).digest != wanted.digest;
     st.wanted = now.playlist;
@@ -384,8 +385,8 @@ void SignController::write() {
                                               "démarrage")
                                                .arg(cfg.sign.name, target.name));
                 } else {
-                    log(Priority::Error,
-                        tr("%1 : l'écriture de « %2 » a échoué : %3").arg(cfg.sign.name, target.name, w.error));
+                    log(Priority::Error, tr("%1 : l'écriture de « %2 » a échoué : %3")
+                                             .arg(cfg.sign.name, target.name, w.error));
                     if (r.status == SignTransfer::Status::BlockFailed) setOnline(false, w.error);
                     startRetry(w.error);
                 }
@@ -415,24 +416,25 @@ void SignController::showNotification() {
     m.duration = quint8(std::clamp(p.note.seconds, 1, 255));
     m.font = quint8(p.note.font);
     auto ok = std::make_shared<bool>(false);
-    session->run([m, ok](SignSession& s) { *ok = s.playTest(m); },
-                 [this, ok, p] {
-                     if (stopping) return;
-                     if (*ok) {
-                         st.notification = p.note.text;
-                         st.notificationUntil = QDateTime::currentDateTimeUtc().addSecs(p.note.seconds);
-                         noteTimer.start(std::max(1, p.note.seconds) * 1000);
-                         restartDue = false;
-                         log(Priority::Notice, tr("%1 : notification « %2 » pour %3 s")
-                                                   .arg(cfg.sign.name, p.note.text)
-                                                   .arg(p.note.seconds));
-                     } else {
-                         log(Priority::Error,
-                             tr("%1 : la notification « %2 » n'a pas été confirmée").arg(cfg.sign.name, p.note.text));
-                     }
-                     emit changed();
-                     pump();
-                 });
+    session->run(
+        [m, ok](SignSession& s) { *ok = s.playTest(m); },
+        [this, ok, p] {
+            if (stopping) return;
+            if (*ok) {
+                st.notification = p.note.text;
+                st.notificationUntil = QDateTime::currentDateTimeUtc().addSecs(p.note.seconds);
+                noteTimer.start(std::max(1, p.note.seconds) * 1000);
+                restartDue = false;
+                log(Priority::Notice, tr("%1 : notification « %2 » pour %3 s")
+                                          .arg(cfg.sign.name, p.note.text)
+                                          .arg(p.note.seconds));
+            } else {
+                log(Priority::Error,
+                    tr("%1 : la notification « %2 » n'a pas été confirmée").arg(cfg.sign.name, p.note.text));
+            }
+            emit changed();
+            pump();
+        });
 }
 
 void SignController::restartPlaylist() {

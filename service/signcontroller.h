@@ -95,7 +95,7 @@ private:
 
     bool stopping = false;
     bool started = false;
-    bool loggedState = false; // online or offline said once
+    bool loggedState = false;       // online or offline said once
     std::optional<QByteArray> held; // the digest of what it holds; none: not known yet
     Target wanted;
     QTimer retryTimer;

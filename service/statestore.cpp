@@ -83,7 +83,8 @@ std::optional<SignRecord> StateStore::fromJson(const QByteArray& bytes, QString*
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return fail(tr("%1 (%2)").arg(jsonParseErrorText(error.error), jsonSyntaxPosition(bytes, error.offset)));
+        return fail(
+            tr("%1 (%2)").arg(jsonParseErrorText(error.error), jsonSyntaxPosition(bytes, error.offset)));
     if (!doc.isObject()) return fail(tr("un objet JSON attendu"));
     const QJsonObject o = doc.object();
     if (o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat) ||
