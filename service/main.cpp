@@ -35,10 +35,6 @@ namespace {
 using borv::service::log;
 using borv::service::Priority;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("borvd", text);
-}
-
 // A thousand signs take about three descriptors each.
 void raiseFileLimit() {
     rlimit limit{};
@@ -71,7 +67,8 @@ public:
     Daemon(QString file, borv::service::Service& service) : configFile(std::move(file)), service(service) {
         settle.setSingleShot(true);
         settle.setInterval(300); // an editor's save is a burst of events
-        connect(&settle, &QTimer::timeout, this, [this] { reload(tr("le fichier a changé")); });
+        connect(&settle, &QTimer::timeout, this,
+                [this] { reload(QCoreApplication::translate("borvd", "le fichier a changé")); });
         connect(&watcher, &QFileSystemWatcher::fileChanged, this, [this] { settle.start(); });
         connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
             // Only the file's own change, or its replacement under the same name.
@@ -86,12 +83,14 @@ public:
         if (!loaded.ok()) {
             QTextStream err(stderr);
             for (const QString& e : loaded.errors)
-                err << tr("borvd : %1").arg(e) << '\n';
+                err << QCoreApplication::translate("borvd", "borvd : %1").arg(e) << '\n';
             return false;
         }
         service.apply(loaded.config, loaded.playlists);
         log(Priority::Notice,
-            tr("configuration chargée : %1 (%2 enseignes)").arg(configFile).arg(loaded.config.signs.size()));
+            QCoreApplication::translate("borvd", "configuration chargée : %1 (%2 enseignes)")
+                .arg(configFile)
+                .arg(loaded.config.signs.size()));
         return true;
     }
 
@@ -100,11 +99,13 @@ public:
         watch();
         borv::schedule::LoadedService loaded = borv::schedule::loadServiceConfig(configFile);
         if (!loaded.ok()) {
-            log(Priority::Error, tr("configuration refusée (%1), l'ancienne est gardée : %2")
-                                     .arg(why, loaded.errors.join(QStringLiteral(" ; "))));
+            log(Priority::Error,
+                QCoreApplication::translate("borvd", "configuration refusée (%1), l'ancienne est gardée : %2")
+                    .arg(why, loaded.errors.join(QStringLiteral(" ; "))));
         } else {
             service.apply(loaded.config, loaded.playlists);
-            log(Priority::Notice, tr("configuration chargée de nouveau (%1) : %2 (%3 enseignes)")
+            log(Priority::Notice, QCoreApplication::translate(
+                                      "borvd", "configuration chargée de nouveau (%1) : %2 (%3 enseignes)")
                                       .arg(why, configFile)
                                       .arg(loaded.config.signs.size()));
         }
@@ -148,21 +149,27 @@ int main(int argc, char** argv) {
     borv::installSystemTranslations(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Garde chaque enseigne configurée avec la liste que son calendrier lui donne."));
-    const QCommandLineOption configOption(QStringLiteral("config"), tr("le fichier de configuration"),
-                                          tr("FICHIER"));
-    const QCommandLineOption stateOption(QStringLiteral("state-dir"), tr("le dossier d'état"), tr("DOSSIER"));
-    const QCommandLineOption checkOption(QStringLiteral("check"),
-                                         tr("valide la configuration et affiche les changements de la "
-                                            "semaine à venir"));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "borvd", "Garde chaque enseigne configurée avec la liste que son calendrier lui donne."));
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QCoreApplication::translate("borvd", "le fichier de configuration"),
+                                          QCoreApplication::translate("borvd", "FICHIER"));
+    const QCommandLineOption stateOption(QStringLiteral("state-dir"),
+                                         QCoreApplication::translate("borvd", "le dossier d'état"),
+                                         QCoreApplication::translate("borvd", "DOSSIER"));
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QCoreApplication::translate("borvd", "valide la configuration et affiche les changements de la "
+                                             "semaine à venir"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                        tr("affiche cette aide"));
-    const QCommandLineOption versionOption(QStringLiteral("version"), tr("affiche la version"));
+                                        QCoreApplication::translate("borvd", "affiche cette aide"));
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QCoreApplication::translate("borvd", "affiche la version"));
     parser.addOptions({configOption, stateOption, checkOption, helpOption, versionOption});
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "%s\n",
-                     qPrintable(tr("borvd : %1 (borvd --help pour l'aide)").arg(parser.errorText())));
+                     qPrintable(QCoreApplication::translate("borvd", "borvd : %1 (borvd --help pour l'aide)")
+                                    .arg(parser.errorText())));
         return 2;
     }
     if (parser.isSet(helpOption)) {
@@ -175,7 +182,8 @@ int main(int argc, char** argv) {
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s\n",
-                     qPrintable(tr("borvd : argument inattendu « %1 » (borvd --help pour l'aide)")
+                     qPrintable(QCoreApplication::translate(
+                                    "borvd", "borvd : argument inattendu « %1 » (borvd --help pour l'aide)")
                                     .arg(parser.positionalArguments().first())));
         return 2;
     }
@@ -217,13 +225,13 @@ int main(int argc, char** argv) {
             }
             if (stopping) continue;
             stopping = true;
-            log(Priority::Notice,
-                tr("arrêt demandé (%1)").arg(info.ssi_signo == SIGTERM ? "SIGTERM" : "SIGINT"));
+            log(Priority::Notice, QCoreApplication::translate("borvd", "arrêt demandé (%1)")
+                                      .arg(info.ssi_signo == SIGTERM ? "SIGTERM" : "SIGINT"));
             notify("STOPPING=1");
             service.stop();
         }
     });
     const int code = app.exec();
-    log(Priority::Notice, tr("arrêté"));
+    log(Priority::Notice, QCoreApplication::translate("borvd", "arrêté"));
     return code;
 }

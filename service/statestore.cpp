@@ -20,10 +20,6 @@ constexpr char kFormat[] = "borvd-state";
 constexpr int kVersion = 1;
 constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("borv::service::StateStore", text);
-}
-
 bool safeName(const QString& name) {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9-]{1,128}$"));
     return allowed.match(name).hasMatch();
@@ -43,10 +39,12 @@ QString makeFolder(const QString& path) {
 StateStore::StateStore(QString folder) : root(std::move(folder)) {}
 
 QString StateStore::prepare() {
-    if (root.isEmpty()) return tr("aucun dossier d'état");
+    if (root.isEmpty())
+        return QCoreApplication::translate("borv::service::StateStore", "aucun dossier d'état");
     // The parents as any folder; the service's own two private.
     if (!QDir().mkpath(QFileInfo(root).absolutePath()))
-        return fileError(root, tr("dossier impossible à créer"));
+        return fileError(
+            root, QCoreApplication::translate("borv::service::StateStore", "dossier impossible à créer"));
     if (QString problem = makeFolder(root); !problem.isEmpty()) return problem;
     return makeFolder(QDir(root).filePath(QStringLiteral("signs")));
 }
@@ -83,13 +81,14 @@ std::optional<SignRecord> StateStore::fromJson(const QByteArray& bytes, QString*
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return fail(
-            tr("%1 (%2)").arg(jsonParseErrorText(error.error), jsonSyntaxPosition(bytes, error.offset)));
-    if (!doc.isObject()) return fail(tr("un objet JSON attendu"));
+        return fail(QCoreApplication::translate("borv::service::StateStore", "%1 (%2)")
+                        .arg(jsonParseErrorText(error.error), jsonSyntaxPosition(bytes, error.offset)));
+    if (!doc.isObject())
+        return fail(QCoreApplication::translate("borv::service::StateStore", "un objet JSON attendu"));
     const QJsonObject o = doc.object();
     if (o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat) ||
         o.value(QStringLiteral("version")).toInt() != kVersion)
-        return fail(tr("format ou version inconnus"));
+        return fail(QCoreApplication::translate("borv::service::StateStore", "format ou version inconnus"));
     SignRecord r;
     r.port = o.value(QStringLiteral("port")).toString();
     r.eepromType = eepromTypeFromName(o.value(QStringLiteral("eeprom")).toString());
@@ -99,7 +98,7 @@ std::optional<SignRecord> StateStore::fromJson(const QByteArray& bytes, QString*
     const QJsonValue verified = o.value(QStringLiteral("verified"));
     const QJsonValue incomplete = o.value(QStringLiteral("incomplete"));
     if (r.port.isEmpty() || r.eepromType < 0 || !verified.isBool() || !incomplete.isBool())
-        return fail(tr("champ manquant ou invalide"));
+        return fail(QCoreApplication::translate("borv::service::StateStore", "champ manquant ou invalide"));
     r.verified = verified.toBool();
     r.incomplete = incomplete.toBool();
     const QJsonObject writes = o.value(QStringLiteral("writes")).toObject();
@@ -126,7 +125,9 @@ std::optional<SignRecord> StateStore::load(const QString& sign, QString* problem
 
 QString StateStore::save(const QString& sign, const SignRecord& record) const {
     const QString file = fileOf(sign);
-    if (file.isEmpty()) return tr("nom d'enseigne refusé : %1").arg(sign);
+    if (file.isEmpty())
+        return QCoreApplication::translate("borv::service::StateStore", "nom d'enseigne refusé : %1")
+            .arg(sign);
     SignRecord kept = record;
     while (kept.writesByDay.size() > SignRecord::kWriteDays)
         kept.writesByDay.erase(kept.writesByDay.begin());

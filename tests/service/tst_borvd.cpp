@@ -2,6 +2,7 @@
 // folder and emulated signs of the test: a configuration refused at the start, and at a reload
 // (the old one followed still), the end on SIGTERM in the middle of a write, and kill -9 at random
 // moments of a write: the records parse every time and the next start writes the sign again.
+#include "borv/version.h"
 #include "service/statestore.h"
 #include "servicesetup.h"
 #include "signframes.h"
@@ -89,6 +90,41 @@ private slots:
         QCOMPARE(borvd->exitCode(), 1);
         err += QString::fromUtf8(borvd->readAllStandardError());
         QVERIFY2(err.contains("signs[0].eeprom"), qPrintable(err));
+    }
+
+    // The options that answer without a configuration.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "borvd " BORV_VERSION_TEXT;
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--state-dir";
+        QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << "colour";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QProcess p;
+        p.start(BORVD_PROGRAM, args);
+        QVERIFY(p.waitForFinished(kSignWaitMs));
+        QCOMPARE(p.exitCode(), code);
+        const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QVERIFY2(output.contains(says), qPrintable(output));
+    }
+
+    // A change of the configuration file is loaded without a signal, the sign's line kept.
+    void fileChangeReloads() {
+        signsim::SignEmulator& sign = setup->addSign();
+        ServiceSetup::preload(sign, "a");
+        setup->writeConfig({"a"});
+        startBorvd();
+        QVERIFY(logged("contient « a »"));
+        setup->writeConfig({"c"});
+        QVERIFY(logged("configuration chargée de nouveau"));
+        QVERIFY(logged("« c » écrit et vérifié"));
+        QVERIFY(ServiceSetup::holds(sign, "c"));
+        QCOMPARE(err.count("en ligne sur"), 1);
     }
 
     // SIGHUP with a configuration that does not validate: said in the log, and the old one is
