@@ -9,9 +9,13 @@
 #include "testsign.h"
 
 #include <csignal>
+#include <cstring>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class BorvdTest : public QObject {
     Q_OBJECT
@@ -19,6 +23,8 @@ class BorvdTest : public QObject {
     std::unique_ptr<ServiceSetup> setup;
     std::unique_ptr<QProcess> borvd;
     QString err; // borvd's log so far
+
+    QProcessEnvironment extraEnv;
 
     void startBorvd(const QStringList& extra = {}) {
         borvd = std::make_unique<QProcess>();
@@ -30,6 +36,8 @@ class BorvdTest : public QObject {
         env.insert("LANG", "C.UTF-8");
         env.insert("XDG_CONFIG_HOME", setup->dir.filePath("xdg-config"));
         env.insert("XDG_STATE_HOME", setup->dir.filePath("xdg-state"));
+        for (const QString& key : extraEnv.keys())
+            env.insert(key, extraEnv.value(key));
         borvd->setProcessEnvironment(env);
         connect(borvd.get(), &QProcess::readyReadStandardError, this,
                 [this] { err += QString::fromUtf8(borvd->readAllStandardError()); });
@@ -72,6 +80,7 @@ class BorvdTest : public QObject {
 private slots:
     void init() { setup = std::make_unique<ServiceSetup>(); }
     void cleanup() {
+        extraEnv.clear();
         terminate();
         borvd.reset();
         setup.reset();
@@ -125,6 +134,51 @@ private slots:
         QVERIFY(logged("« c » écrit et vérifié"));
         QVERIFY(ServiceSetup::holds(sign, "c"));
         QCOMPARE(err.count("en ligne sur"), 1);
+    }
+
+    // Under systemd: READY=1 once the signs are opened, the status line, RELOADING=1 and READY=1
+    // around a reload, STOPPING=1, and the watchdog fed at half its interval.
+    void systemdNotifications() {
+        const QByteArray socketPath = QFile::encodeName(setup->dir.filePath("notify"));
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(socketPath.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QStringList messages;
+        auto received = [&](const QString& part) {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 30000) {
+                char buffer[4096];
+                for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                    messages << QString::fromUtf8(buffer, n);
+                if (messages.join('|').contains(part)) return true;
+                QTest::qWait(10);
+            }
+            qWarning().noquote() << "received:" << messages;
+            return false;
+        };
+        signsim::SignEmulator& sign = setup->addSign();
+        ServiceSetup::preload(sign, "a");
+        setup->writeConfig({"a"});
+        extraEnv.insert("NOTIFY_SOCKET", QString::fromLocal8Bit(socketPath));
+        extraEnv.insert("WATCHDOG_USEC", "400000");
+        startBorvd();
+        QVERIFY(received("READY=1"));
+        QVERIFY(received("STATUS=1 enseigne, "));
+        QVERIFY(received("STATUS=1 enseigne, 1 en ligne, aucun changement prévu"));
+        QVERIFY(received("WATCHDOG=1"));
+        messages.clear();
+        ::kill(pid_t(borvd->processId()), SIGHUP);
+        QVERIFY(received("RELOADING=1\nMONOTONIC_USEC="));
+        QVERIFY(received("READY=1"));
+        messages.clear();
+        terminate();
+        QVERIFY(received("STOPPING=1"));
+        ::close(fd);
     }
 
     // SIGHUP with a configuration that does not validate: said in the log, and the old one is

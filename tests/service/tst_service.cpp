@@ -48,12 +48,14 @@ class ServiceTest : public QObject {
     std::unique_ptr<ServiceSetup> setup;
     std::unique_ptr<LogLines> logLines;
     std::unique_ptr<Service> service;
+    int dailyWriteWarning = 50;
 
     Service::Options options() const {
         Service::Options o;
         o.stateFolder = setup->stateFolder();
         o.retrySeconds = {1};
         o.temperatureSeconds = 1;
+        o.dailyWriteWarning = dailyWriteWarning;
         return o;
     }
 
@@ -91,6 +93,7 @@ private slots:
         logLines = std::make_unique<LogLines>();
     }
     void cleanup() {
+        dailyWriteWarning = 50;
         if (QTest::currentTestFailed()) qInfo().noquote() << logLines->all().join('\n');
         stopService();
         logLines.reset();
@@ -220,6 +223,34 @@ private slots:
         QVERIFY(ServiceSetup::holds(sign, "c"));
     }
 
+    // A reload: a sign of the same port and type keeps its line and its write in flight goes on; a
+    // sign removed goes, a new one is opened and written.
+    void reloadKeepsTheSignsItCan() {
+        signsim::SignEmulator& kept = setup->addSign();
+        signsim::SignEmulator& removed = setup->addSign();
+        signsim::SignEmulator& added = setup->addSign();
+        ServiceSetup::preload(removed, "a");
+        setup->writeConfig({"b", "a"});
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(countStartingWith(kept.frames(), "W") >= 5, kSignWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(online(1), kSignWaitMs);
+        // sign1 leaves; sign2 comes on the third line.
+        QByteArray bytes = readAll(setup->configFile());
+        bytes.replace(QFile::encodeName(setup->port(1)), QFile::encodeName(setup->port(2)));
+        bytes.replace("\"sign1\"", "\"sign2\"");
+        writeFile(setup->configFile(), bytes);
+        apply();
+        QVERIFY(!service->sign("sign1"));
+        QVERIFY(service->sign("sign0")->writing);
+        QTRY_VERIFY_WITH_TIMEOUT(logLines->count("sign0 : « b » écrit et vérifié"), kSignWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(logLines->count("sign2 : « a » écrit et vérifié"), kSignWaitMs);
+        QVERIFY(ServiceSetup::holds(kept, "b"));
+        QVERIFY(ServiceSetup::holds(added, "a"));
+        QCOMPARE(logLines->count("interrompue"), 0);
+        QCOMPARE(logLines->count("sign0 : en ligne"), 1);
+        QCOMPARE(service->statusLine(), QString("2 enseignes, 2 en ligne, aucun changement prévu"));
+    }
+
     // A notification: played at once as the test message, nothing written; a newer one replaces
     // it; at its end the playlist starts again.
     void notificationThenPlaylist() {
@@ -247,8 +278,9 @@ private slots:
     }
 
     // A write that fails (the sign stops answering in the middle) is said with its reason and tried
-    // again once the sign answers.
+    // again once the sign answers; both count as writes of the day, past the warning's figure.
     void failedWriteIsTriedAgain() {
+        dailyWriteWarning = 1;
         signsim::SignEmulator& sign = setup->addSign();
         ServiceSetup::preload(sign, "a");
         setup->writeConfig({"b"});
@@ -266,6 +298,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(logLines->count("« b » écrit et vérifié"), 60000);
         QVERIFY(ServiceSetup::holds(sign, "b"));
         QCOMPARE(service->sign("sign0")->writesToday, 2);
+        QCOMPARE(logLines->count("sign0 : 2 écritures aujourd'hui, plus de 1"), 1);
+        QVERIFY(readAll(setup->recordFile("sign0"))
+                    .contains(QString("\"%1\": 2").arg(QDate::currentDate().toString(Qt::ISODate)).toUtf8()));
     }
 
     // The end: a write in flight stops after its block, signs that never answer do not hold it
