@@ -87,6 +87,7 @@ SignController::SignController(const schedule::SignConfig& config, const Service
         log(Priority::Warning,
             tr("%1 : dossier d'état illisible, l'enseigne sera relue : %2").arg(cfg.sign.name, problem));
     }
+    planClock(localNow().toUTC());
     if (haveRecord) {
         const QDate day = today(localNow().toUTC());
         st.writesToday = record.writesByDay.value(day);
@@ -107,7 +108,6 @@ void SignController::start() {
     if (started) return;
     started = true;
     temperatureTimer.start();
-    planClock(localNow().toUTC());
     pump();
 }
 

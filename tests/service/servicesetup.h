@@ -2,6 +2,7 @@
 // What the service's tests share: a configuration folder of real files (the configuration and its
 // playlists), emulated signs on pseudo-terminals under names that come back with their lines, and
 // the images the playlists give, to compare with the emulators' EEPROMs.
+#include "core/base/seams.h"
 #include "core/playlist/textplaylist.h"
 #include "signemulator.h"
 #include "testfiles.h"
@@ -32,10 +33,10 @@ inline QByteArray imageOf(const QString& text) {
     return borv::imageFileBytes(p.playlist);
 }
 
-// The local wall-clock time `seconds` ahead, as a rule's "from" takes it.
+// The local time `seconds` ahead (of the test's clock, when it has one), as a rule's "from" takes it.
 inline QString clockIn(int seconds, QDateTime* at = nullptr) {
     // Whole seconds: the rule starts at the next whole second that far ahead.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = borv::localNow();
     QDateTime t = now.addSecs(seconds);
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     if (at) *at = t;
@@ -93,7 +94,7 @@ public:
     static QJsonObject ruleFrom(const QString& from, const QString& playlist) {
         return QJsonObject{{"playlist", playlist},
                            {"from", from},
-                           {"to", QDateTime::currentDateTime().addSecs(3600).toString("HH:mm:ss")},
+                           {"to", borv::localNow().addSecs(3600).toString("HH:mm:ss")},
                            {"signs", QJsonArray{"sign0"}}};
     }
 

@@ -4,6 +4,7 @@
 // again, and the end within its time with a write cut short recorded for the next start.
 #include "core/base/seams.h"
 #include "core/schedule/serviceload.h"
+#include "core/sign/signsession.h"
 #include "service/log.h"
 #include "service/service.h"
 #include "servicesetup.h"
@@ -12,6 +13,7 @@
 
 #include <mutex>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -101,8 +103,21 @@ private slots:
     }
 
     // A rule that starts a few seconds ahead is written at its second, not before, and verified;
-    // the status line gives that change until it came.
+    // the status line gives that change until it came. By the system's clock (a timer on the wall
+    // clock), and by a test's clock just before midnight.
+    void ruleIsWrittenAtItsSecond_data() {
+        QTest::addColumn<QTime>("shiftedTo"); // invalid: the system's clock
+        QTest::newRow("system clock") << QTime();
+        QTest::newRow("test's clock, over midnight") << QTime(23, 59, 58);
+    }
     void ruleIsWrittenAtItsSecond() {
+        QFETCH(QTime, shiftedTo);
+        if (shiftedTo.isValid()) {
+            const QDateTime real = QDateTime::currentDateTime();
+            const qint64 shift = real.msecsTo(QDateTime(real.date(), shiftedTo));
+            borv::setClockSource([shift] { return QDateTime::currentDateTime().addMSecs(shift); });
+        }
+        const auto restoreClock = qScopeGuard([] { borv::setClockSource({}); });
         signsim::SignEmulator& sign = setup->addSign();
         ServiceSetup::preload(sign, "a");
         QDateTime instant;
@@ -111,13 +126,15 @@ private slots:
         QDateTime firstWrite;
         sign.setFrameLogger([&](const QByteArray& frame, const QByteArray&) {
             std::lock_guard lock(mutex);
-            if (frame.startsWith('W') && !firstWrite.isValid()) firstWrite = QDateTime::currentDateTime();
+            if (frame.startsWith('W') && !firstWrite.isValid()) firstWrite = borv::localNow();
         });
         start();
         QTRY_VERIFY_WITH_TIMEOUT(online(0), kSignWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(service->sign("sign0")->holding, QString("a"), kSignWaitMs);
-        QCOMPARE(service->statusLine(),
-                 QString("1 enseigne, 1 en ligne, prochain changement %1").arg(instant.toString("HH:mm")));
+        // With its date when it is not today.
+        const QString when = instant.date() == borv::localNow().date() ? instant.toString("HH:mm")
+                                                                       : instant.toString("yyyy-MM-dd HH:mm");
+        QCOMPARE(service->statusLine(), QString("1 enseigne, 1 en ligne, prochain changement %1").arg(when));
         QTRY_VERIFY_WITH_TIMEOUT(logLines->count("« b » écrit et vérifié"), kSignWaitMs);
         sign.setFrameLogger({});
         QVERIFY(ServiceSetup::holds(sign, "b"));
@@ -132,6 +149,36 @@ private slots:
         QCOMPARE(state->wanted, QString("b"));
         QVERIFY(state->lastWrite.ok && state->lastWrite.verified);
         QCOMPARE(state->writesToday, 1);
+    }
+
+    // The daily setting of the clock at its time, and the temperature read every period.
+    void clockAndTemperature() {
+        signsim::SignEmulator& sign = setup->addSign();
+        ServiceSetup::preload(sign, "a");
+        setup->writeConfig({"a"});
+        QDateTime clockAt;
+        clockIn(3, &clockAt);
+        Service::Options o = options();
+        o.clockTime = clockAt.time();
+        service = std::make_unique<Service>(o);
+        apply();
+        QTRY_COMPARE_WITH_TIMEOUT(service->sign("sign0")->holding, QString("a"), kSignWaitMs);
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        sign.clearFrames();
+        std::mutex mutex;
+        QDateTime clockSet;
+        sign.setFrameLogger([&](const QByteArray& frame, const QByteArray&) {
+            std::lock_guard lock(mutex);
+            if (frame.startsWith('h') && !clockSet.isValid()) clockSet = QDateTime::currentDateTime();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(countStartingWith(sign.frames(), "h") >= 1, kSignWaitMs);
+        sign.setFrameLogger({});
+        QVERIFY2(clockSet >= clockAt && clockSet < clockAt.addMSecs(1000),
+                 qPrintable(clockSet.toString(Qt::ISODateWithMs)));
+        QTRY_VERIFY_WITH_TIMEOUT(countStartingWith(sign.frames(), "c") >= 2, kSignWaitMs);
+        sign.setTemperatureRaw(700);
+        QTRY_COMPARE_WITH_TIMEOUT(service->sign("sign0")->temperature, borv::SignSession::celsius(700),
+                                  kSignWaitMs);
     }
 
     // What a sign holds at the start: its record when there is a good one (nothing read, nothing
