@@ -232,10 +232,10 @@ void SignController::lookFor() {
             if (stopping) return;
             if (!look->opening.opened) {
                 setOnline(false, tr("impossible d'ouvrir %1 : %2").arg(cfg.port, look->opening.reason));
-                startRetry(QStringLiteral("open"));
+                startRetry({});
             } else if (!look->found.found) {
                 setOnline(false, tr("aucune enseigne ne répond sur %1").arg(cfg.port));
-                startRetry(QStringLiteral("search"));
+                startRetry({});
             } else {
                 const SignSession::Info& info = look->found.info;
                 if (info.temperatureRaw) st.temperature = SignSession::celsius(*info.temperatureRaw);
@@ -283,7 +283,7 @@ void SignController::learn() {
             if (stopping) return;
             if (!*ok) {
                 setOnline(false, tr("la lecture de ce qu'elle contient a échoué"));
-                startRetry(QStringLiteral("read"));
+                startRetry({});
                 return pump();
             }
             held = countedDigest(image->data(), cfg.eepromType);
@@ -456,7 +456,7 @@ void SignController::setClock() {
                      if (stopping) return;
                      if (!*ok) {
                          setOnline(false, tr("l'horloge n'a pas été réglée"));
-                         startRetry(QStringLiteral("clock"));
+                         startRetry({});
                      }
                      pump();
                  });
@@ -474,7 +474,7 @@ void SignController::readTemperature() {
                          emit changed();
                      } else {
                          setOnline(false, tr("la température n'a pas été lue"));
-                         startRetry(QStringLiteral("temperature"));
+                         startRetry({});
                      }
                      pump();
                  });

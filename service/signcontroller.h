@@ -76,6 +76,7 @@ private:
     void setClock();
     void readTemperature();
     void setOnline(bool online, const QString& reason = {});
+    // The next try after the pause of its turn; `why` (a failed write) is logged with it.
     void startRetry(const QString& why);
     void saveRecord();
     void planClock(const QDateTime& nowUtc);
