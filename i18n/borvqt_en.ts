@@ -2386,8 +2386,178 @@ Please change the EEPROM!</translation>
 <context>
     <name>borv::service::Service</name>
     <message>
-        <source>pas encore</source>
-        <translation>not yet</translation>
+        <source>l&apos;horloge du système a changé : tout est planifié de nouveau</source>
+        <translation>the system clock changed: everything is planned again</translation>
+    </message>
+    <message>
+        <source>dossier d&apos;état : %1 ; rien ne sera gardé d&apos;un démarrage à l&apos;autre</source>
+        <translation>state folder: %1; nothing will be kept from one start to the next</translation>
+    </message>
+    <message>
+        <source>enseigne inconnue : %1</source>
+        <translation>unknown sign: %1</translation>
+    </message>
+    <message>
+        <source>le texte est vide</source>
+        <translation>the text is empty</translation>
+    </message>
+    <message>
+        <source>une durée d&apos;au moins une seconde</source>
+        <translation>a duration of at least one second</translation>
+    </message>
+    <message>
+        <source>1 enseigne</source>
+        <translation>1 sign</translation>
+    </message>
+    <message>
+        <source>%1 enseignes</source>
+        <translation>%1 signs</translation>
+    </message>
+    <message>
+        <source>%1 en ligne</source>
+        <translation>%1 online</translation>
+    </message>
+    <message>
+        <source>%1, %2, aucun changement prévu</source>
+        <translation>%1, %2, no change to come</translation>
+    </message>
+    <message>
+        <source>%1, %2, prochain changement %3</source>
+        <translation>%1, %2, next change %3</translation>
+    </message>
+</context>
+<context>
+    <name>borv::service::SignController</name>
+    <message>
+        <source>l&apos;enseigne ne répond plus au bloc %1</source>
+        <translation>the sign stopped answering at block %1</translation>
+    </message>
+    <message>
+        <source>la relecture diffère à l&apos;octet %1</source>
+        <translation>the read-back differs at byte %1</translation>
+    </message>
+    <message>
+        <source>interrompue au bloc %1</source>
+        <translation>interrupted at block %1</translation>
+    </message>
+    <message>
+        <source>la ligne a été coupée</source>
+        <translation>the line was cut</translation>
+    </message>
+    <message>
+        <source>%1 : dossier d&apos;état illisible, l&apos;enseigne sera relue : %2</source>
+        <translation>%1: unreadable state record, the sign will be read: %2</translation>
+    </message>
+    <message>
+        <source>%1 : en ligne sur %2</source>
+        <translation>%1: online on %2</translation>
+    </message>
+    <message>
+        <source>%1 : hors ligne : %2</source>
+        <translation>%1: offline: %2</translation>
+    </message>
+    <message>
+        <source>%1 : nouvel essai dans %2 s</source>
+        <translation>%1: next try in %2 s</translation>
+    </message>
+    <message>
+        <source>impossible d&apos;ouvrir %1 : %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>aucune enseigne ne répond sur %1</source>
+        <translation>no sign answers on %1</translation>
+    </message>
+    <message>
+        <source>la lecture de ce qu&apos;elle contient a échoué</source>
+        <translation>reading what it holds failed</translation>
+    </message>
+    <message>
+        <source>%1 : contient « %2 »</source>
+        <translation>%1: holds “%2”</translation>
+    </message>
+    <message>
+        <source>%1 : ne contient aucune des listes configurées</source>
+        <translation>%1: holds none of the configured playlists</translation>
+    </message>
+    <message>
+        <source>%1 : %2 écritures aujourd&apos;hui, plus de %3 : l&apos;EEPROM s&apos;use à chaque écriture</source>
+        <translation>%1: %2 writes today, more than %3: the EEPROM wears with every write</translation>
+    </message>
+    <message>
+        <source>%1 : état non enregistré : %2</source>
+        <translation>%1: state not recorded: %2</translation>
+    </message>
+    <message>
+        <source>%1 : « %2 » écrit et vérifié en %3 s</source>
+        <translation>%1: “%2” written and verified in %3 s</translation>
+    </message>
+    <message>
+        <source>%1 : écriture de « %2 » interrompue, à refaire au prochain démarrage</source>
+        <translation>%1: write of “%2” interrupted, to be done again at the next start</translation>
+    </message>
+    <message>
+        <source>%1 : l&apos;écriture de « %2 » a échoué : %3</source>
+        <translation>%1: the write of “%2” failed: %3</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne %1 est hors ligne</source>
+        <translation>the sign %1 is offline</translation>
+    </message>
+    <message>
+        <source>le texte ne donne aucun caractère de l&apos;enseigne</source>
+        <translation>the text gives no character of the sign</translation>
+    </message>
+    <message>
+        <source>%1 : notification « %2 » pour %3 s</source>
+        <translation>%1: notification “%2” for %3 s</translation>
+    </message>
+    <message>
+        <source>%1 : la notification « %2 » n&apos;a pas été confirmée</source>
+        <translation>%1: the notification “%2” was not confirmed</translation>
+    </message>
+    <message>
+        <source>le redémarrage de la liste n&apos;a pas été confirmé</source>
+        <translation>the playlist&apos;s restart was not confirmed</translation>
+    </message>
+    <message>
+        <source>l&apos;horloge n&apos;a pas été réglée</source>
+        <translation>the clock was not set</translation>
+    </message>
+    <message>
+        <source>la température n&apos;a pas été lue</source>
+        <translation>the temperature was not read</translation>
+    </message>
+</context>
+<context>
+    <name>borv::service::StateStore</name>
+    <message>
+        <source>aucun dossier d&apos;état</source>
+        <translation>no state folder</translation>
+    </message>
+    <message>
+        <source>dossier impossible à créer</source>
+        <translation>folder cannot be made</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>un objet JSON attendu</source>
+        <translation>a JSON object expected</translation>
+    </message>
+    <message>
+        <source>format ou version inconnus</source>
+        <translation>unknown format or version</translation>
+    </message>
+    <message>
+        <source>champ manquant ou invalide</source>
+        <translation>missing or invalid field</translation>
+    </message>
+    <message>
+        <source>nom d&apos;enseigne refusé : %1</source>
+        <translation>sign name refused: %1</translation>
     </message>
 </context>
 <context>
@@ -3039,6 +3209,77 @@ Please change the EEPROM!</translation>
     <message>
         <source>connus : %1</source>
         <translation>known: %1</translation>
+    </message>
+</context>
+<context>
+    <name>borvd</name>
+    <message>
+        <source>le fichier a changé</source>
+        <translation>the file changed</translation>
+    </message>
+    <message>
+        <source>borvd : %1</source>
+        <translation>borvd: %1</translation>
+    </message>
+    <message>
+        <source>configuration chargée : %1 (%2 enseignes)</source>
+        <translation>configuration loaded: %1 (%2 signs)</translation>
+    </message>
+    <message>
+        <source>configuration refusée (%1), l&apos;ancienne est gardée : %2</source>
+        <translation>configuration refused (%1), the old one is kept: %2</translation>
+    </message>
+    <message>
+        <source>configuration chargée de nouveau (%1) : %2 (%3 enseignes)</source>
+        <translation>configuration loaded again (%1): %2 (%3 signs)</translation>
+    </message>
+    <message>
+        <source>Garde chaque enseigne configurée avec la liste que son calendrier lui donne.</source>
+        <translation>Keeps every configured sign holding the playlist its schedule gives it.</translation>
+    </message>
+    <message>
+        <source>le fichier de configuration</source>
+        <translation>the configuration file</translation>
+    </message>
+    <message>
+        <source>FICHIER</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>le dossier d&apos;état</source>
+        <translation>the state folder</translation>
+    </message>
+    <message>
+        <source>DOSSIER</source>
+        <translation>FOLDER</translation>
+    </message>
+    <message>
+        <source>valide la configuration et affiche les changements de la semaine à venir</source>
+        <translation>validates the configuration and prints the coming week&apos;s changes</translation>
+    </message>
+    <message>
+        <source>affiche cette aide</source>
+        <translation>shows this help</translation>
+    </message>
+    <message>
+        <source>affiche la version</source>
+        <translation>shows the version</translation>
+    </message>
+    <message>
+        <source>borvd : %1 (borvd --help pour l&apos;aide)</source>
+        <translation>borvd: %1 (borvd --help for help)</translation>
+    </message>
+    <message>
+        <source>borvd : argument inattendu « %1 » (borvd --help pour l&apos;aide)</source>
+        <translation>borvd: unexpected argument “%1” (borvd --help for help)</translation>
+    </message>
+    <message>
+        <source>arrêt demandé (%1)</source>
+        <translation>stop asked (%1)</translation>
+    </message>
+    <message>
+        <source>arrêté</source>
+        <translation>stopped</translation>
     </message>
 </context>
 <context>

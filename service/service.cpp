@@ -1,45 +1,203 @@
 #include "service/service.h"
 
+#include "core/base/seams.h"
+#include "core/schedule/serviceload.h"
+#include "service/log.h"
+#include "service/signcontroller.h"
+#include "service/statestore.h"
+#include "service/walltimer.h"
+
 #include <QTimer>
 
-// A first cut: the interface only; the signs are not driven yet.
 namespace borv::service {
 
 struct Service::Private {
+    explicit Private(Options o) : options(std::move(o)), store(options.stateFolder) {}
+
     Options options;
+    StateStore store;
     schedule::ServiceConfig config;
+    QMap<QString, Playlist> playlists;
+    // Built once per playlist and type, shared by every sign of that type.
+    QMap<QPair<QString, int>, Target> built;
+    QList<QString> order; // the configuration's order
+    std::map<QString, std::unique_ptr<SignController>> signs;
+    WallTimer* timer = nullptr;
+    QString lastStatus;
     bool stopping = false;
+    bool storeReady = false;
+
+    Target target(const QString& name, int type) {
+        const auto key = qMakePair(name, type);
+        if (auto it = built.constFind(key); it != built.cend()) return *it;
+        Target t;
+        t.name = name;
+        auto image = std::make_shared<EepromImage>();
+        Playlist p = playlists.value(name);
+        p.eepromType = type;
+        buildImage(p, *image);
+        t.messages = int(p.messages.size());
+        t.digest = countedDigest(image->data(), type);
+        t.image = std::move(image);
+        built.insert(key, t);
+        return t;
+    }
 };
 
-Service::Service(Options options, QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {
-    d->options = std::move(options);
+Service::Service(Options options, QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(std::move(options))) {
+    d->timer = new WallTimer(this);
+    connect(d->timer, &WallTimer::timeout, this, [this] { plan(); });
+    connect(d->timer, &WallTimer::clockChanged, this, [this] {
+        log(Priority::Notice, tr("l'horloge du système a changé : tout est planifié de nouveau"));
+        plan();
+    });
 }
 
-Service::~Service() = default;
+Service::~Service() {
+    d->stopping = true;
+    for (auto& [name, sign] : d->signs)
+        sign->cancel();
+    d->signs.clear();
+}
 
-void Service::apply(const schedule::ServiceConfig& config, const QMap<QString, Playlist>&) {
+void Service::apply(const schedule::ServiceConfig& config, const QMap<QString, Playlist>& playlists) {
+    if (d->stopping) return;
+    if (!d->storeReady) {
+        if (const QString problem = d->store.prepare(); !problem.isEmpty())
+            log(Priority::Error,
+                tr("dossier d'état : %1 ; rien ne sera gardé d'un démarrage à l'autre").arg(problem));
+        d->storeReady = true;
+    }
     d->config = config;
+    d->playlists = playlists;
+    d->built.clear();
+    std::map<QString, std::unique_ptr<SignController>> kept;
+    d->order.clear();
+    for (const schedule::SignConfig& s : config.signs) {
+        const QString& name = s.sign.name;
+        d->order << name;
+        auto it = d->signs.find(name);
+        if (it != d->signs.end() && it->second->config().port == s.port &&
+            it->second->config().eepromType == s.eepromType) {
+            kept[name] = std::move(it->second);
+            kept[name]->reconfigure(s);
+            d->signs.erase(it);
+        } else {
+            auto sign = std::make_unique<SignController>(s, d->options, d->store, this);
+            connect(sign.get(), &SignController::changed, this, [this, name] {
+                emit signChanged(name);
+                statusMaybeChanged();
+            });
+            kept[name] = std::move(sign);
+        }
+    }
+    // The signs no longer configured (or of another port or type) go, their lines closed.
+    for (auto& [name, sign] : d->signs)
+        sign->cancel();
+    d->signs.clear();
+    d->signs = std::move(kept);
+    for (const schedule::SignConfig& s : config.signs) {
+        QMap<QString, Target> targets;
+        for (const QString& p : schedule::playlistsOfSign(config, s))
+            if (d->playlists.contains(p)) targets.insert(p, d->target(p, s.eepromType));
+        d->signs[s.sign.name]->setTargets(std::move(targets));
+    }
+    plan();
+    for (const QString& name : std::as_const(d->order))
+        d->signs[name]->start();
+    statusMaybeChanged();
+}
+
+void Service::plan() {
+    if (d->stopping) return;
+    const QDateTime now = localNow().toUTC();
+    QDateTime wake;
+    auto nearer = [&](const QDateTime& t) {
+        if (t.isValid() && (!wake.isValid() || t < wake)) wake = t;
+    };
+    for (const QString& name : std::as_const(d->order)) {
+        SignController& sign = *d->signs[name];
+        const schedule::Sign& s = sign.config().sign;
+        const schedule::Holding h = schedule::holdingAt(s, d->config.rules, now);
+        // The next instant that brings another playlist, a few of the rules' instants ahead at most.
+        QDateTime nextAt = h.until;
+        QString next;
+        for (int i = 0; i < 16 && nextAt.isValid(); ++i) {
+            const schedule::Holding later = schedule::holdingAt(s, d->config.rules, nextAt);
+            if (later.playlist != h.playlist) {
+                next = later.playlist;
+                break;
+            }
+            nextAt = later.until;
+        }
+        if (next.isEmpty()) nextAt = {};
+        sign.wake(now);
+        sign.plan(h, nextAt, next);
+        nearer(h.until);
+        nearer(sign.nextClock());
+    }
+    d->timer->setDeadline(wake);
+    statusMaybeChanged();
+}
+
+void Service::statusMaybeChanged() {
+    const QString line = statusLine();
+    if (line == d->lastStatus) return;
+    d->lastStatus = line;
     emit statusChanged();
 }
 
-QString Service::notify(const QString&, const Notification&) {
-    return tr("pas encore");
+QString Service::notify(const QString& sign, const Notification& notification) {
+    auto it = d->signs.find(sign);
+    if (it == d->signs.end()) return tr("enseigne inconnue : %1").arg(sign);
+    if (notification.text.trimmed().isEmpty()) return tr("le texte est vide");
+    if (notification.seconds < 1) return tr("une durée d'au moins une seconde");
+    return it->second->notify(notification);
 }
 
 QList<SignState> Service::signs() const {
-    return {};
+    QList<SignState> all;
+    for (const QString& name : std::as_const(d->order))
+        all << d->signs.at(name)->state();
+    return all;
 }
 
-std::optional<SignState> Service::sign(const QString&) const {
-    return {};
+std::optional<SignState> Service::sign(const QString& name) const {
+    auto it = d->signs.find(name);
+    if (it == d->signs.end()) return std::nullopt;
+    return it->second->state();
 }
 
 QString Service::statusLine() const {
-    return {};
+    int online = 0;
+    QDateTime next;
+    for (const auto& [name, sign] : d->signs) {
+        const SignState& s = sign->state();
+        if (s.online) ++online;
+        if (s.nextChange.isValid() && (!next.isValid() || s.nextChange < next)) next = s.nextChange;
+    }
+    const int count = int(d->signs.size());
+    const QString signs = count == 1 ? tr("1 enseigne") : tr("%1 enseignes").arg(count);
+    const QString onlineText = tr("%1 en ligne").arg(online);
+    if (!next.isValid()) return tr("%1, %2, aucun changement prévu").arg(signs, onlineText);
+    const QDateTime local = next.toLocalTime();
+    const QString when = local.date() == localNow().date()
+                             ? local.toString(QStringLiteral("HH:mm"))
+                             : local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return tr("%1, %2, prochain changement %3").arg(signs, onlineText, when);
 }
 
 void Service::stop() {
-    d->stopping = true;
+    if (!d->stopping) {
+        d->stopping = true;
+        d->timer->setDeadline({});
+        // Every transfer told first, so that all stop at their block in flight together.
+        for (auto& [name, sign] : d->signs)
+            sign->cancel();
+        for (auto& [name, sign] : d->signs)
+            sign->close();
+    }
     QTimer::singleShot(0, this, &Service::stopped);
 }
 

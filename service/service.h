@@ -82,8 +82,9 @@ public:
         int font = 0;
     };
     // Shown on the sign at once as its test message, nothing written to its EEPROM, for `seconds`,
-    // then the playlist resumes; a newer notification replaces the one shown. Empty, or why not
-    // (an unknown sign, an empty text).
+    // then the playlist resumes; a newer notification replaces the one shown; a write due meanwhile
+    // waits for its end (one in flight ends first). Empty, or why not (an unknown sign, an empty
+    // text, a sign offline).
     QString notify(const QString& sign, const Notification& notification);
 
     QList<SignState> signs() const;
@@ -101,6 +102,10 @@ signals:
     void stopped();
 
 private:
+    // What every sign must hold now, and the wake-up at the nearest instant that may change it.
+    void plan();
+    void statusMaybeChanged();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -29,4 +29,8 @@ void setClockSource(std::function<QDateTime()> source) {
         setLocalTimeSource({});
 }
 
+bool hasClockSource() {
+    return bool(clockSource());
+}
+
 } // namespace borv

@@ -15,5 +15,8 @@ namespace borv {
 QDateTime localNow();
 // Also steers localTime(), which the sign's clock command reads.
 void setClockSource(std::function<QDateTime()> source);
+// Whether a source other than the computer's clock is installed: a timer that waits for a wall-clock
+// instant then counts from localNow() rather than from the system's clock.
+bool hasClockSource();
 
 } // namespace borv

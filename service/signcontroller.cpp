@@ -1,0 +1,500 @@
+#include "service/signcontroller.h"
+
+#include "core/base/seams.h"
+#include "core/playlist/signtext.h"
+#include "core/playlist/textplaylist.h"
+#include "core/sign/signsession.h"
+#include "core/sign/signtransfer.h"
+#include "link/comport.h"
+#include "link/signlink.h"
+#include "service/log.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLocale>
+
+namespace borv::service {
+
+QByteArray countedDigest(const quint8* image, int eepromType) {
+    const int count = image[kHeaderCountOffset];
+    const qsizetype bytes =
+        count <= maxMessages(eepromType) ? qsizetype(count + 1) * kEepromBlockSize : kEepromBlockSize;
+    return QCryptographicHash::hash(QByteArrayView(image, bytes), QCryptographicHash::Sha256).toHex();
+}
+
+namespace {
+
+QString seconds(double s) {
+    return QLocale().toString(s, 'f', 1);
+}
+
+const char* transferProblem(SignTransfer::Status status) {
+    switch (status) {
+    case SignTransfer::Status::BlockFailed:
+        return QT_TRANSLATE_NOOP("borv::service::SignController", "l'enseigne ne répond plus au bloc %1");
+    case SignTransfer::Status::Different:
+        return QT_TRANSLATE_NOOP("borv::service::SignController", "la relecture diffère à l'octet %1");
+    case SignTransfer::Status::Cancelled:
+        return QT_TRANSLATE_NOOP("borv::service::SignController", "interrompue au bloc %1");
+    case SignTransfer::Status::Done:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+SignController::SignController(const schedule::SignConfig& config, const Service::Options& opts,
+                               const StateStore& stateStore, QObject* parent)
+    : QObject(parent), cfg(config), options(opts), store(stateStore),
+      session(std::make_unique<SignSession>()) {
+    st.name = cfg.sign.name;
+    st.port = cfg.port;
+    st.eepromType = cfg.eepromType;
+    st.groups = cfg.sign.groups;
+    retryTimer.setSingleShot(true);
+    connect(&retryTimer, &QTimer::timeout, this, &SignController::pump);
+    temperatureTimer.setInterval(std::max(1, options.temperatureSeconds) * 1000);
+    connect(&temperatureTimer, &QTimer::timeout, this, [this] {
+        temperatureDue = true;
+        pump();
+    });
+    noteTimer.setSingleShot(true);
+    noteTimer.setTimerType(Qt::PreciseTimer);
+    connect(&noteTimer, &QTimer::timeout, this, [this] {
+        restartDue = true;
+        st.notification.clear();
+        st.notificationUntil = {};
+        emit changed();
+        pump();
+    });
+    // A command's end runs while the session is still busy: the next step follows its end.
+    connect(session.get(), &SignSession::busyChanged, this, [this](bool busy) {
+        if (!busy) pump();
+    });
+    connect(session.get(), &SignSession::lineHungUp, this, [this] {
+        if (st.online) setOnline(false, tr("la ligne a été coupée"));
+    });
+    connect(session.get(), &SignSession::lineReopened, this, [this](const SignSession::Search& found) {
+        if (found.found && !st.online) setOnline(true);
+    });
+
+    QString problem;
+    if (std::optional<SignRecord> r = store.load(cfg.sign.name, &problem)) {
+        record = *r;
+        haveRecord = true;
+    } else if (!problem.isEmpty()) {
+        log(Priority::Warning,
+            tr("%1 : dossier d'état illisible, l'enseigne sera relue : %2").arg(cfg.sign.name, problem));
+    }
+    planClock(localNow().toUTC());
+    if (haveRecord) {
+        const QDate day = today(localNow().toUTC());
+        st.writesToday = record.writesByDay.value(day);
+    }
+}
+
+SignController::~SignController() {
+    stopping = true;
+    session.reset();
+}
+
+void SignController::setTargets(QMap<QString, Target> t) {
+    targets = std::move(t);
+    updateHolding();
+}
+
+void SignController::start() {
+    if (started) return;
+    started = true;
+    temperatureTimer.start();
+    pump();
+}
+
+QDate SignController::today(const QDateTime& nowUtc) const {
+    return nowUtc.toTimeZone(cfg.sign.zone).date();
+}
+
+const Target* SignController::targetOf(const QByteArray& digest) const {
+    for (const Target& t : targets)
+        if (t.digest == digest) return &t;
+    return nullptr;
+}
+
+void SignController::updateHolding() {
+    const Target* t = held ? targetOf(*held) : nullptr;
+    st.holding = t ? t->name : QString();
+    st.holdingMessages = t ? t->messages : 0;
+}
+
+void SignController::reconfigure(const schedule::SignConfig& config) {
+    cfg = config;
+    st.groups = cfg.sign.groups;
+}
+
+void SignController::plan(const schedule::Holding& now, const QDateTime& nextChange,
+                          const QString& nextPlaylist) {
+    const bool change = now.playlist != st.wanted || !targets.contains(now.playlist) ||
+                        targets.value(now.playlist).digest != wanted.digest;
+    st.wanted = now.playlist;
+    st.rule = now.rule;
+    st.nextChange = nextChange;
+    st.nextPlaylist = nextPlaylist;
+    wanted = targets.value(now.playlist);
+    if (change) {
+        // A new change replaces the pending try.
+        retryTimer.stop();
+        retryIndex = 0;
+    }
+    emit changed();
+    if (started) pump();
+}
+
+void SignController::planClock(const QDateTime& nowUtc) {
+    const QDateTime local = nowUtc.toTimeZone(cfg.sign.zone);
+    QDateTime at(local.date(), options.clockTime, cfg.sign.zone);
+    if (at <= nowUtc) at = QDateTime(local.date().addDays(1), options.clockTime, cfg.sign.zone);
+    clockAt = at.toUTC();
+}
+
+void SignController::wake(const QDateTime& nowUtc) {
+    if (clockAt.isValid() && clockAt <= nowUtc) {
+        clockDue = true;
+        planClock(nowUtc);
+        pump();
+    } else if (clockAt.isValid() && clockAt.secsTo(nowUtc) < -25 * 3600) {
+        planClock(nowUtc); // the system clock went back
+    }
+}
+
+void SignController::pump() {
+    if (stopping || !started || session->busy()) return;
+    if (!st.online) {
+        temperatureDue = clockDue = false; // the search does both
+        if (!retryTimer.isActive()) lookFor();
+        return;
+    }
+    if (pendingNote) return showNotification();
+    if (noteTimer.isActive()) {
+        // A write waits for the notification's end; the clock and the temperature need not.
+        if (clockDue) return setClock();
+        if (temperatureDue) return readTemperature();
+        return;
+    }
+    if (restartDue) return restartPlaylist();
+    if (!held) return learn();
+    if (!wanted.name.isEmpty() && wanted.image && *held != wanted.digest && !retryTimer.isActive())
+        return write();
+    if (clockDue) return setClock();
+    if (temperatureDue) return readTemperature();
+}
+
+void SignController::setOnline(bool online, const QString& reason) {
+    const bool changedState = st.online != online || !loggedState;
+    st.online = online;
+    if (online) st.lastSeen = QDateTime::currentDateTimeUtc();
+    if (changedState) {
+        loggedState = true;
+        if (online)
+            log(Priority::Notice, tr("%1 : en ligne sur %2").arg(cfg.sign.name, cfg.port));
+        else
+            log(Priority::Warning, tr("%1 : hors ligne : %2").arg(cfg.sign.name, reason));
+    }
+    emit changed();
+}
+
+void SignController::startRetry(const QString& why) {
+    const QList<int>& steps = options.retrySeconds;
+    const int s = steps.isEmpty() ? 600 : steps.at(std::min<qsizetype>(retryIndex, steps.size() - 1));
+    ++retryIndex;
+    retryTimer.start(std::max(0, s) * 1000);
+    if (!why.isEmpty()) log(Priority::Info, tr("%1 : nouvel essai dans %2 s").arg(cfg.sign.name).arg(s));
+}
+
+void SignController::lookFor() {
+    struct Look {
+        SignSession::Opening opening;
+        SignSession::Search found;
+    };
+    auto look = std::make_shared<Look>();
+    const QByteArray port = cfg.port.toLocal8Bit();
+    session->run(
+        [look, port](SignSession& s) {
+            if (!s.port().isOpen()) {
+                look->opening = s.openPort(port);
+                if (!look->opening.opened) return;
+            } else {
+                look->opening.opened = true;
+            }
+            look->found = s.search();
+        },
+        [this, look] {
+            if (stopping) return;
+            if (!look->opening.opened) {
+                setOnline(false, tr("impossible d'ouvrir %1 : %2").arg(cfg.port, look->opening.reason));
+                startRetry({});
+            } else if (!look->found.found) {
+                setOnline(false, tr("aucune enseigne ne répond sur %1").arg(cfg.port));
+                startRetry({});
+            } else {
+                const SignSession::Info& info = look->found.info;
+                if (info.temperatureRaw) st.temperature = SignSession::celsius(*info.temperatureRaw);
+                if (info.version) st.version = info.version;
+                setOnline(true);
+            }
+            pump();
+        });
+}
+
+void SignController::learn() {
+    // Its own record of the last verified write, when it is of this port and type and of one of the
+    // playlists it may be given; a write cut short is done again whatever the sign holds.
+    if (haveRecord && record.port == cfg.port && record.eepromType == cfg.eepromType) {
+        if (record.incomplete) {
+            held = QByteArray();
+            updateHolding();
+            return pump();
+        }
+        if (record.verified && targetOf(record.sha256)) {
+            held = record.sha256;
+            updateHolding();
+            emit changed();
+            return pump();
+        }
+    }
+    // Else what the sign holds: its header and the records it counts, read quietly.
+    const int type = cfg.eepromType;
+    auto image = std::make_shared<EepromImage>();
+    auto ok = std::make_shared<bool>(false);
+    session->run(
+        [image, ok, type](SignSession& s) {
+            SignLink& link = s.link();
+            constexpr int block = SignTransfer::kBlockSize;
+            quint8* bytes = image->data();
+            for (int a = 0; a < kEepromBlockSize; a += block)
+                if (s.cancelRequested() || !link.readBlock(quint16(a), bytes + a)) return;
+            const int count = bytes[kHeaderCountOffset];
+            const int end = count <= maxMessages(type) ? (count + 1) * kEepromBlockSize : kEepromBlockSize;
+            for (int a = kEepromBlockSize; a < end; a += block)
+                if (s.cancelRequested() || !link.readBlock(quint16(a), bytes + a)) return;
+            *ok = true;
+        },
+        [this, image, ok] {
+            if (stopping) return;
+            if (!*ok) {
+                setOnline(false, tr("la lecture de ce qu'elle contient a échoué"));
+                startRetry({});
+                return pump();
+            }
+            held = countedDigest(image->data(), cfg.eepromType);
+            updateHolding();
+            if (!st.holding.isEmpty()) {
+                log(Priority::Info, tr("%1 : contient « %2 »").arg(cfg.sign.name, st.holding));
+                record.port = cfg.port;
+                record.eepromType = cfg.eepromType;
+                record.playlist = st.holding;
+                record.sha256 = *held;
+                record.at = QDateTime::currentDateTimeUtc();
+                record.verified = true;
+                record.incomplete = false;
+                saveRecord();
+            } else {
+                log(Priority::Info, tr("%1 : ne contient aucune des listes configurées").arg(cfg.sign.name));
+            }
+            emit changed();
+            pump();
+        });
+}
+
+void SignController::countWrite(const QDateTime& nowUtc) {
+    const QDate day = today(nowUtc);
+    const int n = ++record.writesByDay[day];
+    st.writesToday = n;
+    if (n == options.dailyWriteWarning + 1)
+        log(Priority::Warning, tr("%1 : %2 écritures aujourd'hui, plus de %3 : l'EEPROM s'use à chaque "
+                                  "écriture")
+                                   .arg(cfg.sign.name)
+                                   .arg(n)
+                                   .arg(options.dailyWriteWarning));
+}
+
+void SignController::saveRecord() {
+    if (const QString problem = store.save(cfg.sign.name, record); !problem.isEmpty())
+        log(Priority::Error, tr("%1 : état non enregistré : %2").arg(cfg.sign.name, problem));
+}
+
+void SignController::write() {
+    const Target target = wanted;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Recorded as begun before the first block: a kill from here on leaves it to be done again.
+    record.port = cfg.port;
+    record.eepromType = cfg.eepromType;
+    record.playlist = target.name;
+    record.sha256 = target.digest;
+    record.at = now;
+    record.verified = false;
+    record.incomplete = true;
+    haveRecord = true;
+    countWrite(localNow().toUTC());
+    saveRecord();
+    held = QByteArray();
+    updateHolding();
+    st.writing = true;
+    emit changed();
+
+    struct Outcome {
+        SignTransfer::Result result;
+        double seconds = 0;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const int type = cfg.eepromType;
+    const std::shared_ptr<const EepromImage> image = target.image;
+    session->run(
+        [outcome, image, type](SignSession& s) {
+            QElapsedTimer clock;
+            clock.start();
+            SignTransfer t = s.transfer(type);
+            t.setVerify(true);
+            outcome->result = t.upload(*image);
+            outcome->seconds = clock.elapsed() / 1000.0;
+        },
+        [this, outcome, target] {
+            if (stopping) return;
+            st.writing = false;
+            WriteRecord& w = st.lastWrite;
+            w.at = QDateTime::currentDateTimeUtc();
+            w.playlist = target.name;
+            w.seconds = outcome->seconds;
+            const SignTransfer::Result& r = outcome->result;
+            w.ok = w.verified = r.ok();
+            if (r.ok()) {
+                w.error.clear();
+                held = target.digest;
+                record.at = w.at;
+                record.verified = true;
+                record.incomplete = false;
+                saveRecord();
+                retryIndex = 0;
+                log(Priority::Notice, tr("%1 : « %2 » écrit et vérifié en %3 s")
+                                          .arg(cfg.sign.name, target.name, seconds(outcome->seconds)));
+            } else {
+                w.error = tr(transferProblem(r.status))
+                              .arg(QStringLiteral("0x%1").arg(r.address, 4, 16, QLatin1Char('0')));
+                if (r.status == SignTransfer::Status::Cancelled) {
+                    log(Priority::Warning, tr("%1 : écriture de « %2 » interrompue, à refaire au prochain "
+                                              "démarrage")
+                                               .arg(cfg.sign.name, target.name));
+                } else {
+                    log(Priority::Error, tr("%1 : l'écriture de « %2 » a échoué : %3")
+                                             .arg(cfg.sign.name, target.name, w.error));
+                    if (r.status == SignTransfer::Status::BlockFailed) setOnline(false, w.error);
+                    startRetry(w.error);
+                }
+            }
+            updateHolding();
+            emit changed();
+            pump();
+        });
+}
+
+QString SignController::notify(const Service::Notification& n) {
+    if (!st.online) return tr("l'enseigne %1 est hors ligne").arg(cfg.sign.name);
+    PendingNote p{n, encodeSignText(n.text, quint8(n.font))};
+    if (p.codes.isEmpty()) return tr("le texte ne donne aucun caractère de l'enseigne");
+    pendingNote = std::move(p);
+    pump();
+    return {};
+}
+
+void SignController::showNotification() {
+    const PendingNote p = *pendingNote;
+    pendingNote.reset();
+    SignSession::TestMessage m;
+    m.codes = p.codes;
+    m.mode = p.note.mode;
+    m.speed = quint8(std::clamp(p.note.speed, 0, 255));
+    m.duration = quint8(std::clamp(p.note.seconds, 1, 255));
+    m.font = quint8(p.note.font);
+    auto ok = std::make_shared<bool>(false);
+    session->run(
+        [m, ok](SignSession& s) { *ok = s.playTest(m); },
+        [this, ok, p] {
+            if (stopping) return;
+            if (*ok) {
+                st.notification = p.note.text;
+                st.notificationUntil = QDateTime::currentDateTimeUtc().addSecs(p.note.seconds);
+                noteTimer.start(std::max(1, p.note.seconds) * 1000);
+                restartDue = false;
+                log(Priority::Notice, tr("%1 : notification « %2 » pour %3 s")
+                                          .arg(cfg.sign.name, p.note.text)
+                                          .arg(p.note.seconds));
+            } else {
+                log(Priority::Error,
+                    tr("%1 : la notification « %2 » n'a pas été confirmée").arg(cfg.sign.name, p.note.text));
+            }
+            emit changed();
+            pump();
+        });
+}
+
+void SignController::restartPlaylist() {
+    auto ok = std::make_shared<bool>(false);
+    session->run([ok](SignSession& s) { *ok = s.restartScript(); },
+                 [this, ok] {
+                     if (stopping) return;
+                     restartDue = false;
+                     if (!*ok) setOnline(false, tr("le redémarrage de la liste n'a pas été confirmé"));
+                     pump();
+                 });
+}
+
+void SignController::setClock() {
+    clockDue = false;
+    auto ok = std::make_shared<bool>(false);
+    session->run([ok](SignSession& s) { *ok = s.setClock(protocol::kTries); },
+                 [this, ok] {
+                     if (stopping) return;
+                     if (!*ok) {
+                         setOnline(false, tr("l'horloge n'a pas été réglée"));
+                         startRetry({});
+                     }
+                     pump();
+                 });
+}
+
+void SignController::readTemperature() {
+    temperatureDue = false;
+    auto raw = std::make_shared<std::optional<int>>();
+    session->run([raw](SignSession& s) { *raw = s.readTemperature(); },
+                 [this, raw] {
+                     if (stopping) return;
+                     if (*raw) {
+                         st.temperature = SignSession::celsius(**raw);
+                         st.lastSeen = QDateTime::currentDateTimeUtc();
+                         emit changed();
+                     } else {
+                         setOnline(false, tr("la température n'a pas été lue"));
+                         startRetry({});
+                     }
+                     pump();
+                 });
+}
+
+void SignController::cancel() {
+    stopping = true;
+    retryTimer.stop();
+    temperatureTimer.stop();
+    noteTimer.stop();
+    if (!session) return; // closed already
+    session->cancel();
+    if (st.writing)
+        log(Priority::Warning, tr("%1 : écriture de « %2 » interrompue, à refaire au prochain démarrage")
+                                   .arg(cfg.sign.name, record.playlist));
+}
+
+void SignController::close() {
+    stopping = true;
+    session.reset();
+}
+
+} // namespace borv::service

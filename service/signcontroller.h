@@ -1,0 +1,117 @@
+#pragma once
+// One sign of the service: its session (the port, the worker), what it is known to hold, what its
+// schedule wants of it, and the steps that bring the one to the other, one command at a time on
+// the session's queue, so that the service's thread never waits on a port.
+#include "core/playlist/eepromimage.h"
+#include "core/schedule/schedule.h"
+#include "core/schedule/serviceconfig.h"
+#include "service/service.h"
+#include "service/statestore.h"
+
+#include <memory>
+#include <optional>
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QTimer>
+
+namespace borv {
+class SignSession;
+}
+
+namespace borv::service {
+
+// A playlist as the sign of one EEPROM type holds it.
+struct Target {
+    QString name;
+    std::shared_ptr<const EepromImage> image;
+    QByteArray digest; // countedDigest of the image
+    int messages = 0;
+};
+
+// SHA-256 (hex) of the header block and the records it counts; of the header alone when its count
+// is beyond the type (no playlist).
+QByteArray countedDigest(const quint8* image, int eepromType);
+
+class SignController : public QObject {
+    Q_OBJECT
+public:
+    SignController(const schedule::SignConfig& config, const Service::Options& options,
+                   const StateStore& store, QObject* parent = nullptr);
+    ~SignController() override;
+
+    const schedule::SignConfig& config() const { return cfg; }
+    // The playlists the sign may be given, as its type holds them (a reload may change them).
+    void setTargets(QMap<QString, Target> targets);
+    // The sign's opening, once.
+    void start();
+
+    // What the schedule gives it from now on; a change replaces a pending try.
+    // nextChange: the next instant another playlist comes, and that playlist.
+    void plan(const schedule::Holding& now, const QDateTime& nextChange, const QString& nextPlaylist);
+    // The same port and type, the rest of its configuration new (groups, zone, default).
+    void reconfigure(const schedule::SignConfig& config);
+    // The next daily setting of its clock, and the wake-up at it.
+    QDateTime nextClock() const { return clockAt; }
+    void wake(const QDateTime& nowUtc);
+
+    QString notify(const Service::Notification& notification);
+    // Cancels the transfer in flight (the record already says a write begun is incomplete).
+    void cancel();
+    // Closes the line, waiting for the block in flight.
+    void close();
+
+    const SignState& state() const { return st; }
+
+signals:
+    void changed();
+
+private:
+    void pump();
+    void lookFor();
+    void learn();
+    void write();
+    void showNotification();
+    void restartPlaylist();
+    void setClock();
+    void readTemperature();
+    void setOnline(bool online, const QString& reason = {});
+    // The next try after the pause of its turn; `why` (a failed write) is logged with it.
+    void startRetry(const QString& why);
+    void saveRecord();
+    void planClock(const QDateTime& nowUtc);
+    void countWrite(const QDateTime& nowUtc);
+    void updateHolding();
+    const Target* targetOf(const QByteArray& digest) const;
+    QDate today(const QDateTime& nowUtc) const;
+
+    schedule::SignConfig cfg;
+    Service::Options options;
+    const StateStore& store;
+    std::unique_ptr<SignSession> session;
+    QMap<QString, Target> targets;
+    SignState st;
+    SignRecord record;
+    bool haveRecord = false;
+
+    bool stopping = false;
+    bool started = false;
+    bool loggedState = false;       // online or offline said once
+    std::optional<QByteArray> held; // the digest of what it holds; none: not known yet
+    Target wanted;
+    QTimer retryTimer;
+    int retryIndex = 0;
+    QDateTime clockAt;
+    bool clockDue = false;
+    QTimer temperatureTimer;
+    bool temperatureDue = false;
+    struct PendingNote {
+        Service::Notification note;
+        QByteArray codes;
+    };
+    std::optional<PendingNote> pendingNote;
+    QTimer noteTimer;
+    bool restartDue = false;
+};
+
+} // namespace borv::service

@@ -1,0 +1,112 @@
+#pragma once
+// What the service's tests share: a configuration folder of real files (the configuration and its
+// playlists), emulated signs on pseudo-terminals under names that come back with their lines, and
+// the images the playlists give, to compare with the emulators' EEPROMs.
+#include "core/base/seams.h"
+#include "core/playlist/textplaylist.h"
+#include "signemulator.h"
+#include "testfiles.h"
+
+#include <memory>
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A one-message playlist of the text, as a file holds it.
+inline QByteArray playlistJson(const QString& text) {
+    const QJsonObject message{{"text", text}, {"mode", "D"},    {"speed", 3},
+                              {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
+    const QJsonObject doc{{"format", "borvqt-playlist"},
+                          {"version", 1},
+                          {"eeprom", "24C64"},
+                          {"messages", QJsonArray{message}}};
+    return QJsonDocument(doc).toJson();
+}
+
+// The bytes a 24C64 sign holds after the playlist of the text was written.
+inline QByteArray imageOf(const QString& text) {
+    const borv::PlaylistResult p = borv::playlistFromJson(playlistJson(text));
+    return borv::imageFileBytes(p.playlist);
+}
+
+// The local time `seconds` ahead (of the test's clock, when it has one), as a rule's "from" takes it.
+inline QString clockIn(int seconds, QDateTime* at = nullptr) {
+    // Whole seconds: the rule starts at the next whole second that far ahead.
+    const QDateTime now = borv::localNow();
+    QDateTime t = now.addSecs(seconds);
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    if (at) *at = t;
+    return t.toString("HH:mm:ss");
+}
+
+class ServiceSetup {
+public:
+    QTemporaryDir dir;
+
+    QString configFolder() const { return dir.filePath("config"); }
+    QString configFile() const { return dir.filePath("config/borvd.json"); }
+    QString stateFolder() const { return dir.filePath("state"); }
+    QString recordFile(const QString& sign) const { return dir.filePath("state/signs/" + sign + ".json"); }
+
+    // Playlists "a", "b" and "c", each of one message of its own text.
+    static QString textOf(const QString& playlist) { return "Liste " + playlist.toUpper(); }
+
+    // A new emulated sign, its line under a name of the test's folder.
+    signsim::SignEmulator& addSign() {
+        auto sign = std::make_unique<signsim::SignEmulator>();
+        [&] {
+            QVERIFY(sign->openPty());
+            QVERIFY(
+                sign->setStableLink(QFile::encodeName(dir.filePath(QString("line%1").arg(lines.size())))));
+            QVERIFY(sign->start());
+        }();
+        lines.push_back(std::move(sign));
+        return *lines.back();
+    }
+    signsim::SignEmulator& line(int i) { return *lines.at(size_t(i)); }
+    QString port(int i) const { return QString::fromLocal8Bit(lines.at(size_t(i))->stableLink()); }
+
+    // The configuration: sign i named sign<i> on line i with the default playlist given, then the
+    // rules (JSON objects) as they are.
+    void writeConfig(const QStringList& defaults, const QJsonArray& rules = {}) {
+        QDir().mkpath(configFolder());
+        QJsonObject playlists;
+        for (const QString p : {"a", "b", "c"}) {
+            writeFile(configFolder() + "/" + p + ".json", playlistJson(textOf(p)));
+            playlists.insert(p, p + ".json");
+        }
+        QJsonArray signs;
+        for (int i = 0; i < defaults.size(); ++i)
+            signs << QJsonObject{
+                {"name", QString("sign%1").arg(i)}, {"port", port(i)}, {"default", defaults[i]}};
+        const QJsonObject doc{{"format", "borvd-config"},
+                              {"version", 1},
+                              {"signs", signs},
+                              {"playlists", playlists},
+                              {"schedule", rules}};
+        writeFile(configFile(), QJsonDocument(doc).toJson());
+    }
+
+    static QJsonObject ruleFrom(const QString& from, const QString& playlist) {
+        return QJsonObject{{"playlist", playlist},
+                           {"from", from},
+                           {"to", borv::localNow().addSecs(3600).toString("HH:mm:ss")},
+                           {"signs", QJsonArray{"sign0"}}};
+    }
+
+    // The EEPROM's first bytes are those of the playlist.
+    static bool holds(const signsim::SignEmulator& sign, const QString& playlist) {
+        const QByteArray image = imageOf(textOf(playlist));
+        return sign.eeprom().left(image.size()) == image;
+    }
+    static void preload(signsim::SignEmulator& sign, const QString& playlist) {
+        sign.setEeprom(0, imageOf(textOf(playlist)));
+    }
+
+private:
+    std::vector<std::unique_ptr<signsim::SignEmulator>> lines;
+};
