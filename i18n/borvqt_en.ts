@@ -1732,6 +1732,10 @@ Cancel it and quit?</translation>
         <source>Annuler l&apos;exportation de l&apos;animation</source>
         <translation>Cancel the animation export</translation>
     </message>
+    <message>
+        <source>Sans titre</source>
+        <translation>Untitled</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryCopy</name>

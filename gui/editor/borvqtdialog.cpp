@@ -249,6 +249,14 @@ void BorvQtDialog::deleteClick() {
 
 void BorvQtDialog::delAllClick() {
     listEditor->clear();
+    // A new list, in no file yet.
+    if (list->isEmpty() && !list->isModified()) setListFileName(QString());
+}
+
+void BorvQtDialog::setListFileName(const QString& name) {
+    if (name == fileName) return;
+    fileName = name;
+    emit listFileNameChanged(name);
 }
 
 void BorvQtDialog::upClick() {
@@ -352,6 +360,18 @@ void BorvQtDialog::parseImage(const borv::EepromImage& source) {
     const borv::MessageRows messages = borv::parseImage(source);
     delAllClick();
     if (hasUnsavedChanges()) return;
+    setRows(messages);
+    renumberRows();
+    cmbEEPROM(currentEepromType());
+}
+
+bool BorvQtDialog::mayDiscardList() {
+    return listEditor->mayDiscard();
+}
+
+void BorvQtDialog::takeImage(const borv::EepromImage& source) {
+    const borv::MessageRows messages = borv::parseImage(source);
+    list->clear();
     setRows(messages);
     renumberRows();
     cmbEEPROM(currentEepromType());

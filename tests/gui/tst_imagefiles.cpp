@@ -369,12 +369,13 @@ private slots:
         QCOMPARE(rowCount(editor->ListView), 1);
         QCOMPARE(int(editor->hasUnsavedChanges()), 1);
 
-        // Clearing anyway and then cancelling the dialog leaves an empty list, flag clear.
+        // Clearing anyway and then cancelling the dialog leaves the list as it was, still unsaved.
         dialogs->fileNames.clear();
         dialogs->answers << 2;
         editor->loadBinClick();
-        QCOMPARE(rowCount(editor->ListView), 0);
-        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
+        QCOMPARE(dialogs->fileFilters.size(), 1);
+        QCOMPARE(rowCount(editor->ListView), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
     }
 
     // Latin-1 signs that share a code with an Arabic form, and Arabic marks and punctuation, through a

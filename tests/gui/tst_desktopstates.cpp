@@ -1,0 +1,246 @@
+// What the window says of the list and the sign between commands, as a desktop user meets it: an
+// open given up or refused leaves the list as it was, the title names the file and its unsaved
+// changes, and an edit left as it is by "Ignorer" is not asked about again.
+#include "core/language/translations.h"
+#include "editortest.h"
+#include "gui/editor/messagetextedit.h"
+#include "listview.h"
+#include "testfiles.h"
+#include "testrows.h"
+#include "windowtest.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUndoStack>
+
+using borv::Language;
+
+class DesktopStatesTest : public QObject, WindowTestBench {
+    Q_OBJECT
+
+    QAction* fileItem(const QString& text) {
+        for (QAction* a : window->fileMenu->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+    void openLanguage(Language language) {
+        close();
+        borv::installTranslations(language);
+        open();
+    }
+
+private slots:
+    void initTestCase() { prepare(); }
+    void init() { open(); }
+    void cleanup() {
+        close();
+        borv::installTranslations(Language::French);
+    }
+
+    // Escape in the file dialog, or a file refused, changes nothing of the list: neither its rows,
+    // nor its unsaved changes, nor its history; a file read whole replaces it in one step.
+    void openGivenUpKeepsTheList_data() {
+        QTest::addColumn<QString>("way");  // how the open is asked for
+        QTest::addColumn<QString>("file"); // what the dialog gives
+        QTest::addColumn<bool>("saved");   // the list has no unsaved changes
+        QTest::addColumn<QString>("refusal");
+        const QString badImage = QString::fromUtf8("Mauvais Format");
+        const QString badScript = QString::fromUtf8("Le script n'a pas été importé");
+        for (bool saved : {false, true}) {
+            const char* state = saved ? "saved" : "unsaved";
+            for (const char* way : {"Ctrl+O", "tool button"}) {
+                QTest::addRow("%s, Escape, %s", way, state) << way << "" << saved << "";
+                QTest::addRow("%s, wrong size, %s", way, state) << way << "wrong.bin" << saved << badImage;
+                QTest::addRow("%s, missing, %s", way, state)
+                    << way << "missing.bin" << saved << QString::fromUtf8("Fichier Introuvable !");
+                QTest::addRow("%s, good, %s", way, state) << way << "good.bin" << saved << "";
+            }
+            QTest::addRow("import, Escape, %s", state) << "import"
+                                                       << "" << saved << "";
+            QTest::addRow("import, broken, %s", state) << "import"
+                                                       << "broken.json" << saved << badScript;
+        }
+    }
+    void openGivenUpKeepsTheList() {
+        QFETCH(QString, way);
+        QFETCH(QString, file);
+        QFETCH(bool, saved);
+        QFETCH(QString, refusal);
+        writeFile(workDir.filePath("wrong.bin"), QByteArray(129, '\0'));
+        writeFile(workDir.filePath("broken.json"), "{\"format\": ");
+        const borv::MessageRows goodRows = rowsFromColumns({{"Lu"}, {"du fichier"}, {"entier"}});
+        writeFile(workDir.filePath("good.bin"), imageFileOf(goodRows));
+        QFile::remove(workDir.filePath("missing.bin"));
+
+        addMessage(editor, "Un");
+        addMessage(editor, "Deux");
+        const QString listFile = workDir.filePath("liste.bin");
+        if (saved) {
+            QFile::remove(listFile);
+            dialogs->fileNames << listFile;
+            window->menuSave();
+            QVERIFY(!editor->hasUnsavedChanges());
+        }
+        const borv::MessageRows before = editor->rows();
+        const int steps = editor->undoStack()->count();
+        const QString title = window->windowTitle();
+        dialogs->boxes.clear();
+        if (!saved) dialogs->answers << 2; // "Effacer quand même"
+        dialogs->fileNames << (file.isEmpty() ? QString() : workDir.filePath(file));
+
+        if (way == "Ctrl+O") {
+            QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+        } else if (way == "tool button") {
+            auto* button = window->findChild<QToolButton*>("open bin");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QAction* item = fileItem(QString::fromUtf8("Importer un script (texte)…"));
+            QVERIFY(item);
+            item->trigger();
+        }
+
+        // The clearing question comes first, as before; then the dialog, then the refusal if any.
+        QStringList asked;
+        if (!saved) asked << QString::fromUtf8("Voulez vous vraiment tout effacer sans sauvegarder !");
+        const QStringList texts = dialogs->texts();
+        QCOMPARE(texts.mid(0, asked.size()), asked);
+        QCOMPARE(texts.size(), asked.size() + (refusal.isEmpty() ? 0 : 1));
+        if (!refusal.isEmpty())
+            QVERIFY2(texts.constLast().startsWith(refusal), qPrintable(texts.constLast()));
+
+        if (file == "good.bin") {
+            QCOMPARE(editor->rows(), goodRows);
+            QVERIFY(!editor->hasUnsavedChanges());
+            QCOMPARE(editor->undoStack()->count(), steps + 1);
+            QVERIFY(window->windowTitle().startsWith("good.bin[*] - "));
+            return;
+        }
+        QCOMPARE(editor->rows(), before);
+        QCOMPARE(columnTexts(editor->ListView), QStringList({"Un", "Deux"}));
+        QCOMPARE(editor->hasUnsavedChanges(), !saved);
+        QCOMPARE(window->isWindowModified(), !saved);
+        QCOMPARE(editor->undoStack()->count(), steps);
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(editor->listFileName(), saved ? listFile : QString());
+    }
+
+    // The title names the list's file, then the program's caption; [*] shows its unsaved changes.
+    void titleNamesTheList_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("untitled");
+        QTest::newRow("French") << Language::French << "Sans titre";
+        QTest::newRow("English") << Language::English << "Untitled";
+    }
+    void titleNamesTheList() {
+        QFETCH(Language, language);
+        QFETCH(QString, untitled);
+        openLanguage(language);
+        const QString caption = RUZireWindow::caption();
+        QVERIFY(caption.startsWith("Borvane Didaduze - "));
+        QCOMPARE(window->windowTitle(), untitled + "[*] - " + caption);
+        QVERIFY(!window->isWindowModified());
+
+        addMessage(editor, "Un");
+        QVERIFY(window->isWindowModified());
+
+        QFile::remove(workDir.filePath("affiche.bin"));
+        dialogs->fileNames << workDir.filePath("affiche");
+        window->menuSave();
+        QVERIFY(QFile::exists(workDir.filePath("affiche.bin")));
+        QCOMPARE(window->windowTitle(), "affiche.bin[*] - " + caption);
+        QVERIFY(!window->isWindowModified());
+
+        addMessage(editor, "Deux");
+        QVERIFY(window->isWindowModified());
+        // Undone back to the saved list: nothing unsaved again.
+        editor->undoStack()->undo();
+        QVERIFY(!window->isWindowModified());
+        editor->undoStack()->redo();
+
+        // A new list is in no file.
+        dialogs->answers << 2; // "Effacer quand même"
+        window->menuNew();
+        QCOMPARE(window->windowTitle(), untitled + "[*] - " + caption);
+        QVERIFY(!window->isWindowModified());
+
+        // An open names the file read.
+        dialogs->fileNames << workDir.filePath("affiche.bin");
+        QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(columnTexts(editor->ListView), QStringList({"Un"}));
+        QCOMPARE(window->windowTitle(), "affiche.bin[*] - " + caption);
+        QVERIFY(!window->isWindowModified());
+    }
+
+    // "Ignorer" leaves the edit as it is for the actions after it too, until a field changes again.
+    void ignoredEditIsNotAskedAgain_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const char* actions[] = {"Sauvegarder", "Exporter", "Imprimer", "F10"};
+        for (const char* first : actions)
+            for (const char* second : actions)
+                if (QByteArray(first) != second) QTest::addRow("%s, %s", first, second) << first << second;
+    }
+    void ignoredEditIsNotAskedAgain() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        addMessage(editor, "Un");
+        addMessage(editor, "Deux");
+        editor->lineText->setPlainText("Deux bis");
+        editor->spinSpeed->setValue(9);
+        dialogs->boxes.clear();
+        const QString question = QString::fromUtf8(
+            "Le message 1 a été modifié sans être appliqué à la liste.\nAppliquer la modification ?");
+        int files = 0;
+        const auto run = [&](const QString& action) {
+            if (action == "Sauvegarder") {
+                const QString name = workDir.filePath(QStringLiteral("liste%1.bin").arg(++files));
+                dialogs->fileNames << name;
+                window->menuSave();
+                QVERIFY(QFile::exists(name));
+            } else if (action == "Exporter") {
+                const QString name = workDir.filePath(QStringLiteral("liste%1.json").arg(++files));
+                dialogs->fileNames << name;
+                fileItem(QString::fromUtf8("Exporter le script (texte)…"))->trigger();
+                QVERIFY(QFile::exists(name));
+            } else if (action == "Imprimer") {
+                const int shown = dialogs->printDialogs;
+                dialogs->printAnswers << false;
+                window->menuPrint();
+                QCOMPARE(dialogs->printDialogs, shown + 1);
+            } else {
+                QTest::keyClick(window.get(), Qt::Key_F10);
+                waitForSign(editor);
+            }
+        };
+
+        dialogs->answers << 1; // "Ignorer"
+        run(first);
+        QCOMPARE(dialogs->texts().count(question), 1);
+        run(second);
+        QCOMPARE(dialogs->texts().count(question), 1);
+        QCOMPARE(cell(editor->ListView, 1, 1), QString("Deux"));
+
+        // The fields put back as the row is are no edit.
+        editor->lineText->setPlainText("Deux");
+        editor->spinSpeed->setValue(3);
+        QVERIFY(!editor->editPending());
+        editor->lineText->setPlainText("Deux bis");
+        editor->spinSpeed->setValue(9);
+        QVERIFY(!editor->editPending());
+
+        // A field changed after the answer is a new edit: asked about once more.
+        editor->spinSpeed->setValue(8);
+        dialogs->answers << 1;
+        run(first);
+        QCOMPARE(dialogs->texts().count(question), 2);
+    }
+};
+
+QTEST_MAIN(DesktopStatesTest)
+#include "tst_desktopstates.moc"
