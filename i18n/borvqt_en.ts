@@ -2159,6 +2159,32 @@ Please change the EEPROM!</translation>
         <source>Réglages : %1</source>
         <translation>Settings: %1</translation>
     </message>
+    <message>
+        <source>%1 à %2</source>
+        <translation>%1 at %2</translation>
+    </message>
+    <message>
+        <source>UpLoadEE succès</source>
+        <translation>UpLoadEE success</translation>
+    </message>
+    <message>
+        <source>Vérification annulée : la liste est écrite mais n&apos;a pas été vérifiée</source>
+        <translation>Check cancelled: the list is written but was not checked</translation>
+    </message>
+    <message>
+        <source>UpLoadEE echec : le Borvane contient une liste incomplète, transférez-la de nouveau</source>
+        <translation>UpLoadEE failed: the Borvane holds an incomplete list, write it again</translation>
+    </message>
+    <message>
+        <source>Il y a eu des erreurs
+pendant le transfert.
+Le Borvane contient maintenant une liste incomplète :
+transférez-la de nouveau !</source>
+        <translation>There were errors
+during the transfer.
+The Borvane now holds an incomplete list:
+write it again!</translation>
+    </message>
 </context>
 <context>
     <name>TextPlaylist</name>

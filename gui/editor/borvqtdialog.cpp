@@ -320,6 +320,7 @@ void BorvQtDialog::listSaved() {
     list->markSaved();
     recoveryTimer->stop();
     recovery->remove();
+    showRecoveryProblem(QString());
 }
 
 // ---- The recovery copy
@@ -333,12 +334,20 @@ void BorvQtDialog::writeRecoveryCopy() {
     // An empty list has nothing to lose.
     if (!hasUnsavedChanges() || list->isEmpty()) {
         recovery->remove();
+        showRecoveryProblem(QString());
         return;
     }
     const QString problem = recovery->write(rows(), currentEepromType());
-    if (!problem.isEmpty() && problem != recoveryProblem)
-        showStatus(tr("Copie de secours impossible : %1").arg(problem), 5000);
-    recoveryProblem = problem;
+    showRecoveryProblem(problem);
+    // Tried again until it works, so that the warning goes as soon as the list is safe again.
+    if (!problem.isEmpty()) recoveryTimer->start();
+}
+
+void BorvQtDialog::showRecoveryProblem(const QString& problem) {
+    if (!recoveryWarning) return;
+    recoveryWarning->setText(problem.isEmpty() ? QString()
+                                               : tr("Copie de secours impossible : %1").arg(problem));
+    recoveryWarning->setVisible(!problem.isEmpty());
 }
 
 // ---- The list as the files, the printout and the animation export take it

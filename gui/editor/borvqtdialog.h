@@ -190,6 +190,8 @@ protected:
 
     void scheduleRecoveryCopy();
     void writeRecoveryCopy();
+    // The status bar's warning while the copy cannot be written; empty: the list is safe.
+    void showRecoveryProblem(const QString& problem);
     // A row dragged to a new place moves as "Déplacer" moves it.
     void rowDropped(int from, int to);
 
@@ -232,7 +234,7 @@ protected:
     // The recovery copy.
     QTimer* recoveryTimer = nullptr;
     std::unique_ptr<borv::RecoveryCopy> recovery;
-    QString recoveryProblem; // the last failure told, so that it is told once
+    QLabel* recoveryWarning = nullptr; // in the status bar while the list has no recovery copy
 
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time

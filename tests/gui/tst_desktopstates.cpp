@@ -9,8 +9,14 @@
 #include "testrows.h"
 #include "windowtest.h"
 
+#include "core/base/seams.h"
+
 #include <QAction>
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -34,11 +40,19 @@ class DesktopStatesTest : public QObject, WindowTestBench {
         open();
     }
 
+    static void languages() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("untitled");
+        QTest::newRow("French") << Language::French << "Sans titre";
+        QTest::newRow("English") << Language::English << "Untitled";
+    }
+
 private slots:
     void initTestCase() { prepare(); }
     void init() { open(); }
     void cleanup() {
         close();
+        borv::setClockSource({});
         borv::installTranslations(Language::French);
     }
 
@@ -131,12 +145,7 @@ private slots:
     }
 
     // The title names the list's file, then the program's caption; [*] shows its unsaved changes.
-    void titleNamesTheList_data() {
-        QTest::addColumn<Language>("language");
-        QTest::addColumn<QString>("untitled");
-        QTest::newRow("French") << Language::French << "Sans titre";
-        QTest::newRow("English") << Language::English << "Untitled";
-    }
+    void titleNamesTheList_data() { languages(); }
     void titleNamesTheList() {
         QFETCH(Language, language);
         QFETCH(QString, untitled);
@@ -175,6 +184,107 @@ private slots:
         QCOMPARE(columnTexts(editor->ListView), QStringList({"Un"}));
         QCOMPARE(window->windowTitle(), "affiche.bin[*] - " + caption);
         QVERIFY(!window->isWindowModified());
+    }
+
+    // While the copy that protects an unsaved list cannot be written, the status bar says so, and
+    // stops saying it once the copy is written again.
+    void unprotectedListIsSaidUntilProtected_data() { languages(); }
+    void unprotectedListIsSaidUntilProtected() {
+        QFETCH(Language, language);
+        QFETCH(QString, untitled);
+        Q_UNUSED(untitled);
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        const QString state = workDir.filePath(QStringLiteral("state-%1").arg(QTest::currentDataTag()));
+        const QString folder = state + "/borvqt";
+        QVERIFY(QDir().mkpath(state));
+        // A file where the folder should be: no copy can be written, whoever runs the test.
+        writeFile(folder, "not a folder");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+        openLanguage(language);
+        qputenv("XDG_STATE_HOME", stateHome);
+
+        auto* warning = window->statusBar()->findChild<QLabel*>("recovery warning");
+        QVERIFY(warning);
+        QVERIFY(warning->isHidden());
+        addMessage(editor, "Un");
+        QTRY_VERIFY_WITH_TIMEOUT(!warning->isHidden(), 3 * BorvQtDialog::kRecoveryDelay);
+        const QString reason =
+            language == Language::French
+                ? QString::fromUtf8("Copie de secours impossible : le dossier %1 ne peut pas être créé")
+                : QString("No recovery copy could be written: the folder %1 cannot be created");
+        QCOMPARE(warning->text(), reason.arg(folder));
+        // It stays for as long as the list is unprotected, whatever the passing messages do.
+        window->statusBar()->clearMessage();
+        QVERIFY(!warning->isHidden());
+        QVERIFY(QDir(state).entryList(QDir::NoDotAndDotDot | QDir::AllEntries) == QStringList({"borvqt"}));
+
+        // Room again: the copy is written with no other change, and the warning goes.
+        QVERIFY(QFile::remove(folder));
+        QTRY_VERIFY_WITH_TIMEOUT(warning->isHidden(), 3 * BorvQtDialog::kRecoveryDelay);
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(!QDir(folder).entryList({"playlist-*.recovery"}, QDir::Files).isEmpty());
+        QCOMPARE(warning->text(), QString());
+    }
+
+    // The bar is empty between transfers, and the last result stays with its time until the next
+    // transfer starts; a write that stops among its blocks says the sign's list is incomplete.
+    void lastResultStaysUntilTheNext_data() { languages(); }
+    void lastResultStaysUntilTheNext() {
+        QFETCH(Language, language);
+        openLanguage(language);
+        const bool french = language == Language::French;
+        borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 5, 3)); });
+        auto* result = window->statusBar()->findChild<QLabel*>("last result");
+        QVERIFY(result);
+        QVERIFY(result->isHidden());
+        addMessage(editor, "Un");
+        addMessage(editor, "Deux");
+
+        QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        QVERIFY(editor->transferInProgress());
+        QVERIFY(result->isHidden());
+        waitForSign(editor);
+        QCOMPARE(editor->barTransf->value(), 0);
+        QCOMPARE(result->text(), french ? QString::fromUtf8("UpLoadEE succès à 09:05:03")
+                                        : QString("UpLoadEE success at 09:05:03"));
+        QVERIFY(!result->isHidden());
+        // Still there once the passing messages have gone.
+        window->statusBar()->clearMessage();
+        QVERIFY(!result->isHidden());
+
+        // The next transfer takes it away while it runs.
+        borv::setClockSource([] { return QDateTime(QDate(2004, 1, 1), QTime(9, 6, 0)); });
+        QTest::mouseClick(editor->BtnLoadEE, Qt::LeftButton);
+        QVERIFY(result->isHidden());
+        waitForSign(editor);
+        QCOMPARE(editor->barTransf->value(), 0);
+        QCOMPARE(result->text(), french ? QString::fromUtf8("LoadEE succès à 09:06:00")
+                                        : QString("LoadEE success at 09:06:00"));
+
+        // The sign stops answering in the middle of a write: the box and the result say what the
+        // sign now holds. Frame 80 is the first block of the third kilobyte.
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
+        sign().setStopAfter(sign().frameCount() + 80);
+        dialogs->boxes.clear();
+        QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
+        waitForSign(editor);
+        sign().setStopAfter(-1);
+        QCOMPARE(
+            dialogs->texts(),
+            QStringList{french ? QString::fromUtf8("Il y a eu des erreurs\npendant le transfert.\nLe Borvane "
+                                                   "contient maintenant une liste incomplète :\n"
+                                                   "transférez-la de nouveau !")
+                               : QString("There were errors\nduring the transfer.\nThe Borvane now holds "
+                                         "an incomplete list:\nwrite it again!")});
+        QCOMPARE(editor->barTransf->value(), 0);
+        QCOMPARE(
+            result->text(),
+            french
+                ? QString::fromUtf8("UpLoadEE echec : le Borvane contient une liste incomplète, "
+                                    "transférez-la de nouveau à 09:06:00")
+                : QString(
+                      "UpLoadEE failed: the Borvane holds an incomplete list, write it again at 09:06:00"));
+        borv::setClockSource({});
     }
 
     // "Ignorer" leaves the edit as it is for the actions after it too, until a field changes again.
