@@ -204,6 +204,30 @@ It is kept under the name %1.</translation>
         <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
         <translation>Pasted text limited to %1 characters: %2 left out</translation>
     </message>
+    <message>
+        <source>« %1 » devient « %2 »</source>
+        <translation>“%1” becomes “%2”</translation>
+    </message>
+    <message>
+        <source>Le Borvane et le fichier .bin ne gardent pas ces caractères tels que tapés :
+%1
+Continuer ?</source>
+        <translation>The Borvane and the .bin file do not keep these characters as typed:
+%1
+Continue?</translation>
+    </message>
+    <message>
+        <source>Continuer</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Ne plus demander</source>
+        <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -391,6 +392,39 @@ bool BorvQtDialog::refuseOverfullList() {
     if (refusal.isEmpty()) return false;
     Dialogs::critical(this, refusal);
     return true;
+}
+
+bool BorvQtDialog::acceptCharacterChanges() {
+    // Kept beside the window's own settings, in the program's settings folder.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("borvqt"),
+                       QStringLiteral("window"));
+    const QString askKey = QStringLiteral("askCharacterChanges");
+    if (!settings.value(askKey, true).toBool()) return true;
+    const borv::CharacterChanges changes = borv::characterChanges(rows());
+    if (changes.isEmpty()) return true;
+    QStringList lines;
+    for (const borv::CharacterChange& change : changes)
+        lines << tr("« %1 » devient « %2 »").arg(change.typed, change.stored);
+    Dialogs::Box box;
+    box.parent = this;
+    box.caption = Dialogs::signCaption();
+    box.icon = Dialogs::Icon::Warning;
+    box.text = tr("Le Borvane et le fichier .bin ne gardent pas ces caractères tels que tapés :\n%1\n"
+                  "Continuer ?")
+                   .arg(lines.join(QLatin1Char('\n')));
+    box.buttons = {tr("Continuer"), tr("Ne plus demander"), tr("Annuler")};
+    box.defaultButton = 0;
+    box.escapeButton = 2;
+    switch (Dialogs::current().message(box)) {
+    case 0:
+        return true;
+    case 1:
+        settings.setValue(askKey, false);
+        settings.sync();
+        return true;
+    default:
+        return false;
+    }
 }
 
 borv::PreviewMessage BorvQtDialog::editedMessage() {

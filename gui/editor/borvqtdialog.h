@@ -106,6 +106,10 @@ public:
     // True, after saying why, when the list holds more rows than the current EEPROM type: such a
     // list may be neither saved nor written to the sign.
     bool refuseOverfullList();
+    // Before the rows go to an image file or the sign in codes that do not give every character
+    // back as typed: one question naming which become what, unless the user asked not to be asked
+    // again. False when the user gave up.
+    bool acceptCharacterChanges();
     int currentEepromType() const;
     // The message of the edit fields as the simulator plays it.
     borv::PreviewMessage editedMessage();

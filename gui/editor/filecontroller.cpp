@@ -89,6 +89,7 @@ void FileController::saveBin() {
         return;
     }
     if (editor.refuseOverfullList()) return;
+    if (!editor.acceptCharacterChanges()) return;
     QString name = Dialogs::current().saveFileName(&editor, binaryFilter());
     if (name.isEmpty()) return;
     if (!name.contains(QLatin1String(".bin"), Qt::CaseInsensitive)) name += QLatin1String(".bin");

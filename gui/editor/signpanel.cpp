@@ -517,6 +517,7 @@ void SignPanel::upLoadEEclick() {
     if (session->busy()) return;
     if (!editor->settlePendingEdit()) return;
     if (editor->refuseOverfullList()) return;
+    if (!editor->acceptCharacterChanges()) return;
     editor->buildImage();
     const std::shared_ptr<TransferRun> run = beginTransfer();
     const int type = editor->currentEepromType();

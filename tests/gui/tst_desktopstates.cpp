@@ -10,13 +10,16 @@
 #include "windowtest.h"
 
 #include "core/base/seams.h"
+#include "core/playlist/signtext.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -25,6 +28,15 @@
 #include <QUndoStack>
 
 using borv::Language;
+
+namespace {
+
+QSettings windowSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("borvqt"),
+                     QStringLiteral("window"));
+}
+
+} // namespace
 
 class DesktopStatesTest : public QObject, WindowTestBench {
     Q_OBJECT
@@ -285,6 +297,105 @@ private slots:
                 : QString(
                       "UpLoadEE failed: the Borvane holds an incomplete list, write it again at 09:06:00"));
         borv::setClockSource({});
+    }
+
+    // Before a save or a write whose codes change typed characters, one question names them;
+    // "Ne plus demander" is kept, "Annuler" gives the action up.
+    void changedCharactersAreNamed_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer"); // 0 "Continuer", 1 "Ne plus demander", 2 "Annuler"
+        for (const char* action : {"Sauvegarder", "F10"})
+            for (int answer : {0, 1, 2}) {
+                QTest::addRow("French, %s, %d", action, answer) << Language::French << action << answer;
+                QTest::addRow("English, %s, %d", action, answer) << Language::English << action << answer;
+            }
+    }
+    void changedCharactersAreNamed() {
+        QFETCH(Language, language);
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        windowSettings().remove("askCharacterChanges");
+        openLanguage(language);
+        const bool french = language == Language::French;
+        addMessage(editor, "Prix");
+        addMessage(editor, QString::fromUtf8("« Prix − 5 € » … œuvre ’ ’"));
+        addMessage(editor, QString::fromUtf8("Encore … œ"));
+        int files = 0;
+        bool done = false;
+        const auto act = [&] {
+            done = false;
+            if (action == "Sauvegarder") {
+                const QString name =
+                    workDir.filePath(QStringLiteral("%1-%2.bin").arg(QTest::currentDataTag()).arg(++files));
+                QFile::remove(name);
+                dialogs->fileNames << name;
+                QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+                done = QFile::exists(name);
+                dialogs->fileNames.clear(); // not asked for when the save was given up
+                return;
+            }
+            const int writes = sign().resetCount();
+            QTest::keyClick(window.get(), Qt::Key_F10);
+            waitForSign(editor);
+            done = sign().resetCount() > writes;
+        };
+        const auto run = [&] {
+            act();
+            return done;
+        };
+        dialogs->boxes.clear();
+        dialogs->answers << answer;
+        QCOMPARE(run(), answer != 2);
+        QCOMPARE(dialogs->boxes.size(), 1);
+        const Dialogs::Box& asked = dialogs->boxes.first();
+        const QString text =
+            french
+                ? QString::fromUtf8(
+                      "Le Borvane et le fichier .bin ne gardent pas ces caractères tels que tapés :\n"
+                      "« « » devient « \" »\n« − » devient « - »\n« » » devient « \" »\n"
+                      "« … » devient « ... »\n« œ » devient « ? »\n« ’ » devient « ' »\n"
+                      "Continuer ?")
+                : QString::fromUtf8("The Borvane and the .bin file do not keep these characters as typed:\n"
+                                    "“«” becomes “\"”\n“−” becomes “-”\n“»” becomes “\"”\n"
+                                    "“…” becomes “...”\n“œ” becomes “?”\n“’” becomes “'”\n"
+                                    "Continue?");
+        QCOMPARE(asked.text, text);
+        QCOMPARE(asked.buttons, french ? QStringList({"Continuer", "Ne plus demander", "Annuler"})
+                                       : QStringList({"Continue", "Do not ask again", "Cancel"}));
+        QCOMPARE(asked.escapeButton, 2);
+
+        // Asked again at the next action but after "Ne plus demander", in this window and the next.
+        dialogs->answers << 0;
+        QVERIFY(run());
+        QCOMPARE(dialogs->boxes.size(), answer == 1 ? 1 : 2);
+        openLanguage(language);
+        addMessage(editor, QString::fromUtf8("… œ"));
+        dialogs->boxes.clear();
+        dialogs->answers << 0;
+        QVERIFY(run());
+        QCOMPARE(dialogs->boxes.size(), answer == 1 ? 0 : 1);
+        windowSettings().remove("askCharacterChanges");
+    }
+
+    // Texts whose codes give back every character typed are saved and written without a word.
+    void keptCharactersAskNothing() {
+        windowSettings().remove("askCharacterChanges");
+        addMessage(editor, QString::fromUtf8("Café 5 € ÉTÉ « »"));
+        editor->cmbFont->setCurrentIndex(2);
+        addMessage(editor, QString::fromUtf8("مرحبا بكم"));
+        QVERIFY(borv::characterChanges(editor->rows()).size() == 2); // only « and »
+        editor->playlist().clear();
+        addMessage(editor, QString::fromUtf8("Café 5 € ÉTÉ"));
+        editor->cmbFont->setCurrentIndex(2);
+        addMessage(editor, QString::fromUtf8("مرحبا بكم"));
+        dialogs->fileNames << workDir.filePath("gardé.bin");
+        QFile::remove(workDir.filePath("gardé.bin"));
+        window->menuSave();
+        QVERIFY(QFile::exists(workDir.filePath("gardé.bin")));
+        QTest::keyClick(window.get(), Qt::Key_F10);
+        waitForSign(editor);
+        QVERIFY(dialogs->boxes.isEmpty());
     }
 
     // "Ignorer" leaves the edit as it is for the actions after it too, until a field changes again.
