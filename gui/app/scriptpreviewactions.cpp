@@ -27,8 +27,7 @@ void addScriptPreviewActions(RUZireWindow* window) {
     // Just left of the simulator's display, the tool bar's last item.
     const QList<QAction*> tools = window->fileTools->actions();
     window->fileTools->insertAction(tools.isEmpty() ? nullptr : tools.last(), preview);
-    if (QWidget* button = window->fileTools->widgetForAction(preview))
-        button->setObjectName(preview->objectName());
+    if (QWidget* button = window->fileTools->widgetForAction(preview)) button->setObjectName(preview->objectName());
 
     // Escape belongs to whoever has the focus, except while the list plays.
     auto* stop = new QAction(window);
