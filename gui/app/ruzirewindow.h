@@ -77,7 +77,7 @@ private:
     void checkTheme(QAction* item);
     QString themeName() const;
 
-    QString shownTip;               // the last status tip put in the status bar
+    QString shownTip; // the last status tip put in the status bar
     bool quitAfterTransfer = false; // the user chose to cancel the transfer and quit
     bool closeWhenIdle = false;     // the transfer ended: close once the sign is left alone
 };

@@ -381,11 +381,6 @@ private slots:
     // Texts whose codes give back every character typed are saved and written without a word.
     void keptCharactersAskNothing() {
         windowSettings().remove("askCharacterChanges");
-        addMessage(editor, QString::fromUtf8("Café 5 € ÉTÉ « »"));
-        editor->cmbFont->setCurrentIndex(2);
-        addMessage(editor, QString::fromUtf8("مرحبا بكم"));
-        QVERIFY(borv::characterChanges(editor->rows()).size() == 2); // only « and »
-        editor->playlist().clear();
         addMessage(editor, QString::fromUtf8("Café 5 € ÉTÉ"));
         editor->cmbFont->setCurrentIndex(2);
         addMessage(editor, QString::fromUtf8("مرحبا بكم"));

@@ -1,11 +1,11 @@
 // The main window through its real widgets: tool bar, menus, pages, clipboard page, the quit
 // confirmation and the theme check marks.
 #include "borv/version.h"
+#include "listview.h"
 #include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "listview.h"
 #include "windowtest.h"
 
 #include <QAction>

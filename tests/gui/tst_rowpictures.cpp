@@ -2,12 +2,12 @@
 // simulator's LED look beside its text, a new one when the row changes, the clock row at the time,
 // the simulator's size in the tool tip, and the pictures kept while the whole list plays.
 #include "core/base/seams.h"
+#include "listview.h"
 #include "core/display/framepicture.h"
 #include "core/playlist/signtext.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
 #include "ledpicture.h"
-#include "listview.h"
 #include "windowtest.h"
 
 #include <QBuffer>

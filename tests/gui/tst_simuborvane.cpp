@@ -342,8 +342,7 @@ private slots:
 
         window.showNormal();
         QCOMPARE(timer->interval(), 25);
-        QCOMPARE(simulator.picture(),
-                 SimuBorvane::composePicture(record.frame, record.rowShift, record.shutterRows));
+        QCOMPARE(simulator.picture(), SimuBorvane::composePicture(record.frame, record.rowShift, record.shutterRows));
         QVERIFY(shown->pixmap().cacheKey() != key);
         column = record.startColumn;
         wake();

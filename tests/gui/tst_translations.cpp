@@ -2,13 +2,13 @@
 // sources as they are, the whole window and its boxes in each language through its real widgets,
 // and the texts that reach the sign kept as the sign's own.
 #include "borv/version.h"
+#include "listview.h"
 #include "core/base/seams.h"
 #include "core/display/clocktexts.h"
 #include "core/language/translations.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
-#include "listview.h"
 #include "windowtest.h"
 
 #include <QAbstractButton>
@@ -269,8 +269,7 @@ private slots:
         QCOMPARE(window->editor->btnAdd->text(), QStringLiteral("A&dd"));
         QCOMPARE(window->editor->cmbMode->itemText(0), QStringLiteral("Scroll R->L"));
         QCOMPARE(window->editor->cmbFont->itemText(2), QStringLiteral("Font 8x8 Arabic"));
-        QCOMPARE(window->editor->ListView->model()->headerData(3, Qt::Horizontal).toString(),
-                 QStringLiteral("Speed"));
+        QCOMPARE(window->editor->ListView->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Speed"));
         QVERIFY(window->statusBar()->currentMessage().startsWith("Borvane Detected on COM1"));
     }
 
