@@ -204,6 +204,30 @@ It is kept under the name %1.</translation>
         <source>Texte collé limité à %1 caractères : %2 laissés de côté</source>
         <translation>Pasted text limited to %1 characters: %2 left out</translation>
     </message>
+    <message>
+        <source>« %1 » devient « %2 »</source>
+        <translation>“%1” becomes “%2”</translation>
+    </message>
+    <message>
+        <source>Le Borvane et le fichier .bin ne gardent pas ces caractères tels que tapés :
+%1
+Continuer ?</source>
+        <translation>The Borvane and the .bin file do not keep these characters as typed:
+%1
+Continue?</translation>
+    </message>
+    <message>
+        <source>Continuer</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Ne plus demander</source>
+        <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -1732,6 +1756,10 @@ Cancel it and quit?</translation>
         <source>Annuler l&apos;exportation de l&apos;animation</source>
         <translation>Cancel the animation export</translation>
     </message>
+    <message>
+        <source>Sans titre</source>
+        <translation>Untitled</translation>
+    </message>
 </context>
 <context>
     <name>RecoveryCopy</name>
@@ -2154,6 +2182,32 @@ Please change the EEPROM!</translation>
     <message>
         <source>Réglages : %1</source>
         <translation>Settings: %1</translation>
+    </message>
+    <message>
+        <source>%1 à %2</source>
+        <translation>%1 at %2</translation>
+    </message>
+    <message>
+        <source>UpLoadEE succès</source>
+        <translation>UpLoadEE success</translation>
+    </message>
+    <message>
+        <source>Vérification annulée : la liste est écrite mais n&apos;a pas été vérifiée</source>
+        <translation>Check cancelled: the list is written but was not checked</translation>
+    </message>
+    <message>
+        <source>UpLoadEE echec : le Borvane contient une liste incomplète, transférez-la de nouveau</source>
+        <translation>UpLoadEE failed: the Borvane holds an incomplete list, write it again</translation>
+    </message>
+    <message>
+        <source>Il y a eu des erreurs
+pendant le transfert.
+Le Borvane contient maintenant une liste incomplète :
+transférez-la de nouveau !</source>
+        <translation>There were errors
+during the transfer.
+The Borvane now holds an incomplete list:
+write it again!</translation>
     </message>
 </context>
 <context>

@@ -433,4 +433,44 @@ QString decodeSignText(QByteArrayView codes, unsigned char font) {
     return text;
 }
 
+namespace {
+
+bool isArabic(QStringView character) {
+    return std::any_of(character.begin(), character.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x0600 && u <= 0x06FF) || (u >= 0xFB50 && u <= 0xFEFF);
+    });
+}
+
+void addChanges(CharacterChanges& changes, const QString& typed, unsigned char font) {
+    const QString text = typed.normalized(QString::NormalizationForm_C);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (clusters.toNextBoundary() >= 0) {
+        const qsizetype end = clusters.position();
+        const QString character = text.mid(start, end - start);
+        start = end;
+        if (character == QLatin1String("\n") || (font == kArabicFont && isArabic(character))) continue;
+        const QString stored = decodeSignText(encodeSignText(character, font), font);
+        if (stored == character) continue;
+        const CharacterChange change{character, stored};
+        if (!changes.contains(change)) changes << change;
+    }
+}
+
+} // namespace
+
+CharacterChanges characterChanges(const QString& typed, unsigned char font) {
+    CharacterChanges changes;
+    addChanges(changes, typed, font);
+    return changes;
+}
+
+CharacterChanges characterChanges(const MessageRows& rows) {
+    CharacterChanges changes;
+    for (const MessageRow& row : rows)
+        addChanges(changes, row.text, static_cast<unsigned char>(row.font.toInt()));
+    return changes;
+}
+
 } // namespace borv

@@ -2,6 +2,8 @@
 // Message texts as the sign stores them: one 8-bit code per character. ASCII and Latin-1 keep their
 // codes, the euro sign is 0x80 and the Arabic letter forms are 0x81..0xC4.
 
+#include "core/playlist/messagerow.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -63,6 +65,21 @@ QByteArray toSignCodes(const QString& converted);
 
 // Bytes as sign codes, one character per byte, unchanged; ready for pic2Accent.
 QString fromSignCodes(QByteArrayView codes);
+
+// A character the sign's codes keep in another form: as typed, and as the sign and the image file
+// then hold it ("…" gives "...", "œ" gives "?").
+struct CharacterChange {
+    QString typed;
+    QString stored;
+    bool operator==(const CharacterChange&) const = default;
+};
+using CharacterChanges = QList<CharacterChange>;
+// The characters of a typed text that its sign codes in this font do not give back as typed, each
+// once, in the order first met. Arabic letters in the Arabic font are left to the shaping, which
+// gives them back.
+CharacterChanges characterChanges(const QString& typed, unsigned char font);
+// The same over every row of a list, each change once.
+CharacterChanges characterChanges(const MessageRows& rows);
 
 // accent2Pic followed by toSignCodes.
 QByteArray encodeSignText(QString text, unsigned char font);

@@ -28,14 +28,17 @@ QByteArray SignTransfer::progressText(Pass pass, quint32 address) const {
 
 SignTransfer::Result SignTransfer::eachBlock(Pass pass, const std::function<bool(quint32, Result&)>& block) {
     for (quint32 a = 0; a < bytes; a += kBlockSize) {
-        if (cancelled()) return {Status::Cancelled, a};
+        if (cancelled()) return {Status::Cancelled, a, 0, 0, pass};
         if (a % kProgressStep == 0) {
             const QByteArray text = progressText(pass, a);
             if (stepFn) stepFn(pass, int(a * 100 / bytes), text);
             link.showText(text.constData(), kTries);
         }
         Result failure{Status::BlockFailed, a};
-        if (!block(a, failure)) return failure;
+        if (!block(a, failure)) {
+            failure.pass = pass;
+            return failure;
+        }
         if (blockFn) blockFn(pass, a + kBlockSize, bytes);
     }
     return {};

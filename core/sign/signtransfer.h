@@ -33,7 +33,16 @@ public:
         Status status = Status::Done;
         quint32 address = 0;
         quint8 expected = 0, found = 0; // Different: the byte written and the byte read back
+        Pass pass = Pass::Write;        // the pass that stopped
         bool ok() const { return status == Status::Done; }
+        // A write that failed among its blocks, past the first: the sign holds part of the new list
+        // over the old one and plays it until a write goes to its end. Once every block is written
+        // (a check stopped or failed) the list is whole; a write that failed at its first block
+        // (a port that never answered) wrote nothing of it.
+        bool leftIncompleteList() const {
+            return pass == Pass::Write && address > 0 &&
+                   (status == Status::BlockFailed || status == Status::Cancelled);
+        }
     };
 
     // Where upload() and download() are, for callers that report between the steps.

@@ -81,12 +81,10 @@ int Write::onSign(const Context& context, SignLine& sign, int) {
     showProgress(transfer, progress);
     transfer.setCancelFlag(&interrupted);
     transfer.setVerify(verify);
-    bool verifying = false;
     borv::SignTransfer::Result result;
     {
         InterruptGuard guard;
         result = transfer.upload(image, [&](borv::SignTransfer::Phase phase) {
-            if (phase == borv::SignTransfer::Phase::Verifying) verifying = true;
             if (phase == borv::SignTransfer::Phase::Finishing)
                 progress.note(Texts::tr("Fin de l'écriture : l'enseigne redémarre et reçoit l'heure ..."));
         });
@@ -106,7 +104,7 @@ int Write::onSign(const Context& context, SignLine& sign, int) {
         return ExitOk;
     }
     case borv::SignTransfer::Status::Cancelled:
-        if (verifying)
+        if (result.pass == borv::SignTransfer::Pass::Verify)
             context.fail(
                 Texts::tr("vérification interrompue : les blocs sont écrits mais l'enseigne n'a été ni "
                           "vérifiée ni redémarrée ; pour la remettre en état, relancez « %1 »")

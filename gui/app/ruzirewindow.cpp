@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +81,12 @@ void applyPlatinumStyle() {
 QString RUZireWindow::caption() {
     return QStringLiteral("Borvane Didaduze - %1 - BorvQt %2")
         .arg(QObject::tr("éditeur de l'équipe BorvQt"), QLatin1String(kVersion));
+}
+
+QString RUZireWindow::titleFor(const QString& listFileName) {
+    // The name alone, as desktop programs show it; the full path is in the status bar's messages.
+    const QString name = listFileName.isEmpty() ? tr("Sans titre") : QFileInfo(listFileName).fileName();
+    return QStringLiteral("%1[*] - %2").arg(name, caption());
 }
 
 RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f) : QMainWindow(parent, f) {
@@ -317,6 +324,10 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         tr("BorvQt %1 : éditeur et chargeur de messages du Borvane Didaduze").arg(QLatin1String(kVersion)));
     editor->setStatusBar(statusBar());
 
+    showListInTitle();
+    connect(editor, &BorvQtDialog::listFileNameChanged, this, &RUZireWindow::showListInTitle);
+    connect(&editor->playlist(), &borv::PlaylistModel::modifiedChanged, this, &QWidget::setWindowModified);
+
     clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, &RUZireWindow::clipboardChanged);
 
@@ -325,6 +336,11 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
 }
 
 RUZireWindow::~RUZireWindow() = default;
+
+void RUZireWindow::showListInTitle() {
+    setWindowTitle(titleFor(editor->listFileName()));
+    setWindowModified(editor->hasUnsavedChanges());
+}
 
 void RUZireWindow::menuUpLoadEE() {
     tabs->setCurrentIndex(0);

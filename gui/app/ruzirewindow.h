@@ -23,6 +23,8 @@ public:
     ~RUZireWindow() override;
 
     static QString caption(); // "Borvane Didaduze - ... - BorvQt v" + the shown version
+    // The window's title: the list's file name (or "Sans titre"), its modified mark, the caption.
+    static QString titleFor(const QString& listFileName);
 
     // The place, size and theme the window had when it was last closed, from the program's own
     // settings folder (borvQt.ini is read by older programs and stays as they know it). False at
@@ -71,6 +73,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showListInTitle();
     void checkTheme(QAction* item);
     QString themeName() const;
 

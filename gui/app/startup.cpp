@@ -88,7 +88,6 @@ std::unique_ptr<RUZireWindow> startProgram(const QStringList& arguments) {
 
     applyPlatinumStyle();
     auto window = std::make_unique<RUZireWindow>();
-    window->setWindowTitle(RUZireWindow::caption());
     if (!window->restoreWindowState()) {
         window->resize(780, 540);
         window->move(0, 0);

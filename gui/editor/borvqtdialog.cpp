@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -249,6 +250,14 @@ void BorvQtDialog::deleteClick() {
 
 void BorvQtDialog::delAllClick() {
     listEditor->clear();
+    // A new list, in no file yet.
+    if (list->isEmpty() && !list->isModified()) setListFileName(QString());
+}
+
+void BorvQtDialog::setListFileName(const QString& name) {
+    if (name == fileName) return;
+    fileName = name;
+    emit listFileNameChanged(name);
 }
 
 void BorvQtDialog::upClick() {
@@ -312,6 +321,7 @@ void BorvQtDialog::listSaved() {
     list->markSaved();
     recoveryTimer->stop();
     recovery->remove();
+    showRecoveryProblem(QString());
 }
 
 // ---- The recovery copy
@@ -325,12 +335,20 @@ void BorvQtDialog::writeRecoveryCopy() {
     // An empty list has nothing to lose.
     if (!hasUnsavedChanges() || list->isEmpty()) {
         recovery->remove();
+        showRecoveryProblem(QString());
         return;
     }
     const QString problem = recovery->write(rows(), currentEepromType());
-    if (!problem.isEmpty() && problem != recoveryProblem)
-        showStatus(tr("Copie de secours impossible : %1").arg(problem), 5000);
-    recoveryProblem = problem;
+    showRecoveryProblem(problem);
+    // Tried again until it works, so that the warning goes as soon as the list is safe again.
+    if (!problem.isEmpty()) recoveryTimer->start();
+}
+
+void BorvQtDialog::showRecoveryProblem(const QString& problem) {
+    if (!recoveryWarning) return;
+    recoveryWarning->setText(problem.isEmpty() ? QString()
+                                               : tr("Copie de secours impossible : %1").arg(problem));
+    recoveryWarning->setVisible(!problem.isEmpty());
 }
 
 // ---- The list as the files, the printout and the animation export take it
@@ -357,11 +375,56 @@ void BorvQtDialog::parseImage(const borv::EepromImage& source) {
     cmbEEPROM(currentEepromType());
 }
 
+bool BorvQtDialog::mayDiscardList() {
+    return listEditor->mayDiscard();
+}
+
+void BorvQtDialog::takeImage(const borv::EepromImage& source) {
+    const borv::MessageRows messages = borv::parseImage(source);
+    list->clear();
+    setRows(messages);
+    renumberRows();
+    cmbEEPROM(currentEepromType());
+}
+
 bool BorvQtDialog::refuseOverfullList() {
     const QString refusal = playlist().overfullText();
     if (refusal.isEmpty()) return false;
     Dialogs::critical(this, refusal);
     return true;
+}
+
+bool BorvQtDialog::acceptCharacterChanges() {
+    // Kept beside the window's own settings, in the program's settings folder.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("borvqt"),
+                       QStringLiteral("window"));
+    const QString askKey = QStringLiteral("askCharacterChanges");
+    if (!settings.value(askKey, true).toBool()) return true;
+    const borv::CharacterChanges changes = borv::characterChanges(rows());
+    if (changes.isEmpty()) return true;
+    QStringList lines;
+    for (const borv::CharacterChange& change : changes)
+        lines << tr("« %1 » devient « %2 »").arg(change.typed, change.stored);
+    Dialogs::Box box;
+    box.parent = this;
+    box.caption = Dialogs::signCaption();
+    box.icon = Dialogs::Icon::Warning;
+    box.text = tr("Le Borvane et le fichier .bin ne gardent pas ces caractères tels que tapés :\n%1\n"
+                  "Continuer ?")
+                   .arg(lines.join(QLatin1Char('\n')));
+    box.buttons = {tr("Continuer"), tr("Ne plus demander"), tr("Annuler")};
+    box.defaultButton = 0;
+    box.escapeButton = 2;
+    switch (Dialogs::current().message(box)) {
+    case 0:
+        return true;
+    case 1:
+        settings.setValue(askKey, false);
+        settings.sync();
+        return true;
+    default:
+        return false;
+    }
 }
 
 borv::PreviewMessage BorvQtDialog::editedMessage() {

@@ -60,6 +60,9 @@ public:
     void setSimulatorLabel(QLabel* label);
 
     bool hasUnsavedChanges() const { return list->isModified(); }
+    // The file the list was last read from or saved to; empty for a list in no file (a new one,
+    // one read from the sign or restored).
+    QString listFileName() const { return fileName; }
 
     // The playlist the list view shows and the editing operations change.
     borv::PlaylistModel& playlist() const { return *list; }
@@ -93,11 +96,20 @@ public:
     void replaceRows(const borv::MessageRows& rows, int eepromType);
     // Replaces the rows with the messages of an image, after the clearing question.
     void parseImage(const borv::EepromImage& source);
+    // The clearing question of "Effacer Tout" when the list has unsaved changes, asked before a
+    // file replaces the list: false when the user gave up. The list is left as it is either way.
+    bool mayDiscardList();
+    // The rows of an image in place of the list's, with no question: a file read whole.
+    void takeImage(const borv::EepromImage& source);
     // After a successful save: this list is the saved one, and needs no recovery copy.
     void listSaved();
     // True, after saying why, when the list holds more rows than the current EEPROM type: such a
     // list may be neither saved nor written to the sign.
     bool refuseOverfullList();
+    // Before the rows go to an image file or the sign in codes that do not give every character
+    // back as typed: one question naming which become what, unless the user asked not to be asked
+    // again. False when the user gave up.
+    bool acceptCharacterChanges();
     int currentEepromType() const;
     // The message of the edit fields as the simulator plays it.
     borv::PreviewMessage editedMessage();
@@ -166,6 +178,7 @@ signals:
     void signBusyChanged(bool busy);
     void transferRunningChanged(bool running);
     void animationExportRunningChanged(bool running);
+    void listFileNameChanged(const QString& name);
 
 protected:
     friend class SignPanel;
@@ -177,8 +190,12 @@ protected:
         ListEdit(BorvQtDialog* editor, const QString& name) : Edit(editor->playlist(), name) {}
     };
 
+    void setListFileName(const QString& name);
+
     void scheduleRecoveryCopy();
     void writeRecoveryCopy();
+    // The status bar's warning while the copy cannot be written; empty: the list is safe.
+    void showRecoveryProblem(const QString& problem);
     // A row dragged to a new place moves as "Déplacer" moves it.
     void rowDropped(int from, int to);
 
@@ -221,12 +238,14 @@ protected:
     // The recovery copy.
     QTimer* recoveryTimer = nullptr;
     std::unique_ptr<borv::RecoveryCopy> recovery;
-    QString recoveryProblem; // the last failure told, so that it is told once
+    QLabel* recoveryWarning = nullptr; // in the status bar while the list has no recovery copy
 
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time
     int tickCount = 0;
     SignPanel* signPanel = nullptr; // a child; owns the sign session and its port
+
+    QString fileName; // see listFileName()
 
     borv::EepromImage image{};
     QStatusBar* statusBar = nullptr;

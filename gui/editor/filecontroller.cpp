@@ -51,16 +51,16 @@ FileController::~FileController() {
 
 // ---- Binary image files
 
+// The list is replaced only by a file read whole: a dialog given up or a file refused leaves it,
+// and its unsaved changes, as they were.
 void FileController::loadBin() {
-    editor.delAllClick();
-    if (editor.hasUnsavedChanges()) return;
+    if (!editor.mayDiscardList()) return;
     const QString name = Dialogs::current().openFileName(&editor, binaryFilter());
     if (!name.isEmpty()) readBinFile(name);
 }
 
 void FileController::loadBin(const QString& name) {
-    editor.delAllClick();
-    if (editor.hasUnsavedChanges()) return;
+    if (!editor.mayDiscardList()) return;
     readBinFile(name);
 }
 
@@ -76,7 +76,8 @@ void FileController::readBinFile(const QString& name) {
     } else {
         // The editor's image buffer, which the sign's transfers share.
         editor.image = borv::imageFromBytes(bytes);
-        editor.parseImage(editor.image);
+        editor.takeImage(editor.image);
+        editor.setListFileName(name);
         emit statusMessage(tr("Binaire : %1 chargé").arg(name), 5000);
     }
 }
@@ -88,6 +89,7 @@ void FileController::saveBin() {
         return;
     }
     if (editor.refuseOverfullList()) return;
+    if (!editor.acceptCharacterChanges()) return;
     QString name = Dialogs::current().saveFileName(&editor, binaryFilter());
     if (name.isEmpty()) return;
     if (!name.contains(QLatin1String(".bin"), Qt::CaseInsensitive)) name += QLatin1String(".bin");
@@ -105,6 +107,7 @@ void FileController::saveBin() {
         return;
     }
     editor.listSaved();
+    editor.setListFileName(name);
     emit statusMessage(tr("Binaire : %1 sauvé").arg(name), 5000);
 }
 
@@ -124,19 +127,20 @@ bool FileController::refuseToReplace(const QString& caption, const QString& name
 // ---- The JSON text playlist
 
 void FileController::importText() {
-    editor.delAllClick();
-    if (editor.hasUnsavedChanges()) return;
+    if (!editor.mayDiscardList()) return;
 
     const QString name = Dialogs::current().openFileName(&editor, textFilter());
     if (name.isEmpty()) return;
-    // Nothing of a refused file is used: the list stays as the clearing left it.
+    // Nothing of a refused file is used: the list stays as it was.
     const borv::PlaylistResult read = borv::readPlaylistJsonFile(name);
     if (!read.ok()) {
         Dialogs::fileError(&editor, tr("Le script n'a pas été importé :\n%1").arg(read.error));
         return;
     }
     // The file says which EEPROM its messages were counted for.
+    editor.list->clear();
     editor.replaceRows(read.playlist.rows(), read.playlist.eepromType);
+    editor.setListFileName(name);
     emit statusMessage(tr("Script texte : %1 importé").arg(name), 5000);
 }
 

@@ -108,8 +108,7 @@ void ListEditor::add() {
     joinedText();
     const int row = list->append(editedRow());
     // The fields are the new row's: highlighting it is no change of row to ask about.
-    loaded = indexOf(row);
-    loadedForm = formState();
+    fieldsLoaded(row);
     showCurrent(row);
 }
 
@@ -124,12 +123,22 @@ void ListEditor::applyFieldsTo(int row) {
     const borv::PlaylistModel::Edit edit(*list, tr("OK / Update"));
     joinedText();
     list->update(row, editedRow());
-    loaded = indexOf(row);
-    loadedForm = formState();
+    fieldsLoaded(row);
 }
 
 bool ListEditor::editPending() const {
-    return loaded.isValid() && chosenRow() == loaded.row() && formState() != loadedForm;
+    return loaded.isValid() && chosenRow() == loaded.row() && fieldsEdited();
+}
+
+bool ListEditor::fieldsEdited() const {
+    const FormState shown = formState();
+    return shown != loadedForm && shown != ignoredForm;
+}
+
+void ListEditor::fieldsLoaded(int row) {
+    loaded = indexOf(row);
+    loadedForm = formState();
+    ignoredForm.reset();
 }
 
 int ListEditor::askAboutEdit(int row) {
@@ -141,8 +150,9 @@ int ListEditor::askAboutEdit(int row) {
     if (answer == 0) {
         applyFieldsTo(row);
     } else if (answer == 1) {
-        // Left as it is, by the user's choice: not asked again for this edit.
-        loadedForm = formState();
+        // Left as it is, by the user's choice: not asked again until a field changes. The row is
+        // still what the fields were loaded from, so that fields put back to it are no edit either.
+        ignoredForm = formState();
     }
     return answer;
 }
@@ -170,22 +180,23 @@ void ListEditor::remove() {
     list->remove(row);
 }
 
+bool ListEditor::mayDiscard() {
+    if (!list->isModified()) return true;
+    switch (Dialogs::askToSave(editor, tr("Voulez vous vraiment tout effacer sans sauvegarder !"),
+                               tr("Effacer quand même"))) {
+    case 0:
+        editor->saveBinClick();
+        return !list->isModified();
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ListEditor::clear() {
     const borv::PlaylistModel::Edit edit(*list, tr("Effacer Tout"));
-    if (list->isModified()) {
-        switch (Dialogs::askToSave(editor, tr("Voulez vous vraiment tout effacer sans sauvegarder !"),
-                                   tr("Effacer quand même"))) {
-        case 0:
-            editor->saveBinClick();
-            if (list->isModified()) return;
-            break;
-        case 2:
-            break;
-        default:
-            return;
-        }
-    }
-    list->clear();
+    if (mayDiscard()) list->clear();
 }
 
 void ListEditor::up() {
@@ -248,7 +259,7 @@ void ListEditor::itemChanged(int row) {
     }
     // The list reports no row when it is emptied; the fields keep what they show.
     if (row < 0 || row >= list->count()) return;
-    if (loaded.isValid() && loaded.row() != row && formState() != loadedForm) {
+    if (loaded.isValid() && loaded.row() != row && fieldsEdited()) {
         const QPersistentModelIndex from = loaded;
         if (askAboutEdit(from.row()) == 2) {
             // Back to the row being edited, once the click that chose the other one is over.
@@ -273,6 +284,5 @@ void ListEditor::itemChanged(int row) {
     const int font = shown.font.toInt();
     if (font >= 0 && font < editor->cmbFont->count()) editor->cmbFont->setCurrentIndex(font);
     editor->textChanged();
-    loaded = indexOf(row);
-    loadedForm = formState();
+    fieldsLoaded(row);
 }

@@ -6,6 +6,7 @@
 
 #include "core/playlist/messagerow.h"
 
+#include <optional>
 #include <QObject>
 #include <QPersistentModelIndex>
 
@@ -54,6 +55,9 @@ public:
     void remove();
     void duplicate();
     void clear();
+    // The clearing question when the list has unsaved changes ("Sauver", then the save; "Effacer
+    // quand même"; "Annuler"): true when the list may be replaced. Nothing of the list changes here.
+    bool mayDiscard();
     void up();
     void down();
     void move();
@@ -71,6 +75,10 @@ private:
     void applyFieldsTo(int row);
     // "Appliquer" (0), "Ignorer" (1) or "Annuler" (2) for the edit not applied to this row.
     int askAboutEdit(int row);
+    // The fields differ from the row they were loaded from and from an edit left as it is.
+    bool fieldsEdited() const;
+    // The fields now show this row (loaded or applied to it).
+    void fieldsLoaded(int row);
     bool acceptEmptyText();
     void showCurrent(int row);
     // The edit fields' text without line breaks, shown so in lineText too.
@@ -83,6 +91,7 @@ private:
 
     QPersistentModelIndex loaded; // the row the fields were last loaded from or applied to
     FormState loadedForm;
-    int quiet = 0;                // current-row changes that load no fields
-    bool loadAfterChange = false; // the view's current row moved during a change of the rows
+    std::optional<FormState> ignoredForm; // the edit the user chose to leave as it is
+    int quiet = 0;                        // current-row changes that load no fields
+    bool loadAfterChange = false;         // the view's current row moved during a change of the rows
 };

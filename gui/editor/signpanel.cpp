@@ -144,6 +144,21 @@ void SignPanel::showStatus(const QString& text, int ms) {
     editor->showStatus(text, ms);
 }
 
+void SignPanel::setStatusBar(QStatusBar* bar) {
+    lastResult = new QLabel(bar);
+    lastResult->setObjectName("last result");
+    bar->addPermanentWidget(lastResult);
+    lastResult->hide();
+}
+
+void SignPanel::showResult(const QString& text) {
+    if (!lastResult) return;
+    lastResult->setText(text.isEmpty()
+                            ? QString()
+                            : tr("%1 à %2").arg(text, borv::localNow().toString(QStringLiteral("HH:mm:ss"))));
+    lastResult->setVisible(!text.isEmpty());
+}
+
 void SignPanel::sayNoAnswer() {
     // A line that went down says more than a sign that is silent.
     if (lineLost)
@@ -471,6 +486,8 @@ borv::SignTransfer SignPanel::makeTransfer(borv::SignSession& s, int eepromType)
 }
 
 void SignPanel::showTransferRunning(bool running) {
+    // Between transfers the bar is empty: a value left there would read as one under way.
+    if (!running) editor->barTransf->setValue(0);
     btnCancel->setVisible(running);
     btnCancel->setEnabled(running);
     transferShown = running;
@@ -489,6 +506,7 @@ std::shared_ptr<SignPanel::TransferRun> SignPanel::beginTransfer() {
     // The timer's readings would queue behind the transfer.
     editor->tempTimer->stop();
     editor->barTransf->setValue(0);
+    showResult(QString());
     showTransferRunning(true);
     auto run = std::make_shared<TransferRun>();
     run->image = editor->image;
@@ -499,6 +517,7 @@ void SignPanel::upLoadEEclick() {
     if (session->busy()) return;
     if (!editor->settlePendingEdit()) return;
     if (editor->refuseOverfullList()) return;
+    if (!editor->acceptCharacterChanges()) return;
     editor->buildImage();
     const std::shared_ptr<TransferRun> run = beginTransfer();
     const int type = editor->currentEepromType();
@@ -523,13 +542,27 @@ void SignPanel::upLoadEEclick() {
         [this, run] {
             showTransferRunning(false);
             const borv::SignTransfer::Result& written = run->result;
-            if (written.status == Status::Cancelled) {
-                showStatus(tr("Écriture annulée : le Borvane contient une liste incomplète, "
-                              "transférez-la de nouveau"),
-                           0);
-            } else if (!written.ok()) {
+            if (written.ok()) {
+                showResult(tr("UpLoadEE succès"));
+            } else if (written.status == Status::Cancelled) {
+                const QString cancelled =
+                    written.pass == Pass::Write
+                        ? tr("Écriture annulée : le Borvane contient une liste incomplète, "
+                             "transférez-la de nouveau")
+                        : tr("Vérification annulée : la liste est écrite mais n'a pas été vérifiée");
+                showStatus(cancelled, 0);
+                showResult(cancelled);
+            } else {
                 showStatus(tr("UpLoadEE echec"), 3000);
-                if (written.status == Status::Different)
+                showResult(written.leftIncompleteList()
+                               ? tr("UpLoadEE echec : le Borvane contient une liste incomplète, "
+                                    "transférez-la de nouveau")
+                               : tr("UpLoadEE echec"));
+                if (written.leftIncompleteList())
+                    Dialogs::critical(editor, tr("Il y a eu des erreurs\npendant le transfert.\nLe Borvane "
+                                                 "contient maintenant une liste incomplète :\n"
+                                                 "transférez-la de nouveau !"));
+                else if (written.status == Status::Different)
                     Dialogs::critical(editor, tr("La vérification a trouvé une différence\nà l'adresse %1 "
                                                  "(écrit %2, relu %3).\nVeuillez réessayer !")
                                                   .arg(QString::asprintf("0x%04X", written.address),
@@ -572,6 +605,7 @@ void SignPanel::readEnded(const TransferRun& run) {
     showTransferRunning(false);
     if (run.result.status == Status::Cancelled) {
         showStatus(tr("Lecture annulée : la liste n'a pas été modifiée"), 5000);
+        showResult(tr("Lecture annulée : la liste n'a pas été modifiée"));
         restartTempTimer();
         return;
     }
@@ -579,6 +613,7 @@ void SignPanel::readEnded(const TransferRun& run) {
     const borv::EepromImage& image = editor->image;
     if (!run.result.ok()) {
         showStatus(tr("LoadEE echec"), 3000);
+        showResult(tr("LoadEE echec"));
         Dialogs::critical(editor, tr("Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"));
         restartTempTimer();
         return;
@@ -589,6 +624,7 @@ void SignPanel::readEnded(const TransferRun& run) {
         header.verdict != borv::HeaderCount::Fits) {
         // The records the header counts beyond the type were not read: a list of them would be made up.
         showStatus(tr("LoadEE : aucune liste lue"), 5000);
+        showResult(tr("LoadEE : aucune liste lue"));
         if (header.verdict == borv::HeaderCount::LargerType)
             Dialogs::inform(editor,
                             tr("Le Borvane annonce %1 messages, plus qu'une EEPROM %2 n'en contient (%3).\n"
@@ -604,8 +640,8 @@ void SignPanel::readEnded(const TransferRun& run) {
         session->run([](borv::SignSession& s) { s.restartScript(); }, [this] { restartTempTimer(); });
         return;
     }
-    editor->barTransf->setValue(100);
     showStatus(tr("LoadEE succès"), 5000);
+    showResult(tr("LoadEE succès"));
     editor->parseImage(image);
     editor->playlist().setModified(true);
     // The pause and the restart of the playlist on the worker; the window goes on meanwhile.
@@ -664,6 +700,13 @@ void BorvQtDialog::restartScrClick() {
 
 void BorvQtDialog::setStatusBar(QStatusBar* bar) {
     statusBar = bar;
+    // Beside the passing messages, what stands until it changes: the last transfer's result, and
+    // a list whose recovery copy cannot be written.
+    signPanel->setStatusBar(bar);
+    recoveryWarning = new QLabel(bar);
+    recoveryWarning->setObjectName("recovery warning");
+    bar->addPermanentWidget(recoveryWarning);
+    recoveryWarning->hide();
     detectSign();
 }
 

@@ -15,7 +15,9 @@
 
 class BorvQtDialog;
 class QAction;
+class QLabel;
 class QPushButton;
+class QStatusBar;
 
 class SignPanel : public QObject {
     Q_OBJECT
@@ -67,6 +69,9 @@ public:
     // is not among them, then the entry to type any device or network name.
     void refreshPortList();
 
+    // The status bar's label of the last transfer's result, kept until the next transfer.
+    void setStatusBar(QStatusBar* bar);
+
 signals:
     void busyChanged(bool busy);
     void transferRunningChanged(bool running);
@@ -93,6 +98,8 @@ private:
     void showClock(const QString& text, bool set);
     void sayNoAnswer();
     void showStatus(const QString& text, int ms);
+    // The last transfer's result with its time; empty: none shown.
+    void showResult(const QString& text);
 
     BorvQtDialog* editor;
     borv::SignSession* session; // a child
@@ -102,7 +109,8 @@ private:
     QAction* clock;
     QAction* test;
     QAction* restart;
-    QPushButton* btnCancel; // beside the progress bar while a transfer runs
+    QPushButton* btnCancel;       // beside the progress bar while a transfer runs
+    QLabel* lastResult = nullptr; // in the status bar
 
     int comPortNumber = 1;
     QByteArray portPath;             // a port chosen as a device or network name; empty: COM<comPortNumber>

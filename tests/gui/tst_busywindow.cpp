@@ -479,28 +479,35 @@ private slots:
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
         waitForSign(editor);
         QCOMPARE(clicked->texts(),
-                 QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
+                 QStringList({"Il y a eu des erreurs\npendant le transfert.\nLe Borvane contient maintenant "
+                              "une liste incomplète :\ntransférez-la de nouveau !"}));
         QCOMPARE(clicked->answeredByClick, 1);
         sign().setStopAfter(-1);
     }
 
-    // A read that fails keeps the bar where the transfer stopped.
-    void failedReadKeepsTheBar_data() {
+    // A read that fails shows how far it went while it runs, and leaves the bar empty.
+    void failedReadEmptiesTheBar_data() {
         QTest::addColumn<int>("stopAt"); // frames after the start: "PC<=" and per kilobyte 4 + 32
         QTest::addColumn<int>("bar");
         QTest::newRow("third kilobyte") << 4 + 2 * 36 + 4 + 3 << 25;
         QTest::newRow("last kilobyte") << 4 + 7 * 36 + 4 + 31 << 87;
     }
-    void failedReadKeepsTheBar() {
+    void failedReadEmptiesTheBar() {
         QFETCH(int, stopAt);
         QFETCH(int, bar);
+        QList<int> shown;
+        connect(editor->barTransf, &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
         sign().setStopAfter(sign().frameCount() + stopAt);
         QTest::keyClick(window.get(), Qt::Key_F9);
         waitForSign(editor);
         sign().setStopAfter(-1);
+        editor->barTransf->disconnect(this);
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
-        QCOMPARE(editor->barTransf->value(), bar);
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown.at(shown.size() - 2), bar);
+        QCOMPARE(shown.constLast(), 0);
+        QCOMPARE(editor->barTransf->value(), 0);
     }
 };
 

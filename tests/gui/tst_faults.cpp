@@ -41,6 +41,9 @@ constexpr int k24C256 = 2;
 constexpr int kBlock = 32;
 constexpr int kTries = 7;
 constexpr char kFailureBox[] = "Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !";
+// A write that failed past its first block: the sign plays a list part new, part old.
+constexpr char kIncompleteBox[] = "Il y a eu des erreurs\npendant le transfert.\nLe Borvane contient "
+                                  "maintenant une liste incomplète :\ntransférez-la de nouveau !";
 
 // A test that hangs would otherwise hold the suite until ctest kills it, telling nothing.
 class Watchdog {
@@ -516,7 +519,7 @@ private slots:
                 QCOMPARE(texts.last(), QString("PC<= Termine"));
             }
         } else {
-            QCOMPARE(dialogs->texts(), QStringList({kFailureBox}));
+            QCOMPARE(dialogs->texts(), QStringList({write && block > 0 ? kIncompleteBox : kFailureBox}));
             QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
             QCOMPARE(statusBar.currentMessage(), QString(write ? "UpLoadEE echec" : "LoadEE echec"));
             QCOMPARE(editor->rows(), before);
@@ -527,8 +530,8 @@ private slots:
             // Nothing after the failed block was asked for.
             for (int b = block + 1; b < block + 40 && b < capacity / kBlock; ++b)
                 QCOMPARE(countStartingWith(frames, blockFramePrefix(write, b)), 0);
-            // The bar stays where the transfer stopped.
-            QCOMPARE(editor->barTransf->value(), block * kBlock / 1024 * 1024 * 100 / capacity);
+            // The bar is empty again once the transfer is over.
+            QCOMPARE(editor->barTransf->value(), 0);
             if (write) {
                 const QByteArray after = sign().eeprom();
                 QCOMPARE(after.left(address), imageBytes(address));

@@ -369,12 +369,13 @@ private slots:
         QCOMPARE(rowCount(editor->ListView), 1);
         QCOMPARE(int(editor->hasUnsavedChanges()), 1);
 
-        // Clearing anyway and then cancelling the dialog leaves an empty list, flag clear.
+        // Clearing anyway and then cancelling the dialog leaves the list as it was, still unsaved.
         dialogs->fileNames.clear();
         dialogs->answers << 2;
         editor->loadBinClick();
-        QCOMPARE(rowCount(editor->ListView), 0);
-        QCOMPARE(int(editor->hasUnsavedChanges()), 0);
+        QCOMPARE(dialogs->fileFilters.size(), 1);
+        QCOMPARE(rowCount(editor->ListView), 1);
+        QCOMPARE(int(editor->hasUnsavedChanges()), 1);
     }
 
     // Latin-1 signs that share a code with an Arabic form, and Arabic marks and punctuation, through a
@@ -383,7 +384,10 @@ private slots:
     void typedSignsThroughAFile() {
         add(QString::fromUtf8("«Prix» ½ Ä"), 0, 3, 1);
         add(QStringView(u"\u0628\u064E\u062A\u0621\u061F").toString(), 0, 3, 2); // beh fatha teh hamza "?"
+        dialogs->answers << 0; // "Continuer" once told which characters the file keeps otherwise
         save(path("signs"));
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY(dialogs->texts().first().contains(QString::fromUtf8("« ½ » devient « ? »")));
         const QByteArray first = readAll(path("signs.bin"));
         QCOMPARE(first.mid(128 + 7, 11), QByteArray("\"Prix\" ? A\0", 11));
         QCOMPARE(first.mid(256 + 7, 5), QByteArray("\xBF\xB8\xAB\xA6\0", 5));

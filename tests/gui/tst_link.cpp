@@ -222,7 +222,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QList<int>>("bar");
         QTest::addColumn<QString>("lastProgress");
-        QTest::newRow("24C64") << 0 << QList<int>{0, 12, 25, 37, 50, 62, 75, 87, 100} << "PC=> 7Ko/ 8Ko";
+        QTest::newRow("24C64") << 0 << QList<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 0} << "PC=> 7Ko/ 8Ko";
         QTest::newRow("24C256") << 2 << QList<int>() << "PC=>31Ko/31Ko";
     }
     void writeThenRead() {
@@ -258,7 +258,8 @@ private slots:
         QVERIFY(framesStartingWith(frames, 'h').size() == 1);
         QVERIFY(pauses.contains(1100));
         if (!bar.isEmpty()) QCOMPARE(barValues, bar);
-        QCOMPARE(editor->barTransf->value(), 100);
+        // Back to empty once the write is over: the result stays in the status bar instead.
+        QCOMPARE(editor->barTransf->value(), 0);
         QCOMPARE(editor->tempTimer->interval(), 25000);
         QVERIFY(editor->tempTimer->isActive());
 
@@ -296,12 +297,14 @@ private slots:
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
         waitForSign(editor);
 
-        QCOMPARE(dialogs->texts(),
-                 QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
+        // The first two kilobytes are the new list's, the rest the old one's.
+        QCOMPARE(dialogs->texts(), QStringList({"Il y a eu des erreurs\npendant le transfert.\nLe Borvane "
+                                                "contient maintenant une liste incomplète :\n"
+                                                "transférez-la de nouveau !"}));
         QCOMPARE(dialogs->boxes.first().icon, Dialogs::Icon::Critical);
         QCOMPARE(statusBar.currentMessage(), QString("UpLoadEE echec"));
-        QCOMPARE(editor->barTransf->value(), 25);
-        QCOMPARE(barValues, QList<int>({0, 12, 25}));
+        QCOMPARE(editor->barTransf->value(), 0);
+        QCOMPARE(barValues, QList<int>({12, 25, 0}));
         const QByteArray after = sign().eeprom();
         QCOMPARE(after.left(2048), QByteArray(reinterpret_cast<const char*>(editor->image.data()), 2048));
         QCOMPARE(after.mid(2048), before.mid(2048));
@@ -322,7 +325,7 @@ private slots:
         QCOMPARE(statusBar.currentMessage(), QString("LoadEE echec"));
         QCOMPARE(dialogs->texts(),
                  QStringList({"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"}));
-        QCOMPARE(editor->barTransf->value(), 0); // where the read stopped, in the first kilobyte
+        QCOMPARE(editor->barTransf->value(), 0);
     }
 
     void settingsFileLines_data() {

@@ -225,8 +225,10 @@ private slots:
         QTest::mouseClick(editor->BtnTransfEE, Qt::LeftButton);
         waitForSign(editor);
         QVERIFY(statusTexts.contains(kLost));
+        // Lost past the first block: the sign keeps part of the list.
         QCOMPARE(dialogs->texts(),
-                 QStringList{"Il y a eu des erreurs\npendant le transfert.\nVeuillez réessayer !"});
+                 QStringList{"Il y a eu des erreurs\npendant le transfert.\nLe Borvane contient maintenant "
+                             "une liste incomplète :\ntransférez-la de nouveau !"});
         sign().hangUpAtFrame(-1);
         QVERIFY(sign().openPty());
         dialogs->boxes.clear();

@@ -163,7 +163,10 @@ private slots:
 
         start(what == "none" ? QStringList() : QStringList{name});
         QVERIFY(window->isVisible());
-        QCOMPARE(window->windowTitle(), RUZireWindow::caption());
+        // The file loaded names the window; a refused one leaves it a new list.
+        QCOMPARE(window->windowTitle(), (what == "image" ? QString("image.bin") : QString("Sans titre")) +
+                                            "[*] - " + RUZireWindow::caption());
+        QVERIFY(!window->isWindowModified());
         QCOMPARE(dialogs->texts(), boxes);
         for (const Dialogs::Box& box : std::as_const(dialogs->boxes))
             QCOMPARE(box.caption, QString("Erreur"));

@@ -192,7 +192,8 @@ private slots:
         QCOMPARE(dialogs->boxes.first().caption, QString("Erreur"));
         QCOMPARE(dialogs->boxes.first().text,
                  "Le script n'a pas été importé :\n« " + path(name) + " » : " + reason);
-        QCOMPARE(rowCount(editor->ListView), 0); // as "Charger BIN" leaves it
+        QCOMPARE(columnTexts(editor->ListView),
+                 QStringList{QString::fromUtf8("déjà sauvé")}); // as "Charger BIN" leaves it
         QVERIFY(!editor->hasUnsavedChanges());
         QCOMPARE(editor->cmbEEprom->currentIndex(), type);
     }

@@ -131,7 +131,6 @@ class TranslationsTest : public QObject, WindowTestBench {
         close();
         borv::installTranslations(language);
         open();
-        window->setWindowTitle(RUZireWindow::caption());
     }
 
     QList<QByteArray> shownOnSign() {

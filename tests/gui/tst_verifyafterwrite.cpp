@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(statusTexts.indexOf("Vérification de l'écriture ...") <
                      statusTexts.indexOf("UpLoadEE succès : Veuillez patienter 5 secondes"),
                  true);
-        QCOMPARE(editor->barTransf->value(), 100);
+        QCOMPARE(editor->barTransf->value(), 0); // over: the result is in the status bar
 
         // Unchecked again: no more reading back.
         verifyItem()->trigger();
