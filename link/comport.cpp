@@ -187,6 +187,7 @@ void ComPort::startReply(int bytes) {
     const auto wire = std::chrono::microseconds(std::int64_t(std::max(bytes, 0)) * 1000000 / perSecond);
     replyDeadline = std::chrono::steady_clock::now() + wire + std::chrono::milliseconds(readTimeoutMs());
     replyDue = true;
+    if (line) line->expect(bytes);
 }
 
 void ComPort::noteHangUp() {

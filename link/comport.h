@@ -44,6 +44,9 @@ public:
         // One byte if one comes before the deadline; false otherwise. A line may take in more than
         // the byte asked for; what it holds counts as received, and purge() drops it too.
         virtual bool readOne(unsigned char* b, std::chrono::steady_clock::time_point deadline) = 0;
+        // A reply of this many bytes comes next: a line that knows the wire's pace may wait for the
+        // rest of it at once instead of waking for every piece.
+        virtual void expect(int bytes) { (void)bytes; }
         // Bytes taken, within the write time-out.
         virtual int write(const unsigned char* data, int length) = 0;
         virtual void purge() = 0;

@@ -94,9 +94,18 @@ bool Interrupt::sleepFor(int ms) const {
 short waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline, const Interrupt* stop) {
     using Clock = std::chrono::steady_clock;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p[2] = {{fd, events, 0}, {stop ? stop->descriptor() : -1, POLLIN, 0}};
+#ifdef __linux__
+        // To the microsecond: a reply's rest is a few milliseconds, where a whole one more a reply
+        // would add up over a transfer.
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
+        const long long us = std::clamp<long long>(left, 0, 1LL << 40);
+        const timespec wait{time_t(us / 1000000), long(us % 1000000) * 1000};
+        const int r = ::ppoll(p, 2, &wait, nullptr);
+#else
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         const int r = ::poll(p, 2, left > 0 ? int(std::min<long long>(left, 1 << 30)) : 0);
+#endif
         if (stop && stop->raised()) return 0;
         if (r > 0 && p[0].revents) return p[0].revents;
         if (r > 0) continue;

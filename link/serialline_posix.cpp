@@ -371,6 +371,10 @@ public:
     // What came in is stale, read already or not; what we wrote and the line has not carried yet
     // is a frame the sign must still get (the start-up frame, read by nobody, is followed by a purge
     // 10 ms later, which a slow adapter or a pty may not have sent by then).
+    void expect(int bytes) override {
+        expected = bytes;
+        expectedFirst = true;
+    }
     void purge() override {
         dropReceived();
         if (fd >= 0) ::tcflush(fd, TCIFLUSH);
@@ -387,7 +391,14 @@ private:
     bool checkTerminal();
     void setLine();
     void close();
-    void dropReceived() { receivedAt = receivedEnd = 0; }
+    void dropReceived() {
+        receivedAt = receivedEnd = 0;
+        expected = 0;
+    }
+    void handedOut() {
+        if (expected > 0) --expected;
+        expectedFirst = false;
+    }
 
     std::string path;
     transport::Setup setup;
@@ -401,6 +412,11 @@ private:
     unsigned char received[256];
     int receivedAt = 0;
     int receivedEnd = 0;
+    // Bytes of the reply still to come (expect()), and whether none of it came yet: once it has
+    // begun, the rest is on the wire at the line's pace, and one wait for all of it does what a
+    // wake-up for every piece the adapter hands over would.
+    int expected = 0;
+    bool expectedFirst = false;
 };
 
 bool SerialLine::open(transport::Failure& failure) {
@@ -534,7 +550,14 @@ bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
     if (fd < 0 || gone) return false;
     if (receivedAt < receivedEnd) {
         *b = received[receivedAt++];
+        handedOut();
         return true;
+    }
+    if (expected > 1 && !expectedFirst && setup.rate > 0) {
+        // 10 bits a byte on an 8N1 line; the wait ends early on a hang-up or the stop.
+        const auto rest = std::chrono::microseconds(std::int64_t(expected) * 10 * 1000000 / setup.rate);
+        waitFor(fd, 0, std::min(deadline, Clock::now() + rest), setup.stop);
+        if (setup.stop && setup.stop->raised()) return false;
     }
     // Everything there was taken by the last read: the next bytes are seldom there yet, and a
     // wait first saves a read that would find nothing.
@@ -549,6 +572,7 @@ bool SerialLine::readOne(unsigned char* b, Clock::time_point deadline) {
             receivedAt = 1;
             receivedEnd = static_cast<int>(n);
             *b = received[0];
+            handedOut();
             return true;
         }
         // 0: the other end hung up (EOF on a pty, an unplugged adapter).
