@@ -190,6 +190,17 @@ private slots:
         QVERIFY2(refused.err.contains("the playlist “grande” has 200 messages"), qPrintable(refused.err));
     }
 
+    // The configuration the package gives as an example holds, and its sales come in their week.
+    void example() {
+        const Checked c = check(BORV_EXAMPLES_DIR "/borvd.json", kFrom);
+        QVERIFY2(c.code == 0 && c.err.isEmpty(), qPrintable(c.err));
+        QVERIFY2(c.out.contains("\nvitrine : port /dev/ttyUSB0, EEPROM 24C64, fuseau Europe/Paris\n"
+                                "  lun. 11 janv. 12:00  tient semaine  (par défaut)\n"
+                                "  lun. 11 janv. 19:30  ferme  (règle 1)\n"),
+                 qPrintable(c.out));
+        QVERIFY2(c.out.contains("\n  mer. 13 janv. 00:00  soldes  (règle 2)\n"), qPrintable(c.out));
+    }
+
     // borvd --check --config FILE: the same answers, as the program's exit code and streams.
     void program_data() {
         QTest::addColumn<QByteArray>("config");
