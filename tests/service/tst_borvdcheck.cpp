@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +76,10 @@ Checked check(const QString& file, const QDateTime& from) {
     result.err = err;
     return result;
 }
+
+// PR_SET_MDWE with PR_MDWE_REFUSE_EXEC_GAIN, kept across exec; Debian 12's headers predate it.
+constexpr int kSetWriteXorExecute = 65;
+constexpr int kNoWriteXorExecute = 77;
 
 // Monday 11 January 2027, noon in Paris: the sales start on Wednesday.
 const QDateTime kFrom(QDate(2027, 1, 11), QTime(11, 0), Qt::UTC);
@@ -207,10 +213,18 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
+        QTest::addColumn<bool>("noWritableCode");
+        const QByteArray bad = edited("\"to\": \"08:30\"", "\"to\": \"8h30\"");
         QTest::newRow("good") << kConfig << 0 << "vitrine : port /dev/ttyUSB0"
-                              << "";
-        QTest::newRow("refused") << edited("\"to\": \"08:30\"", "\"to\": \"8h30\"") << 1 << ""
-                                 << "schedule[0].to";
+                              << "" << false;
+        QTest::newRow("refused") << bad << 1 << ""
+                                 << "schedule[0].to" << false;
+        // As the unit runs it (MemoryDenyWriteExecute=yes): no memory both writable and executable,
+        // which the regular expressions' JIT would want.
+        QTest::newRow("good, no W+X memory") << kConfig << 0 << "vitrine : port /dev/ttyUSB0"
+                                             << "" << true;
+        QTest::newRow("refused, no W+X memory") << bad << 1 << ""
+                                                << "schedule[0].to" << true;
     }
 
     void program() {
@@ -218,9 +232,14 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        QFETCH(bool, noWritableCode);
         QTemporaryDir dir;
         const QString file = writeConfig(dir, config);
         QProcess borvd;
+        if (noWritableCode)
+            borvd.setChildProcessModifier([] {
+                if (::prctl(kSetWriteXorExecute, 1, 0, 0, 0) != 0) ::_exit(kNoWriteXorExecute);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", "fr_FR.UTF-8");
         env.insert("LANGUAGE", "fr");
@@ -228,6 +247,8 @@ private slots:
         borvd.start(BORVD, {"--check", "--config", file});
         QVERIFY(borvd.waitForFinished(30000));
         QCOMPARE(borvd.exitStatus(), QProcess::NormalExit);
+        if (noWritableCode && borvd.exitCode() == kNoWriteXorExecute)
+            QSKIP("this kernel cannot forbid writable executable memory (Linux 6.3)");
         const QString shownOut = QString::fromUtf8(borvd.readAllStandardOutput());
         const QString shownErr = QString::fromUtf8(borvd.readAllStandardError());
         QCOMPARE(borvd.exitCode(), code);
