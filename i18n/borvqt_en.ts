@@ -473,6 +473,43 @@ Continue?</translation>
     </message>
 </context>
 <context>
+    <name>BorvdCheck</name>
+    <message>
+        <source>fr_FR</source>
+        <comment>the locale of the dates borvd --check prints</comment>
+        <translation>en_GB</translation>
+    </message>
+    <message>
+        <source>%1  (par défaut)</source>
+        <translation>%1  (default)</translation>
+    </message>
+    <message>
+        <source>%1  (règle %2)</source>
+        <translation>%1  (rule %2)</translation>
+    </message>
+    <message>
+        <source>ddd d MMM HH:mm</source>
+        <comment>the format of the instants of borvd --check</comment>
+        <translation>ddd d MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>%1 : configuration valide</source>
+        <translation>%1: the configuration is valid</translation>
+    </message>
+    <message>
+        <source>%1 : port %2, EEPROM %3, fuseau %4</source>
+        <translation>%1: port %2, EEPROM %3, time zone %4</translation>
+    </message>
+    <message>
+        <source>%1  tient %2</source>
+        <translation>%1  holds %2</translation>
+    </message>
+    <message>
+        <source>aucun changement d&apos;ici le %1</source>
+        <translation>no change until %1</translation>
+    </message>
+</context>
+<context>
     <name>ComPort</name>
     <message>
         <source>Aucun périphérique n&apos;est indiqué.</source>

@@ -159,4 +159,18 @@ Holding holdingAt(const Sign& sign, const QList<Rule>& rules, const QDateTime& a
     return holding;
 }
 
+QList<Change> changesBetween(const Sign& sign, const QList<Rule>& rules, const QDateTime& from,
+                             const QDateTime& to) {
+    QList<Change> changes;
+    Holding held = holdingAt(sign, rules, from);
+    // Each step goes strictly forward, to the next instant that may change the holding.
+    for (QDateTime at = held.until; at.isValid() && at < to;) {
+        const Holding next = holdingAt(sign, rules, at);
+        if (next.playlist != held.playlist) changes.append({at, next.playlist, next.rule});
+        held = next;
+        at = next.until;
+    }
+    return changes;
+}
+
 } // namespace borv::schedule

@@ -56,4 +56,18 @@ struct Holding {
 // time. Reads no clock.
 Holding holdingAt(const Sign& sign, const QList<Rule>& rules, const QDateTime& at);
 
+// An instant at which what a sign must hold changes, and what it holds from then on.
+struct Change {
+    QDateTime at; // UTC
+    QString playlist;
+    int rule = -1; // as Holding::rule
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+// The changes of what the sign must hold after `from` and before `to`, in order: only the
+// instants at which the playlist differs from the one held before (one rule giving way to another
+// with the same playlist is no change, since nothing is written). Reads no clock.
+QList<Change> changesBetween(const Sign& sign, const QList<Rule>& rules, const QDateTime& from,
+                             const QDateTime& to);
+
 } // namespace borv::schedule

@@ -149,9 +149,16 @@ private slots:
     void nothingStray() {
         QVERIFY(!QFileInfo::exists(at("share/pixmaps")));
         QVERIFY(!QFileInfo::exists(at("bin/signsim")));
+        // The service's program, its units and its account, where a distribution puts them.
+        const QStringList service{"sbin/borvd", "lib/systemd/system/borvd.service",
+                                  "lib/systemd/user/borvd.service", "lib/sysusers.d/borvqt.conf"};
         for (const QString& file : filesUnder(prefix))
-            QVERIFY2(file.startsWith("bin/") || file.startsWith("share/"),
+            QVERIFY2(file.startsWith("bin/") || file.startsWith("share/") ||
+                         (BORV_HAS_BORVD && service.contains(file)),
                      qPrintable(file + " is installed"));
+        if (BORV_HAS_BORVD)
+            for (const QString& file : service)
+                QVERIFY2(QFileInfo::exists(at(file)), qPrintable(file + " is not installed"));
     }
 
     void icons_data() {
@@ -297,6 +304,172 @@ private slots:
         const QString shown = QString::fromUtf8(text.out);
         QVERIFY2(shown.contains("NAME\n       " + program + " - "), qPrintable(shown.left(300)));
         QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+    }
+
+    void serviceManPages_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        if (!BORV_HAS_BORVD) QSKIP("borvd is not built");
+        QTest::newRow("borvd(8)") << "share/man/man8/borvd.8"
+                                  << "borvd";
+        QTest::newRow("borvd.json(5)") << "share/man/man5/borvd.json.5"
+                                       << "borvd.json";
+    }
+
+    // The service's pages, as the programs' ones: groff finds nothing to warn about.
+    void serviceManPages() {
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        const Run man = run("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", at(page)});
+        QVERIFY2(man.exitCode == 0 && man.err.isEmpty(), qPrintable(describe(man)));
+        const QString shown = manText(page);
+        QVERIFY2(QRegularExpression("NAME\n +" + QRegularExpression::escape(name) + " +- ")
+                     .match(shown)
+                     .hasMatch(),
+                 qPrintable(shown.left(300)));
+        QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+    }
+
+    // Every option borvd --help lists has its paragraph in borvd(8).
+    void borvdManPageAgreesWithHelp() {
+        if (!BORV_HAS_BORVD) QSKIP("borvd is not built");
+        const Run help = run(at("sbin/borvd"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(describe(help)));
+        static const QRegularExpression helpOption(R"(^  (?:-\w, )?(--[a-z-]+))");
+        QStringList helpNames;
+        for (const QString& line : QString::fromUtf8(help.out).split('\n'))
+            if (const QRegularExpressionMatch m = helpOption.match(line); m.hasMatch())
+                helpNames << m.captured(1);
+        QVERIFY2(helpNames.contains("--config") && helpNames.contains("--check"), qPrintable(describe(help)));
+        const QStringList tags = tagsOf(manText("share/man/man8/borvd.8"), "OPTIONS");
+        for (const QString& option : helpNames)
+            QVERIFY2(tags.contains(option), qPrintable(option + " not in borvd(8): " + tags.join(' ')));
+    }
+
+    // Every field the schema knows has its paragraph in borvd.json(5), in the section of its
+    // object; the page's example is the installed one, and both are a configuration borvd takes.
+    void serviceConfigurationPage() {
+        if (!BORV_HAS_BORVD) QSKIP("borvd is not built");
+        QFile schemaFile(at("share/borvqt/borvd.schema.json"));
+        QVERIFY(schemaFile.open(QIODevice::ReadOnly));
+        const QJsonObject schema = QJsonDocument::fromJson(schemaFile.readAll()).object();
+        const QJsonObject defs = schema.value("$defs").toObject();
+        const auto keys = [](const QJsonObject& object) {
+            return object.value("properties").toObject().keys();
+        };
+        const QString text = manText("share/man/man5/borvd.json.5");
+        const QList<QPair<QString, QStringList>> sections{{"THE DOCUMENT", keys(schema)},
+                                                          {"A SIGN", keys(defs.value("sign").toObject())},
+                                                          {"A RULE", keys(defs.value("rule").toObject())}};
+        for (const auto& [section, fields] : sections) {
+            QVERIFY2(fields.size() >= 4, qPrintable(section));
+            const QStringList tags = tagsOf(text, section);
+            for (const QString& field : fields)
+                QVERIFY2(tags.contains(field),
+                         qPrintable(section + ": no " + field + " in " + tags.join(' ')));
+        }
+
+        // The example, as the page's source holds it between .nf and .fi.
+        QFile source(at("share/man/man5/borvd.json.5"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(source.readAll());
+        const qsizetype from = page.indexOf("\n{\n", page.indexOf(".SH EXAMPLE"));
+        const qsizetype to = page.indexOf("\n}\n", from);
+        QVERIFY(from > 0 && to > from);
+        const QByteArray example = page.mid(from + 1, to - from + 1).replace("\\-", "-").toUtf8();
+        const QString examples = at("share/doc/borvqt/examples");
+        QFile installed(examples + "/borvd.json");
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QJsonParseError error;
+        const QJsonDocument shown = QJsonDocument::fromJson(example, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QCOMPARE(shown, QJsonDocument::fromJson(installed.readAll()));
+
+        const Run check = run(at("sbin/borvd"), {"--check", "--config", examples + "/borvd.json"});
+        QVERIFY2(check.exitCode == 0 && check.err.isEmpty(), qPrintable(describe(check)));
+        for (const char* sign : {"vitrine", "caisse"})
+            QVERIFY2(check.out.contains(QByteArray("\n") + sign + " : port "), qPrintable(describe(check)));
+    }
+
+    // The units as systemd reads them: systemd-analyze verify finds nothing to say about copies
+    // that start the installed borvd, with the installed pages for their Documentation=.
+    void systemdUnits_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("user");
+        if (!BORV_HAS_BORVD) QSKIP("borvd is not built");
+        QTest::newRow("system") << "lib/systemd/system/borvd.service" << false;
+        QTest::newRow("user") << "lib/systemd/user/borvd.service" << true;
+    }
+    void systemdUnits() {
+        QFETCH(QString, unit);
+        QFETCH(bool, user);
+        const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+        if (analyze.isEmpty()) QSKIP("systemd-analyze is not installed");
+        QFile file(at(unit));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        // What the unit starts is the program installed under the prefix.
+        QVERIFY2(text.contains("\nExecStart=/usr/sbin/borvd\n"), qPrintable(text));
+        QVERIFY(QFileInfo(at("sbin/borvd")).isExecutable());
+        text.replace("\nExecStart=/usr/sbin/borvd\n", "\nExecStart=" + at("sbin/borvd") + "\n");
+        for (const char* key : {"Type=notify", "NotifyAccess=main", "WatchdogSec=", "Restart=on-failure",
+                                "ExecReload=/bin/kill -HUP $MAINPID", "ConditionPathExists=", "UMask=0077",
+                                "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6", "NoNewPrivileges=yes"})
+            QVERIFY2(text.contains(QString("\n") + key), key);
+        if (!user)
+            for (const char* key :
+                 {"User=borvqt", "SupplementaryGroups=dialout", "StateDirectory=borvqt",
+                  "ConfigurationDirectory=borvqt", "ProtectSystem=strict", "ProtectHome=yes",
+                  "PrivateTmp=yes", "DevicePolicy=closed", "DeviceAllow=char-ttyUSB rw",
+                  "CapabilityBoundingSet=\n", "ReadWritePaths=-/run/lock",
+                  "ConditionPathExists=/etc/borvqt/borvd.json"})
+                QVERIFY2(text.contains(QString("\n") + key), key);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("borvd.service");
+        QFile out(copy);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        out.close();
+        QDir(dir.path()).mkdir("runtime");
+        QFile::setPermissions(dir.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("MANPATH", at("share/man"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(analyze, QStringList{user ? "--user" : "--system", "verify", copy});
+        QVERIFY(process.waitForFinished(60000));
+        const QString said = QString::fromUtf8(process.readAll());
+        QVERIFY2(process.exitCode() == 0 && said.trimmed().isEmpty(), qPrintable(said));
+    }
+
+    // The account the system unit runs as, created by systemd-sysusers in a root of the test's
+    // own: the borvqt user, its home the unit's state folder, in dialout.
+    void sysusers() {
+        if (!BORV_HAS_BORVD) QSKIP("borvd is not built");
+        const QString sysusers = QStandardPaths::findExecutable("systemd-sysusers");
+        if (sysusers.isEmpty()) QSKIP("systemd-sysusers is not installed");
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("etc"));
+        QProcess process;
+        process.setStandardInputFile(at("lib/sysusers.d/borvqt.conf"));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(sysusers, {"--root=" + root.path(), "-"});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAll().constData());
+        QFile passwd(root.filePath("etc/passwd")), group(root.filePath("etc/group"));
+        QVERIFY(passwd.open(QIODevice::ReadOnly) && group.open(QIODevice::ReadOnly));
+        const QString users = QString::fromUtf8(passwd.readAll()),
+                      groups = QString::fromUtf8(group.readAll());
+        QVERIFY2(
+            QRegularExpression("(^|\n)borvqt:x:\\d+:\\d+:[^:]*:/var/lib/borvqt:").match(users).hasMatch(),
+            qPrintable(users));
+        QVERIFY2(
+            QRegularExpression("(^|\n)dialout:x:\\d+:([^:\n]*,)?borvqt(,|\n|$)").match(groups).hasMatch(),
+            qPrintable(groups));
     }
 
     // borvctl's manual page names the commands and options borvctl --help lists, no others, the
@@ -780,6 +953,32 @@ private slots:
     }
 
 private:
+    // A page as man shows it on a terminal 80 columns wide.
+    QString manText(const QString& page) {
+        const Run man = run("man", {"-l", at(page)});
+        return man.exitCode == 0 ? QString::fromUtf8(man.out) : describe(man);
+    }
+
+    // The tags of a section's paragraphs (.TP): a line indented as a tag with nothing after it
+    // but an option's value, or a tag shorter than the indent with its paragraph beside it.
+    static QStringList tagsOf(const QString& text, const QString& section) {
+        static const QRegularExpression alone(R"(^ {7}(?:-\w, )?(--[a-z-]+|[a-z]+)(?: \S+)?$)");
+        static const QRegularExpression beside(R"(^ {7}([a-z]+) +\S)");
+        constexpr int kParagraphColumn = 14;
+        QStringList tags;
+        QString current;
+        for (const QString& line : text.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith(' ')) current = line;
+            if (current != section) continue;
+            if (const QRegularExpressionMatch m = alone.match(line); m.hasMatch())
+                tags << m.captured(1);
+            else if (const QRegularExpressionMatch b = beside.match(line);
+                     b.hasMatch() && b.capturedEnd(0) - 1 == kParagraphColumn)
+                tags << b.captured(1);
+        }
+        return tags;
+    }
+
     // One of the installed borvctl's hidden lists of its tables, a name a line.
     QStringList listed(const QStringList& arguments) {
         const Run list = run(at("bin/borvctl"), arguments);

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+using borv::schedule::changesBetween;
 using borv::schedule::holdingAt;
 using borv::schedule::Rule;
 using borv::schedule::Sign;
@@ -271,6 +272,75 @@ private slots:
                 QCOMPARE(h.until, expected);
             }
         }
+    }
+
+    // The changes over a stretch, each "date time playlist rule" in the sign's zone (or "...Z").
+    void changes_data() {
+        QTest::addColumn<QList<Rule>>("rules");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("changes");
+        const QList<Rule> shop{kFerme, kSoldes};
+        QTest::newRow("a week of nights, Sunday off")
+            << shop << "2027-01-04 12:00"
+            << "2027-01-11 12:00" << QStringList{"2027-01-04 19:30 ferme 0", "2027-01-05 08:30 semaine -1",
+                                                 "2027-01-05 19:30 ferme 0", "2027-01-06 08:30 semaine -1",
+                                                 "2027-01-06 19:30 ferme 0", "2027-01-07 08:30 semaine -1",
+                                                 "2027-01-07 19:30 ferme 0", "2027-01-08 08:30 semaine -1",
+                                                 "2027-01-08 19:30 ferme 0", "2027-01-09 08:30 semaine -1",
+                                                 "2027-01-09 19:30 ferme 0", "2027-01-10 08:30 semaine -1"};
+        QTest::newRow("from within a night, to its end excluded") << shop << "2027-01-05 02:00"
+                                                                  << "2027-01-05 08:30" << QStringList{};
+        QTest::newRow("the sales: the nights under them are no change")
+            << shop << "2027-01-12 12:00"
+            << "2027-01-14 12:00" << QStringList{"2027-01-12 19:30 ferme 0", "2027-01-13 00:00 soldes 1"};
+        // holdingAt wakes a week or so into a long stretch; nothing changes there.
+        QTest::newRow("a month of sales, two changes")
+            << QList<Rule>{kSoldes} << "2027-01-10 12:00"
+            << "2027-02-20 12:00" << QStringList{"2027-01-13 00:00 soldes 0", "2027-02-10 00:00 semaine -1"};
+        QTest::newRow("a rule giving the default is no change")
+            << QList<Rule>{rule("semaine", {1}, hm(8, 0), hm(12, 0))} << "2027-01-03 12:00"
+            << "2027-01-12 12:00" << QStringList{};
+        QTest::newRow("two rules of one playlist in a row, one change")
+            << QList<Rule>{rule("a", {}, hm(8, 0), hm(12, 0)), rule("a", {}, hm(12, 0), hm(14, 0))}
+            << "2027-01-04 00:00"
+            << "2027-01-05 00:00" << QStringList{"2027-01-04 08:00 a 0", "2027-01-04 14:00 semaine -1"};
+        // Paris moves to summer time in the night of Saturday 27 to Sunday 28 March 2027, and back
+        // in that of Saturday 30 to Sunday 31 October.
+        QTest::newRow("the spring night is an hour shorter")
+            << QList<Rule>{kFerme, rule("nuit", {7}, hm(2, 30), hm(5, 0))} << "2027-03-26 12:00"
+            << "2027-03-29 12:00" << QStringList{"2027-03-26 19:30 ferme 0", "2027-03-27 08:30 semaine -1",
+                                                 "2027-03-27 19:30 ferme 0", "2027-03-28T01:00Z nuit 1",
+                                                 "2027-03-28 05:00 ferme 0", "2027-03-28 08:30 semaine -1"};
+        QTest::newRow("the autumn night is an hour longer")
+            << QList<Rule>{kFerme} << "2027-10-30 12:00"
+            << "2027-11-01 12:00" << QStringList{"2027-10-30 19:30 ferme 0", "2027-10-31T07:30Z semaine -1"};
+        QTest::newRow("an autumn window that ends at the first 02:30")
+            << QList<Rule>{rule("fin", {7}, hm(1, 0), hm(2, 30))} << "2027-10-30 12:00"
+            << "2027-11-01 12:00" << QStringList{"2027-10-31 01:00 fin 0", "2027-10-31T00:30Z semaine -1"};
+    }
+
+    void changes() {
+        QFETCH(QList<Rule>, rules);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, changes);
+        const Sign s = sign("Europe/Paris");
+        QStringList got;
+        for (const auto& c : changesBetween(s, rules, instant(from, s.zone), instant(to, s.zone))) {
+            QCOMPARE(c.at.timeSpec(), Qt::UTC);
+            got << QString("%1 %2 %3")
+                       .arg(c.at.toTimeZone(s.zone).toString("yyyy-MM-dd HH:mm"), c.playlist)
+                       .arg(c.rule);
+        }
+        QStringList expected;
+        for (QString line : changes) {
+            const QString when = line.section(' ', 0, line.contains('T') ? 0 : 1).replace(u'T', u' ');
+            const QString rest = line.section(' ', line.contains('T') ? 1 : 2);
+            expected << QString("%1 %2").arg(
+                instant(when, s.zone).toTimeZone(s.zone).toString("yyyy-MM-dd HH:mm"), rest);
+        }
+        QCOMPARE(got, expected);
     }
 
     // Across many random schedules: the next change is never in the past, and what a sign must
