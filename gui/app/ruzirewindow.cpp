@@ -341,9 +341,10 @@ void RUZireWindow::fitToScreen() {
     const QSize room = where->availableGeometry().size() - frameExtent();
     // What the window needs around the form: the menus, the tool bar, the tabs, the status bar.
     editor->layout()->invalidate();
-    if (layout()) layout()->invalidate();
-    const QSize around(tabs->minimumSizeHint().width() - editor->minimumSizeHint().width(),
-                       minimumSizeHint().height() - editor->minimumSizeHint().height());
+    const QSize tabsAround = tabs->minimumSizeHint() - editor->minimumSizeHint();
+    const QSize around(tabsAround.width(), tabsAround.height() + menuBar()->sizeHint().height() +
+                                               fileTools->sizeHint().height() +
+                                               statusBar()->sizeHint().height());
     editor->fitFormWithin(room - around);
     // Never so narrow that the simulator, the tool bar's last item, goes behind its "»", unless the
     // screen itself is narrower.
