@@ -16,6 +16,7 @@
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/simuborvane.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -125,7 +126,7 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     // and the timer that keeps the temperature fresh.
     connect(signPanel, &SignPanel::busyChanged, this, &BorvQtDialog::signBusyChanged);
     connect(signPanel, &SignPanel::transferRunningChanged, this, &BorvQtDialog::transferRunningChanged);
-    // A transfer disables the buttons the user may have used to start it: the focus waits for its
+    // A command disables the buttons the user may have used to start it: the focus waits for its
     // end instead of landing on whatever widget comes next.
     connect(qApp, &QApplication::focusChanged, this, &BorvQtDialog::keepFocusThroughTransfer);
     connect(signPanel, &SignPanel::transferRunningChanged, this, [this](bool running) {
@@ -189,6 +190,18 @@ void BorvQtDialog::showStatus(const QString& text, int ms) {
 }
 
 void BorvQtDialog::setListEditingEnabled(bool on) {
+    // A transfer starts: what it disables gives up the focus first, which then waits for its end
+    // instead of going on to the next widget that is still enabled.
+    if (!on) {
+        QWidget* focus = QApplication::focusWidget();
+        const std::initializer_list<QWidget*> disabled{
+            btnAdd,      btnOK,   btnDelete, btnDelAll, btnMoveUp,        btnMoveDown, btnMove,  BtnLoadEE,
+            BtnTransfEE, btnInfo, btnClock,  btnTest,   btnRestartScript, cmbCOM,      cmbEEprom};
+        if (focus && std::find(disabled.begin(), disabled.end(), focus) != disabled.end()) {
+            focusBeforeTransfer = focus;
+            focus->clearFocus();
+        }
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnOK, btnDelete, btnDelAll, btnMoveUp,
                                                       btnMoveDown, btnMove})
         w->setEnabled(on);
