@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -365,9 +366,14 @@ void RUZireWindow::placeAtFirstStart() {
 
 void RUZireWindow::quitUnattended() {
     unattendedQuit = true;
-    // A question or a file dialog left open would keep the program running behind it.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-        modal->close();
+    // A question or a file dialog left open would keep the program running behind it: each is
+    // given up as its Escape gives it up.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modalsGivenUp < 10) {
+        ++modalsGivenUp;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         QMetaObject::invokeMethod(this, &RUZireWindow::quitUnattended, Qt::QueuedConnection);
         return;
     }

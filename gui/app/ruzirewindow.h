@@ -88,6 +88,7 @@ private:
 
     QSize fittedFrame{-1, -1}; // the frame's size at the last fitToScreen()
     bool unattendedQuit = false;
+    int modalsGivenUp = 0;          // by the unattended quit, a few at most
     QString shownTip;               // the last status tip put in the status bar
     bool quitAfterTransfer = false; // the user chose to cancel the transfer and quit
     bool closeWhenIdle = false;     // the transfer ended: close once the sign is left alone

@@ -357,7 +357,8 @@ void BorvQtDialog::writeRecoveryCopy() {
 }
 
 void BorvQtDialog::keepRecoveryCopy() {
-    if (hasUnsavedChanges() && !list->isEmpty()) writeRecoveryCopy();
+    if (!hasUnsavedChanges() || list->isEmpty()) return;
+    writeRecoveryCopy();
     recoveryCopyKept = true;
 }
 
