@@ -27,7 +27,6 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWhatsThis>
-#include <QWindow>
 
 namespace {
 
@@ -354,14 +353,13 @@ void RUZireWindow::fitToScreen() {
 
 void RUZireWindow::placeAtFirstStart() {
     fitToScreen();
+    // Never below the least the layout will ask for: a window that grows once it exists is placed
+    // again by its inside on X11, and its title bar goes above the screen.
+    if (layout()) layout()->activate();
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 780, 540);
-    resize(QSize(780, 540).boundedTo(room.size() - frameExtent()).expandedTo(minimumSizeHint()));
-    // The frame at the corner, title bar included: a window manager places the frame where it is
-    // told only when the position is asked for the frame; a plain move() before the window exists
-    // puts the inside of the window there on X11.
+    resize(QSize(780, 540).boundedTo(room.size() - frameExtent()).expandedTo(minimumSize()));
+    // Before the window exists a move places its frame, title bar included.
     move(room.topLeft());
-    if (!windowHandle()) winId();
-    if (QWindow* handle = windowHandle()) handle->setFramePosition(room.topLeft());
 }
 
 void RUZireWindow::quitUnattended() {
