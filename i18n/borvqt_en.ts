@@ -228,6 +228,10 @@ Continue?</translation>
         <source>Annuler</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>%1 / %2 (%3 %)</source>
+        <translation>%1 / %2 (%3 %)</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialogBase</name>
@@ -1652,40 +1656,12 @@ Apply the change?</translation>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <source>Charger BIN</source>
-        <translation>Load BIN</translation>
-    </message>
-    <message>
-        <source>Sauvegarder BIN</source>
-        <translation>Save BIN</translation>
-    </message>
-    <message>
-        <source>Importer un script (texte)…</source>
-        <translation>Import a script (text)…</translation>
-    </message>
-    <message>
-        <source>Exporter le script (texte)…</source>
-        <translation>Export the script (text)…</translation>
-    </message>
-    <message>
-        <source>Imprimer Script</source>
-        <translation>Print Script</translation>
-    </message>
-    <message>
         <source>&amp;Borvane</source>
         <translation>&amp;Borvane</translation>
     </message>
     <message>
-        <source>&amp;Thème</source>
-        <translation>&amp;Theme</translation>
-    </message>
-    <message>
         <source>&amp;Motif</source>
         <translation>&amp;Motif</translation>
-    </message>
-    <message>
-        <source>&amp;Motif+</source>
-        <translation>&amp;Motif+</translation>
     </message>
     <message>
         <source>&amp;CDE</source>
@@ -1740,28 +1716,12 @@ Questions and remarks: see the README file that comes with the program.</transla
         <translation>Quit anyway</translation>
     </message>
     <message>
-        <source>Vérifier après l&apos;écriture</source>
-        <translation>Verify after writing</translation>
-    </message>
-    <message>
         <source>Aperçu du script</source>
         <translation>Script preview</translation>
     </message>
     <message>
         <source>Cliquez sur ce bouton pour voir dans le simulateur tout le Script, message après message, comme le Borvane Didaduze le jouera.&lt;br&gt;&lt;br&gt;F5 ou Echap pour arrêter ; toute modification de la liste ou des champs d&apos;édition l&apos;arrête aussi.</source>
         <translation>Click this button to see the whole Script in the simulator, message after message, as the Borvane Didaduze will play it.&lt;br&gt;&lt;br&gt;F5 or Escape to stop; any change to the list or to the editing fields stops it too.</translation>
-    </message>
-    <message>
-        <source>Édition</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Rétablir</source>
-        <translation>Redo</translation>
     </message>
     <message>
         <source>Un transfert avec le Borvane est en cours.
@@ -1782,20 +1742,88 @@ Cancel it and quit?</translation>
         <translation>Cancel the transfer</translation>
     </message>
     <message>
-        <source>Exporter l&apos;animation…</source>
-        <translation>Export the animation…</translation>
-    </message>
-    <message>
-        <source>Dupliquer</source>
-        <translation>Duplicate</translation>
-    </message>
-    <message>
         <source>Annuler l&apos;exportation de l&apos;animation</source>
         <translation>Cancel the animation export</translation>
     </message>
     <message>
         <source>Sans titre</source>
         <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>&amp;Transférer vers EEPROM</source>
+        <translation>&amp;Transfer to EEPROM</translation>
+    </message>
+    <message>
+        <source>&amp;Charger EEPROM</source>
+        <translation>&amp;Load EEPROM</translation>
+    </message>
+    <message>
+        <source>&amp;Nouveau</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>&amp;Charger BIN</source>
+        <translation>&amp;Load BIN</translation>
+    </message>
+    <message>
+        <source>&amp;Sauvegarder BIN</source>
+        <translation>&amp;Save BIN</translation>
+    </message>
+    <message>
+        <source>&amp;Importer un script (texte)…</source>
+        <translation>&amp;Import a script (text)…</translation>
+    </message>
+    <message>
+        <source>&amp;Exporter le script (texte)…</source>
+        <translation>&amp;Export the script (text)…</translation>
+    </message>
+    <message>
+        <source>Exporter l&apos;&amp;animation…</source>
+        <translation>Export the &amp;animation…</translation>
+    </message>
+    <message>
+        <source>Im&amp;primer Script</source>
+        <translation>&amp;Print Script</translation>
+    </message>
+    <message>
+        <source>&amp;Quitter</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Édi&amp;tion</source>
+        <translation>Ed&amp;it</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>&amp;Rétablir</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>&amp;Dupliquer</source>
+        <translation>&amp;Duplicate</translation>
+    </message>
+    <message>
+        <source>&amp;Vérifier après l&apos;écriture</source>
+        <translation>&amp;Verify after writing</translation>
+    </message>
+    <message>
+        <source>Th&amp;ème</source>
+        <translation>&amp;Theme</translation>
+    </message>
+    <message>
+        <source>Motif&amp;+</source>
+        <translation>Motif&amp;+</translation>
+    </message>
+    <message>
+        <source>A&amp;ide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Aperçu du script</source>
+        <translation>Script &amp;preview</translation>
     </message>
 </context>
 <context>

@@ -12,9 +12,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -141,14 +144,14 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     QAction* const uploadItem = editor->sign()->uploadAction();
     QAction* const downloadItem = editor->sign()->downloadAction();
     uploadItem->setIcon(toSignIcon);
-    uploadItem->setText(tr("Transférer vers EEPROM"));
-    uploadItem->setToolTip(uploadItem->text());
+    uploadItem->setText(tr("&Transférer vers EEPROM"));
+    uploadItem->setToolTip(tr("Transférer vers EEPROM"));
     uploadItem->setWhatsThis(
         tr("Cliquez sur ce bouton pour charger le Script en cours d'édition dans le Borvane Didaduze."));
     uploadItem->setShortcut(QKeySequence(Qt::Key_F10));
     downloadItem->setIcon(fromSignIcon);
-    downloadItem->setText(tr("Charger EEPROM"));
-    downloadItem->setToolTip(downloadItem->text());
+    downloadItem->setText(tr("&Charger EEPROM"));
+    downloadItem->setToolTip(tr("Charger EEPROM"));
     downloadItem->setWhatsThis(
         tr("Cliquez sur ce bouton pour transférer le Script du Borvane Didaduze vers le PC "
            "pour l'éditer."));
@@ -192,45 +195,43 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     setCentralWidget(tabs);
 
     fileMenu = new QMenu(tr("&Fichier"), this);
-    listLoaders << fileMenu->addAction(newIcon, tr("Nouveau"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
+    listLoaders << fileMenu->addAction(newIcon, tr("&Nouveau"), QKeySequence(Qt::CTRL | Qt::Key_N), this,
                                        &RUZireWindow::menuNew);
-    listLoaders << fileMenu->addAction(openIcon, tr("Charger BIN"), QKeySequence(Qt::CTRL | Qt::Key_O),
+    listLoaders << fileMenu->addAction(openIcon, tr("&Charger BIN"), QKeySequence(Qt::CTRL | Qt::Key_O),
                                        editor, &BorvQtDialog::loadBinClick);
-    fileMenu->addAction(saveIcon, tr("Sauvegarder BIN"), QKeySequence(Qt::CTRL | Qt::Key_S), editor,
+    fileMenu->addAction(saveIcon, tr("&Sauvegarder BIN"), QKeySequence(Qt::CTRL | Qt::Key_S), editor,
                         &BorvQtDialog::saveBinClick);
     // The same playlist as a text file, to read, edit or keep elsewhere.
-    listLoaders << fileMenu->addAction(tr("Importer un script (texte)…"), editor,
+    listLoaders << fileMenu->addAction(tr("&Importer un script (texte)…"), editor,
                                        &BorvQtDialog::importTextClick);
     listLoaders.last()->setObjectName("import text");
-    fileMenu->addAction(tr("Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
+    fileMenu->addAction(tr("&Exporter le script (texte)…"), editor, &BorvQtDialog::exportTextClick)
         ->setObjectName("export text");
     // What the sign plays, as a picture anyone can look at.
     QAction* exportAnimationItem =
-        fileMenu->addAction(tr("Exporter l'animation…"), editor, &BorvQtDialog::exportAnimationClick);
+        fileMenu->addAction(tr("Exporter l'&animation…"), editor, &BorvQtDialog::exportAnimationClick);
     exportAnimationItem->setObjectName("export animation");
     fileMenu->addSeparator();
-    fileMenu->addAction(printIcon, tr("Imprimer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
+    fileMenu->addAction(printIcon, tr("Im&primer Script"), QKeySequence(Qt::CTRL | Qt::Key_P), editor,
                         &BorvQtDialog::printClick);
     fileMenu->addSeparator();
-    fileMenu->addAction(quitIcon, tr("Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close);
+    fileMenu->addAction(quitIcon, tr("&Quitter"), QKeySequence(Qt::ALT | Qt::Key_F4), this, &QWidget::close);
 
-    // Undo and redo of the list. Its title has no Alt letter: each of its letters is the mnemonic of
-    // a menu or of a button of the editor; the menu is reached from any other with the arrow keys.
-    // In a text field that has the focus, Ctrl+Z undoes the typing there, as in any text field;
-    // the list's history takes the keys everywhere else.
-    auto* editMenu = new QMenu(tr("Édition"), this);
+    // Undo and redo of the list. In a text field that has the focus, Ctrl+Z undoes the typing there, as in
+    // any text field; the list's history takes the keys everywhere else.
+    auto* editMenu = new QMenu(tr("Édi&tion"), this);
     editMenu->setObjectName("edit menu");
-    QAction* undoItem = editor->undoStack()->createUndoAction(editMenu, tr("Annuler"));
+    QAction* undoItem = editor->undoStack()->createUndoAction(editMenu, tr("&Annuler"));
     undoItem->setObjectName("undo");
     undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     editMenu->addAction(undoItem);
-    QAction* redoItem = editor->undoStack()->createRedoAction(editMenu, tr("Rétablir"));
+    QAction* redoItem = editor->undoStack()->createRedoAction(editMenu, tr("&Rétablir"));
     redoItem->setObjectName("redo");
     redoItem->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->addAction(redoItem);
     editMenu->addSeparator();
-    QAction* duplicateItem = editMenu->addAction(tr("Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), editor,
+    QAction* duplicateItem = editMenu->addAction(tr("&Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), editor,
                                                  &BorvQtDialog::duplicateClick);
     duplicateItem->setObjectName("duplicate");
 
@@ -238,7 +239,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     signMenu->addAction(downloadItem);
     signMenu->addAction(uploadItem);
     signMenu->addSeparator();
-    verifyItem = signMenu->addAction(tr("Vérifier après l'écriture"));
+    verifyItem = signMenu->addAction(tr("&Vérifier après l'écriture"));
     verifyItem->setObjectName("verifyItem");
     verifyItem->setCheckable(true);
     verifyItem->setChecked(editor->verifiesAfterWrite());
@@ -292,20 +293,20 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
         }
     });
 
-    themeMenu = new QMenu(tr("&Thème"), this);
+    themeMenu = new QMenu(tr("Th&ème"), this);
     auto themeItem = [this](const QString& text, auto slot) {
         QAction* item = themeMenu->addAction(text, this, slot);
         item->setCheckable(true);
         return item;
     };
     motifItem = themeItem(tr("&Motif"), &RUZireWindow::styleMotif);
-    motifPlusItem = themeItem(tr("&Motif+"), &RUZireWindow::styleMotifPlus);
+    motifPlusItem = themeItem(tr("Motif&+"), &RUZireWindow::styleMotifPlus);
     cdeItem = themeItem(tr("&CDE"), &RUZireWindow::styleCDE);
     platinumItem = themeItem(tr("&Platinum"), &RUZireWindow::stylePlatinum);
     windowsItem = themeItem(tr("&Windows"), &RUZireWindow::styleWindows);
 
     helpMenu = new QMenu(tr("&Aide"), this);
-    helpMenu->addAction(helpIcon, tr("Aide"), QKeySequence(Qt::Key_F1), this, &RUZireWindow::menuHelp);
+    helpMenu->addAction(helpIcon, tr("A&ide"), QKeySequence(Qt::Key_F1), this, &RUZireWindow::menuHelp);
     helpMenu->addSeparator();
     helpMenu->addAction(appIcon, tr("&A propos de Borvane Didaduze ..."), this, &RUZireWindow::menuAboutMe);
 
@@ -331,8 +332,7 @@ RUZireWindow::RUZireWindow(QWidget* parent, const char* name, Qt::WindowFlags f)
     clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, &RUZireWindow::clipboardChanged);
 
-    // Never so narrow that the simulator, the tool bar's last item, goes behind its "»".
-    setMinimumWidth(qMax(minimumSizeHint().width(), fileTools->sizeHint().width()));
+    fitToScreen();
 }
 
 RUZireWindow::~RUZireWindow() = default;
@@ -340,6 +340,58 @@ RUZireWindow::~RUZireWindow() = default;
 void RUZireWindow::showListInTitle() {
     setWindowTitle(titleFor(editor->listFileName()));
     setWindowModified(editor->hasUnsavedChanges());
+}
+
+QSize RUZireWindow::frameExtent() const {
+    const QSize known = frameGeometry().size() - size();
+    if (!known.isEmpty()) return known;
+    // Before the window manager has framed the window: a title bar and thin borders.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return QSize(2 * border, 2 * border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+void RUZireWindow::fitToScreen() {
+    const QScreen* where = screen();
+    if (!where) return;
+    fittedFrame = frameGeometry().size() - size();
+    const QSize room = where->availableGeometry().size() - frameExtent();
+    // What the window needs around the form: the menus, the tool bar, the tabs, the status bar.
+    editor->layout()->invalidate();
+    const QSize tabsAround = tabs->minimumSizeHint() - editor->minimumSizeHint();
+    const QSize around(tabsAround.width(), tabsAround.height() + menuBar()->sizeHint().height() +
+                                               fileTools->sizeHint().height() +
+                                               statusBar()->sizeHint().height());
+    editor->fitFormWithin(room - around);
+    // Never so narrow that the simulator, the tool bar's last item, goes behind its "»", unless the
+    // screen itself is narrower.
+    setMinimumWidth(qMin(fileTools->sizeHint().width(), room.width()));
+}
+
+void RUZireWindow::placeAtFirstStart() {
+    fitToScreen();
+    // Never below the least the layout will ask for: a window that grows once it exists is placed
+    // again by its inside on X11, and its title bar goes above the screen.
+    if (layout()) layout()->activate();
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 780, 540);
+    resize(QSize(780, 540).boundedTo(room.size() - frameExtent()).expandedTo(minimumSize()));
+    // Before the window exists a move places its frame, title bar included.
+    move(room.topLeft());
+}
+
+void RUZireWindow::quitUnattended() {
+    unattendedQuit = true;
+    // A question or a file dialog left open would keep the program running behind it: each is
+    // given up as its Escape gives it up.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modalsGivenUp < 10) {
+        ++modalsGivenUp;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QMetaObject::invokeMethod(this, &RUZireWindow::quitUnattended, Qt::QueuedConnection);
+        return;
+    }
+    close();
 }
 
 void RUZireWindow::menuUpLoadEE() {
@@ -394,6 +446,12 @@ void RUZireWindow::clipboardChanged() {
 // Menus and tool buttons send an empty status tip as the pointer leaves them; that must not wipe
 // a text the editor left standing (the result of the search for the sign), only a tip shown here.
 bool RUZireWindow::event(QEvent* event) {
+    // A new screen, or the frame's size known at last: the room for the window changed.
+    if (event->type() == QEvent::ScreenChangeInternal ||
+        ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+          event->type() == QEvent::Show) &&
+         frameGeometry().size() - size() != fittedFrame))
+        fitToScreen();
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (tip.isEmpty() && (shownTip.isEmpty() || statusBar()->currentMessage() != shownTip)) return true;
@@ -403,6 +461,22 @@ bool RUZireWindow::event(QEvent* event) {
 }
 
 void RUZireWindow::closeEvent(QCloseEvent* event) {
+    if (unattendedQuit) {
+        // Nobody is there to answer: a transfer ends at its next block, an unsaved list stays in
+        // its recovery copy for the next start, and the window's place and settings are kept.
+        if (editor->transferInProgress() || quitAfterTransfer || closeWhenIdle) {
+            event->ignore();
+            if (!quitAfterTransfer && !closeWhenIdle) {
+                quitAfterTransfer = true;
+                editor->cancelTransfer();
+            }
+            return;
+        }
+        editor->keepRecoveryCopy();
+        saveWindowState();
+        event->accept();
+        return;
+    }
     if (editor->transferInProgress() || quitAfterTransfer || closeWhenIdle) {
         event->ignore();
         if (quitAfterTransfer || closeWhenIdle) return; // already asked: the transfer is ending

@@ -31,6 +31,12 @@ public:
     // the first start, when nothing is kept yet.
     bool restoreWindowState();
     void saveWindowState();
+    // The first start's size, 780 x 540 or what the screen leaves, with the frame at the corner of
+    // the screen's free area.
+    void placeAtFirstStart();
+    // The form scrolls where the screen is too small for it: the window never needs more than the
+    // screen's free area.
+    void fitToScreen();
 
     BorvQtDialog* editor;
     QTabWidget* tabs;
@@ -53,6 +59,9 @@ public:
     QTextEdit* clipboardView;
 
 public slots:
+    // The quit of a session that ends or of a signal: no question, the unsaved list kept in its
+    // recovery copy, the settings and the window's place written.
+    void quitUnattended();
     void menuUpLoadEE();
     void menuLoadEE();
     void menuNew();
@@ -77,7 +86,13 @@ private:
     void checkTheme(QAction* item);
     QString themeName() const;
 
-    QString shownTip; // the last status tip put in the status bar
+    // The frame's size around the window, or a likely one while the window manager has not said.
+    QSize frameExtent() const;
+
+    QSize fittedFrame{-1, -1}; // the frame's size at the last fitToScreen()
+    bool unattendedQuit = false;
+    int modalsGivenUp = 0;          // by the unattended quit, a few at most
+    QString shownTip;               // the last status tip put in the status bar
     bool quitAfterTransfer = false; // the user chose to cancel the transfer and quit
     bool closeWhenIdle = false;     // the transfer ended: close once the sign is left alone
 };

@@ -11,7 +11,8 @@
 void addScriptPreviewActions(RUZireWindow* window) {
     BorvQtDialog* editor = window->editor;
     const QString label = RUZireWindow::tr("Aperçu du script");
-    auto* preview = new QAction(QIcon(QStringLiteral(":/icons/preview.xpm")), label, window);
+    auto* preview = new QAction(QIcon(QStringLiteral(":/icons/preview.xpm")),
+                                RUZireWindow::tr("&Aperçu du script"), window);
     preview->setObjectName(QStringLiteral("script preview"));
     preview->setShortcut(QKeySequence(Qt::Key_F5));
     preview->setToolTip(label);
@@ -27,7 +28,8 @@ void addScriptPreviewActions(RUZireWindow* window) {
     // Just left of the simulator's display, the tool bar's last item.
     const QList<QAction*> tools = window->fileTools->actions();
     window->fileTools->insertAction(tools.isEmpty() ? nullptr : tools.last(), preview);
-    if (QWidget* button = window->fileTools->widgetForAction(preview)) button->setObjectName(preview->objectName());
+    if (QWidget* button = window->fileTools->widgetForAction(preview))
+        button->setObjectName(preview->objectName());
 
     // Escape belongs to whoever has the focus, except while the list plays.
     auto* stop = new QAction(window);

@@ -9,7 +9,16 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <array>
+#include <cerrno>
 #include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace borv {
 namespace {
@@ -38,6 +47,55 @@ struct CommandLine {
             QCoreApplication::translate("startup", "[fichier.bin]"));
     }
 };
+
+#ifdef Q_OS_UNIX
+// The end of a desktop session (SIGTERM, SIGHUP) and Ctrl+C in a terminal (SIGINT) go through the
+// window's own quit. The handler only writes the signal's number to a pipe; the event loop reads it.
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int number) {
+    const int saved = errno;
+    const char byte = char(number);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+constexpr std::array kQuitSignals{SIGINT, SIGTERM, SIGHUP};
+
+class QuitOnSignals : public QObject {
+public:
+    explicit QuitOnSignals(RUZireWindow* window) : QObject(window) {
+        if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, window, [window] {
+            char byte;
+            bool any = false;
+            while (::read(signalPipe[0], &byte, 1) == 1)
+                any = true;
+            if (any) window->quitUnattended();
+        });
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int number : kQuitSignals)
+            sigaction(number, &action, nullptr);
+    }
+    ~QuitOnSignals() override {
+        // Once the window is gone a signal ends the program as it would have without one.
+        for (int number : kQuitSignals)
+            std::signal(number, SIG_DFL);
+    }
+};
+#endif
+
+void quitOnSignals(RUZireWindow* window) {
+#ifdef Q_OS_UNIX
+    new QuitOnSignals(window);
+#else
+    Q_UNUSED(window);
+#endif
+}
 
 } // namespace
 
@@ -88,10 +146,9 @@ std::unique_ptr<RUZireWindow> startProgram(const QStringList& arguments) {
 
     applyPlatinumStyle();
     auto window = std::make_unique<RUZireWindow>();
-    if (!window->restoreWindowState()) {
-        window->resize(780, 540);
-        window->move(0, 0);
-    }
+    if (!window->restoreWindowState()) window->placeAtFirstStart();
+    window->fitToScreen();
+    quitOnSignals(window.get());
     window->show();
     // After the window shows, so that an error box has the window behind it. A list left by a crash
     // is offered before a file named is loaded: the load then asks before it replaces a restored list.

@@ -4,6 +4,7 @@
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/recoverycopy.h"
 #include "core/playlist/signtext.h"
+#include "gui/editor/elidinglabel.h"
 #include "gui/editor/filecontroller.h"
 #include "gui/editor/listeditor.h"
 #include "gui/editor/messagelistview.h"
@@ -15,6 +16,8 @@
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/simuborvane.h"
 
+#include <algorithm>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDebug>
@@ -124,6 +127,15 @@ BorvQtDialog::BorvQtDialog(QWidget* parent, const char* name, bool modal, Qt::Wi
     // and the timer that keeps the temperature fresh.
     connect(signPanel, &SignPanel::busyChanged, this, &BorvQtDialog::signBusyChanged);
     connect(signPanel, &SignPanel::transferRunningChanged, this, &BorvQtDialog::transferRunningChanged);
+    // A command disables the buttons the user may have used to start it: the focus waits for its
+    // end instead of landing on whatever widget comes next.
+    connect(qApp, &QApplication::focusChanged, this, &BorvQtDialog::keepFocusThroughTransfer);
+    connect(signPanel, &SignPanel::transferRunningChanged, this, [this](bool running) {
+        if (!running) giveFocusBack();
+    });
+    connect(signPanel, &SignPanel::busyChanged, this, [this](bool busy) {
+        if (!busy) giveFocusBack();
+    });
     loadSettings();
     signPanel->openAtStart();
     tempTimer = new QTimer(this);
@@ -136,6 +148,7 @@ BorvQtDialog::~BorvQtDialog() {
     // The window around the editor is being destroyed too: what the teardown below reports (the
     // preview ending, the list emptied) must not reach it.
     QObject::disconnect(this, nullptr, nullptr, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     if (scriptPreview) scriptPreview->stop();
     // An animation export still running stops at once and writes nothing.
     delete files;
@@ -149,7 +162,7 @@ BorvQtDialog::~BorvQtDialog() {
     listEditor = nullptr;
     // A normal end: nothing is left to recover, whether the list was saved or given up.
     recoveryTimer->stop();
-    recovery->remove();
+    if (!recoveryCopyKept) recovery->remove();
     // No window is left to show it in: said on the standard error, where a quit is seen.
     if (QString problem; !saveSettings(&problem))
         qWarning().noquote() << tr("Réglages non enregistrés : %1").arg(problem);
@@ -178,6 +191,18 @@ void BorvQtDialog::showStatus(const QString& text, int ms) {
 }
 
 void BorvQtDialog::setListEditingEnabled(bool on) {
+    // A transfer starts: what it disables gives up the focus first, which then waits for its end
+    // instead of going on to the next widget that is still enabled.
+    if (!on) {
+        QWidget* focus = QApplication::focusWidget();
+        const std::initializer_list<QWidget*> disabled{
+            btnAdd,      btnOK,   btnDelete, btnDelAll, btnMoveUp,        btnMoveDown, btnMove,  BtnLoadEE,
+            BtnTransfEE, btnInfo, btnClock,  btnTest,   btnRestartScript, cmbCOM,      cmbEEprom};
+        if (focus && std::find(disabled.begin(), disabled.end(), focus) != disabled.end()) {
+            focusBeforeTransfer = focus;
+            focus->clearFocus();
+        }
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnOK, btnDelete, btnDelAll, btnMoveUp,
                                                       btnMoveDown, btnMove})
         w->setEnabled(on);
@@ -293,10 +318,8 @@ void BorvQtDialog::updateMemoryMeter() {
         return tr("%1 / %2 messages (%3 %)").arg(rows).arg(room).arg(used);
     };
     txtMemory->setText(meter(count, list->room(), percent));
-    // As wide as its widest text from the start: the window does not widen as the row count, the
-    // type's room or the percentage gain a digit.
-    txtMemory->setMinimumWidth(txtMemory->fontMetrics().horizontalAdvance(meter(888, 888, 888)) +
-                               2 * txtMemory->margin());
+    // Where the column is narrow: the label before it already says these are messages.
+    txtMemory->setShortText(tr("%1 / %2 (%3 %)").arg(count).arg(list->room()).arg(percent));
     txtMemory->setToolTip(tr("EEPROM %1 pleine à %2 %").arg(cmbEEprom->currentText()).arg(percent));
 }
 
@@ -349,6 +372,31 @@ void BorvQtDialog::showRecoveryProblem(const QString& problem) {
     recoveryWarning->setText(problem.isEmpty() ? QString()
                                                : tr("Copie de secours impossible : %1").arg(problem));
     recoveryWarning->setVisible(!problem.isEmpty());
+}
+
+void BorvQtDialog::keepRecoveryCopy() {
+    if (!hasUnsavedChanges() || list->isEmpty()) return;
+    writeRecoveryCopy();
+    recoveryCopyKept = true;
+}
+
+// ---- The focus during a transfer
+
+void BorvQtDialog::keepFocusThroughTransfer(QWidget* old, QWidget* now) {
+    if (!transferInProgress() && !signBusy()) return;
+    if (!old || old->isEnabled() || !isAncestorOf(old)) return;
+    if (!focusBeforeTransfer) focusBeforeTransfer = old;
+    if (now) now->clearFocus();
+}
+
+void BorvQtDialog::giveFocusBack() {
+    if (!focusBeforeTransfer || transferInProgress() || signBusy()) return;
+    QWidget* back = focusBeforeTransfer;
+    if (!back->isEnabled()) return; // until the commands are enabled again
+    focusBeforeTransfer = nullptr;
+    // Unless the user put it somewhere else meanwhile.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window()->isAncestorOf(focus)) back->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- The list as the files, the printout and the animation export take it

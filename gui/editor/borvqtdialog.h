@@ -12,6 +12,8 @@
 #include "gui/editor/borvqtdialogbase.h"
 
 #include <array>
+#include <QPointer>
+
 #include <memory>
 
 class FileController;
@@ -126,6 +128,9 @@ public:
     QUndoStack* undoStack() const;
     // At start: offers to restore the copy of a list left by a session that did not end normally.
     void offerRecoveryCopy();
+    // The program ends with nobody to answer its questions: the list, if unsaved, is written to its
+    // recovery copy now and the copy stays there after the editor, for the next start to offer.
+    void keepRecoveryCopy();
     // The recovery copy follows a change of the list this late, so that a burst of changes is
     // written once.
     static constexpr int kRecoveryDelay = 2000; // ms
@@ -239,6 +244,12 @@ protected:
     QTimer* recoveryTimer = nullptr;
     std::unique_ptr<borv::RecoveryCopy> recovery;
     QLabel* recoveryWarning = nullptr; // in the status bar while the list has no recovery copy
+    bool recoveryCopyKept = false; // left for the next start, not removed at the end
+
+    // The widget that had the focus when a transfer disabled it, given the focus back at its end.
+    QPointer<QWidget> focusBeforeTransfer;
+    void keepFocusThroughTransfer(QWidget* old, QWidget* now);
+    void giveFocusBack();
 
     // The link to the sign.
     QTimer* tempTimer = nullptr; // temperature every 25 s, the clock every 30th time

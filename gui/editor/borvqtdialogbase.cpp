@@ -1,6 +1,8 @@
 #include "gui/editor/borvqtdialogbase.h"
 
+#include "gui/editor/elidinglabel.h"
 #include "gui/editor/messagelistview.h"
+#include "gui/editor/messagerowdelegate.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/editor/playlistitemmodel.h"
 #include "gui/editor/portcombobox.h"
@@ -17,10 +19,13 @@
 #include <QLCDNumber>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextDocument>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -119,6 +124,35 @@ private:
     int reach;
 };
 
+// Around the form: as small as the form, unless the screen leaves less room; then the form scrolls
+// within what there is, so that no part of it is ever out of reach.
+class FormScrollArea : public QScrollArea {
+public:
+    explicit FormScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+    }
+
+    QSize room{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+
+    QSize minimumSizeHint() const override {
+        if (!widget()) return QScrollArea::minimumSizeHint();
+        const QSize form = widget()->minimumSizeHint();
+        QSize least = form.boundedTo(room);
+        if (form.width() > least.width()) least.rheight() += horizontalScrollBar()->sizeHint().height();
+        if (form.height() > least.height()) least.rwidth() += verticalScrollBar()->sizeHint().width();
+        return least;
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The form's own minimum changed (a language, a theme's font): so does this one.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
@@ -128,7 +162,12 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     resize(699, 488);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.xpm")));
 
-    BorvQtDialogBaseLayout = new QGridLayout(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    formScroll = new FormScrollArea(this);
+    formScroll->setObjectName("formScroll");
+    auto* form = named(new QWidget(formScroll), "form");
+    BorvQtDialogBaseLayout = new QGridLayout(form);
     BorvQtDialogBaseLayout->setObjectName("BorvQtDialogBaseLayout");
     BorvQtDialogBaseLayout->setContentsMargins(11, 11, 11, 11);
     BorvQtDialogBaseLayout->setSpacing(6);
@@ -175,8 +214,9 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     maxMessLayout->addWidget(txtMaxMess);
     LCDmessage = flatLcd(GroupBox3, "LCDmessage");
     maxMessLayout->addWidget(LCDmessage);
-    txtMemory = named(new QLabel(GroupBox3), "txtMemory");
-    maxMessLayout->addWidget(txtMemory);
+    // Its text shortened where the column is narrow, whole in its tip: the form never widens for it.
+    txtMemory = named(new ElidingLabel(GroupBox3), "txtMemory");
+    maxMessLayout->addWidget(txtMemory, 1);
     fieldsLayout->addLayout(maxMessLayout, 0, 0);
 
     caractLayout = nestedRow("caractLayout");
@@ -184,8 +224,8 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     caractLayout->addWidget(TextLabel2);
     LCDcaract = flatLcd(GroupBox3, "LCDcaract");
     caractLayout->addWidget(LCDcaract);
-    txtTooLong = named(new QLabel(GroupBox3), "txtTooLong");
-    txtTooLong->setWordWrap(true);
+    // One line whatever it says, so that the fields below never move while the user types.
+    txtTooLong = named(new ElidingLabel(GroupBox3), "txtTooLong");
     caractLayout->addWidget(txtTooLong, 1);
     fieldsLayout->addLayout(caractLayout, 1, 0);
 
@@ -195,12 +235,19 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     lineText->setLineWrapMode(QTextEdit::WidgetWidth);
     lineText->setWordWrapMode(QTextOption::WordWrap);
     lineText->setTabChangesFocus(true);
+    // Three lines hold the longest message; the page then fits the window's first size.
+    const auto threeLines = [](QTextEdit* text) {
+        text->setMinimumHeight(3 * text->fontMetrics().lineSpacing() + 2 * text->frameWidth() +
+                               2 * int(text->document()->documentMargin()));
+    };
+    threeLines(lineText);
     fieldsLayout->addWidget(lineText, 2, 0);
 
     lineTextAr = named(new QTextEdit(GroupBox3), "lineTextAr");
     lineTextAr->setReadOnly(true);
     lineTextAr->setLineWrapMode(QTextEdit::WidgetWidth);
     lineTextAr->setTabChangesFocus(true);
+    threeLines(lineTextAr);
     fieldsLayout->addWidget(lineTextAr, 3, 0);
 
     settingsLayout = new QVBoxLayout();
@@ -310,6 +357,8 @@ BorvQtDialogBase::BorvQtDialogBase(QWidget* parent, const char* name, bool modal
     btnRestartScript = named(new QPushButton(GroupBox4), "btnRestartScript");
     GroupBox4Layout->addWidget(btnRestartScript);
     BorvQtDialogBaseLayout->addWidget(GroupBox4, 0, 2);
+    formScroll->setWidget(form);
+    page->addWidget(formScroll);
 
     // Alt + a label's letter reaches the field it names; screen readers read the label with it.
     TextLabel2->setBuddy(LCDcaract);
@@ -373,12 +422,19 @@ bool BorvQtDialogBase::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void BorvQtDialogBase::fitFormWithin(QSize room) {
+    auto* scroll = static_cast<FormScrollArea*>(formScroll);
+    if (scroll->room == room) return;
+    scroll->room = room;
+    scroll->updateGeometry();
+}
+
 void BorvQtDialogBase::fitMessageColumn() {
     if (!messageWidthFollowsList) return;
     int others = 0;
     for (int column = 0; column < listModel->columnCount(); ++column)
         if (column != kMessageColumn) others += ListView->columnWidth(column);
-    const int least = ListView->fontMetrics().averageCharWidth() * 10;
+    const int least = MessageRowDelegate::leastTextWidth(ListView->fontMetrics(), ListView->style());
     fittingColumns = true;
     ListView->setColumnWidth(kMessageColumn, qMax(least, ListView->viewport()->width() - others));
     fittingColumns = false;

@@ -3,6 +3,8 @@
 // boxes and the signal connections. It holds no behaviour: its slots only warn, and the editor
 // overrides them.
 
+#include "gui/editor/elidinglabel.h"
+
 #include <QDialog>
 
 class MessageTextEdit;
@@ -15,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QLCDNumber;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QSpinBox;
 class QTextEdit;
@@ -36,8 +39,8 @@ public:
     QLCDNumber* LCDcaract;
     QLabel* txtMaxMess;
     QLCDNumber* LCDmessage;
-    QLabel* txtMemory;  // the rows against the EEPROM's room
-    QLabel* txtTooLong; // a standing message wider than the display
+    ElidingLabel* txtMemory;  // the rows against the EEPROM's room
+    ElidingLabel* txtTooLong; // a standing message wider than the display
     QTextEdit* lineTextAr;
     QLabel* TextLabel1;
     QComboBox* cmbMode;
@@ -72,6 +75,10 @@ public:
     QPushButton* btnClock;
     QPushButton* btnTest;
     QPushButton* btnRestartScript;
+
+    // The form keeps its least size within this room; where it needs more it scrolls (a small
+    // screen, a large scale).
+    void fitFormWithin(QSize room);
 
 public slots:
     virtual void addClick();
@@ -114,6 +121,7 @@ protected:
     QHBoxLayout* fontLayout;
     QGridLayout* GroupBox2Layout;
     QVBoxLayout* GroupBox4Layout;
+    QScrollArea* formScroll; // around the three groups
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,8 +17,11 @@ namespace {
 
 // Enough for every row of the largest EEPROM at two sizes.
 constexpr int kCachedPictures = 600;
-// Characters of text kept left of the picture when the column is narrow.
-constexpr int kTextCharacters = 6;
+// Room kept for the text left of the picture when the column is narrow, in average characters: a
+// dozen characters of text and an ellipsis.
+constexpr int kTextCharacters = 16;
+// Of a picture that has no room, at least this much shows: it says there is one, and its tip.
+constexpr int kPictureStart = 16;
 constexpr int kMargin = 2;
 
 } // namespace
@@ -57,10 +60,20 @@ QPixmap MessageRowDelegate::pictureFor(const QStyleOptionViewItem& option, const
     return rowPicture(index, scaleForTextHeight(option.fontMetrics.height()));
 }
 
+int MessageRowDelegate::textRoom(const QFontMetrics& metrics, const QStyle* style) {
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    return metrics.averageCharWidth() * kTextCharacters + margins;
+}
+
+int MessageRowDelegate::leastTextWidth(const QFontMetrics& metrics, const QStyle* style) {
+    return textRoom(metrics, style) + kPictureStart + kMargin;
+}
+
 QRect MessageRowDelegate::pictureRect(const QStyleOptionViewItem& option, QSize picture) {
     const QRect cell = option.rect;
-    const int textRoom = std::min(option.fontMetrics.averageCharWidth() * kTextCharacters, cell.width() / 2);
-    const int left = std::max(cell.left() + textRoom, cell.right() + 1 - kMargin - picture.width());
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int room = std::min(textRoom(option.fontMetrics, style), cell.width() - kPictureStart - kMargin);
+    const int left = std::max(cell.left() + room, cell.right() + 1 - kMargin - picture.width());
     return QRect(QPoint(left, cell.top() + (cell.height() - picture.height()) / 2), picture);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The list's rows with a picture of each message beside its text in the "Message" column: the
-// row's first line in place, in the simulator's LED look, as high as the row, at the cell's right
-// (cut at its edge when the column is narrower, after a few characters of text); its tool tip
-// shows it at the simulator's size, and the text keeps its own tip. Drawn from the row's columns at
+// row's first line in place, in the simulator's LED look, as high as the row, at the cell's right.
+// The text comes first: a narrow column keeps its first dozen characters readable and shows what
+// room is left of the picture, at least its start; the picture's tool tip shows it whole at the
+// simulator's size, and the text keeps its own tip. Drawn from the row's columns at
 // each paint, so a changed row shows its new picture; the pictures are kept by what they show, so
 // repaints and scrolling redraw none.
 
@@ -27,6 +28,11 @@ public:
     QPixmap rowPicture(const QModelIndex& index, int scale) const;
     // Where the picture of that size goes in the cell.
     static QRect pictureRect(const QStyleOptionViewItem& option, QSize picture);
+    // The room a cell's text keeps before the picture, its margins included: about a dozen
+    // characters of this font.
+    static int textRoom(const QFontMetrics& metrics, const QStyle* style);
+    // The narrowest the Message column is made: the text's room and the start of the picture.
+    static int leastTextWidth(const QFontMetrics& metrics, const QStyle* style);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -131,7 +131,7 @@ private slots:
     void theMenuItem() {
         QAction* item = exportItem();
         QVERIFY(item);
-        QCOMPARE(item->text(), QString("Exporter l'animation…"));
+        QCOMPARE(item->text(), QString("Exporter l'&animation…"));
         // Right after the text export, before the printing.
         const QList<QAction*> actions = window->fileMenu->actions();
         const qsizetype at = actions.indexOf(item);

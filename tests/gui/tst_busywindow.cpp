@@ -384,7 +384,7 @@ private slots:
         for (const QString& text : {QString("Transférer vers EEPROM"), QString("Charger EEPROM")}) {
             QAction* item = nullptr;
             for (QAction* a : window->signMenu->actions())
-                if (a->text() == text) item = a;
+                if (QString(a->text()).remove('&') == text) item = a;
             QVERIFY2(item, qPrintable(text));
             QVERIFY(window->fileTools->actions().contains(item));
             items << item;

@@ -1,9 +1,13 @@
 // The editor from the keyboard and for a screen reader: Alt letters that do not clash with each
-// other nor with the menus, labels that lead to their fields, the tab order and accessible names.
+// other nor with the menus, menus whose items have theirs, labels that lead to their fields, the tab
+// order, the focus kept through a transfer, and accessible names.
 #include "core/base/seams.h"
+#include "core/language/translations.h"
+#include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "windowtest.h"
 
 #include <QAccessible>
@@ -12,9 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLCDNumber>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,6 +29,8 @@
 #include <QTreeView>
 
 namespace {
+
+using borv::Language;
 
 QString withoutAmpersand(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
@@ -58,7 +66,10 @@ class KeyboardTest : public QObject, WindowTestBench {
 private slots:
     void initTestCase() { prepare(); }
     void init() { open(); }
-    void cleanup() { close(); }
+    void cleanup() {
+        close();
+        borv::installTranslations(Language::French);
+    }
 
     void noAltLetterTwice_data() {
         QTest::addColumn<int>("page");
@@ -183,6 +194,85 @@ private slots:
             visited << (focus ? focus->objectName() : QString());
         }
         QCOMPARE(visited, expected);
+    }
+
+    // Every menu of the bar and every item of a menu has its Alt letter, none twice in its menu, in
+    // both languages; a menu's letter opens it and an item's letter runs the item.
+    void everyMenuItemHasItsLetter_data() {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("French") << Language::French;
+        QTest::newRow("English") << Language::English;
+    }
+    void everyMenuItemHasItsLetter() {
+        QFETCH(Language, language);
+        close();
+        borv::installTranslations(language);
+        open();
+        QMap<QKeySequence, QString> titles;
+        for (QAction* title : window->menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(title->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(title->text()));
+            QVERIFY2(!titles.contains(key), qPrintable(title->text() + " and " + titles.value(key)));
+            titles.insert(key, title->text());
+            QMap<QKeySequence, QString> items;
+            for (QAction* item : title->menu()->actions()) {
+                if (item->isSeparator() || !item->isVisible()) continue;
+                const QKeySequence letter = QKeySequence::mnemonic(item->text());
+                QVERIFY2(!letter.isEmpty(), qPrintable(item->text()));
+                QVERIFY2(!items.contains(letter), qPrintable(item->text() + " and " + items.value(letter)));
+                items.insert(letter, item->text());
+            }
+        }
+
+        // The edit menu's letter, then "Dupliquer"'s, on a highlighted row.
+        addMessage(editor, "Bonjour");
+        chooseRow(editor->ListView, 0);
+        QMenu* edit = window->findChild<QMenu*>("edit menu");
+        QAction* duplicate = window->findChild<QAction*>("duplicate");
+        QVERIFY(edit && duplicate);
+        editor->lineText->setFocus();
+        QTest::keySequence(window.get(), QKeySequence::mnemonic(edit->title()));
+        QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+        const QKeySequence letter = QKeySequence::mnemonic(duplicate->text());
+        QTest::keyClick(edit, Qt::Key(letter[0].key()));
+        QTRY_COMPARE(editor->rows().size(), 2);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // A transfer, started from the keyboard or with a button, leaves the focus where it was: no
+    // other widget takes it meanwhile, and it is there again once the transfer is over.
+    void focusStaysThroughATransfer_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key"); // 0: a click on `from`
+        QTest::newRow("F10 in the text field") << "lineText" << int(Qt::Key_F10);
+        QTest::newRow("F9 in the list") << "ListView" << int(Qt::Key_F9);
+        QTest::newRow("Tranférer EE clicked") << "BtnTransfEE" << 0;
+        QTest::newRow("Charger EE clicked") << "BtnLoadEE" << 0;
+        QTest::newRow("F10 on Ajouter") << "btnAdd" << int(Qt::Key_F10);
+    }
+    void focusStaysThroughATransfer() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        addMessage(editor, "Bonjour");
+        QVERIFY(sign().waitForSentFrames(kSignWaitMs));
+        auto* start = editor->findChild<QWidget*>(from);
+        QVERIFY(start);
+        start->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QStringList focused;
+        connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) {
+            if (now && now != start) focused << now->objectName();
+        });
+        QSignalSpy running(editor, &BorvQtDialog::transferRunningChanged);
+        if (key)
+            QTest::keyClick(start, Qt::Key(key));
+        else
+            QTest::mouseClick(static_cast<QAbstractButton*>(start), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(running.size(), 2, kSignWaitMs);
+        waitForSign(editor);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QCOMPARE(focused, QStringList());
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     }
 
     // A screen reader has a name for every widget of the page, and a labelled field says which label

@@ -1,11 +1,11 @@
 // The main window through its real widgets: tool bar, menus, pages, clipboard page, the quit
 // confirmation and the theme check marks.
 #include "borv/version.h"
-#include "listview.h"
 #include "core/base/seams.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
+#include "listview.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -34,13 +34,14 @@ namespace {
 
 QAction* menuItem(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
-        if (a->text() == text) return a;
+        if (QString(a->text()).remove('&') == text) return a;
     return nullptr;
 }
 
 QToolButton* toolButton(QToolBar* bar, const QString& label) {
     for (QAction* a : bar->actions())
-        if (a->text() == label) return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        if (QString(a->text()).remove('&') == label)
+            return qobject_cast<QToolButton*>(bar->widgetForAction(a));
     return nullptr;
 }
 
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(bar->windowTitle(), QString("File Operations"));
         QStringList items;
         for (QAction* a : bar->actions())
-            items << (a->isSeparator() ? "|" : a->text());
+            items << (a->isSeparator() ? "|" : QString(a->text()).remove('&'));
         QCOMPARE(items.mid(0, 7),
                  QStringList({"Nouveau", "Charger fichier binaire", "Sauvegarder fichier binaire", "|",
                               "Imprimer le Script", "|", "Transférer vers EEPROM"}));
@@ -102,7 +103,7 @@ private slots:
         QStringList titles;
         for (QAction* a : window->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&Fichier", "Édition", "&Borvane", "&Thème", "&Aide"}));
+        QCOMPARE(titles, QStringList({"&Fichier", "Édi&tion", "&Borvane", "Th&ème", "&Aide"}));
         QCOMPARE(window->statusBar()->currentMessage(), QString("Borvane Détecté sur COM1"));
     }
 
@@ -145,7 +146,7 @@ private slots:
                                     << "F10";
         QTest::newRow("help") << 4 << "Aide"
                               << "F1";
-        QTest::newRow("about") << 4 << "&A propos de Borvane Didaduze ..."
+        QTest::newRow("about") << 4 << "A propos de Borvane Didaduze ..."
                                << "";
     }
     void menuItemsAndAccelerators() {
@@ -286,7 +287,7 @@ private slots:
         QStringList names;
         for (QAction* a : themes)
             names << a->text();
-        QCOMPARE(names, QStringList({"&Motif", "&Motif+", "&CDE", "&Platinum", "&Windows"}));
+        QCOMPARE(names, QStringList({"&Motif", "Motif&+", "&CDE", "&Platinum", "&Windows"}));
         auto checked = [&] {
             QStringList result;
             for (QAction* a : themes)
@@ -321,7 +322,7 @@ private slots:
     }
 
     void aboutBox() {
-        menuItem(window->helpMenu, "&A propos de Borvane Didaduze ...")->trigger();
+        menuItem(window->helpMenu, "A propos de Borvane Didaduze ...")->trigger();
         QCOMPARE(dialogs->aboutCaption, QString("A propos de Borvane Didaduze v" BORV_VERSION_TEXT));
         QVERIFY(!dialogs->aboutText.isEmpty());
     }

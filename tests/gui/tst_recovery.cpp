@@ -1,7 +1,7 @@
 // The recovery copy of an unsaved list: its bytes, the editor keeping it up to date and removing it,
 // and a copy left by the built program killed while it had unsaved changes, offered at the next
 // start. The killed program gets its keys through a keyboard device the toolkit reads (a FIFO), as
-// a user's keyboard would give them.
+// a user's keyboard would give them. The quitting signals keep the copy too.
 #include "core/base/seams.h"
 #include "core/playlist/recoverycopy.h"
 #include "editortest.h"
@@ -16,14 +16,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QUndoStack>
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/stat.h>
@@ -381,6 +384,70 @@ private slots:
         }
         window.reset();
         QCOMPARE(copies(), answer == 1 ? QStringList{copy} : QStringList());
+    }
+
+    // The quitting signals (the end of a desktop session, Ctrl+C in a terminal) end the built
+    // program as its own quit does, with nobody to answer a question: it ends normally, its settings
+    // and its window's place written, and the unsaved list kept in its copy for the next start.
+    void signalQuitKeepsTheList_data() {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalQuitKeepsTheList() {
+        QFETCH(int, number);
+        Keyboard keys;
+        if (!keys.ok()) QSKIP("no FIFO can be made under /dev/shm for the program's keyboard");
+        const QString config = workDir.filePath("config");
+        QDir(config).removeRecursively();
+        QFile::remove(workDir.filePath("borvQt.ini"));
+        testSign->writeSettings(TestSign::defaults);
+        const QDateTime settingsBefore = QFileInfo(workDir.filePath("borvQt.ini")).lastModified();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_GENERIC_PLUGINS", "evdevkeyboard:" + keys.path);
+        env.insert("XDG_STATE_HOME", workDir.filePath("state"));
+        env.insert("XDG_CONFIG_HOME", config);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(workDir.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(BORVQT_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        QVERIFY(testSign->sign.waitForFrames(1, 10000));
+        // Alt+M to the mode, back twice to the text, "bonjour", Alt+J for "Ajouter".
+        QTest::qWait(300);
+        keys.press({KEY_LEFTALT, KEY_M});
+        keys.press({KEY_LEFTSHIFT, KEY_TAB});
+        keys.press({KEY_LEFTSHIFT, KEY_TAB});
+        keys.type({KEY_B, KEY_O, KEY_N, KEY_J, KEY_O, KEY_U, KEY_R});
+        keys.press({KEY_LEFTALT, KEY_J});
+        QTRY_VERIFY_WITH_TIMEOUT(!copyOf(program.processId()).isEmpty(), 10000);
+        const QString copy = copyOf(program.processId());
+
+        QVERIFY(::kill(pid_t(program.processId()), number) == 0);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFile::exists(config + "/borvqt/window.ini"));
+        QVERIFY(QSettings(config + "/borvqt/window.ini", QSettings::IniFormat).contains("geometry"));
+        QVERIFY(QFileInfo(workDir.filePath("borvQt.ini")).lastModified() > settingsBefore); // written again
+        QCOMPARE(copies(), QStringList{copy});
+
+        // The next start offers it, with the message typed.
+        dialogs->boxes.clear();
+        dialogs->answers << 0;
+        std::unique_ptr<RUZireWindow> window = borv::startProgram({"borvqt"});
+        QVERIFY(window);
+        QCOMPARE(questions().size(), 1);
+        QCOMPARE(window->editor->rows().size(), 1);
+        QCOMPARE(window->editor->rows().first().text, QString("bonjour"));
+        window.reset();
+        QCOMPARE(copies(), QStringList());
     }
 };
 

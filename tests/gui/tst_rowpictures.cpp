@@ -1,13 +1,14 @@
 // The list's picture of each row, found in what the shown list paints: the row's first line in the
 // simulator's LED look beside its text, a new one when the row changes, the clock row at the time,
-// the simulator's size in the tool tip, and the pictures kept while the whole list plays.
+// the simulator's size in the tool tip, the row's text readable beside it at the window's first size,
+// and the pictures kept while the whole list plays.
 #include "core/base/seams.h"
-#include "listview.h"
 #include "core/display/framepicture.h"
 #include "core/playlist/signtext.h"
 #include "editortest.h"
 #include "gui/editor/messagetextedit.h"
 #include "ledpicture.h"
+#include "listview.h"
 #include "windowtest.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
@@ -42,6 +44,21 @@ QImage ledLook(const borv::LedFrame& frame, int scale) {
             image.setPixel(x, y, !grid && frame.dot(y / scale, x / scale) ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
         }
     return image;
+}
+
+// Where `part` appears in `whole` (its left edge), -1 for nowhere.
+int find(const QImage& whole, const QImage& part) {
+    const QImage w = whole.convertToFormat(QImage::Format_RGB32),
+                 p = part.convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x + p.width() <= w.width(); ++x)
+        for (int y = 0; y + p.height() <= w.height(); ++y) {
+            bool same = true;
+            for (int j = 0; same && j < p.height(); ++j)
+                same = std::memcmp(w.constScanLine(y + j) + 4 * x, p.constScanLine(j),
+                                   size_t(4 * p.width())) == 0;
+            if (same) return x;
+        }
+    return -1;
 }
 
 // Whether `part` appears anywhere in `whole`.
@@ -119,17 +136,26 @@ private slots:
         QVERIFY(editor->ListView->model()->index(0, 1).data(Qt::DecorationRole).isNull());
     }
 
-    // In the window's first size the column is narrower than a picture: after a few characters of
-    // text it shows the picture's start, the rest in the tool tip.
-    void aNarrowColumnShowsThePicturesStart() {
-        add("Soldes -50%", 4, 1);
+    // In the window's first size the column is narrower than a picture: its text keeps its first
+    // twelve characters readable, then the cell shows the picture's start, the rest in the tool tip.
+    void aNarrowColumnKeepsTheTextAndThePicturesStart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short words") << "Soldes -50% sur tout le magasin";
+        QTest::newRow("accents") << "Été à Noël : tarifs réduits";
+    }
+    void aNarrowColumnKeepsTheTextAndThePicturesStart() {
+        QFETCH(QString, text);
+        add(text, 4, 1);
         const QImage shown = cell(0);
         QVERIFY(shown.width() < 96 * scale());
-        const int textRoom =
-            std::min(editor->ListView->fontMetrics().averageCharWidth() * 6, shown.width() / 2);
-        const QImage start =
-            ledLook(line("Soldes -50%", 1), scale()).copy(0, 0, shown.width() - textRoom, 8 * scale());
-        QVERIFY(contains(shown, start));
+        const QImage start = ledLook(line(text, 1), scale()).copy(0, 0, 8 * scale(), 8 * scale());
+        const int pictureAt = find(shown, start);
+        QVERIFY2(pictureAt > 0, "no picture in the cell");
+        // What the row's text has left of the picture, less the item's text margins.
+        const QStyle* style = editor->ListView->style();
+        const int room = pictureAt - 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        const QString readable = editor->ListView->fontMetrics().elidedText(text, Qt::ElideRight, room);
+        QVERIFY2(readable.startsWith(text.left(12)), qPrintable(readable));
     }
 
     void aChangedRowShowsItsNewPicture() {

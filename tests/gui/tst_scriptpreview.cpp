@@ -1,13 +1,13 @@
 // "Aperçu du script" through the main window's real widgets: F5 plays the list in the simulator,
 // which the test ticks by hand; the list marks the row playing; F5, Escape and any edit stop it.
 #include "core/base/seams.h"
-#include "listview.h"
 #include "core/playlist/eepromimage.h"
 #include "editortest.h"
 #include "gui/app/ruzirewindow.h"
 #include "gui/editor/borvqtdialog.h"
 #include "gui/editor/messagetextedit.h"
 #include "gui/widgets/simuborvane.h"
+#include "listview.h"
 #include "windowtest.h"
 
 #include <QAction>
@@ -92,7 +92,7 @@ private slots:
     void menuItemAndToolButton() {
         QAction* item = nullptr;
         for (QAction* a : window->signMenu->actions())
-            if (a->text() == "Aperçu du script") item = a;
+            if (QString(a->text()).remove('&') == "Aperçu du script") item = a;
         QVERIFY(item);
         QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F5));
         QVERIFY(!item->icon().isNull());
@@ -144,7 +144,8 @@ private slots:
         QCOMPARE(played(simu), QByteArray("Premier"));
 
         QCOMPARE(currentRow(editor->ListView), current);
-        QCOMPARE(editor->ListView->selectionModel()->selectedRows(), QModelIndexList{editor->ListView->model()->index(current, 0)});
+        QCOMPARE(editor->ListView->selectionModel()->selectedRows(),
+                 QModelIndexList{editor->ListView->model()->index(current, 0)});
         QCOMPARE(editor->lineText->toPlainText(), QString("Second"));
         QCOMPARE(editor->spinDuree->value(), 30);
         QVERIFY(editor->hasUnsavedChanges());

@@ -38,7 +38,7 @@ class TextFilesTest : public QObject, WindowTestBench {
 
     void trigger(const QString& item) {
         for (QAction* a : window->fileMenu->actions())
-            if (a->text() == item) return a->trigger();
+            if (QString(a->text()).remove('&') == item) return a->trigger();
         QFAIL(qPrintable("no item " + item));
     }
     void importText(const QString& name) {

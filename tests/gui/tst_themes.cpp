@@ -93,7 +93,7 @@ private slots:
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 QCOMPARE(QApplication::palette().color(group, role), grey.color(group, role));
         QCOMPARE(QApplication::font(), window->appFont);
-        QCOMPARE(checked(*window), QStringList({plus ? "&Motif+" : "&Motif"}));
+        QCOMPARE(checked(*window), QStringList({plus ? "Motif&+" : "&Motif"}));
     }
 };
 

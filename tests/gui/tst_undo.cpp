@@ -72,9 +72,9 @@ private slots:
         QStringList titles;
         for (QAction* a : window->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles.at(1), QString("Édition"));
-        QCOMPARE(item("undo")->text(), QString("Annuler"));
-        QCOMPARE(item("redo")->text(), QString("Rétablir"));
+        QCOMPARE(titles.at(1), QString("Édi&tion"));
+        QCOMPARE(item("undo")->text(), QString("&Annuler"));
+        QCOMPARE(item("redo")->text(), QString("&Rétablir"));
         QVERIFY(!item("undo")->isEnabled());
         QVERIFY(!item("redo")->isEnabled());
         QCOMPARE(item("undo")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
@@ -160,7 +160,7 @@ private slots:
         const borv::MessageRows changed = editor->rows();
         QVERIFY(changed != kSaved);
         QCOMPARE(editor->hasUnsavedChanges(), unsavedAfter);
-        QCOMPARE(item("undo")->text(), "Annuler " + name);
+        QCOMPARE(item("undo")->text(), "&Annuler " + name);
         QVERIFY(dialogs->boxes.isEmpty());
         const int framesChanged = testSign->sign.frameCount();
         QVERIFY(change == "read sign" || framesChanged == framesBefore);
@@ -168,7 +168,7 @@ private slots:
         press(QKeySequence("Ctrl+Z"));
         QCOMPARE(editor->rows(), kSaved);
         QCOMPARE(editor->hasUnsavedChanges(), unsavedUndone);
-        QCOMPARE(item("redo")->text(), "Rétablir " + name);
+        QCOMPARE(item("redo")->text(), "&Rétablir " + name);
         QCOMPARE(editor->spinMove->maximum(), kSaved.size() - 1);
 
         press(QKeySequence("Ctrl+Shift+Z"));
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(editor->hasUnsavedChanges());
         // The edit fields keep what the user typed, as with "Déplacer".
         QCOMPARE(editor->lineText->toPlainText(), before[from].text);
-        QCOMPARE(item("undo")->text(), QString("Annuler Déplacer"));
+        QCOMPARE(item("undo")->text(), QString("&Annuler Déplacer"));
         QCOMPARE(editor->undoStack()->count(), changes + 1);
 
         item("undo")->trigger();

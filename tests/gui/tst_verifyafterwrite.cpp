@@ -51,7 +51,7 @@ private slots:
     void itemIsInTheBorvaneMenuAndOff() {
         QAction* item = verifyItem();
         QVERIFY(item);
-        QCOMPARE(item->text(), QString("Vérifier après l'écriture"));
+        QCOMPARE(item->text(), QString("&Vérifier après l'écriture"));
         QVERIFY(item->isCheckable());
         QVERIFY(!item->isChecked());
         QVERIFY(window->signMenu->actions().contains(item));

@@ -80,8 +80,9 @@ private slots:
     }
 
     void simulatorInSightAtTheSmallestWidth() {
-        window->resize(window->minimumSizeHint().width(), 540);
-        QTRY_COMPARE(window->width(), window->minimumSizeHint().width());
+        const int least = window->minimumSize().expandedTo(window->minimumSizeHint()).width();
+        window->resize(1, 540); // as narrow as the window goes
+        QTRY_COMPARE(window->width(), least);
         QTRY_VERIFY(window->simulatorLabel->isVisible());
         const QRect inBar(window->simulatorLabel->mapTo(window->fileTools, QPoint(0, 0)),
                           window->simulatorLabel->size());
