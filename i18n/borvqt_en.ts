@@ -381,7 +381,7 @@ Continue?</translation>
     </message>
     <message>
         <source>&amp;Mode :</source>
-        <translation>&amp;Mode:</translation>
+        <translation>M&amp;ode:</translation>
     </message>
     <message>
         <source>&amp;Vitesse :</source>
@@ -437,11 +437,11 @@ Continue?</translation>
     </message>
     <message>
         <source>&amp;Horloge-&gt;Borvane</source>
-        <translation>Cl&amp;ock-&gt;Borvane</translation>
+        <translation>Clock&amp;-&gt;Borvane</translation>
     </message>
     <message>
         <source>Test &amp;Item</source>
-        <translation>Test &amp;Item</translation>
+        <translation>Test Ite&amp;m</translation>
     </message>
     <message>
         <source>&amp;Start Script</source>

@@ -247,7 +247,7 @@ private slots:
         const auto frame = [&]() -> QRect {
             const QByteArray tree = run(xwininfo, {"-root", "-tree"}, env);
             const QRegularExpression named(
-                QStringLiteral("(0x[0-9a-f]+) \"Borvane Didaduze - [^\"]*BorvQt v"));
+                QStringLiteral("(0x[0-9a-f]+) \"[^\"]* - Borvane Didaduze - [^\"]*BorvQt v"));
             const QRegularExpressionMatch window = named.match(QString::fromUtf8(tree));
             if (!window.hasMatch()) return {};
             const QString id = window.captured(1);
