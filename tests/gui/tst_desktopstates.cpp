@@ -43,7 +43,7 @@ class DesktopStatesTest : public QObject, WindowTestBench {
 
     QAction* fileItem(const QString& text) {
         for (QAction* a : window->fileMenu->actions())
-            if (a->text() == text) return a;
+            if (QString(a->text()).remove(QLatin1Char('&')) == text) return a; // its mnemonic aside
         return nullptr;
     }
     void openLanguage(Language language) {
