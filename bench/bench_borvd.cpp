@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <string>
@@ -88,11 +89,12 @@ long long switches(pid_t pid) {
 
 struct Run {
     int signs = 0;
-    double startMs = 0;  // from the program's start to every sign learnt
+    double startMs = 0;   // from the program's start to every sign learnt
     double changeMs = -1; // from the rule's instant to the last sign verified
     double changeCpuMs = 0;
     long residentKb = 0;
     double quietWakesPerSecond = 0;
+    double longestWriteS = 0; // the slowest sign's own write, as its log line gives it
     bool ok = false;
 };
 
@@ -144,8 +146,8 @@ Run runService(std::vector<std::unique_ptr<signsim::SignEmulator>>& lines, int c
     if (pid == 0) {
         const int out = ::open(logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out >= 0) ::dup2(out, 2);
-        ::execl(program.c_str(), program.c_str(), "--config", configArg.c_str(), "--state-dir", stateArg.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), "--config", configArg.c_str(), "--state-dir",
+                stateArg.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (pid < 0) return run;
@@ -161,7 +163,8 @@ Run runService(std::vector<std::unique_ptr<signsim::SignEmulator>>& lines, int c
     run.startMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     run.residentKb = residentKb(pid);
     if (learnt) {
-        while (QDateTime::currentDateTime() < from) QThread::msleep(1);
+        while (QDateTime::currentDateTime() < from)
+            QThread::msleep(1);
         const auto change = Clock::now();
         const double cpuBefore = cpuMs(pid);
         const bool written = waitFor([&] { return countIn(log, "écrit et vérifié") >= count; }, 120000);
@@ -169,6 +172,15 @@ Run runService(std::vector<std::unique_ptr<signsim::SignEmulator>>& lines, int c
             run.changeMs = std::chrono::duration<double, std::milli>(Clock::now() - change).count();
             run.changeCpuMs = cpuMs(pid) - cpuBefore;
             run.ok = true;
+            QFile text(log);
+            if (text.open(QIODevice::ReadOnly)) {
+                static const QRegularExpression took(QStringLiteral("vérifié en ([0-9]+)[.,]([0-9]) s"));
+                for (auto it = took.globalMatch(QString::fromUtf8(text.readAll())); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    run.longestWriteS =
+                        std::max(run.longestWriteS, m.captured(1).toInt() + m.captured(2).toInt() / 10.0);
+                }
+            }
             for (int i = 0; i < count && run.ok; ++i)
                 run.ok = lines[size_t(i)]->eeprom().left(imageB.size()) == imageB;
             // A quiet stretch: nothing to write, no temperature due before its minute.
@@ -181,7 +193,8 @@ Run runService(std::vector<std::unique_ptr<signsim::SignEmulator>>& lines, int c
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!run.ok) std::fprintf(stderr, "%s\n", QFile(log).open(QIODevice::ReadOnly) ? "see the log" : "no log");
+    if (!run.ok)
+        std::fprintf(stderr, "%s\n", QFile(log).open(QIODevice::ReadOnly) ? "see the log" : "no log");
     return run;
 }
 
@@ -217,16 +230,16 @@ int main(int argc, char** argv) {
         lines.back()->setPaced(true);
     }
     std::printf("borvd: a change to every sign (24C64, written and verified), paced at 115200 bit/s\n\n");
-    std::printf("%6s %10s %10s %7s %11s %9s %10s %12s  %s\n", "signs", "start ms", "change ms", "ratio",
-                "change CPU", "CPU/sign", "RSS kB", "wakes/s", "result");
+    std::printf("%6s %10s %10s %7s %10s %11s %9s %10s %9s  %s\n", "signs", "start ms", "change ms", "ratio",
+                "longest s", "change CPU", "CPU/sign", "RSS kB", "wakes/s", "result");
     double oneMs = 0;
     bool ok = true;
     for (int count : counts) {
         const Run r = runService(lines, count, quiet);
         if (count == 1) oneMs = r.changeMs;
-        std::printf("%6d %10.0f %10.0f %7.3f %9.0f ms %6.1f ms %10ld %12.1f  %s\n", count, r.startMs, r.changeMs,
-                    oneMs > 0 ? r.changeMs / oneMs : 0.0, r.changeCpuMs, r.changeCpuMs / count, r.residentKb,
-                    r.quietWakesPerSecond, r.ok ? "ok" : "FAILED");
+        std::printf("%6d %10.0f %10.0f %7.3f %10.1f %8.0f ms %6.1f ms %10ld %9.1f  %s\n", count, r.startMs,
+                    r.changeMs, oneMs > 0 ? r.changeMs / oneMs : 0.0, r.longestWriteS, r.changeCpuMs,
+                    r.changeCpuMs / count, r.residentKb, r.quietWakesPerSecond, r.ok ? "ok" : "FAILED");
         ok = ok && r.ok;
     }
     return ok ? 0 : 1;

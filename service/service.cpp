@@ -24,6 +24,7 @@ struct Service::Private {
     std::map<QString, std::unique_ptr<SignController>> signs;
     WallTimer* timer = nullptr;
     QString lastStatus;
+    bool statusPending = false;
     bool stopping = false;
     bool storeReady = false;
 
@@ -142,10 +143,17 @@ void Service::plan() {
 }
 
 void Service::statusMaybeChanged() {
-    const QString line = statusLine();
-    if (line == d->lastStatus) return;
-    d->lastStatus = line;
-    emit statusChanged();
+    // Once per pass of the event loop: a change to a thousand signs at once would otherwise count
+    // every sign for every sign.
+    if (d->statusPending) return;
+    d->statusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        d->statusPending = false;
+        const QString line = statusLine();
+        if (line == d->lastStatus) return;
+        d->lastStatus = line;
+        emit statusChanged();
+    });
 }
 
 QString Service::notify(const QString& sign, const Notification& notification) {

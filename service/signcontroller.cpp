@@ -336,7 +336,6 @@ void SignController::write() {
     record.incomplete = true;
     haveRecord = true;
     countWrite(localNow().toUTC());
-    saveRecord();
     held = QByteArray();
     updateHolding();
     st.writing = true;
@@ -345,21 +344,39 @@ void SignController::write() {
     struct Outcome {
         SignTransfer::Result result;
         double seconds = 0;
+        QString begunProblem, doneProblem; // the records not saved, and why
+        SignRecord done;
     };
     auto outcome = std::make_shared<Outcome>();
     const int type = cfg.eepromType;
     const std::shared_ptr<const EepromImage> image = target.image;
+    // The records are saved on the sign's worker, each synced to the disk: on the service's thread
+    // a thousand signs' syncs one after another would hold every sign's start and end.
+    const StateStore* records = &store;
+    const QString name = cfg.sign.name;
+    const SignRecord begun = record;
     session->run(
-        [outcome, image, type](SignSession& s) {
+        [outcome, image, type, records, name, begun](SignSession& s) {
+            outcome->begunProblem = records->save(name, begun);
             QElapsedTimer clock;
             clock.start();
             SignTransfer t = s.transfer(type);
             t.setVerify(true);
             outcome->result = t.upload(*image);
             outcome->seconds = clock.elapsed() / 1000.0;
+            if (outcome->result.ok()) {
+                outcome->done = begun;
+                outcome->done.at = QDateTime::currentDateTimeUtc();
+                outcome->done.verified = true;
+                outcome->done.incomplete = false;
+                outcome->doneProblem = records->save(name, outcome->done);
+            }
         },
         [this, outcome, target] {
             if (stopping) return;
+            for (const QString& problem : {outcome->begunProblem, outcome->doneProblem})
+                if (!problem.isEmpty())
+                    log(Priority::Error, tr("%1 : état non enregistré : %2").arg(cfg.sign.name, problem));
             st.writing = false;
             WriteRecord& w = st.lastWrite;
             w.at = QDateTime::currentDateTimeUtc();
@@ -370,10 +387,7 @@ void SignController::write() {
             if (r.ok()) {
                 w.error.clear();
                 held = target.digest;
-                record.at = w.at;
-                record.verified = true;
-                record.incomplete = false;
-                saveRecord();
+                record = outcome->done;
                 retryIndex = 0;
                 log(Priority::Notice, tr("%1 : « %2 » écrit et vérifié en %3 s")
                                           .arg(cfg.sign.name, target.name, seconds(outcome->seconds)));
