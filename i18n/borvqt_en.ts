@@ -2544,6 +2544,26 @@ write it again!</translation>
         <source>%1, %2, prochain changement %3</source>
         <translation>%1, %2, next change %3</translation>
     </message>
+    <message>
+        <source>liste inconnue : %1</source>
+        <translation>unknown playlist: %1</translation>
+    </message>
+    <message>
+        <source>%1 messages, l&apos;EEPROM %2 de l&apos;enseigne « %3 » en tient %4</source>
+        <translation>%1 messages, the %2 EEPROM of sign “%3” holds %4</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne %1 est hors ligne</source>
+        <translation>the sign %1 is offline</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne %1 est en cours d&apos;écriture</source>
+        <translation>the sign %1 is being written</translation>
+    </message>
+    <message>
+        <source>%1 : « %2 » demandée, à la place du programme jusqu&apos;à son prochain changement</source>
+        <translation>%1: “%2” asked for, in place of the schedule until its next change</translation>
+    </message>
 </context>
 <context>
     <name>borv::service::SignController</name>
@@ -2646,6 +2666,18 @@ write it again!</translation>
     <message>
         <source>la température n&apos;a pas été lue</source>
         <translation>the temperature was not read</translation>
+    </message>
+    <message>
+        <source>remplacée par le programme avant d&apos;être écrite</source>
+        <translation>replaced by the schedule before it was written</translation>
+    </message>
+    <message>
+        <source>remplacée par une demande plus récente</source>
+        <translation>replaced by a newer request</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne est hors ligne : %1</source>
+        <translation>the sign is offline: %1</translation>
     </message>
 </context>
 <context>

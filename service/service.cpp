@@ -27,6 +27,21 @@ struct Service::Private {
     bool statusPending = false;
     bool stopping = false;
     bool storeReady = false;
+    std::map<int, Job> jobs; // the last kKeptJobs
+    int lastJob = 0;
+    static constexpr int kKeptJobs = 1000;
+
+    int newJob(const QString& sign, const QString& kind) {
+        Job j;
+        j.id = ++lastJob;
+        j.sign = sign;
+        j.kind = kind;
+        j.created = QDateTime::currentDateTimeUtc();
+        jobs[j.id] = j;
+        while (int(jobs.size()) > kKeptJobs)
+            jobs.erase(jobs.begin());
+        return j.id;
+    }
 
     Target target(const QString& name, int type) {
         const auto key = qMakePair(name, type);
@@ -40,6 +55,7 @@ struct Service::Private {
         t.messages = int(p.messages.size());
         t.digest = countedDigest(image->data(), type);
         t.image = std::move(image);
+        t.playlist = std::make_shared<const Playlist>(std::move(p));
         built.insert(key, t);
         return t;
     }
@@ -90,6 +106,15 @@ void Service::apply(const schedule::ServiceConfig& config, const QMap<QString, P
                 emit signChanged(name);
                 statusMaybeChanged();
             });
+            connect(sign.get(), &SignController::jobEnded, this,
+                    [this](int id, bool ok, const QString& error) {
+                        auto it = d->jobs.find(id);
+                        if (it == d->jobs.end()) return;
+                        it->second.state = ok ? Job::State::Done : Job::State::Failed;
+                        it->second.error = error;
+                        it->second.ended = QDateTime::currentDateTimeUtc();
+                        emit jobChanged(id);
+                    });
             kept[name] = std::move(sign);
         }
     }
@@ -162,6 +187,106 @@ QString Service::notify(const QString& sign, const Notification& notification) {
     if (notification.text.trimmed().isEmpty()) return tr("le texte est vide");
     if (notification.seconds < 1) return tr("une durée d'au moins une seconde");
     return it->second->notify(notification);
+}
+
+namespace {
+
+Service::Accepted refused(Service::Refusal refusal, const QString& error) {
+    return Service::Accepted{refusal, error, 0};
+}
+
+} // namespace
+
+Service::Accepted Service::writePlaylist(const QString& sign, const QString& playlist) {
+    if (!d->playlists.contains(playlist))
+        return refused(Refusal::UnknownPlaylist, tr("liste inconnue : %1").arg(playlist));
+    auto it = d->signs.find(sign);
+    if (it == d->signs.end()) return refused(Refusal::UnknownSign, tr("enseigne inconnue : %1").arg(sign));
+    return writeTarget(sign, d->target(playlist, it->second->config().eepromType));
+}
+
+Service::Accepted Service::writePlaylist(const QString& sign, const Playlist& playlist,
+                                         const QString& label) {
+    auto it = d->signs.find(sign);
+    if (it == d->signs.end()) return refused(Refusal::UnknownSign, tr("enseigne inconnue : %1").arg(sign));
+    const int type = it->second->config().eepromType;
+    if (playlist.messages.size() > maxMessages(type))
+        return refused(Refusal::Invalid, tr("%1 messages, l'EEPROM %2 de l'enseigne « %3 » en tient %4")
+                                             .arg(playlist.messages.size())
+                                             .arg(eepromTypeName(type), sign)
+                                             .arg(maxMessages(type)));
+    Target t;
+    t.name = label;
+    Playlist p = playlist;
+    p.eepromType = type;
+    auto image = std::make_shared<EepromImage>();
+    buildImage(p, *image);
+    t.messages = int(p.messages.size());
+    t.digest = countedDigest(image->data(), type);
+    t.image = std::move(image);
+    t.playlist = std::make_shared<const Playlist>(std::move(p));
+    return writeTarget(sign, t);
+}
+
+Service::Accepted Service::writeTarget(const QString& sign, const Target& target) {
+    SignController& c = *d->signs.at(sign);
+    if (!c.state().online) return refused(Refusal::Offline, tr("l'enseigne %1 est hors ligne").arg(sign));
+    if (c.state().writing)
+        return refused(Refusal::Busy, tr("l'enseigne %1 est en cours d'écriture").arg(sign));
+    const int job = d->newJob(sign, QStringLiteral("playlist"));
+    log(Priority::Notice, tr("%1 : « %2 » demandée, à la place du programme jusqu'à son prochain changement")
+                              .arg(sign, target.name));
+    c.writeManual(target, c.state().nextChange, job);
+    return Accepted{Refusal::None, {}, job};
+}
+
+Service::Accepted Service::setClock(const QString& sign) {
+    auto it = d->signs.find(sign);
+    if (it == d->signs.end()) return refused(Refusal::UnknownSign, tr("enseigne inconnue : %1").arg(sign));
+    if (!it->second->state().online)
+        return refused(Refusal::Offline, tr("l'enseigne %1 est hors ligne").arg(sign));
+    const int job = d->newJob(sign, QStringLiteral("clock"));
+    it->second->commandClock(job);
+    return Accepted{Refusal::None, {}, job};
+}
+
+Service::Accepted Service::restart(const QString& sign) {
+    auto it = d->signs.find(sign);
+    if (it == d->signs.end()) return refused(Refusal::UnknownSign, tr("enseigne inconnue : %1").arg(sign));
+    if (!it->second->state().online)
+        return refused(Refusal::Offline, tr("l'enseigne %1 est hors ligne").arg(sign));
+    const int job = d->newJob(sign, QStringLiteral("restart"));
+    it->second->commandRestart(job);
+    return Accepted{Refusal::None, {}, job};
+}
+
+std::optional<Job> Service::job(int id) const {
+    auto it = d->jobs.find(id);
+    if (it == d->jobs.end()) return std::nullopt;
+    return it->second;
+}
+
+QStringList Service::signsOfGroup(const QString& group) const {
+    QStringList names;
+    for (const schedule::SignConfig& s : d->config.signs)
+        if (s.sign.groups.contains(group)) names << s.sign.name;
+    return names;
+}
+
+std::optional<Playlist> Service::playlistHeld(const QString& sign) const {
+    auto it = d->signs.find(sign);
+    if (it == d->signs.end()) return std::nullopt;
+    const Target* t = it->second->heldTarget();
+    if (!t || !t->playlist) return std::nullopt;
+    return *t->playlist;
+}
+
+const schedule::ServiceConfig& Service::config() const {
+    return d->config;
+}
+
+const QMap<QString, Playlist>& Service::playlists() const {
+    return d->playlists;
 }
 
 QList<SignState> Service::signs() const {

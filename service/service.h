@@ -51,7 +51,25 @@ struct SignState {
     int writesToday = 0;  // EEPROM writes since local midnight
     QString notification; // the text shown now; empty: none
     QDateTime notificationUntil;
+    // A playlist asked for by a command (writePlaylist) instead of the schedule's, until the
+    // schedule's next change (invalid: until the service ends).
+    bool manual = false;
+    QDateTime manualUntil;
 };
+
+// A command given to a sign (a playlist to write, its clock, the restart of its playlist), from
+// its acceptance to its end.
+struct Job {
+    enum class State { Running, Done, Failed };
+    int id = 0;
+    QString sign;
+    QString kind; // "playlist", "clock", "restart"
+    State state = State::Running;
+    QString error;            // Failed: why
+    QDateTime created, ended; // UTC
+};
+
+struct Target; // a playlist as a sign of one type holds it (signcontroller.h)
 
 class Service : public QObject {
     Q_OBJECT
@@ -87,6 +105,32 @@ public:
     // text, a sign offline).
     QString notify(const QString& sign, const Notification& notification);
 
+    // Why a command was not taken; a command taken gives its job.
+    enum class Refusal { None, UnknownSign, UnknownPlaylist, Invalid, Offline, Busy };
+    struct Accepted {
+        Refusal refusal = Refusal::None;
+        QString error; // the refusal in words
+        int job = 0;
+        bool ok() const { return refusal == Refusal::None; }
+    };
+    // The playlist written now (verified) in place of the schedule's, which takes over again at its
+    // next change: a configured one by name, or a document of its own (a name for the log and the
+    // state). Busy while the sign is being written, Offline while it does not answer.
+    Accepted writePlaylist(const QString& sign, const QString& playlist);
+    Accepted writePlaylist(const QString& sign, const Playlist& playlist, const QString& label);
+    // The sign's clock set now; its playlist started again from its first message.
+    Accepted setClock(const QString& sign);
+    Accepted restart(const QString& sign);
+    // The jobs of the last commands (the last thousand), by id.
+    std::optional<Job> job(int id) const;
+    // The configured signs of a group, in the configuration's order.
+    QStringList signsOfGroup(const QString& group) const;
+    // The playlist the sign holds, when it is known (a configured one, or a document written by a
+    // command).
+    std::optional<Playlist> playlistHeld(const QString& sign) const;
+    const schedule::ServiceConfig& config() const;
+    const QMap<QString, Playlist>& playlists() const;
+
     QList<SignState> signs() const;
     std::optional<SignState> sign(const QString& name) const;
     // "3 signs, 3 online, next change 19:30", in the program's language.
@@ -98,6 +142,7 @@ public:
 
 signals:
     void signChanged(const QString& name);
+    void jobChanged(int id);
     void statusChanged();
     void stopped();
 
@@ -105,6 +150,7 @@ private:
     // What every sign must hold now, and the wake-up at the nearest instant that may change it.
     void plan();
     void statusMaybeChanged();
+    Accepted writeTarget(const QString& sign, const Target& target);
 
     struct Private;
     std::unique_ptr<Private> d;

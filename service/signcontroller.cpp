@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <utility>
 
 namespace borv::service {
 
@@ -116,9 +117,68 @@ QDate SignController::today(const QDateTime& nowUtc) const {
 }
 
 const Target* SignController::targetOf(const QByteArray& digest) const {
+    if (manual && manual->digest == digest) return &*manual;
     for (const Target& t : targets)
         if (t.digest == digest) return &t;
     return nullptr;
+}
+
+const Target* SignController::heldTarget() const {
+    return held ? targetOf(*held) : nullptr;
+}
+
+void SignController::endJob(int& job, bool ok, const QString& error) {
+    if (job == 0) return;
+    const int ended = job;
+    job = 0;
+    emit jobEnded(ended, ok, error);
+}
+
+void SignController::endJobs(QList<int>& jobs, bool ok, const QString& error) {
+    const QList<int> ended = std::exchange(jobs, {});
+    for (int job : ended)
+        emit jobEnded(job, ok, error);
+}
+
+void SignController::choose() {
+    if (manual && manualUntil.isValid() && localNow().toUTC() >= manualUntil) {
+        endJob(manualJob, false, tr("remplacée par le programme avant d'être écrite"));
+        manual.reset();
+    }
+    const Target& next = manual ? *manual : scheduled;
+    const bool change = next.name != wanted.name || next.digest != wanted.digest;
+    wanted = next;
+    st.wanted = next.name;
+    st.manual = manual.has_value();
+    st.manualUntil = manual ? manualUntil : QDateTime();
+    if (change) {
+        // A new change replaces the pending try.
+        retryTimer.stop();
+        retryIndex = 0;
+    }
+}
+
+void SignController::writeManual(const Target& target, const QDateTime& until, int job) {
+    endJob(manualJob, false, tr("remplacée par une demande plus récente"));
+    manual = target;
+    manualUntil = until;
+    manualJob = job;
+    choose();
+    updateHolding();
+    emit changed();
+    pump();
+}
+
+void SignController::commandClock(int job) {
+    clockJobs << job;
+    clockDue = true;
+    pump();
+}
+
+void SignController::commandRestart(int job) {
+    restartJobs << job;
+    restartDue = true;
+    pump();
 }
 
 void SignController::updateHolding() {
@@ -134,18 +194,12 @@ void SignController::reconfigure(const schedule::SignConfig& config) {
 
 void SignController::plan(const schedule::Holding& now, const QDateTime& nextChange,
                           const QString& nextPlaylist) {
-    const bool change = now.playlist != st.wanted || !targets.contains(now.playlist) ||
-                        targets.value(now.playlist).digest != wanted.digest;
-    st.wanted = now.playlist;
     st.rule = now.rule;
     st.nextChange = nextChange;
     st.nextPlaylist = nextPlaylist;
-    wanted = targets.value(now.playlist);
-    if (change) {
-        // A new change replaces the pending try.
-        retryTimer.stop();
-        retryIndex = 0;
-    }
+    scheduled = targets.value(now.playlist);
+    if (scheduled.name.isEmpty()) scheduled.name = now.playlist; // named, but not there to write
+    choose();
     emit changed();
     if (started) pump();
 }
@@ -183,6 +237,7 @@ void SignController::pump() {
     }
     if (restartDue) return restartPlaylist();
     if (!held) return learn();
+    if (manualJob && manual && *held == manual->digest) endJob(manualJob, true, {});
     if (!wanted.name.isEmpty() && wanted.image && *held != wanted.digest && !retryTimer.isActive())
         return write();
     if (clockDue) return setClock();
@@ -199,6 +254,14 @@ void SignController::setOnline(bool online, const QString& reason) {
             log(Priority::Notice, tr("%1 : en ligne sur %2").arg(cfg.sign.name, cfg.port));
         else
             log(Priority::Warning, tr("%1 : hors ligne : %2").arg(cfg.sign.name, reason));
+    }
+    if (!online) {
+        // Commands do not wait for a sign that went away; a manual playlist is still written
+        // once it is back, unless the schedule has moved on by then.
+        const QString why = tr("l'enseigne est hors ligne : %1").arg(reason);
+        endJob(manualJob, false, why);
+        endJobs(clockJobs, false, why);
+        endJobs(restartJobs, false, why);
     }
     emit changed();
 }
@@ -401,6 +464,7 @@ void SignController::write() {
                 } else {
                     log(Priority::Error, tr("%1 : l'écriture de « %2 » a échoué : %3")
                                              .arg(cfg.sign.name, target.name, w.error));
+                    if (manual && manual->digest == target.digest) endJob(manualJob, false, w.error);
                     if (r.status == SignTransfer::Status::BlockFailed) setOnline(false, w.error);
                     startRetry(w.error);
                 }
@@ -457,7 +521,9 @@ void SignController::restartPlaylist() {
                  [this, ok] {
                      if (stopping) return;
                      restartDue = false;
-                     if (!*ok) setOnline(false, tr("le redémarrage de la liste n'a pas été confirmé"));
+                     const QString why = tr("le redémarrage de la liste n'a pas été confirmé");
+                     endJobs(restartJobs, *ok, *ok ? QString() : why);
+                     if (!*ok) setOnline(false, why);
                      pump();
                  });
 }
@@ -468,8 +534,10 @@ void SignController::setClock() {
     session->run([ok](SignSession& s) { *ok = s.setClock(protocol::kTries); },
                  [this, ok] {
                      if (stopping) return;
+                     const QString why = tr("l'horloge n'a pas été réglée");
+                     endJobs(clockJobs, *ok, *ok ? QString() : why);
                      if (!*ok) {
-                         setOnline(false, tr("l'horloge n'a pas été réglée"));
+                         setOnline(false, why);
                          startRetry({});
                      }
                      pump();

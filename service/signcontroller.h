@@ -3,6 +3,7 @@
 // schedule wants of it, and the steps that bring the one to the other, one command at a time on
 // the session's queue, so that the service's thread never waits on a port.
 #include "core/playlist/eepromimage.h"
+#include "core/playlist/textplaylist.h"
 #include "core/schedule/schedule.h"
 #include "core/schedule/serviceconfig.h"
 #include "service/service.h"
@@ -27,6 +28,7 @@ struct Target {
     std::shared_ptr<const EepromImage> image;
     QByteArray digest; // countedDigest of the image
     int messages = 0;
+    std::shared_ptr<const Playlist> playlist; // what the image was built from
 };
 
 // SHA-256 (hex) of the header block and the records it counts; of the header alone when its count
@@ -56,6 +58,13 @@ public:
     void wake(const QDateTime& nowUtc);
 
     QString notify(const Service::Notification& notification);
+    // Commands, each ended by jobEnded. The target is written in place of the schedule's until
+    // `until` (invalid: for good); a newer one replaces it, and its job ends unfinished.
+    void writeManual(const Target& target, const QDateTime& until, int job);
+    void commandClock(int job);
+    void commandRestart(int job);
+    // What it holds, when that is known and one of its playlists (or the manual one).
+    const Target* heldTarget() const;
     // Cancels the transfer in flight (the record already says a write begun is incomplete).
     void cancel();
     // Closes the line, waiting for the block in flight.
@@ -65,6 +74,7 @@ public:
 
 signals:
     void changed();
+    void jobEnded(int job, bool ok, const QString& error);
 
 private:
     void pump();
@@ -82,6 +92,10 @@ private:
     void planClock(const QDateTime& nowUtc);
     void countWrite(const QDateTime& nowUtc);
     void updateHolding();
+    // wanted: the manual target while it holds, else the schedule's.
+    void choose();
+    void endJob(int& job, bool ok, const QString& error);
+    void endJobs(QList<int>& jobs, bool ok, const QString& error);
     const Target* targetOf(const QByteArray& digest) const;
     QDate today(const QDateTime& nowUtc) const;
 
@@ -99,6 +113,11 @@ private:
     bool loggedState = false;       // online or offline said once
     std::optional<QByteArray> held; // the digest of what it holds; none: not known yet
     Target wanted;
+    Target scheduled;
+    std::optional<Target> manual;
+    QDateTime manualUntil;
+    int manualJob = 0;
+    QList<int> clockJobs, restartJobs;
     QTimer retryTimer;
     int retryIndex = 0;
     QDateTime clockAt;

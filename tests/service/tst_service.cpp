@@ -324,6 +324,73 @@ private slots:
         QCOMPARE(logLines->count("notification « Ouvert » pour 2 s"), 1);
     }
 
+    // Commands: a configured playlist written now in place of the schedule's, until the schedule's
+    // next change takes over again; a document of its own; the clock and the restart, each with its
+    // job; the refusals with their reasons.
+    void commandsAndTheirJobs() {
+        signsim::SignEmulator& sign = setup->addSign();
+        ServiceSetup::preload(sign, "a");
+        QDateTime instant;
+        setup->writeConfig({"a"}, {ServiceSetup::ruleFrom(clockIn(8, &instant), "b")});
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(service->sign("sign0")->holding, QString("a"), kSignWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!service->sign("sign0")->writing, kSignWaitMs);
+
+        using R = Service::Refusal;
+        QCOMPARE(service->writePlaylist("nowhere", "c").refusal, R::UnknownSign);
+        QCOMPARE(service->writePlaylist("sign0", "zzz").refusal, R::UnknownPlaylist);
+        QCOMPARE(service->setClock("nowhere").refusal, R::UnknownSign);
+
+        QSignalSpy jobs(service.get(), &Service::jobChanged);
+        const Service::Accepted c = service->writePlaylist("sign0", "c");
+        QVERIFY2(c.ok(), qPrintable(c.error));
+        QCOMPARE(service->job(c.job)->state, borv::service::Job::State::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(service->sign("sign0")->writing, kSignWaitMs);
+        // The sign is being written: a second write waits for none, it is refused.
+        QCOMPARE(service->writePlaylist("sign0", "a").refusal, R::Busy);
+        QTRY_COMPARE_WITH_TIMEOUT(service->job(c.job)->state, borv::service::Job::State::Done, kSignWaitMs);
+        QVERIFY(ServiceSetup::holds(sign, "c"));
+        auto state = service->sign("sign0");
+        QCOMPARE(state->holding, QString("c"));
+        QVERIFY(state->manual);
+        QCOMPARE(state->manualUntil, instant.toUTC());
+        QCOMPARE(service->playlistHeld("sign0")->messages.value(0).row.text, ServiceSetup::textOf("c"));
+
+        // A document of its own, under the name given.
+        const borv::PlaylistResult own = borv::playlistFromJson(playlistJson("Ouvert dimanche"));
+        QVERIFY(own.ok());
+        const Service::Accepted doc = service->writePlaylist("sign0", own.playlist, "api");
+        QVERIFY2(doc.ok(), qPrintable(doc.error));
+        QTRY_COMPARE_WITH_TIMEOUT(service->job(doc.job)->state, borv::service::Job::State::Done, kSignWaitMs);
+        QCOMPARE(sign.eeprom().left(imageOf("Ouvert dimanche").size()), imageOf("Ouvert dimanche"));
+        QCOMPARE(service->sign("sign0")->holding, QString("api"));
+
+        const int clocks = countStartingWith(sign.frames(), "h");
+        const int restarts = sign.restartCount();
+        const Service::Accepted clock = service->setClock("sign0");
+        const Service::Accepted restart = service->restart("sign0");
+        QVERIFY(clock.ok() && restart.ok());
+        QTRY_COMPARE_WITH_TIMEOUT(service->job(clock.job)->state, borv::service::Job::State::Done,
+                                  kSignWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(service->job(restart.job)->state, borv::service::Job::State::Done,
+                                  kSignWaitMs);
+        QCOMPARE(countStartingWith(sign.frames(), "h"), clocks + 1);
+        QCOMPARE(sign.restartCount(), restarts + 1);
+        QVERIFY(jobs.count() >= 4);
+
+        // The schedule's change takes over again.
+        QTRY_VERIFY_WITH_TIMEOUT(logLines->count("« b » écrit et vérifié"), kSignWaitMs + 8000);
+        state = service->sign("sign0");
+        QVERIFY(!state->manual);
+        QCOMPARE(state->holding, QString("b"));
+
+        // A sign that does not answer refuses commands at once.
+        sign.hangUp();
+        QTRY_VERIFY_WITH_TIMEOUT(!online(0), kSignWaitMs);
+        QCOMPARE(service->writePlaylist("sign0", "a").refusal, R::Offline);
+        QCOMPARE(service->restart("sign0").refusal, R::Offline);
+    }
+
     // A write that fails (the sign stops answering in the middle) is said with its reason and tried
     // again once the sign answers; both count as writes of the day, past the warning's figure.
     void failedWriteIsTriedAgain() {
