@@ -4,6 +4,7 @@
 // ask for. No widget is built, here or in the program. Then how long `borvctl --version` takes.
 #include "borv/version.h"
 #include "core/playlist/eepromimage.h"
+#include "fulllist.h"
 #include "signemulator.h"
 #include "transferfloor.h"
 
@@ -56,25 +57,6 @@ int protocolPauseMs(const QByteArray& frame, bool* secondZ) {
     default:
         return 0;
     }
-}
-
-// A full list for the type, as the editor would build it.
-QByteArray fullList(int type) {
-    borv::MessageRows rows;
-    for (int i = 0; i < borv::maxMessages(type); ++i) {
-        borv::MessageRow r;
-        r.item = borv::itemNumberText(i);
-        r.text = QStringLiteral("Message %1 : ouvert de 9h a 19h").arg(i);
-        r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
-        r.speed = QStringLiteral("3");
-        r.passes = QStringLiteral("1");
-        r.duration = QStringLiteral("15");
-        r.font = QStringLiteral("1");
-        rows << r;
-    }
-    borv::EepromImage image{};
-    borv::buildImage(rows, image);
-    return borv::imageFileBytes(image, type);
 }
 
 struct Run {

@@ -6,6 +6,7 @@
 // The program's CPU is the child's rusage (wait4), its read calls /proc/<pid>/io read while it is a
 // zombie; the emulators' is this process's own rusage over the run (its main thread only waits).
 #include "core/playlist/eepromimage.h"
+#include "fulllist.h"
 #include "signemulator.h"
 
 #include <algorithm>
@@ -36,25 +37,6 @@ constexpr double kTimeBound = 1.05;
 
 double ms(const timeval& t) {
     return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
-
-// A full list for the type, as the editor would build it.
-QByteArray fullList(int type) {
-    borv::MessageRows rows;
-    for (int i = 0; i < borv::maxMessages(type); ++i) {
-        borv::MessageRow r;
-        r.item = borv::itemNumberText(i);
-        r.text = QStringLiteral("Message %1 : ouvert de 9h a 19h").arg(i);
-        r.mode = QString(QChar(borv::kModeLetters[i % borv::kModeCount]));
-        r.speed = QStringLiteral("3");
-        r.passes = QStringLiteral("1");
-        r.duration = QStringLiteral("15");
-        r.font = QStringLiteral("1");
-        rows << r;
-    }
-    borv::EepromImage image{};
-    borv::buildImage(rows, image);
-    return borv::imageFileBytes(image, type);
 }
 
 struct Cost {
