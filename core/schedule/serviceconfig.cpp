@@ -443,9 +443,9 @@ bool isTopicPart(const QString& text) {
 std::optional<MqttConfig> mqttSection(Reader& reader, const QJsonObject& top) {
     if (!top.contains("mqtt")) return {};
     const QString path = QStringLiteral("mqtt");
-    if (!reader.object(top.value("mqtt"), path,
-                       {"host", "port", "username", "password_file", "ca_file", "node", "prefix",
-                        "discovery_prefix"}))
+    if (!reader.object(
+            top.value("mqtt"), path,
+            {"host", "port", "username", "password_file", "ca_file", "node", "prefix", "discovery_prefix"}))
         return {};
     const QJsonObject object = top.value("mqtt").toObject();
     MqttConfig mqtt;
@@ -463,7 +463,8 @@ std::optional<MqttConfig> mqttSection(Reader& reader, const QJsonObject& top) {
         mqtt.username = *user;
     if (const std::optional<QString> file = reader.string(object, path, "password_file", false))
         mqtt.passwordFile = *file;
-    if (const std::optional<QString> file = reader.string(object, path, "ca_file", false)) mqtt.caFile = *file;
+    if (const std::optional<QString> file = reader.string(object, path, "ca_file", false))
+        mqtt.caFile = *file;
     for (const auto& [key, field] : {std::pair{"node", &mqtt.node}, std::pair{"prefix", &mqtt.prefix},
                                      std::pair{"discovery_prefix", &mqtt.discoveryPrefix}}) {
         const std::optional<QString> part = reader.string(object, path, key, false);

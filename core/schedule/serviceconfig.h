@@ -48,7 +48,7 @@ struct ServiceConfig {
     // Playlist name to its file, relative to `folder` as written (never absolute, never above it).
     QMap<QString, QString> playlists;
     QList<Rule> rules;
-    QString folder; // the configuration's folder
+    QString folder;                 // the configuration's folder
     std::optional<MqttConfig> mqtt; // absent: no MQTT
 
     // The file of a named playlist within the folder; empty for an unknown name.

@@ -72,7 +72,8 @@ struct MqttBridge::Private {
     void publish(const QString& topic, const QByteArray& payload, bool retain = true) {
         if (!client || !connected) return;
         const QByteArray t = topic.toUtf8();
-        mosquitto_publish(client, nullptr, t.constData(), int(payload.size()), payload.constData(), 1, retain);
+        mosquitto_publish(client, nullptr, t.constData(), int(payload.size()), payload.constData(), 1,
+                          retain);
     }
 
     void updateWritable() {
@@ -125,7 +126,8 @@ struct MqttBridge::Private {
         connectTimeout.stop();
         connecting = false;
         if (connected)
-            log(Priority::Warning, MqttBridge::tr("MQTT : connexion perdue avec %1 (%2)").arg(config->host, why));
+            log(Priority::Warning,
+                MqttBridge::tr("MQTT : connexion perdue avec %1 (%2)").arg(config->host, why));
         else if (was)
             log(Priority::Warning, MqttBridge::tr("MQTT : %1 injoignable (%2), nouvel essai dans %3 s")
                                        .arg(config->host, why)
@@ -143,7 +145,8 @@ struct MqttBridge::Private {
     void connectNow() {
         if (!client || connected || connecting) return;
         const int port = config->port ? config->port : (config->caFile.isEmpty() ? 1883 : 8883);
-        const int rc = mosquitto_connect_async(client, config->host.toUtf8().constData(), port, kKeepAliveSeconds);
+        const int rc =
+            mosquitto_connect_async(client, config->host.toUtf8().constData(), port, kKeepAliveSeconds);
         if (rc != MOSQ_ERR_SUCCESS) {
             connecting = true;
             lost(QString::fromUtf8(mosquitto_strerror(rc)));
@@ -154,13 +157,12 @@ struct MqttBridge::Private {
         watch();
     }
 
-    QString fileOfConfig(const QString& name) const {
-        return QDir(service.config().folder).filePath(name);
-    }
+    QString fileOfConfig(const QString& name) const { return QDir(service.config().folder).filePath(name); }
 
     void open() {
         libraryInit();
-        const QString node = config->node.isEmpty() ? mqtt::topicSafe(QSysInfo::machineHostName()) : config->node;
+        const QString node =
+            config->node.isEmpty() ? mqtt::topicSafe(QSysInfo::machineHostName()) : config->node;
         topics = mqtt::Topics{config->prefix, node, config->discoveryPrefix};
         const QByteArray id = ("borvd-" + node).toUtf8();
         client = mosquitto_new(id.constData(), true, this);
@@ -188,20 +190,22 @@ struct MqttBridge::Private {
             const QByteArray ca = QFile::encodeName(fileOfConfig(config->caFile));
             if (const int rc = mosquitto_tls_set(client, ca.constData(), nullptr, nullptr, nullptr, nullptr);
                 rc != MOSQ_ERR_SUCCESS)
-                log(Priority::Error, MqttBridge::tr("MQTT : autorité de certification refusée : %1 (%2)")
-                                         .arg(QString::fromLocal8Bit(ca), QString::fromUtf8(mosquitto_strerror(rc))));
+                log(Priority::Error,
+                    MqttBridge::tr("MQTT : autorité de certification refusée : %1 (%2)")
+                        .arg(QString::fromLocal8Bit(ca), QString::fromUtf8(mosquitto_strerror(rc))));
         }
-        mosquitto_connect_callback_set(client, [](mosquitto*, void* data, int rc) { of(data)->connectedTo(rc); });
+        mosquitto_connect_callback_set(client,
+                                       [](mosquitto*, void* data, int rc) { of(data)->connectedTo(rc); });
         mosquitto_disconnect_callback_set(client, [](mosquitto*, void* data, int rc) {
             Private* d = of(data);
             if (!d->closing && (d->connected || d->connecting))
                 // Queued: the library is in the middle of its read or write.
                 QMetaObject::invokeMethod(
-                    d->q, [d, rc] { d->lost(QString::fromUtf8(mosquitto_strerror(rc))); }, Qt::QueuedConnection);
+                    d->q, [d, rc] { d->lost(QString::fromUtf8(mosquitto_strerror(rc))); },
+                    Qt::QueuedConnection);
         });
-        mosquitto_message_callback_set(client, [](mosquitto*, void* data, const mosquitto_message* m) {
-            of(data)->heard(*m);
-        });
+        mosquitto_message_callback_set(
+            client, [](mosquitto*, void* data, const mosquitto_message* m) { of(data)->heard(*m); });
         pauseSeconds = kFirstPauseSeconds;
         connectNow();
     }
@@ -237,13 +241,15 @@ struct MqttBridge::Private {
         connectTimeout.stop();
         if (rc != 0) {
             const QString why = QString::fromUtf8(mosquitto_connack_string(rc));
-            QMetaObject::invokeMethod(q, [this, why] { lost(why); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                q, [this, why] { lost(why); }, Qt::QueuedConnection);
             return;
         }
         connecting = false;
         pauseSeconds = kFirstPauseSeconds;
         setConnected(true);
-        log(Priority::Notice, MqttBridge::tr("MQTT : connecté à %1 (nœud %2)").arg(config->host, topics.node));
+        log(Priority::Notice,
+            MqttBridge::tr("MQTT : connecté à %1 (nœud %2)").arg(config->host, topics.node));
         for (const QString& topic : {topics.commands(), topics.discoveryStatus()})
             mosquitto_subscribe(client, nullptr, topic.toUtf8().constData(), 1);
         publish(topics.status(), "online");
@@ -336,8 +342,8 @@ struct MqttBridge::Private {
 
     void answer(const QString& sign, const QString& command, const QJsonValue& id, const QString& kind,
                 const QString& text, const QStringList& warnings = {}, int job = 0) {
-        publish(topics.sign(sign) + '/' + command + "/result", mqtt::resultJson(id, kind, text, warnings, job),
-                false);
+        publish(topics.sign(sign) + '/' + command + "/result",
+                mqtt::resultJson(id, kind, text, warnings, job), false);
     }
 
     void heard(const mosquitto_message& m) {

@@ -106,7 +106,8 @@ QString Topics::discoveryStatus() const {
     return discoveryPrefix + QStringLiteral("/status");
 }
 QString Topics::discovery(const QString& component, const QString& sign, const QString& object) const {
-    return discoveryPrefix + '/' + component + '/' + node + '_' + sign + '/' + object + QStringLiteral("/config");
+    return discoveryPrefix + '/' + component + '/' + node + '_' + sign + '/' + object +
+           QStringLiteral("/config");
 }
 
 std::optional<std::pair<QString, QString>> Topics::command(const QString& topic) const {
@@ -130,7 +131,7 @@ QJsonObject signStateJson(const SignState& s, const std::optional<Playlist>& hel
                       {"rule", s.rule},
                       {"writing", s.writing}};
     state.insert("next_change", s.nextChange.isValid() ? QJsonValue(QJsonObject{{"at", utc(s.nextChange)},
-                                                                              {"playlist", s.nextPlaylist}})
+                                                                                {"playlist", s.nextPlaylist}})
                                                        : QJsonValue());
     state.insert("last_write",
                  s.lastWrite.at.isValid()
@@ -169,8 +170,8 @@ Command parseNotify(QByteArrayView payload) {
         }
         if (object->contains("mode")) {
             const QString mode = object->value("mode").toString();
-            if (mode.size() != 1 || mode[0].unicode() > 127 || !std::strchr(kModeLetters, mode[0].toLatin1()) ||
-                mode[0] == QChar(0)) {
+            if (mode.size() != 1 || mode[0].unicode() > 127 ||
+                !std::strchr(kModeLetters, mode[0].toLatin1()) || mode[0] == QChar(0)) {
                 command.error = Texts::tr("« mode » : une lettre de %1 attendue").arg(kModeLetters);
                 return command;
             }
@@ -184,7 +185,8 @@ Command parseNotify(QByteArrayView payload) {
         if (object->contains("font")) {
             const QJsonValue font = object->value("font");
             int code = -1;
-            if (font.isString()) code = fontFromName(font.toString());
+            if (font.isString())
+                code = fontFromName(font.toString());
             else if (font.isDouble() && font.toDouble() == std::floor(font.toDouble()) &&
                      std::abs(font.toDouble()) < 1000 && !fontName(int(font.toDouble())).isEmpty())
                 code = int(font.toDouble());
@@ -257,12 +259,18 @@ QStringList unshownOf(const Service::Notification& n) {
 
 QString refusalKind(Service::Refusal refusal) {
     switch (refusal) {
-    case Service::Refusal::None: return {};
-    case Service::Refusal::UnknownSign: return QStringLiteral("unknown_sign");
-    case Service::Refusal::UnknownPlaylist: return QStringLiteral("unknown_playlist");
-    case Service::Refusal::Invalid: return QStringLiteral("invalid");
-    case Service::Refusal::Offline: return QStringLiteral("offline");
-    case Service::Refusal::Busy: return QStringLiteral("busy");
+    case Service::Refusal::None:
+        return {};
+    case Service::Refusal::UnknownSign:
+        return QStringLiteral("unknown_sign");
+    case Service::Refusal::UnknownPlaylist:
+        return QStringLiteral("unknown_playlist");
+    case Service::Refusal::Invalid:
+        return QStringLiteral("invalid");
+    case Service::Refusal::Offline:
+        return QStringLiteral("offline");
+    case Service::Refusal::Busy:
+        return QStringLiteral("busy");
     }
     return QStringLiteral("invalid");
 }
@@ -291,10 +299,10 @@ struct Entity {
 };
 
 constexpr Entity kEntities[] = {
-    {"sensor", "temperature", "Temperature", true}, {"text", "notification", "Notification", true},
-    {"select", "playlist", "Playlist", true},       {"button", "clock", "Set clock", true},
+    {"sensor", "temperature", "Temperature", true},  {"text", "notification", "Notification", true},
+    {"select", "playlist", "Playlist", true},        {"button", "clock", "Set clock", true},
     {"button", "restart", "Restart playlist", true}, {"binary_sensor", "online", "Connected", false},
-    {"sensor", "memory", "Memory use", true},       {"sensor", "last_write", "Last write", true},
+    {"sensor", "memory", "Memory use", true},        {"sensor", "last_write", "Last write", true},
 };
 
 } // namespace
@@ -335,7 +343,8 @@ QList<Document> discoveryOf(const Topics& topics, const SignState& state, const 
         } else if (object == "notification") {
             doc.insert("command_topic", base + "/notify/set");
             doc.insert("state_topic", base + "/state");
-            doc.insert("value_template", "{{ value_json.notification.text if value_json.notification else '' }}");
+            doc.insert("value_template",
+                       "{{ value_json.notification.text if value_json.notification else '' }}");
             doc.insert("max", 84);
             doc.insert("icon", "mdi:message-alert");
         } else if (object == "playlist") {

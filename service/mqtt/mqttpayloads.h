@@ -23,10 +23,10 @@ struct Topics {
     QString node;            // this borvd
     QString discoveryPrefix; // "homeassistant"
 
-    QString status() const;                       // <prefix>/<node>/status
-    QString sign(const QString& name) const;      // <prefix>/<node>/<sign>
-    QString commands() const;                     // <prefix>/<node>/+/+/set
-    QString discoveryStatus() const;              // <discovery_prefix>/status
+    QString status() const;                  // <prefix>/<node>/status
+    QString sign(const QString& name) const; // <prefix>/<node>/<sign>
+    QString commands() const;                // <prefix>/<node>/+/+/set
+    QString discoveryStatus() const;         // <discovery_prefix>/status
     QString discovery(const QString& component, const QString& sign, const QString& object) const;
     // The sign and the command of a command topic; nullopt for any other topic.
     std::optional<std::pair<QString, QString>> command(const QString& topic) const;
@@ -37,10 +37,10 @@ QJsonObject signStateJson(const SignState& state, const std::optional<Playlist>&
 
 // A command read from its payload. `id` is echoed in the result when the payload gave one.
 struct Command {
-    QJsonValue id;   // undefined: none given
-    QString error;   // the payload refused: why (kind "invalid")
-    Service::Notification notification; // notify
-    QString playlist;                    // playlist
+    QJsonValue id{QJsonValue::Undefined}; // none given
+    QString error;                        // the payload refused: why (kind "invalid")
+    Service::Notification notification;   // notify
+    QString playlist;                     // playlist
 };
 // notify: a plain text, or {"text", "seconds", "mode", "speed", "font", "id"}.
 Command parseNotify(QByteArrayView payload);
