@@ -360,7 +360,8 @@ private slots:
         const QString text = manText("share/man/man5/borvd.json.5");
         const QList<QPair<QString, QStringList>> sections{{"THE DOCUMENT", keys(schema)},
                                                           {"A SIGN", keys(defs.value("sign").toObject())},
-                                                          {"A RULE", keys(defs.value("rule").toObject())}};
+                                                          {"A RULE", keys(defs.value("rule").toObject())},
+                                                          {"MQTT", keys(defs.value("mqtt").toObject())}};
         for (const auto& [section, fields] : sections) {
             QVERIFY2(fields.size() >= 4, qPrintable(section));
             const QStringList tags = tagsOf(text, section);
