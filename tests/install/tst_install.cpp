@@ -963,8 +963,8 @@ private:
     // The tags of a section's paragraphs (.TP): a line indented as a tag with nothing after it
     // but an option's value, or a tag shorter than the indent with its paragraph beside it.
     static QStringList tagsOf(const QString& text, const QString& section) {
-        static const QRegularExpression alone(R"(^ {7}(?:-\w, )?(--[a-z-]+|[a-z]+)(?: \S+)?$)");
-        static const QRegularExpression beside(R"(^ {7}([a-z]+) +\S)");
+        static const QRegularExpression alone(R"(^ {7}(?:-\w, )?(--[a-z-]+|[a-z_]+)(?: \S+)?$)");
+        static const QRegularExpression beside(R"(^ {7}([a-z_]+) +\S)");
         constexpr int kParagraphColumn = 14;
         QStringList tags;
         QString current;
