@@ -6,6 +6,7 @@
 #include "core/playlist/textplaylist.h"
 #include "signemulator.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mosquitto.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,8 +26,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -168,22 +168,21 @@ Run run(int count, int brokerPort) {
     }
     writeFile(dir.filePath("a.json"), playlistJson("Liste A"));
     const QString node = QStringLiteral("bench%1").arg(count);
-    writeFile(dir.filePath("borvd.json"),
-              QJsonDocument(QJsonObject{{"format", "borvd-config"},
-                                        {"version", 1},
-                                        {"signs", signs},
-                                        {"playlists", QJsonObject{{"a", "a.json"}}},
-                                        {"mqtt", QJsonObject{{"host", "127.0.0.1"},
-                                                             {"port", brokerPort},
-                                                             {"node", node}}}})
-                  .toJson());
+    writeFile(
+        dir.filePath("borvd.json"),
+        QJsonDocument(
+            QJsonObject{{"format", "borvd-config"},
+                        {"version", 1},
+                        {"signs", signs},
+                        {"playlists", QJsonObject{{"a", "a.json"}}},
+                        {"mqtt", QJsonObject{{"host", "127.0.0.1"}, {"port", brokerPort}, {"node", node}}}})
+            .toJson());
 
     Listener listener;
     listener.signs = count;
     listener.client = mosquitto_new(nullptr, true, &listener);
-    mosquitto_connect_callback_set(listener.client, [](mosquitto* m, void*, int) {
-        mosquitto_subscribe(m, nullptr, "#", 1);
-    });
+    mosquitto_connect_callback_set(listener.client,
+                                   [](mosquitto* m, void*, int) { mosquitto_subscribe(m, nullptr, "#", 1); });
     mosquitto_subscribe_callback_set(listener.client, [](mosquitto*, void* data, int, int, const int*) {
         static_cast<Listener*>(data)->subscribed = true;
     });
@@ -198,8 +197,8 @@ Run run(int count, int brokerPort) {
         QThread::msleep(1);
 
     const auto started = Clock::now();
-    const pid_t pid = spawn({BORVD_PROGRAM, "--config", dir.filePath("borvd.json").toStdString(), "--state-dir",
-                             dir.filePath("state").toStdString()},
+    const pid_t pid = spawn({BORVD_PROGRAM, "--config", dir.filePath("borvd.json").toStdString(),
+                             "--state-dir", dir.filePath("state").toStdString()},
                             dir.filePath("borvd.log").toStdString());
     const auto until = [](int ms) { return Clock::now() + std::chrono::milliseconds(ms); };
     for (const auto deadline = until(30000); !listener.complete && Clock::now() < deadline;)
@@ -231,7 +230,8 @@ Run run(int count, int brokerPort) {
     mosquitto_destroy(listener.client);
     if (!result.ok) {
         QFile log(dir.filePath("borvd.log"));
-        if (log.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s\n", log.readAll().right(2000).constData());
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "%s\n", log.readAll().right(2000).constData());
     }
     return result;
 }
@@ -250,17 +250,20 @@ int main(int argc, char** argv) {
     mosquitto_lib_init();
     QTemporaryDir brokerDir;
     const int port = freePort();
-    writeFile(brokerDir.filePath("mosquitto.conf"),
-              QString("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\nmax_queued_messages 0\n")
-                  .arg(port)
-                  .toUtf8());
-    const pid_t broker = spawn({"/usr/sbin/mosquitto", "-c", brokerDir.filePath("mosquitto.conf").toStdString()},
-                               brokerDir.filePath("mosquitto.log").toStdString());
+    writeFile(
+        brokerDir.filePath("mosquitto.conf"),
+        QString("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\nmax_queued_messages 0\n")
+            .arg(port)
+            .toUtf8());
+    const pid_t broker =
+        spawn({"/usr/sbin/mosquitto", "-c", brokerDir.filePath("mosquitto.conf").toStdString()},
+              brokerDir.filePath("mosquitto.log").toStdString());
     for (int i = 0; i < 1000 && !listens(port); ++i)
         QThread::msleep(5);
 
     std::printf("borvd on MQTT: discovery and state of every sign, a notification to every sign\n\n");
-    std::printf("| signs | discovery + state ms | notification ms | notification CPU ms |\n|---|---|---|---|\n");
+    std::printf(
+        "| signs | discovery + state ms | notification ms | notification CPU ms |\n|---|---|---|---|\n");
     int failed = 0;
     for (const int count : counts) {
         const Run r = run(count, port);

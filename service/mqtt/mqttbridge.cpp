@@ -263,6 +263,8 @@ struct MqttBridge::Private {
     // Every sign's documents, availability, state and temperature; the documents of signs gone
     // cleared.
     void publishAll() {
+        const mqtt::Document service = mqtt::serviceDiscovery(topics, QStringLiteral(BORV_VERSION_TEXT));
+        publish(service.topic, service.payload);
         syncSigns();
         for (const QString& name : std::as_const(signsKnown))
             dirty.insert(name);

@@ -314,6 +314,23 @@ QStringList discoveryTopicsOf(const Topics& topics, const QString& sign) {
     return list;
 }
 
+Document serviceDiscovery(const Topics& topics, const QString& serviceVersion) {
+    const QJsonObject doc{{"name", "Service"},
+                          {"unique_id", topics.node + "_service"},
+                          {"state_topic", topics.status()},
+                          {"payload_on", "online"},
+                          {"payload_off", "offline"},
+                          {"device_class", "connectivity"},
+                          {"entity_category", "diagnostic"},
+                          {"device", QJsonObject{{"identifiers", QJsonArray{"borvqt_" + topics.node}},
+                                                 {"name", "borvd " + topics.node},
+                                                 {"manufacturer", "BorvQt"},
+                                                 {"model", "borvd"},
+                                                 {"sw_version", serviceVersion}}},
+                          {"origin", QJsonObject{{"name", "borvd"}, {"sw_version", serviceVersion}}}};
+    return {topics.discoveryPrefix + "/binary_sensor/" + topics.node + "/service/config", compact(doc)};
+}
+
 QList<Document> discoveryOf(const Topics& topics, const SignState& state, const QStringList& playlists,
                             const QString& serviceVersion) {
     const QString base = topics.sign(state.name);

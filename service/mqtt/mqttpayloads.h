@@ -67,6 +67,8 @@ struct Document {
 };
 QList<Document> discoveryOf(const Topics& topics, const SignState& state, const QStringList& playlists,
                             const QString& serviceVersion);
+// The service's own device, that the signs' devices go through: its connection to the broker.
+Document serviceDiscovery(const Topics& topics, const QString& serviceVersion);
 // The topics of every entity a sign has, to clear when it leaves.
 QStringList discoveryTopicsOf(const Topics& topics, const QString& sign);
 

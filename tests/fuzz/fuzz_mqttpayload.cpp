@@ -16,7 +16,8 @@ using namespace borv::service;
 namespace {
 
 void resultParses(const mqtt::Command& c, const QStringList& warnings) {
-    const QByteArray result = mqtt::resultJson(c.id, c.error.isEmpty() ? QString() : "invalid", c.error, warnings);
+    const QByteArray result =
+        mqtt::resultJson(c.id, c.error.isEmpty() ? QString() : "invalid", c.error, warnings);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(result, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) std::abort();
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mqtt::Topics topics{"borvqt", "node", "homeassistant"};
     const QString topic = QString::fromUtf8(bytes);
     if (const auto command = topics.command(topic)) {
-        if (command->first.isEmpty() || command->first.contains('/') || command->second.contains('/')) std::abort();
+        if (command->first.isEmpty() || command->first.contains('/') || command->second.contains('/'))
+            std::abort();
         if (topics.sign(command->first) + '/' + command->second + "/set" != topic) std::abort();
     }
     return 0;

@@ -188,6 +188,12 @@ private slots:
             client->last(signTopic(sign, "temperature"))->toDouble(&number);
             QVERIFY(number);
         }
+        // The service's own device, that every sign's goes through.
+        const QJsonObject service =
+            client->lastJson("homeassistant/binary_sensor/" + kNode + "/service/config");
+        QCOMPARE(service.value("state_topic").toString(), kBase + "/status");
+        QCOMPARE(service.value("device").toObject().value("identifiers").toArray(),
+                 (QJsonArray{"borvqt_" + kNode}));
         QTRY_COMPARE_WITH_TIMEOUT(client->lastJson(signTopic("sign1", "state"))
                                       .value("playlist")
                                       .toObject()
