@@ -2599,6 +2599,10 @@ write it again!</translation>
         <source>pas de réponse du courtier</source>
         <translation>no answer from the broker</translation>
     </message>
+    <message>
+        <source>nom introuvable</source>
+        <translation>name not found</translation>
+    </message>
 </context>
 <context>
     <name>borv::service::Service</name>

@@ -4,7 +4,9 @@
 #include "service/log.h"
 #include "service/mqtt/mqttpayloads.h"
 
+#include <arpa/inet.h>
 #include <mosquitto.h>
+#include <netdb.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -48,7 +50,14 @@ struct MqttBridge::Private {
     int pauseSeconds = kFirstPauseSeconds;
     QSocketNotifier* readable = nullptr;
     QSocketNotifier* writable = nullptr;
-    QTimer misc, retry, connectTimeout, flush, configCheck;
+    QTimer misc, retry, connectTimeout, flush, configCheck, lookupPoll;
+    struct Lookup {
+        QByteArray name;
+        addrinfo hints{};
+        gaicb request{};
+    };
+    std::unique_ptr<Lookup> lookup; // the broker's name being looked up
+    QList<QByteArray> addresses;    // its other addresses, tried in turn before a pause
 
     // What the broker was last given, so that only changes go out.
     QHash<QString, QByteArray> state, temperature;
@@ -122,7 +131,14 @@ struct MqttBridge::Private {
 
     void lost(const QString& why) {
         const bool was = connected || connecting;
+        cancelLookup();
         unwatch();
+        if (!connected && connecting && !addresses.isEmpty() && client && !closing) {
+            connectTimeout.stop();
+            connectTo(addresses.takeFirst());
+            return;
+        }
+        addresses.clear();
         connectTimeout.stop();
         connecting = false;
         if (connected)
@@ -142,17 +158,75 @@ struct MqttBridge::Private {
         pauseSeconds = std::min(pauseSeconds * 2, kLongestPauseSeconds);
     }
 
+    // The broker's name is looked up away from the event loop (a name server that does not answer
+    // would hold the schedule otherwise), then the connection is made to its address; with TLS to
+    // its name, which the certificate is checked against, once the lookup has found it.
     void connectNow() {
-        if (!client || connected || connecting) return;
-        const int port = config->port ? config->port : (config->caFile.isEmpty() ? 1883 : 8883);
-        const int rc =
-            mosquitto_connect_async(client, config->host.toUtf8().constData(), port, kKeepAliveSeconds);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            connecting = true;
-            lost(QString::fromUtf8(mosquitto_strerror(rc)));
+        if (!client || connected || connecting || lookup) return;
+        connecting = true;
+        addresses.clear();
+        const QByteArray host = config->host.toUtf8();
+        in6_addr numeric{};
+        if (::inet_pton(AF_INET, host.constData(), &numeric) == 1 ||
+            ::inet_pton(AF_INET6, host.constData(), &numeric) == 1) {
+            connectTo(host);
             return;
         }
-        connecting = true;
+        lookup = std::make_unique<Lookup>();
+        lookup->name = host;
+        lookup->hints.ai_socktype = SOCK_STREAM;
+        lookup->request.ar_name = lookup->name.constData();
+        lookup->request.ar_request = &lookup->hints;
+        gaicb* list[] = {&lookup->request};
+        if (::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+            lookup.reset();
+            lost(MqttBridge::tr("nom introuvable"));
+            return;
+        }
+        lookupPoll.start();
+        connectTimeout.start(kConnectTimeoutMs);
+    }
+
+    void lookupStep() {
+        if (!lookup) return lookupPoll.stop();
+        const int rc = ::gai_error(&lookup->request);
+        if (rc == EAI_INPROGRESS) return;
+        lookupPoll.stop();
+        addresses.clear();
+        for (const addrinfo* a = rc == 0 ? lookup->request.ar_result : nullptr; a; a = a->ai_next) {
+            char text[INET6_ADDRSTRLEN] = {};
+            const void* in =
+                a->ai_family == AF_INET6
+                    ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr)
+                    : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr);
+            if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) &&
+                ::inet_ntop(a->ai_family, in, text, sizeof text) && !addresses.contains(text))
+                addresses << QByteArray(text);
+        }
+        if (lookup->request.ar_result) ::freeaddrinfo(lookup->request.ar_result);
+        lookup.reset();
+        if (addresses.isEmpty()) return lost(QString::fromUtf8(::gai_strerror(rc == 0 ? EAI_NONAME : rc)));
+        // TLS checks the certificate against the name: the library looks it up again itself.
+        if (!config->caFile.isEmpty()) addresses = {config->host.toUtf8()};
+        connectTo(addresses.takeFirst());
+    }
+
+    void cancelLookup() {
+        lookupPoll.stop();
+        if (!lookup) return;
+        if (::gai_cancel(&lookup->request) == EAI_NOTCANCELED) {
+            // Still being answered on the library's thread: its request must outlive us.
+            (void)lookup.release();
+            return;
+        }
+        if (lookup->request.ar_result) ::freeaddrinfo(lookup->request.ar_result);
+        lookup.reset();
+    }
+
+    void connectTo(const QByteArray& host) {
+        const int port = config->port ? config->port : (config->caFile.isEmpty() ? 1883 : 8883);
+        const int rc = mosquitto_connect_async(client, host.constData(), port, kKeepAliveSeconds);
+        if (rc != MOSQ_ERR_SUCCESS) return lost(QString::fromUtf8(mosquitto_strerror(rc)));
         connectTimeout.start(kConnectTimeoutMs);
         watch();
     }
@@ -211,6 +285,7 @@ struct MqttBridge::Private {
     }
 
     void close() {
+        cancelLookup();
         retry.stop();
         connectTimeout.stop();
         flush.stop();
@@ -436,12 +511,16 @@ MqttBridge::MqttBridge(Service& service, QObject* parent)
     d->connectTimeout.setSingleShot(true);
     connect(&d->connectTimeout, &QTimer::timeout, this,
             [this] { d->lost(tr("pas de réponse du courtier")); });
+    d->lookupPoll.setInterval(20);
+    connect(&d->lookupPoll, &QTimer::timeout, this, [this] { d->lookupStep(); });
     d->flush.setSingleShot(true);
     connect(&d->flush, &QTimer::timeout, this, [this] { d->flushNow(); });
     // The library's keep-alive and its messages' new tries.
     d->misc.setInterval(1000);
     connect(&d->misc, &QTimer::timeout, this, [this] {
-        if (d->client && (d->connected || d->connecting)) {
+        // Only once connected: while connecting there may be no socket yet (the name being
+        // looked up), and the connection's own time-out covers that stretch.
+        if (d->client && d->connected) {
             d->handle(mosquitto_loop_misc(d->client), "misc");
             d->updateWritable();
         }

@@ -51,12 +51,8 @@ std::optional<QJsonObject> jsonObject(QByteArrayView payload) {
 }
 
 // Refuses the keys the object may not hold; reads its "id".
+// The id first, so that a payload refused for another reason is answered with it.
 bool readCommon(const QJsonObject& object, const QStringList& keys, Command& command) {
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key() != QLatin1String("id") && !keys.contains(it.key())) {
-            command.error = Texts::tr("champ inconnu : %1").arg(it.key());
-            return false;
-        }
     if (object.contains("id")) {
         const QJsonValue id = object.value("id");
         if (!id.isString() && !id.isDouble()) {
@@ -65,6 +61,11 @@ bool readCommon(const QJsonObject& object, const QStringList& keys, Command& com
         }
         command.id = id;
     }
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != QLatin1String("id") && !keys.contains(it.key())) {
+            command.error = Texts::tr("champ inconnu : %1").arg(it.key());
+            return false;
+        }
     return true;
 }
 

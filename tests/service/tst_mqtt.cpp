@@ -37,10 +37,10 @@ class MqttTest : public QObject {
     QString err;
 
     // The setup's configuration with the broker's section.
-    void writeConfig(const QStringList& defaults) {
+    void writeConfig(const QStringList& defaults, const QString& host = "127.0.0.1") {
         setup->writeConfig(defaults);
         QJsonObject doc = QJsonDocument::fromJson(readAll(setup->configFile())).object();
-        doc.insert("mqtt", QJsonObject{{"host", "127.0.0.1"}, {"port", broker->port()}, {"node", kNode}});
+        doc.insert("mqtt", QJsonObject{{"host", host}, {"port", broker->port()}, {"node", kNode}});
         writeFile(setup->configFile(), QJsonDocument(doc).toJson());
     }
 
@@ -78,7 +78,7 @@ class MqttTest : public QObject {
 
     // The result of a command published now, with this id.
     QJsonObject command(const QString& sign, const QString& kind, const QByteArray& payload,
-                        const QString& id = {}, int timeoutMs = kSignWaitMs) {
+                        const QJsonValue& id = QJsonValue::Undefined, int timeoutMs = kSignWaitMs) {
         const QString result = signTopic(sign, kind + "/result");
         const int before = client->count(result);
         client->publish(signTopic(sign, kind + "/set"), payload);
@@ -87,7 +87,10 @@ class MqttTest : public QObject {
         while (client->count(result) == before && clock.elapsed() < timeoutMs)
             QTest::qWait(10);
         const QJsonObject answer = client->lastJson(result);
-        if (!id.isEmpty() && answer.value("id") != id) qWarning() << "result of another id:" << answer;
+        if (answer.value("id") != id) {
+            qWarning() << "result of another id:" << answer;
+            return {};
+        }
         return answer;
     }
 
@@ -260,13 +263,14 @@ private slots:
         struct Refused {
             const char* payload;
             const char* kind;
+            QJsonValue id;
         };
-        for (const Refused& r :
-             {Refused{R"({"text": "x", "seconds": 0, "id": 7})", "invalid"},
-              Refused{R"({"text": "x", "colour": "red", "id": 7})", "invalid"},
-              Refused{R"({"text": "x", "mode": "Z", "id": 7})", "invalid"},
-              Refused{R"({"seconds": 5, "id": 7})", "invalid"}, Refused{"   ", "invalid"}}) {
-            result = command("sign0", "notify", r.payload, "7");
+        for (const Refused& r : {Refused{R"({"text": "x", "seconds": 0, "id": 7})", "invalid", 7},
+                                 Refused{R"({"text": "x", "colour": "red", "id": 7})", "invalid", 7},
+                                 Refused{R"({"text": "x", "mode": "Z", "id": 7})", "invalid", 7},
+                                 Refused{R"({"seconds": 5, "id": 7})", "invalid", 7},
+                                 Refused{"   ", "invalid", QJsonValue::Undefined}}) {
+            result = command("sign0", "notify", r.payload, r.id);
             QCOMPARE(result.value("ok"), QJsonValue(false));
             QCOMPARE(result.value("error").toObject().value("kind").toString(), QString(r.kind));
             QVERIFY(!result.value("error").toObject().value("text").toString().isEmpty());
@@ -280,7 +284,7 @@ private slots:
     void playlistSelected() {
         startAll(1, {"a"});
         signsim::SignEmulator& sign = setup->line(0);
-        QJsonObject result = command("sign0", "playlist", R"({"playlist": "c", "id": 12})");
+        QJsonObject result = command("sign0", "playlist", R"({"playlist": "c", "id": 12})", 12);
         QCOMPARE(result.value("ok"), QJsonValue(true));
         QCOMPARE(result.value("id"), QJsonValue(12));
         QVERIFY(result.value("job").toInt() > 0);
@@ -349,15 +353,18 @@ private slots:
     }
 
     // No broker at the start: the signs are followed all the same, and borvd joins the broker
-    // once it is there.
+    // once it is there. The broker named, not given by its address: the name is looked up, and
+    // each of its addresses tried (the broker listens on 127.0.0.1 alone, "localhost" may say ::1
+    // first).
     void brokerAwayAtStart() {
         broker->stop();
         client.reset();
         signsim::SignEmulator& sign = setup->addSign();
         ServiceSetup::preload(sign, "a");
-        writeConfig({"b"});
+        writeConfig({"b"}, "localhost");
         startBorvd();
         QTRY_VERIFY_WITH_TIMEOUT(err.contains("« b » écrit et vérifié"), 60000);
+        QVERIFY2(err.contains("MQTT : localhost injoignable"), qPrintable(err));
         QVERIFY(ServiceSetup::holds(sign, "b"));
         QVERIFY(broker->restart());
         client = std::make_unique<TestClient>();
