@@ -364,7 +364,10 @@ private slots:
         writeConfig({"b"}, "localhost");
         startBorvd();
         QTRY_VERIFY_WITH_TIMEOUT(err.contains("« b » écrit et vérifié"), 60000);
+        // Tried again after a pause that doubles.
         QVERIFY2(err.contains("MQTT : localhost injoignable"), qPrintable(err));
+        for (const char* pause : {"nouvel essai dans 1 s", "nouvel essai dans 2 s", "nouvel essai dans 4 s"})
+            QTRY_VERIFY_WITH_TIMEOUT(err.contains(pause), 30000);
         QVERIFY(ServiceSetup::holds(sign, "b"));
         QVERIFY(broker->restart());
         client = std::make_unique<TestClient>();
