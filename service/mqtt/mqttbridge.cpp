@@ -7,8 +7,10 @@
 #include <arpa/inet.h>
 #include <mosquitto.h>
 #include <netdb.h>
+#include <poll.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QPointer>
@@ -25,6 +27,9 @@ constexpr int kKeepAliveSeconds = 30;
 constexpr int kFirstPauseSeconds = 1;
 constexpr int kLongestPauseSeconds = 60;
 constexpr int kConnectTimeoutMs = 15000;
+// What a stop or a new configuration waits for the broker's acknowledgements, at most: SIGTERM
+// ends within 2 s.
+constexpr int kDrainMs = 800;
 // A burst of changes (a write's progress, a thousand signs planned at once) is published as one.
 constexpr int kCoalesceMs = 50;
 
@@ -66,6 +71,7 @@ struct MqttBridge::Private {
     QStringList signsKnown;             // the signs whose documents went out
     QStringList playlistsKnown;
     QSet<QString> dirty;
+    QSet<int> unacknowledged; // the messages' ids the broker has not acknowledged yet
 
     struct Pending {
         QString sign, command;
@@ -81,8 +87,26 @@ struct MqttBridge::Private {
     void publish(const QString& topic, const QByteArray& payload, bool retain = true) {
         if (!client || !connected) return;
         const QByteArray t = topic.toUtf8();
-        mosquitto_publish(client, nullptr, t.constData(), int(payload.size()), payload.constData(), 1,
-                          retain);
+        int mid = 0;
+        if (mosquitto_publish(client, &mid, t.constData(), int(payload.size()), payload.constData(), 1,
+                              retain) == MOSQ_ERR_SUCCESS)
+            unacknowledged.insert(mid);
+    }
+
+    // Until the broker has acknowledged every message, for at most the time given: a socket closed
+    // with its acknowledgements unread is reset, and what it still held for the broker is lost.
+    void drain(int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (client && connected && !unacknowledged.isEmpty() && clock.elapsed() < ms) {
+            pollfd p{mosquitto_socket(client), short(POLLIN | (mosquitto_want_write(client) ? POLLOUT : 0)),
+                     0};
+            if (p.fd < 0 || ::poll(&p, 1, int(std::max<qint64>(1, ms - clock.elapsed()))) < 0) break;
+            if ((p.revents & POLLOUT) && mosquitto_loop_write(client, 1) != MOSQ_ERR_SUCCESS) break;
+            if ((p.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                mosquitto_loop_read(client, 1) != MOSQ_ERR_SUCCESS)
+                break;
+        }
     }
 
     void updateWritable() {
@@ -139,6 +163,7 @@ struct MqttBridge::Private {
             return;
         }
         addresses.clear();
+        unacknowledged.clear();
         connectTimeout.stop();
         connecting = false;
         if (connected)
@@ -278,6 +303,8 @@ struct MqttBridge::Private {
                     d->q, [d, rc] { d->lost(QString::fromUtf8(mosquitto_strerror(rc))); },
                     Qt::QueuedConnection);
         });
+        mosquitto_publish_callback_set(
+            client, [](mosquitto*, void* data, int mid) { of(data)->unacknowledged.remove(mid); });
         mosquitto_message_callback_set(
             client, [](mosquitto*, void* data, const mosquitto_message* m) { of(data)->heard(*m); });
         pauseSeconds = kFirstPauseSeconds;
@@ -293,6 +320,7 @@ struct MqttBridge::Private {
         closing = true;
         if (connected) {
             publish(topics.status(), "offline");
+            drain(kDrainMs);
             mosquitto_disconnect(client);
             // What is still queued goes out now; the socket is ours alone.
             for (int i = 0; i < 20 && mosquitto_want_write(client); ++i)
@@ -346,6 +374,18 @@ struct MqttBridge::Private {
         flushNow();
     }
 
+    // A sign gone: its documents and retained topics cleared (empty retained payloads).
+    void forget(const QString& sign) {
+        for (const QString& topic : mqtt::discoveryTopicsOf(topics, sign))
+            publish(topic, {});
+        for (const char* leaf : {"/availability", "/state", "/temperature"})
+            publish(topics.sign(sign) + leaf, {});
+        state.remove(sign);
+        temperature.remove(sign);
+        online.remove(sign);
+        discovered.remove(sign);
+    }
+
     // The configured signs and playlists against those the broker was told of.
     void syncSigns() {
         if (!connected) return;
@@ -353,17 +393,8 @@ struct MqttBridge::Private {
         for (const schedule::SignConfig& s : service.config().signs)
             names << s.sign.name;
         const QStringList playlists = service.config().playlists.keys();
-        for (const QString& gone : std::as_const(signsKnown)) {
-            if (names.contains(gone)) continue;
-            for (const QString& topic : mqtt::discoveryTopicsOf(topics, gone))
-                publish(topic, {});
-            for (const char* leaf : {"/availability", "/state", "/temperature"})
-                publish(topics.sign(gone) + leaf, {});
-            state.remove(gone);
-            temperature.remove(gone);
-            online.remove(gone);
-            discovered.remove(gone);
-        }
+        for (const QString& gone : std::as_const(signsKnown))
+            if (!names.contains(gone)) forget(gone);
         if (playlists != playlistsKnown) discovered.clear();
         for (const QString& name : names)
             if (!signsKnown.contains(name) || !discovered.contains(name)) dirty.insert(name);
@@ -492,6 +523,16 @@ struct MqttBridge::Private {
     void followConfiguration() {
         const std::optional<schedule::MqttConfig> wanted = service.config().mqtt;
         if (wanted != config) {
+            // Under other topic names (or none), what the old ones hold would stay on the broker
+            // for good: Home Assistant would keep devices nobody answers for.
+            const bool renamed =
+                config && (!wanted || wanted->node != config->node || wanted->prefix != config->prefix ||
+                           wanted->discoveryPrefix != config->discoveryPrefix);
+            if (connected && renamed) {
+                for (const QString& sign : QStringList(signsKnown))
+                    forget(sign);
+                publish(mqtt::serviceDiscovery(topics, {}).topic, {});
+            }
             close();
             config = wanted;
             if (config) open();

@@ -337,6 +337,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(setup->line(0).message().text, QByteArray("Revenu"), kSignWaitMs);
     }
 
+    // The node renamed at a reload: the old name's documents and retained topics are cleared, the
+    // new name's published; without the section at all, none are left.
+    void nodeRenamed() {
+        startAll(1, {"a"});
+        const QString oldSelect = discoveryTopic("select", "sign0", "playlist");
+        QTRY_VERIFY_WITH_TIMEOUT(!client->last(oldSelect).value_or("").isEmpty(), kSignWaitMs);
+        QJsonObject doc = QJsonDocument::fromJson(readAll(setup->configFile())).object();
+        QJsonObject mqtt = doc.value("mqtt").toObject();
+        mqtt.insert("node", "other");
+        doc.insert("mqtt", mqtt);
+        writeFile(setup->configFile(), QJsonDocument(doc).toJson());
+        ::kill(pid_t(borvd->processId()), SIGHUP);
+        QVERIFY(heard(oldSelect, ""));
+        QVERIFY(heard(signTopic("sign0", "state"), ""));
+        QVERIFY(heard(kBase + "/status", "offline"));
+        QVERIFY(heard("borvqt/other/status", "online"));
+        const QString newSelect = "homeassistant/select/other_sign0/playlist/config";
+        QTRY_VERIFY_WITH_TIMEOUT(!client->last(newSelect).value_or("").isEmpty(), kSignWaitMs);
+
+        doc.remove("mqtt");
+        writeFile(setup->configFile(), QJsonDocument(doc).toJson());
+        ::kill(pid_t(borvd->processId()), SIGHUP);
+        QVERIFY(heard(newSelect, ""));
+        QVERIFY(heard("borvqt/other/status", "offline"));
+        TestClient late;
+        QVERIFY(late.connect(broker->port()));
+        // Retained: the last word, sent with whatever else is retained.
+        QTRY_VERIFY_WITH_TIMEOUT(late.last("borvqt/other/status").has_value(), kSignWaitMs);
+        for (const TestClient::Message& m : late.all())
+            QVERIFY2(!m.topic.startsWith("homeassistant/"), qPrintable(m.topic));
+    }
+
     // borvd killed: the broker publishes its last will; a clean stop says offline itself.
     void lastWill() {
         startAll(1, {"a"});
