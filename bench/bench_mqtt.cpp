@@ -122,7 +122,9 @@ struct Listener {
     void heard(const QString& topic, const QByteArray& payload) {
         std::lock_guard lock(mutex);
         const QStringList parts = topic.split('/');
-        if (topic.startsWith("homeassistant/") && parts.size() == 5 && !payload.isEmpty()) {
+        // A sign's documents are under <node>_<sign>; the service's own under <node>.
+        if (topic.startsWith("homeassistant/") && parts.size() == 5 && parts[2].contains('_') &&
+            !payload.isEmpty()) {
             documents[parts[2].section('_', 1)] += 1;
         } else if (parts.size() == 4 && parts[3] == "state" &&
                    QJsonDocument::fromJson(payload).object().value("online").toBool()) {
