@@ -1444,6 +1444,53 @@ Apply the change?</translation>
     </message>
 </context>
 <context>
+    <name>MqttPayloads</name>
+    <message>
+        <source>champ inconnu : %1</source>
+        <translation>unknown field: %1</translation>
+    </message>
+    <message>
+        <source>« id » doit être une chaîne ou un nombre</source>
+        <translation>“id” must be a string or a number</translation>
+    </message>
+    <message>
+        <source>« %1 » : nombre entier de %2 à %3 attendu</source>
+        <translation>“%1”: whole number from %2 to %3 expected</translation>
+    </message>
+    <message>
+        <source>« text » : chaîne de caractères attendue</source>
+        <translation>“text”: string expected</translation>
+    </message>
+    <message>
+        <source>« mode » : une lettre de %1 attendue</source>
+        <translation>“mode”: one letter of %1 expected</translation>
+    </message>
+    <message>
+        <source>« font » : %1 attendu</source>
+        <translation>“font”: %1 expected</translation>
+    </message>
+    <message>
+        <source>le texte n&apos;est pas en UTF-8</source>
+        <translation>the text is not UTF-8</translation>
+    </message>
+    <message>
+        <source>le texte est vide</source>
+        <translation>the text is empty</translation>
+    </message>
+    <message>
+        <source>« playlist » : chaîne de caractères attendue</source>
+        <translation>“playlist”: string expected</translation>
+    </message>
+    <message>
+        <source>le nom n&apos;est pas en UTF-8</source>
+        <translation>the name is not UTF-8</translation>
+    </message>
+    <message>
+        <source>aucune playlist nommée</source>
+        <translation>no playlist named</translation>
+    </message>
+</context>
+<context>
     <name>NetPort</name>
     <message>
         <source>nom de port réseau mal formé : « %1 » (attendu tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT)</source>
@@ -1998,6 +2045,14 @@ Cancel it and quit?</translation>
         <source>%1 : la liste « %2 » a %3 messages, l&apos;EEPROM %4 de l&apos;enseigne « %5 » en tient %6</source>
         <translation>%1: the playlist “%2” has %3 messages, the %4 EEPROM of sign “%5” holds %6</translation>
     </message>
+    <message>
+        <source>numéro de port attendu (1 à 65535), pas %1</source>
+        <translation>port number expected (1 to 65535), not %1</translation>
+    </message>
+    <message>
+        <source>%1 ne peut pas faire partie d&apos;un sujet (ni « / », ni « + », ni « # »)</source>
+        <translation>%1 cannot be part of a topic (no “/”, “+” or “#”)</translation>
+    </message>
 </context>
 <context>
     <name>SignPanel</name>
@@ -2500,6 +2555,53 @@ write it again!</translation>
     <message>
         <source>%1 ou %2</source>
         <translation>%1 or %2</translation>
+    </message>
+</context>
+<context>
+    <name>borv::service::MqttBridge</name>
+    <message>
+        <source>MQTT : connexion perdue avec %1 (%2)</source>
+        <translation>MQTT: connection to %1 lost (%2)</translation>
+    </message>
+    <message>
+        <source>MQTT : %1 injoignable (%2), nouvel essai dans %3 s</source>
+        <translation>MQTT: %1 unreachable (%2), trying again in %3 s</translation>
+    </message>
+    <message>
+        <source>MQTT : client impossible à créer</source>
+        <translation>MQTT: the client cannot be made</translation>
+    </message>
+    <message>
+        <source>MQTT : fichier de mot de passe illisible : %1 (%2)</source>
+        <translation>MQTT: password file unreadable: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>MQTT : autorité de certification refusée : %1 (%2)</source>
+        <translation>MQTT: certificate authority refused: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>MQTT : connecté à %1 (nœud %2)</source>
+        <translation>MQTT: connected to %1 (node %2)</translation>
+    </message>
+    <message>
+        <source>enseigne inconnue : %1</source>
+        <translation>unknown sign: %1</translation>
+    </message>
+    <message>
+        <source>MQTT : notification pour %1</source>
+        <translation>MQTT: notification for %1</translation>
+    </message>
+    <message>
+        <source>commande inconnue : %1</source>
+        <translation>unknown command: %1</translation>
+    </message>
+    <message>
+        <source>pas de réponse du courtier</source>
+        <translation>no answer from the broker</translation>
+    </message>
+    <message>
+        <source>nom introuvable</source>
+        <translation>name not found</translation>
     </message>
 </context>
 <context>

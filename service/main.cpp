@@ -12,6 +12,7 @@
 #include "core/schedule/serviceload.h"
 #include "service/check.h"
 #include "service/log.h"
+#include "service/mqtt/mqttbridge.h"
 #include "service/service.h"
 
 #include <csignal>
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
     borv::service::Service service(options);
     Daemon daemon(configFile, service);
     if (!daemon.loadFirst()) return 1;
+    borv::service::MqttBridge mqtt(service); // follows the configuration's "mqtt", reloads included
     notify("READY=1\nSTATUS=" + service.statusLine().toUtf8());
     QObject::connect(&service, &borv::service::Service::statusChanged, &app,
                      [&] { notify("STATUS=" + service.statusLine().toUtf8()); });

@@ -433,6 +433,54 @@ public:
 
 } // namespace
 
+namespace {
+
+// A part of a topic: no level separator, no wildcard.
+bool isTopicPart(const QString& text) {
+    return !text.contains('/') && !text.contains('+') && !text.contains('#') && !text.contains(QChar(0));
+}
+
+std::optional<MqttConfig> mqttSection(Reader& reader, const QJsonObject& top) {
+    if (!top.contains("mqtt")) return {};
+    const QString path = QStringLiteral("mqtt");
+    if (!reader.object(
+            top.value("mqtt"), path,
+            {"host", "port", "username", "password_file", "ca_file", "node", "prefix", "discovery_prefix"}))
+        return {};
+    const QJsonObject object = top.value("mqtt").toObject();
+    MqttConfig mqtt;
+    if (const std::optional<QString> host = reader.string(object, path, "host", true)) mqtt.host = *host;
+    if (object.contains("port")) {
+        const QJsonValue port = object.value("port");
+        const double number = port.toDouble();
+        if (!port.isDouble() || number != std::floor(number) || number < 1 || number > 65535)
+            reader.fail(member(path, "port"),
+                        Texts::tr("numéro de port attendu (1 à 65535), pas %1").arg(shown(port)));
+        else
+            mqtt.port = int(number);
+    }
+    if (const std::optional<QString> user = reader.string(object, path, "username", false))
+        mqtt.username = *user;
+    if (const std::optional<QString> file = reader.string(object, path, "password_file", false))
+        mqtt.passwordFile = *file;
+    if (const std::optional<QString> file = reader.string(object, path, "ca_file", false))
+        mqtt.caFile = *file;
+    for (const auto& [key, field] : {std::pair{"node", &mqtt.node}, std::pair{"prefix", &mqtt.prefix},
+                                     std::pair{"discovery_prefix", &mqtt.discoveryPrefix}}) {
+        const std::optional<QString> part = reader.string(object, path, key, false);
+        if (!part) continue;
+        if (!isTopicPart(*part))
+            reader.fail(member(path, key),
+                        Texts::tr("%1 ne peut pas faire partie d'un sujet (ni « / », ni « + », ni « # »)")
+                            .arg(quoted(*part)));
+        else
+            *field = *part;
+    }
+    return mqtt;
+}
+
+} // namespace
+
 QString ServiceConfig::playlistPath(const QString& name) const {
     if (!playlists.contains(name)) return {};
     return QDir::cleanPath(QDir(folder).filePath(playlists.value(name)));
@@ -452,12 +500,13 @@ ServiceConfigResult readServiceConfig(QByteArrayView bytes, const QString& folde
     Reader reader;
     const QJsonObject top = document.object();
     reader.header(top);
-    reader.object(top, {}, {"format", "version", "signs", "playlists", "schedule"});
+    reader.object(top, {}, {"format", "version", "signs", "playlists", "schedule", "mqtt"});
     ServiceConfig config;
     config.folder = folder;
     config.playlists = reader.playlists(top);
     config.signs = reader.signs(top);
     config.rules = reader.rules(top);
+    config.mqtt = mqttSection(reader, top);
     if (!reader.errors.isEmpty()) return {{}, reader.errors};
     return {config, {}};
 }

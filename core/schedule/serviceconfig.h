@@ -12,6 +12,7 @@
 
 #include "core/schedule/schedule.h"
 
+#include <optional>
 #include <QByteArrayView>
 #include <QList>
 #include <QMap>
@@ -29,12 +30,26 @@ struct SignConfig {
     int eepromType = 0; // index as core/playlist/eepromimage.h (0: 24C64)
 };
 
+// The MQTT broker borvd joins, and the names of its topics.
+struct MqttConfig {
+    QString host;
+    int port = 0; // 0: the usual one, 1883, or 8883 with a CA file
+    QString username;
+    QString passwordFile; // its first line is the password; relative to the configuration's folder
+    QString caFile;       // TLS with this CA; empty: plain TCP
+    QString node;         // empty: the host name, made fit for a topic
+    QString prefix = QStringLiteral("borvqt");
+    QString discoveryPrefix = QStringLiteral("homeassistant");
+    bool operator==(const MqttConfig&) const = default;
+};
+
 struct ServiceConfig {
     QList<SignConfig> signs;
     // Playlist name to its file, relative to `folder` as written (never absolute, never above it).
     QMap<QString, QString> playlists;
     QList<Rule> rules;
-    QString folder; // the configuration's folder
+    QString folder;                 // the configuration's folder
+    std::optional<MqttConfig> mqtt; // absent: no MQTT
 
     // The file of a named playlist within the folder; empty for an unknown name.
     QString playlistPath(const QString& name) const;

@@ -1,0 +1,36 @@
+#pragma once
+// borvd on an MQTT broker: its status (with "offline" as its last will), each sign's availability,
+// state and temperature, the commands heard for each sign and their results, and Home Assistant's
+// discovery documents.
+//
+// Follows the service's configuration ("mqtt"): none, no client; a new one, a new connection. The
+// client runs on the service's thread, driven from its event loop through the socket's notifiers
+// (no thread of its own), and comes back after a pause that grows from 1 s to 60 s while the broker
+// is away; nothing of the schedule waits for it.
+#include "service/service.h"
+
+#include <memory>
+#include <QObject>
+
+namespace borv::service {
+
+class MqttBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit MqttBridge(Service& service, QObject* parent = nullptr);
+    // Says "offline" and leaves the broker.
+    ~MqttBridge() override;
+
+    bool isConnected() const;
+    // Reads the service's configuration again (a reload); also done by itself each second.
+    void configurationChanged();
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace borv::service
