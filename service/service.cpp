@@ -133,6 +133,7 @@ void Service::apply(const schedule::ServiceConfig& config, const QMap<QString, P
     for (const QString& name : std::as_const(d->order))
         d->signs[name]->start();
     statusMaybeChanged();
+    emit configured();
 }
 
 void Service::plan() {

@@ -143,6 +143,8 @@ public:
 signals:
     void signChanged(const QString& name);
     void jobChanged(int id);
+    // apply() has taken a configuration (the first, or a reload's).
+    void configured();
     void statusChanged();
     void stopped();
 

@@ -55,7 +55,7 @@ struct MqttBridge::Private {
     int pauseSeconds = kFirstPauseSeconds;
     QSocketNotifier* readable = nullptr;
     QSocketNotifier* writable = nullptr;
-    QTimer misc, retry, connectTimeout, flush, configCheck, lookupPoll;
+    QTimer misc, retry, connectTimeout, flush, lookupPoll;
     struct Lookup {
         QByteArray name;
         addrinfo hints{};
@@ -150,6 +150,11 @@ struct MqttBridge::Private {
     void setConnected(bool now) {
         if (connected == now) return;
         connected = now;
+        // The library's keep-alive and new tries, only while there is a connection to keep.
+        if (now)
+            misc.start();
+        else
+            misc.stop();
         emit q->connectedChanged(now);
     }
 
@@ -566,13 +571,9 @@ MqttBridge::MqttBridge(Service& service, QObject* parent)
             d->updateWritable();
         }
     });
-    d->misc.start();
-    d->configCheck.setInterval(1000);
-    connect(&d->configCheck, &QTimer::timeout, this, [this] { d->followConfiguration(); });
-    d->configCheck.start();
     connect(&service, &Service::signChanged, this, [this](const QString& name) { d->markDirty(name); });
     connect(&service, &Service::jobChanged, this, [this](int id) { d->jobEnded(id); });
-    connect(&service, &Service::statusChanged, this, [this] { d->followConfiguration(); });
+    connect(&service, &Service::configured, this, [this] { d->followConfiguration(); });
     d->followConfiguration();
 }
 
