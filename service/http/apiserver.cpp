@@ -256,10 +256,11 @@ std::optional<QByteArray> resource(const QString& name) {
 ApiServer::ApiServer(Service& service, QString configFile, HttpLimits limits, QObject* parent)
     : QAbstractHttpServer(parent), service(service), configFile(std::move(configFile)),
       listener(new HttpListener(limits, this)) {
+    clock.start();
     connect(&service, &Service::signChanged, this, [this](const QString& name) {
+        signCache.remove(name);
         if (streams.isEmpty()) return;
-        if (const std::optional<SignState> s = this->service.sign(name))
-            broadcast("sign", json(signJson(*s, this->service.config())));
+        if (const QByteArray bytes = signBytes(name); !bytes.isEmpty()) broadcast("sign", bytes);
     });
     connect(&service, &Service::jobChanged, this, [this](int id) {
         if (streams.isEmpty()) return;
@@ -319,6 +320,17 @@ QString ApiServer::configure(const schedule::HttpConfig& config) {
     return {};
 }
 
+QByteArray ApiServer::signBytes(const QString& name) {
+    const qint64 now = clock.elapsed();
+    auto it = signCache.find(name);
+    if (it != signCache.end() && now - it->at < 1000) return it->json;
+    const std::optional<SignState> s = service.sign(name);
+    if (!s) return {};
+    QByteArray bytes = json(signJson(*s, service.config()));
+    signCache.insert(name, {bytes, now});
+    return bytes;
+}
+
 bool ApiServer::authorized(const QHttpServerRequest& request) const {
     if (token.isEmpty()) return true;
     QByteArray given = request.value("Authorization");
@@ -353,8 +365,11 @@ void ApiServer::send(QTcpSocket* socket, const QHttpServerRequest& request, cons
     head += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
     if (reply.status == 401) head += "WWW-Authenticate: Bearer\r\n";
     if (close) head += "Connection: close\r\n";
-    socket->write(head + "\r\n");
-    if (request.method() != QHttpServerRequest::Method::Head) socket->write(reply.body);
+    // One write: the head and the body in one segment, not a second one held for an ACK.
+    head += "\r\n";
+    if (request.method() != QHttpServerRequest::Method::Head) head += reply.body;
+    socket->write(head);
+    socket->flush(); // now, not at the loop's next pass
     if (close) socket->disconnectFromHost();
 }
 
@@ -409,10 +424,12 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
 
     if (p0 == "signs" && n == 1) {
         if (!get) return methodRefused();
-        QJsonArray signs;
-        for (const SignState& s : service.signs())
-            signs << signJson(s, config);
-        return ok(QJsonObject{{"signs", signs}});
+        QByteArray list = "{\"signs\":[";
+        for (const schedule::SignConfig& s : config.signs) {
+            if (!list.endsWith('[')) list += ',';
+            list += signBytes(s.sign.name);
+        }
+        return {200, list + "]}"};
     }
     if (p0 == "groups" && n == 1) {
         if (!get) return methodRefused();
@@ -436,7 +453,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
                          : error(404, "unknown-sign", Texts::tr("enseigne inconnue : %1").arg(p1));
         if (!group && n == 2) {
             if (!get) return methodRefused();
-            return ok(signJson(*service.sign(p1), config));
+            return {200, signBytes(p1)};
         }
         if (!group && p2 == "playlist" && get) {
             const std::optional<Playlist> held = service.playlistHeld(p1);
@@ -644,8 +661,8 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
                       "X-Accel-Buffering: no\r\n\r\nretry: 2000\n\n");
         // What the reader starts from: every sign as it is now.
-        for (const SignState& s : service.signs())
-            socket->write("event: sign\ndata: " + json(signJson(s, config)) + "\n\n");
+        for (const schedule::SignConfig& s : config.signs)
+            socket->write("event: sign\ndata: " + signBytes(s.sign.name) + "\n\n");
         streams << socket;
         heartbeat.start();
         return {200, {}, {}, true};

@@ -11,6 +11,7 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -52,6 +53,9 @@ private:
     void send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply);
     void broadcast(QByteArrayView event, const QByteArray& json);
     bool authorized(const QHttpServerRequest& request) const;
+    // A sign's state as JSON, kept until it changes (or for a second at most: its last answer's
+    // time moves without a word), so that many readers cost one serialisation.
+    QByteArray signBytes(const QString& name);
 
     Service& service;
     QString configFile;
@@ -62,6 +66,12 @@ private:
     QList<QPointer<QTcpSocket>> streams;
     QTimer heartbeat;
     QHash<QByteArray, QByteArray> gifCache;
+    struct CachedSign {
+        QByteArray json;
+        qint64 at = 0; // ms, monotonic
+    };
+    QHash<QString, CachedSign> signCache;
+    QElapsedTimer clock;
 };
 
 } // namespace borv::service

@@ -49,6 +49,7 @@ void HttpListener::incomingConnection(qintptr descriptor) {
         QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
         return;
     }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); // answers are whole when written
     auto* guard = new Guard;
     guards.insert(socket, guard);
     guard->deadline.setSingleShot(true);
