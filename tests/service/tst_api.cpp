@@ -651,11 +651,11 @@ private slots:
         server = std::make_unique<ApiServer>(*service, setup->configFile(), limits);
         QCOMPARE(server->configure({"127.0.0.1", 0, {}}), QString());
         QTcpSocket slow, idle;
+        QElapsedTimer timer; // before the connections: the idle deadline starts with them
+        timer.start();
         slow.connectToHost(QHostAddress::LocalHost, server->port());
         idle.connectToHost(QHostAddress::LocalHost, server->port());
         QVERIFY(slow.waitForConnected(kSignWaitMs) && idle.waitForConnected(kSignWaitMs));
-        QElapsedTimer timer;
-        timer.start();
         slow.write("GET /api/v1/signs HTTP/1.1\r\nHo");
         QVERIFY(slow.waitForBytesWritten(kSignWaitMs));
         // Meanwhile, others are answered at once.
@@ -667,10 +667,11 @@ private slots:
         }
         QSignalSpy slowGone(&slow, &QTcpSocket::disconnected);
         QVERIFY(slow.state() == QAbstractSocket::UnconnectedState || slowGone.wait(kSignWaitMs));
-        QVERIFY2(timer.elapsed() >= 1400, qPrintable(QString::number(timer.elapsed())));
+        // Timers of this length may fire 5 % early.
+        QVERIFY2(timer.elapsed() >= 1350, qPrintable(QString::number(timer.elapsed())));
         QSignalSpy idleGone(&idle, &QTcpSocket::disconnected);
         QVERIFY(idle.state() == QAbstractSocket::UnconnectedState || idleGone.wait(kSignWaitMs));
-        QVERIFY2(timer.elapsed() >= 2400, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() >= 2250, qPrintable(QString::number(timer.elapsed())));
 
         // The cap: three held, the fourth refused (on a server of its own, with no other client).
         HttpLimits capped;
