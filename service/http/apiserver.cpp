@@ -66,6 +66,10 @@ QByteArray reason(int status) {
     }
 }
 
+bool wantsClose(const QHttpServerRequest& request) {
+    return request.value("Connection").compare("close", Qt::CaseInsensitive) == 0;
+}
+
 QByteArray json(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -275,7 +279,10 @@ ApiServer::ApiServer(Service& service, QString configFile, HttpLimits limits, QO
     connect(&heartbeat, &QTimer::timeout, this, [this] { broadcast({}, {}); });
 }
 
-ApiServer::~ApiServer() = default;
+ApiServer::~ApiServer() {
+    // A picture in the making is waited for: its end is posted to this object.
+    pool.waitForDone();
+}
 
 quint16 ApiServer::port() const {
     return listener->isListening() ? listener->serverPort() : 0;
@@ -358,7 +365,10 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
 }
 
 void ApiServer::send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply) {
-    const bool close = request.value("Connection").compare("close", Qt::CaseInsensitive) == 0;
+    write(socket, wantsClose(request), request.method() == QHttpServerRequest::Method::Head, reply);
+}
+
+void ApiServer::write(QTcpSocket* socket, bool close, bool headOnly, const Reply& reply) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (!reply.body.isEmpty() || reply.status != 204) head += "Content-Type: " + reply.type + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
@@ -367,7 +377,7 @@ void ApiServer::send(QTcpSocket* socket, const QHttpServerRequest& request, cons
     if (close) head += "Connection: close\r\n";
     // One write: the head and the body in one segment, not a second one held for an ACK.
     head += "\r\n";
-    if (request.method() != QHttpServerRequest::Method::Head) head += reply.body;
+    if (!headOnly) head += reply.body;
     socket->write(head);
     socket->flush(); // now, not at the loop's next pass
     if (close) socket->disconnectFromHost();
@@ -487,19 +497,31 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
                 if (!png.ok()) return error(500, "internal", png.error);
                 return {200, png.bytes, "image/png"};
             }
-            // The same playlist gives the same animation (but for the clock modes' time): kept.
+            // The same playlist gives the same animation (but for the clock modes' time): kept. Made
+            // on a worker, as a long playlist's takes a while, and sent when it is ready.
             QByteArray key = QCryptographicHash::hash(imageFileBytes(*held), QCryptographicHash::Sha256);
             key += char(scale);
-            if (!gifCache.contains(key)) {
-                AnimationPictureOptions options;
-                options.scale = scale;
-                options.maxBytes = 32 * 1024 * 1024;
-                const BytesResult gif = animationGif(messages, options);
-                if (!gif.ok()) return error(500, "internal", gif.error);
-                if (gifCache.size() >= 16) gifCache.clear();
-                gifCache.insert(key, gif.bytes);
-            }
-            return {200, gifCache.value(key), "image/gif"};
+            if (gifCache.contains(key)) return {200, gifCache.value(key), "image/gif"};
+            const bool waiting = gifWaiters.contains(key);
+            gifWaiters[key] << Waiter{socket, wantsClose(request), request.method() == Method::Head};
+            if (!waiting)
+                pool.start([this, key, messages, scale] {
+                    AnimationPictureOptions options;
+                    options.scale = scale;
+                    options.maxBytes = 32 * 1024 * 1024;
+                    const BytesResult gif = animationGif(messages, options);
+                    QMetaObject::invokeMethod(this, [this, key, gif] {
+                        const Reply reply =
+                            gif.ok() ? Reply{200, gif.bytes, "image/gif"} : error(500, "internal", gif.error);
+                        if (gif.ok()) {
+                            if (gifCache.size() >= 16) gifCache.clear();
+                            gifCache.insert(key, gif.bytes);
+                        }
+                        for (const Waiter& w : gifWaiters.take(key))
+                            if (w.socket) write(w.socket, w.close, w.headOnly, reply);
+                    });
+                });
+            return {200, {}, {}, true};
         }
         if (p2 == "playlist" && method == Method::Put) {
             Service::Accepted (Service::*write)(const QString&, const Playlist&, const QString&) =

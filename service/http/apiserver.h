@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 class QTcpSocket;
@@ -51,6 +52,7 @@ protected:
 private:
     Reply route(const QHttpServerRequest& request, QTcpSocket* socket);
     void send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply);
+    void write(QTcpSocket* socket, bool close, bool headOnly, const Reply& reply);
     void broadcast(QByteArrayView event, const QByteArray& json);
     bool authorized(const QHttpServerRequest& request) const;
     // A sign's state as JSON, kept until it changes (or for a second at most: its last answer's
@@ -66,6 +68,12 @@ private:
     QList<QPointer<QTcpSocket>> streams;
     QTimer heartbeat;
     QHash<QByteArray, QByteArray> gifCache;
+    struct Waiter {
+        QPointer<QTcpSocket> socket;
+        bool close = false, headOnly = false;
+    };
+    QHash<QByteArray, QList<Waiter>> gifWaiters; // the readers of an animation being made
+    QThreadPool pool;
     struct CachedSign {
         QByteArray json;
         qint64 at = 0; // ms, monotonic

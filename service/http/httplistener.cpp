@@ -125,6 +125,10 @@ void HttpListener::received(QTcpSocket* socket) {
             if (!ok || guard->bodyLength < 0 || guard->bodyLength > limits_.maxRequestBytes)
                 return refuse(socket, "413 Payload Too Large");
             guard->bodyReceived = 0;
+            // curl and others wait for this before a body of more than a kilobyte.
+            if (guard->bodyLength > 0 &&
+                headerValue(guard->head, "Expect").compare("100-continue", Qt::CaseInsensitive) == 0)
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         } else {
             const qint64 take = std::min<qint64>(data.size() - pos, guard->bodyLength - guard->bodyReceived);
             guard->bodyReceived += take;

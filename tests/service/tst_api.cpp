@@ -240,6 +240,20 @@ private slots:
         const Answer gif = call("GET", "/api/v1/signs/{name}/preview.gif", "/api/v1/signs/sign0/preview.gif");
         QCOMPARE(gif.status, 200);
         QVERIFY(gif.body.startsWith("GIF89a"));
+        // Two readers of an animation not made yet: both get it, made once.
+        {
+            QNetworkReply* one =
+                client.get(QNetworkRequest(QUrl(base() + "/api/v1/signs/sign0/preview.gif?scale=2")));
+            QNetworkReply* two =
+                client.get(QNetworkRequest(QUrl(base() + "/api/v1/signs/sign0/preview.gif?scale=2")));
+            QTRY_VERIFY_WITH_TIMEOUT(one->isFinished() && two->isFinished(), kSignWaitMs);
+            const QByteArray first = one->readAll();
+            QVERIFY(first.startsWith("GIF89a"));
+            QCOMPARE(two->readAll(), first);
+            QVERIFY(first != gif.body);
+            one->deleteLater();
+            two->deleteLater();
+        }
         const Answer png =
             call("GET", "/api/v1/signs/{name}/preview.png", "/api/v1/signs/sign0/preview.png?tick=40");
         QCOMPARE(png.status, 200);
