@@ -574,6 +574,21 @@ private slots:
             call("GET", "/api/v1/signs/{name}", "/api/v1/signs/sign0", {}, "Bearer s3cret-token-of-the-test")
                 .status,
             200);
+        // The events may carry it in their address, as a browser's EventSource sets no header.
+        for (const auto& [query, opens] :
+             {std::pair{"?token=s3cret-token-of-the-test", true}, std::pair{"?token=wrong", false}}) {
+            QNetworkReply* events = client.get(QNetworkRequest(QUrl(base() + "/api/v1/events" + query)));
+            QByteArray stream;
+            connect(events, &QNetworkReply::readyRead, this, [&] { stream += events->readAll(); });
+            if (opens) {
+                QTRY_VERIFY_WITH_TIMEOUT(stream.contains("event: sign\n"), kSignWaitMs);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(events->isFinished(), kSignWaitMs);
+                QCOMPARE(events->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+            }
+            events->abort();
+            events->deleteLater();
+        }
         // The document and the page are open to all.
         QCOMPARE(call("GET", {}, "/api/v1/openapi.json").status, 200);
         QCOMPARE(call("GET", {}, "/").status, 200);
