@@ -146,6 +146,10 @@
         <source>tâche inconnue : %1</source>
         <translation>unknown job: %1</translation>
     </message>
+    <message>
+        <source>requête d&apos;une autre origine refusée</source>
+        <translation>request from another origin refused</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialog</name>

@@ -66,6 +66,25 @@ QByteArray reason(int status) {
     }
 }
 
+// Without a token the API trusts the machine: a request must then come from no browser, or from
+// the page itself. A browser sends Origin with a page's POST and PUT (another site's page may
+// send them, blind to the answer), and a Host of the name it resolved: a name other than the
+// loopback's (its address changed under the browser) is refused.
+bool sameOrigin(const QHttpServerRequest& request) {
+    const QUrl host(QStringLiteral("http://") + QString::fromLatin1(request.value("Host")));
+    const QString name = host.host();
+    if (!request.value("Host").isEmpty() && name != QLatin1String("localhost") &&
+        !schedule::isLoopbackAddress(name))
+        return false;
+    const QByteArray origin = request.value("Origin");
+    const auto method = request.method();
+    if (origin.isEmpty() ||
+        (method != QHttpServerRequest::Method::Post && method != QHttpServerRequest::Method::Put))
+        return true;
+    const QUrl from(QString::fromLatin1(origin));
+    return from.host() == name && from.port(80) == host.port(80);
+}
+
 bool wantsClose(const QHttpServerRequest& request) {
     return request.value("Connection").compare("close", Qt::CaseInsensitive) == 0;
 }
@@ -425,6 +444,8 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         return {200, resource(":/api/borvd.openapi.json").value_or(QByteArray()), "application/json"};
     }
     if (!authorized(request)) return error(401, "unauthorized", Texts::tr("jeton absent ou faux"));
+    if (token.isEmpty() && !sameOrigin(request))
+        return error(403, "forbidden", Texts::tr("requête d'une autre origine refusée"));
 
     const QStringList parts = path.mid(QStringLiteral("/api/v1/").size()).split('/');
     const auto methodRefused = [] { return error(405, "method", Texts::tr("méthode non permise")); };

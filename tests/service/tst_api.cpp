@@ -555,6 +555,60 @@ private slots:
                                {"body", QJsonValue::Null}};
     }
 
+    // Without a token, another site's page is refused (it may post blind), and so is a host name
+    // other than the loopback's (one that was made to resolve to it); scripts send neither.
+    void otherOrigins_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a script") << QByteArray("POST") << QByteArray("Host: 127.0.0.1\r\n") << 202;
+        QTest::newRow("the page") << QByteArray("POST")
+                                  << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: http://127.0.0.1:PORT\r\n")
+                                  << 202;
+        QTest::newRow("the page by name")
+            << QByteArray("POST") << QByteArray("Host: localhost:PORT\r\nOrigin: http://localhost:PORT\r\n")
+            << 202;
+        QTest::newRow("another site")
+            << QByteArray("POST") << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: https://example.org\r\n")
+            << 403;
+        QTest::newRow("another port")
+            << QByteArray("POST") << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: http://127.0.0.1:9\r\n")
+            << 403;
+        QTest::newRow("a rebound name")
+            << QByteArray("GET") << QByteArray("Host: example.org:PORT\r\n") << 403;
+        QTest::newRow("IPv6 loopback") << QByteArray("GET") << QByteArray("Host: [::1]:PORT\r\n") << 200;
+    }
+    void otherOrigins() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, headers);
+        QFETCH(int, status);
+        startService();
+        headers.replace("PORT", QByteArray::number(server->port()));
+        const QByteArray path = method == "GET" ? "/api/v1/signs" : "/api/v1/signs/sign0/clock";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(socket.waitForConnected(kSignWaitMs));
+        socket.write(method + " " + path + " HTTP/1.1\r\n" + headers + "Content-Length: 0\r\n\r\n");
+        // The whole answer: its head, and its body as its length says.
+        const QByteArray got = readUntil(socket, [](const QByteArray& b) {
+            const qsizetype end = b.indexOf("\r\n\r\n");
+            const qsizetype at = b.indexOf("Content-Length: ");
+            return end > 0 && at > 0 &&
+                   b.size() >= end + 4 + b.mid(at + 16, b.indexOf('\r', at) - at - 16).toInt();
+        });
+        QVERIFY2(got.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), got.left(200).constData());
+        if (status == 403) {
+            const QJsonObject body = QJsonDocument::fromJson(got.mid(got.indexOf("\r\n\r\n") + 4)).object();
+            QCOMPARE(body.value("error").toObject().value("kind").toString(), QString("forbidden"));
+            answers << QJsonObject{
+                {"method", QString(method)},
+                {"route", method == "GET" ? "/api/v1/signs" : "/api/v1/signs/{name}/clock"},
+                {"status", 403},
+                {"type", "application/json"},
+                {"body", body}};
+        }
+    }
+
     // With a token file, every API request carries the token; the file must not be world-readable;
     // off loopback there is no listening without one.
     void token() {
