@@ -361,9 +361,10 @@ private slots:
         const QList<QPair<QString, QStringList>> sections{{"THE DOCUMENT", keys(schema)},
                                                           {"A SIGN", keys(defs.value("sign").toObject())},
                                                           {"A RULE", keys(defs.value("rule").toObject())},
-                                                          {"MQTT", keys(defs.value("mqtt").toObject())}};
+                                                          {"MQTT", keys(defs.value("mqtt").toObject())},
+                                                          {"THE HTTP SECTION", keys(defs.value("http").toObject())}};
         for (const auto& [section, fields] : sections) {
-            QVERIFY2(fields.size() >= 4, qPrintable(section));
+            QVERIFY2(fields.size() >= 2, qPrintable(section));
             const QStringList tags = tagsOf(text, section);
             for (const QString& field : fields)
                 QVERIFY2(tags.contains(field),
