@@ -25,6 +25,9 @@ const TEXTS = {
     accepted: 'Demande acceptée ({what}).', datesOnly: 'Dates : {d}',
     ok: 'réussie', failed: 'échouée', verified: 'vérifiée', until: 'jusqu’à {t}',
     unsaved: 'Modifications non enregistrées', messages: '{n} messages',
+    tokenPrompt: 'Jeton d’accès du service :', manual: 'écrite à la demande, jusqu’au prochain changement du programme{until}',
+    warning: 'Message {n} : {chars} absents de la police {font}', memoryOf: '{bytes} octets sur {capacity} ({percent} %)',
+    writing: 'écriture en cours', written: 'écrite',
     modes: {D: 'défile à gauche', G: 'défile à droite', B: 'tombe', H: 'monte', F: 'fixe',
       C: 'clignote', W: 'date', P: 'horloge', p: 'horloge et température', b: 'volet'},
     dayNames: {mon: 'lun', tue: 'mar', wed: 'mer', thu: 'jeu', fri: 'ven', sat: 'sam', sun: 'dim'},
@@ -49,6 +52,9 @@ const TEXTS = {
     accepted: 'Request accepted ({what}).', datesOnly: 'Dates: {d}',
     ok: 'succeeded', failed: 'failed', verified: 'verified', until: 'until {t}',
     unsaved: 'Unsaved changes', messages: '{n} messages',
+    tokenPrompt: 'The service’s access token:', manual: 'written on request, until the schedule’s next change{until}',
+    warning: 'Message {n}: {chars} not in font {font}', memoryOf: '{bytes} bytes of {capacity} ({percent} %)',
+    writing: 'being written', written: 'written',
     modes: {D: 'scroll left', G: 'scroll right', B: 'drop', H: 'rise', F: 'fixed',
       C: 'blink', W: 'date', P: 'clock', p: 'clock and temperature', b: 'shutter'},
     dayNames: {mon: 'Mon', tue: 'Tue', wed: 'Wed', thu: 'Thu', fri: 'Fri', sat: 'Sat', sun: 'Sun'},
@@ -115,8 +121,14 @@ class ApiError extends Error {
   }
 }
 
-async function api(method, path, body) {
+// Off loopback the service wants its token: asked once, kept for the browser tab.
+function token() {
+  try { return sessionStorage.getItem('borvd-token') || ''; } catch (e) { return ''; }
+}
+
+async function api(method, path, body, retried) {
   const init = {method, headers: {Accept: 'application/json'}};
+  if (token()) init.headers.Authorization = 'Bearer ' + token();
   if (body !== undefined) {
     init.headers['Content-Type'] = 'application/json';
     init.body = JSON.stringify(body);
@@ -125,6 +137,13 @@ async function api(method, path, body) {
   const text = await r.text();
   let data = null;
   try { data = text ? JSON.parse(text) : null; } catch (e) { data = null; }
+  if (r.status === 401 && !retried) {
+    const typed = window.prompt(t('tokenPrompt'));
+    if (typed) {
+      try { sessionStorage.setItem('borvd-token', typed.trim()); } catch (e) { /* kept nowhere */ }
+      return api(method, path, body, true);
+    }
+  }
   if (!r.ok) throw new ApiError(r.status, data);
   return data;
 }
@@ -189,8 +208,8 @@ function renderSigns() {
 
 // What changes the sign's picture: the playlist it holds and the notification it shows.
 function pictureKey(s) {
-  return JSON.stringify([pick(s, 'playlist.name', 'holding'), pick(s, 'playlist.messages', 'holding_messages'),
-    pick(s, 'notification.text'), pick(s, 'last_write.at', 'lastWrite.at')]);
+  return JSON.stringify([pick(s, 'playlist.name'), pick(s, 'playlist.bytes'), pick(s, 'notification.text'),
+    pick(s, 'last_write.at')]);
 }
 
 function renderCard(name) {
@@ -206,12 +225,12 @@ function renderCard(name) {
   }
   const online = !!s.online;
   const temperature = pick(s, 'temperature');
-  const held = pick(s, 'playlist.name', 'holding');
-  const heldCount = pick(s, 'playlist.messages', 'playlist.message_count', 'holding_messages');
-  const next = pick(s, 'next_change', 'nextChange') || {};
-  const lw = pick(s, 'last_write', 'lastWrite') || {};
-  const note = pick(s, 'notification') || {};
-  const rule = pick(s, 'rule', 'rule_in_force');
+  const held = pick(s, 'playlist.name');
+  const heldCount = pick(s, 'playlist.messages');
+  const next = s.next_change || {};
+  const lw = s.last_write || {};
+  const note = s.notification || {};
+  const rule = s.rule || {};
 
   let img = card.querySelector('img.led');
   const key = pictureKey(s);
@@ -223,13 +242,14 @@ function renderCard(name) {
 
   const rows = [];
   const row = (label, value, cls) => rows.push(el('dt', {text: label}), el('dd', {text: value, class: cls}));
+  if (s.playlist && s.playlist.capacity) row(t('memory'), t('memoryOf', s.playlist), 'memory');
   row(t('temperature'), temperature !== undefined ? Number(temperature).toFixed(1) + ' °C' : '—', 'temperature');
   row(t('holds'), held ? held + (heldCount !== undefined ? ' (' + t('messages', {n: heldCount}) + ')' : '') : '—', 'holding');
-  row(t('nextChange'), next.at || next.time ? when(next.at || next.time) + ' → ' + (next.playlist || '') : t('none'), 'next');
-  if (lw.at || lw.time) {
-    const result = lw.result !== undefined ? lw.result : (lw.ok ? 'ok' : 'failed');
-    const ok = result === true || result === 'ok';
-    row(t('lastWrite'), when(lw.at || lw.time) + ', ' + (ok ? t('ok') : t('failed') + (lw.error ? ' (' + lw.error + ')' : '')) +
+  row(t('nextChange'), next.at ? when(next.at) + ' → ' + (next.playlist || '') : t('none'), 'next');
+  if (s.writing) row(t('lastWrite'), t('writing'), 'lastwrite');
+  else if (lw.at) {
+    row(t('lastWrite'), when(lw.at) + (lw.playlist ? ' (' + lw.playlist + ')' : '') + ', ' +
+      (lw.ok ? t('ok') : t('failed') + (lw.error ? ' (' + lw.error + ')' : '')) +
       (lw.seconds !== undefined ? ', ' + Number(lw.seconds).toFixed(1) + ' s' : '') +
       (lw.verified ? ', ' + t('verified') : ''), 'lastwrite');
   } else row(t('lastWrite'), t('none'), 'lastwrite');
@@ -254,21 +274,18 @@ function renderCard(name) {
 }
 
 function whyText(s, rule) {
-  if (rule === undefined || rule === null || rule === -1) return t('defaultPlaylist') + (s.default ? ' (' + s.default + ')' : '');
-  if (typeof rule === 'object') {
-    const index = pick(rule, 'index');
-    const r = pick(rule, 'rule') || rule;
-    return t('ruleInForce', {n: index !== undefined ? index + 1 : ''}) + ': ' + describeRule(r);
-  }
-  const r = state.schedule && state.schedule[rule];
-  return t('ruleInForce', {n: Number(rule) + 1}) + (r ? ': ' + describeRule(r) : '');
+  if (rule.manual) return (rule.playlist ? rule.playlist + ' : ' : '') +
+    t('manual', {until: rule.manual_until ? ' (' + when(rule.manual_until) + ')' : ''});
+  if (rule.index === null || rule.index === undefined) return t('defaultPlaylist') + (rule.playlist ? ' (' + rule.playlist + ')' : '');
+  const r = state.schedule && state.schedule[rule.index];
+  return t('ruleInForce', {n: rule.index + 1}) + ': ' + (r ? describeRule(r) : rule.playlist || '');
 }
 
 function describeRule(r) {
   const who = [...(r.signs || []), ...(r.groups || []).map((g) => t('group') + ' ' + g)].join(', ');
   const days = (r.days || DAYS).map((d) => T.dayNames[d] || d).join(' ');
   return [r.playlist, who, days, (r.from || '00:00') + '–' + (r.to || '24:00'),
-    r.dates ? t('datesOnly', {d: JSON.stringify(r.dates)}) : '', r.priority ? 'priorité ' + r.priority : '']
+    r.dates ? t('datesOnly', {d: JSON.stringify(r.dates)}) : '', r.priority ? t('priority') + ' ' + r.priority : '']
     .filter(Boolean).join(', ');
 }
 
@@ -282,7 +299,7 @@ async function command(name, what) {
 
 // A command's job, followed to its end.
 async function followJob(answer, what) {
-  const id = pick(answer || {}, 'job.id', 'job', 'id');
+  const id = pick(answer || {}, 'job.id');
   if (id === undefined || typeof id === 'object') return;
   for (let i = 0; i < 600; ++i) {
     await new Promise((r) => setTimeout(r, 500));
@@ -311,7 +328,7 @@ async function sendNotify(event) {
     seconds: Number($('notify-seconds').value) || 15,
     mode: $('notify-mode').value,
     speed: Number($('notify-speed').value),
-    font: $('notify-font').value,
+    font: FONTS.indexOf($('notify-font').value),
   };
   try {
     await api('POST', '/signs/' + encodeURIComponent(dialog.dataset.sign) + '/notify', body);
@@ -343,17 +360,20 @@ function scheduleReload(name) {
 
 function listen() {
   if (!window.EventSource) return;
-  const source = new EventSource(API + '/events');
-  const onEvent = (e) => {
-    let data = null;
-    try { data = JSON.parse(e.data); } catch (err) { data = null; }
-    const name = data && (pick(data, 'sign', 'name', 'sign.name'));
-    if (e.type === 'schedule' || (data && data.kind === 'schedule')) { if (!state.scheduleDirty) loadSchedule(); }
-    scheduleReload(typeof name === 'string' ? name : null);
-  };
-  source.onmessage = onEvent;
-  for (const type of ['sign', 'job', 'status', 'schedule', 'notification']) source.addEventListener(type, onEvent);
-  source.onopen = () => { $('live').textContent = t('liveOn'); $('live').classList.add('on'); scheduleReload(null); };
+  const source = new EventSource(API + '/events' + (token() ? '?token=' + encodeURIComponent(token()) : ''));
+  const parse = (e) => { try { return JSON.parse(e.data); } catch (err) { return null; } };
+  source.addEventListener('sign', (e) => {
+    const s = parse(e);
+    if (!s || !s.name) return;
+    if (!state.signs.has(s.name)) { scheduleReload(null); return; }
+    const before = state.signs.get(s.name);
+    state.signs.set(s.name, s);
+    renderCard(s.name);
+    // A new configuration (a schedule or playlist saved) shows first as the signs' new plans.
+    if (!state.scheduleDirty && JSON.stringify(before.rule) !== JSON.stringify(s.rule)) loadSchedule().catch(() => {});
+  });
+  source.addEventListener('status', (e) => { const d = parse(e); if (d && d.status) $('live').title = d.status; });
+  source.onopen = () => { $('live').textContent = t('liveOn'); $('live').classList.add('on'); };
   source.onerror = () => { $('live').textContent = t('offlineLive'); $('live').classList.remove('on'); };
 }
 
@@ -604,7 +624,8 @@ async function saveSchedule() {
 
 async function loadPlaylists() {
   const data = await api('GET', '/playlists');
-  state.playlists = listOf(data, 'playlists').map((p) => (typeof p === 'string' ? p : p.name));
+  state.playlistInfo = new Map(listOf(data, 'playlists').map((p) => [p.name, p]));
+  state.playlists = [...state.playlistInfo.keys()];
   const select = $('playlist-select');
   const was = select.value;
   select.replaceChildren(...state.playlists.map((p) => el('option', {value: p, text: p})));
@@ -615,8 +636,8 @@ async function loadPlaylists() {
 async function openPlaylist(name) {
   const data = await api('GET', '/playlists/' + encodeURIComponent(name));
   state.playlistName = name;
-  state.playlist = pick(data, 'playlist', 'document') && data.format === undefined ? pick(data, 'playlist', 'document') : data;
-  showCheck(data);
+  state.playlist = data;
+  showCheck(state.playlistInfo && state.playlistInfo.get(name));
   renderMessages();
   showPreview();
 }
@@ -628,28 +649,19 @@ function showPreview() {
   img.src = API + '/playlists/' + encodeURIComponent(state.playlistName) + '/preview.gif?v=' + Date.now();
 }
 
-// Warnings and memory use as the API gives them with a playlist or in the answer to its save.
+// Warnings and memory use as the API gives them: with the list of playlists, or in the answer to a
+// save or a write.
 function showCheck(answer) {
-  const warnings = pick(answer || {}, 'warnings') || [];
-  const list = $('playlist-warnings');
-  list.replaceChildren(...warnings.map((w) => el('li', {text: typeof w === 'string' ? w :
-    [w.message !== undefined ? '#' + (Number(w.message) + 1) : '', w.text || w.field || '', w.changes ? JSON.stringify(w.changes) : ''].filter(Boolean).join(' ')})));
-  const used = pick(answer || {}, 'memory.used', 'memory_use.used', 'memoryUse.used', 'memory.bytes');
-  const total = pick(answer || {}, 'memory.total', 'memory.capacity', 'memory_use.total', 'memoryUse.total');
+  const warnings = (answer && answer.warnings) || [];
+  $('playlist-warnings').replaceChildren(...warnings.map((w) => el('li', {text: t('warning', {
+    n: Number(w.message) + 1, chars: (w.characters || []).map((c) => '« ' + c + ' »').join(' '), font: w.font})})));
+  const memory = answer && (answer.memory || (answer.capacity !== undefined ? answer : null));
+  if (!memory) return;
   const meter = $('playlist-memory');
-  if (used !== undefined && total) {
-    meter.max = total;
-    meter.value = used;
-    meter.high = total * 0.9;
-    $('playlist-memory-text').textContent = used + ' / ' + total;
-  } else if (used === undefined) {
-    const fraction = pick(answer || {}, 'memory.fraction', 'memory.percent');
-    if (fraction !== undefined) {
-      meter.max = fraction > 1 ? 100 : 1;
-      meter.value = fraction;
-      $('playlist-memory-text').textContent = (fraction > 1 ? fraction : Math.round(fraction * 100)) + ' %';
-    }
-  }
+  meter.max = memory.capacity || 1;
+  meter.high = meter.max * 0.9;
+  meter.value = memory.bytes || 0;
+  $('playlist-memory-text').textContent = t('memoryOf', memory);
 }
 
 function renderMessages() {
@@ -716,6 +728,8 @@ async function savePlaylist() {
     const answer = await api('PUT', '/playlists/' + encodeURIComponent(state.playlistName), state.playlist);
     showCheck(answer);
     say(t('saved'));
+    if (state.playlistInfo && state.playlistInfo.get(state.playlistName))
+      Object.assign(state.playlistInfo.get(state.playlistName), answer.memory || {}, {warnings: answer.warnings || []});
     showPreview();
     return true;
   } catch (e) {
