@@ -11,12 +11,14 @@
 #include "core/language/translations.h"
 #include "core/schedule/serviceload.h"
 #include "service/check.h"
+#include "service/http/apiserver.h"
 #include "service/log.h"
 #include "service/service.h"
 
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -110,7 +112,10 @@ public:
                                       .arg(loaded.config.signs.size()));
         }
         notify("READY=1\nSTATUS=" + service.statusLine().toUtf8());
+        if (afterReload) afterReload();
     }
+
+    std::function<void()> afterReload;
 
 private:
     // The file and its folder: an editor that writes a new file and renames it over the old one
@@ -200,6 +205,22 @@ int main(int argc, char** argv) {
     borv::service::Service service(options);
     Daemon daemon(configFile, service);
     if (!daemon.loadFirst()) return 1;
+    borv::service::ApiServer api(service, configFile);
+    if (const QString why = api.configure(service.config().http); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("borvd", "borvd : %1").arg(why)));
+        return 1;
+    }
+    log(Priority::Notice,
+        QCoreApplication::translate("borvd", "API HTTP sur http://%1:%2/")
+            .arg(service.config().http.host.contains(':') ? '[' + service.config().http.host + ']'
+                                                          : service.config().http.host)
+            .arg(api.port()));
+    daemon.afterReload = [&] {
+        if (const QString why = api.configure(service.config().http); !why.isEmpty())
+            log(Priority::Error, QCoreApplication::translate("borvd", "API HTTP : %1").arg(why));
+    };
+    QObject::connect(&api, &borv::service::ApiServer::configurationWritten, &daemon,
+                     [&] { daemon.reload(QStringLiteral("API")); });
     notify("READY=1\nSTATUS=" + service.statusLine().toUtf8());
     QObject::connect(&service, &borv::service::Service::statusChanged, &app,
                      [&] { notify("STATUS=" + service.statusLine().toUtf8()); });

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace borv::schedule {
 
@@ -92,6 +93,29 @@ std::optional<int> timeOfDay(const QString& text) {
     if (hours > 23 || minutes > 59 || seconds > 59) return {};
     return hours * 3600 + minutes * 60 + seconds;
 }
+
+std::optional<std::pair<QString, quint16>> listenAddress(const QString& text) {
+    static const QRegularExpression v4(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3}):\\d{1,5}$"));
+    const QUrl url(QStringLiteral("http://") + text, QUrl::StrictMode);
+    if (!url.isValid() || url.port() < 1 || !url.path().isEmpty() || !url.userInfo().isEmpty() ||
+        url.hasQuery() || url.hasFragment())
+        return {};
+    if (text.startsWith('[')) return std::pair{url.host(), quint16(url.port())};
+    const QRegularExpressionMatch match = v4.match(text);
+    if (!match.hasMatch()) return {};
+    for (int i = 1; i <= 4; ++i)
+        if (match.captured(i).toInt() > 255) return {};
+    return std::pair{url.host(), quint16(url.port())};
+}
+
+} // namespace
+
+bool isLoopbackAddress(const QString& host) {
+    return host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
+}
+
+namespace {
 
 class Reader {
 public:
@@ -452,14 +476,40 @@ ServiceConfigResult readServiceConfig(QByteArrayView bytes, const QString& folde
     Reader reader;
     const QJsonObject top = document.object();
     reader.header(top);
-    reader.object(top, {}, {"format", "version", "signs", "playlists", "schedule"});
+    reader.object(top, {}, {"format", "version", "signs", "playlists", "schedule", "http"});
     ServiceConfig config;
     config.folder = folder;
     config.playlists = reader.playlists(top);
     config.signs = reader.signs(top);
     config.rules = reader.rules(top);
+    if (top.contains("http")) config.http = readHttpConfig(top.value("http"), reader.errors);
     if (!reader.errors.isEmpty()) return {{}, reader.errors};
     return {config, {}};
+}
+
+HttpConfig readHttpConfig(const QJsonValue& section, QStringList& errors) {
+    Reader reader;
+    HttpConfig http;
+    if (reader.object(section, "http", {"listen", "token_file"})) {
+        const QJsonObject object = section.toObject();
+        if (const std::optional<QString> listen = reader.string(object, "http", "listen", false)) {
+            // host:port, the host an address literal, IPv6 in brackets.
+            if (const std::optional<std::pair<QString, quint16>> address = listenAddress(*listen)) {
+                http.host = address->first;
+                http.port = address->second;
+            } else
+                reader.fail("http.listen",
+                            Texts::tr("adresse:port attendu (127.0.0.1:8734, [::1]:8734), pas %1")
+                                .arg(quoted(*listen)));
+        }
+        if (const std::optional<QString> file = reader.string(object, "http", "token_file", false))
+            http.tokenFile = *file;
+        if (reader.errors.isEmpty() && !isLoopbackAddress(http.host) && http.tokenFile.isEmpty())
+            reader.fail("http.token_file",
+                        Texts::tr("une adresse autre que la boucle locale demande un fichier de jeton"));
+    }
+    errors << reader.errors;
+    return reader.errors.isEmpty() ? http : HttpConfig{};
 }
 
 } // namespace borv::schedule

@@ -13,6 +13,7 @@
 #include "core/schedule/schedule.h"
 
 #include <QByteArrayView>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -29,12 +30,22 @@ struct SignConfig {
     int eepromType = 0; // index as core/playlist/eepromimage.h (0: 24C64)
 };
 
+// Where the HTTP API listens, and the file of the token its requests must carry (required off
+// loopback).
+struct HttpConfig {
+    QString host = QStringLiteral("127.0.0.1"); // an address literal
+    quint16 port = 8734;
+    QString tokenFile; // absolute, or relative to the configuration's folder as written; empty: none
+    bool operator==(const HttpConfig&) const = default;
+};
+
 struct ServiceConfig {
     QList<SignConfig> signs;
     // Playlist name to its file, relative to `folder` as written (never absolute, never above it).
     QMap<QString, QString> playlists;
     QList<Rule> rules;
     QString folder; // the configuration's folder
+    HttpConfig http;
 
     // The file of a named playlist within the folder; empty for an unknown name.
     QString playlistPath(const QString& name) const;
@@ -48,5 +59,11 @@ struct ServiceConfigResult {
 
 // The document's bytes, and the folder its playlist files are relative to.
 ServiceConfigResult readServiceConfig(QByteArrayView bytes, const QString& folder);
+
+// The "http" section: {"listen": "127.0.0.1:8734", "token_file": "..."}; absent, the default.
+// Errors name the field and the reason, as readServiceConfig's do.
+// 127.0.0.0/8 or ::1, as HttpConfig's host writes them.
+bool isLoopbackAddress(const QString& host);
+HttpConfig readHttpConfig(const QJsonValue& section, QStringList& errors);
 
 } // namespace borv::schedule

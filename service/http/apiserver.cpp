@@ -1,0 +1,656 @@
+#include "service/http/apiserver.h"
+
+#include "core/display/animationpicture.h"
+#include "core/fonts/fonts.h"
+#include "core/playlist/eepromimage.h"
+#include "core/playlist/filelayer.h"
+#include "core/playlist/textplaylist.h"
+#include "core/schedule/serviceload.h"
+#include "service/service.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+namespace borv::service {
+
+struct ApiServer::Reply {
+    int status = 200;
+    QByteArray body;
+    QByteArray type = "application/json";
+    bool stream = false; // the socket became an event stream
+};
+
+namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ApiServer)
+};
+
+constexpr qint64 kMaxStreamBacklog = 1024 * 1024; // an events reader this far behind is dropped
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray json(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+ApiServer::Reply error(int status, const QString& kind, const QString& text, const QJsonObject& more = {}) {
+    QJsonObject e{{"kind", kind}, {"text", text}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        e.insert(it.key(), it.value());
+    return {status, json(QJsonObject{{"error", e}})};
+}
+
+ApiServer::Reply ok(const QJsonObject& object, int status = 200) {
+    return {status, json(object)};
+}
+
+QJsonValue time(const QDateTime& at) {
+    return at.isValid() ? QJsonValue(at.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue text(const QString& s) {
+    return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
+}
+
+QJsonObject memoryUse(qsizetype messages, int type) {
+    return QJsonObject{{"messages", int(messages)},
+                       {"bytes", int((messages + 1) * kEepromBlockSize)},
+                       {"capacity", int(eepromCapacity(type))},
+                       {"percent", eepromFillPercent(messages, type)}};
+}
+
+QJsonObject signJson(const SignState& s, const schedule::ServiceConfig& config) {
+    QJsonObject sign{{"name", s.name},
+                     {"port", s.port},
+                     {"eeprom", eepromTypeName(s.eepromType)},
+                     {"groups", QJsonArray::fromStringList(s.groups)},
+                     {"online", s.online},
+                     {"last_seen", time(s.lastSeen)},
+                     {"temperature", s.temperature ? QJsonValue(*s.temperature) : QJsonValue()},
+                     {"firmware", s.version ? QJsonValue(double(*s.version)) : QJsonValue()},
+                     {"writing", s.writing},
+                     {"writes_today", s.writesToday}};
+    QJsonObject playlist = memoryUse(s.holdingMessages, s.eepromType);
+    playlist.insert("name", text(s.holding));
+    sign.insert("playlist", playlist);
+    QJsonObject rule{
+        {"playlist", text(s.wanted)}, {"manual", s.manual}, {"manual_until", time(s.manualUntil)}};
+    if (s.rule >= 0 && s.rule < config.rules.size()) {
+        rule.insert("index", s.rule);
+    } else {
+        rule.insert("index", QJsonValue());
+    }
+    sign.insert("rule", rule);
+    sign.insert("next_change",
+                s.nextChange.isValid()
+                    ? QJsonValue(QJsonObject{{"at", time(s.nextChange)}, {"playlist", text(s.nextPlaylist)}})
+                    : QJsonValue());
+    const WriteRecord& w = s.lastWrite;
+    sign.insert("last_write", w.at.isValid() ? QJsonValue(QJsonObject{{"at", time(w.at)},
+                                                                      {"playlist", text(w.playlist)},
+                                                                      {"ok", w.ok},
+                                                                      {"verified", w.verified},
+                                                                      {"seconds", w.seconds},
+                                                                      {"error", text(w.error)}})
+                                             : QJsonValue());
+    sign.insert("notification", s.notification.isEmpty()
+                                    ? QJsonValue()
+                                    : QJsonValue(QJsonObject{{"text", s.notification},
+                                                             {"until", time(s.notificationUntil)}}));
+    return sign;
+}
+
+QJsonObject jobJson(const Job& job) {
+    static const char* states[] = {"running", "done", "failed"};
+    return QJsonObject{{"id", job.id},
+                       {"sign", job.sign},
+                       {"kind", job.kind},
+                       {"state", states[int(job.state)]},
+                       {"error", text(job.error)},
+                       {"created", time(job.created)},
+                       {"ended", time(job.ended)}};
+}
+
+// The refusal of a command as its HTTP error.
+ApiServer::Reply refusal(const Service::Accepted& accepted) {
+    switch (accepted.refusal) {
+    case Service::Refusal::UnknownSign:
+        return error(404, "unknown-sign", accepted.error);
+    case Service::Refusal::UnknownPlaylist:
+        return error(404, "unknown-playlist", accepted.error);
+    case Service::Refusal::Invalid:
+        return error(400, "invalid", accepted.error);
+    case Service::Refusal::Offline:
+        return error(503, "offline", accepted.error);
+    case Service::Refusal::Busy:
+        return error(409, "busy", accepted.error);
+    case Service::Refusal::None:
+        break;
+    }
+    return error(500, "internal", accepted.error);
+}
+
+QJsonArray warningsOf(const Playlist& playlist) {
+    QJsonArray warnings;
+    for (const UnshownMessage& m : unshownMessages(playlist))
+        warnings << QJsonObject{{"message", m.number},
+                                {"characters", QJsonArray::fromStringList(m.characters)},
+                                {"font", fontName(m.font)}};
+    return warnings;
+}
+
+QList<PreviewMessage> previewOf(const Playlist& playlist) {
+    EepromImage image{};
+    buildImage(playlist, image);
+    return imageMessages(image);
+}
+
+// The body as a JSON object, or the 400 that says why not.
+std::optional<QJsonObject> objectBody(const QByteArray& body, ApiServer::Reply& refused) {
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parse);
+    if (parse.error != QJsonParseError::NoError || !document.isObject()) {
+        refused = error(400, "invalid",
+                        parse.error != QJsonParseError::NoError
+                            ? Texts::tr("%1 : %2").arg(jsonSyntaxPosition(body, parse.offset),
+                                                       jsonParseErrorText(parse.error))
+                            : Texts::tr("le document n'est pas un objet { … }"));
+        return {};
+    }
+    return document.object();
+}
+
+// A notification's fields, with the test message's defaults; nullopt and the 400 when refused.
+std::optional<Service::Notification> notificationOf(const QJsonObject& body, ApiServer::Reply& refused) {
+    Service::Notification n;
+    const auto bad = [&](const QString& field, const QString& why) {
+        refused = error(400, "invalid", Texts::tr("%1 : %2").arg(field, why), QJsonObject{{"field", field}});
+        return std::nullopt;
+    };
+    for (auto it = body.begin(); it != body.end(); ++it)
+        if (!QStringList{"text", "seconds", "mode", "speed", "font"}.contains(it.key()))
+            return bad(it.key(), Texts::tr("champ inconnu"));
+    if (!body.value("text").isString() || body.value("text").toString().trimmed().isEmpty())
+        return bad("text", Texts::tr("texte non vide attendu"));
+    n.text = body.value("text").toString();
+    const auto integer = [&](const char* key, int low, int high, int& into) {
+        if (!body.contains(key)) return true;
+        const double v = body.value(key).toDouble(-1e9);
+        if (!body.value(key).isDouble() || v != int(v) || v < low || v > high) return false;
+        into = int(v);
+        return true;
+    };
+    if (!integer("seconds", 1, 86400, n.seconds))
+        return bad("seconds", Texts::tr("entier de 1 à 86400 attendu"));
+    if (!integer("speed", 1, 5, n.speed)) return bad("speed", Texts::tr("entier de 1 à 5 attendu"));
+    if (body.contains("mode")) {
+        const QString mode = body.value("mode").toString();
+        if (mode.size() != 1 || mode[0].unicode() > 127 || !mode[0].isLetter())
+            return bad("mode", Texts::tr("une lettre de mode attendue"));
+        n.mode = char(mode[0].unicode());
+    }
+    if (body.contains("font")) {
+        const QJsonValue f = body.value("font");
+        const int code = f.isString() ? fontFromName(f.toString()) : f.isDouble() ? f.toInt(-1) : -1;
+        if (code < 0 || code > 3) return bad("font", Texts::tr("police attendue : %1").arg(fontNameList()));
+        n.font = code;
+    }
+    return n;
+}
+
+QByteArray contentType(const QString& file) {
+    if (file.endsWith(".html")) return "text/html; charset=utf-8";
+    if (file.endsWith(".js")) return "text/javascript; charset=utf-8";
+    if (file.endsWith(".css")) return "text/css; charset=utf-8";
+    if (file.endsWith(".json")) return "application/json";
+    if (file.endsWith(".svg")) return "image/svg+xml";
+    if (file.endsWith(".png")) return "image/png";
+    return "application/octet-stream";
+}
+
+std::optional<QByteArray> resource(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+} // namespace
+
+ApiServer::ApiServer(Service& service, QString configFile, HttpLimits limits, QObject* parent)
+    : QAbstractHttpServer(parent), service(service), configFile(std::move(configFile)),
+      listener(new HttpListener(limits, this)) {
+    connect(&service, &Service::signChanged, this, [this](const QString& name) {
+        if (streams.isEmpty()) return;
+        if (const std::optional<SignState> s = this->service.sign(name))
+            broadcast("sign", json(signJson(*s, this->service.config())));
+    });
+    connect(&service, &Service::jobChanged, this, [this](int id) {
+        if (streams.isEmpty()) return;
+        if (const std::optional<Job> j = this->service.job(id)) broadcast("job", json(jobJson(*j)));
+    });
+    connect(&service, &Service::statusChanged, this, [this] {
+        if (!streams.isEmpty())
+            broadcast("status", json(QJsonObject{{"status", this->service.statusLine()}}));
+    });
+    // A comment now and then: a proxy keeps the stream open, a reader gone is found.
+    heartbeat.setInterval(15'000);
+    connect(&heartbeat, &QTimer::timeout, this, [this] { broadcast({}, {}); });
+}
+
+ApiServer::~ApiServer() = default;
+
+quint16 ApiServer::port() const {
+    return listener->isListening() ? listener->serverPort() : 0;
+}
+
+QString ApiServer::readToken(const QString& fileName, QByteArray& into) {
+    QFile file(fileName);
+    if (!file.exists()) return Texts::tr("fichier de jeton %1 introuvable").arg(fileName);
+    if (file.permissions() & QFile::ReadOther)
+        return Texts::tr("le fichier de jeton %1 est lisible par tous (chmod 600)").arg(fileName);
+    if (file.size() > 4096 || !file.open(QIODevice::ReadOnly))
+        return Texts::tr("fichier de jeton %1 illisible").arg(fileName);
+    const QByteArray value = file.readAll().trimmed();
+    if (value.size() < 16) return Texts::tr("le jeton de %1 a moins de 16 caractères").arg(fileName);
+    into = value;
+    return {};
+}
+
+QString ApiServer::configure(const schedule::HttpConfig& config) {
+    QByteArray newToken;
+    if (!config.tokenFile.isEmpty()) {
+        const QString file = QDir(QFileInfo(configFile).absolutePath()).absoluteFilePath(config.tokenFile);
+        if (const QString why = readToken(file, newToken); !why.isEmpty()) return why;
+    } else if (!schedule::isLoopbackAddress(config.host)) {
+        return Texts::tr("une adresse autre que la boucle locale demande un fichier de jeton");
+    }
+    if (!listening || config.host != current.host || config.port != current.port) {
+        if (listening) listener->close();
+        if (!listener->listen(QHostAddress(config.host), config.port)) {
+            const QString why = Texts::tr("écoute sur %1:%2 impossible : %3")
+                                    .arg(config.host)
+                                    .arg(config.port)
+                                    .arg(listener->errorString());
+            if (listening) listener->listen(QHostAddress(current.host), current.port);
+            return why;
+        }
+        if (!listening) bind(listener);
+        listening = true;
+    }
+    current = config;
+    token = newToken;
+    return {};
+}
+
+bool ApiServer::authorized(const QHttpServerRequest& request) const {
+    if (token.isEmpty()) return true;
+    QByteArray given = request.value("Authorization");
+    if (given.startsWith("Bearer "))
+        given = given.mid(7).trimmed();
+    else if (request.url().path() == QLatin1String("/api/v1/events"))
+        given = request.query().queryItemValue("token", QUrl::FullyDecoded).toUtf8();
+    else
+        given.clear();
+    // In constant time: every byte of the token is looked at whatever the answer.
+    unsigned diff = unsigned(given.size() ^ token.size());
+    for (qsizetype i = 0; i < token.size(); ++i)
+        diff |= unsigned(quint8(token[i]) ^ quint8(i < given.size() ? given[i] : 0));
+    return diff == 0;
+}
+
+void ApiServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    send(socket, request, error(404, "not-found", Texts::tr("pas de telle ressource")));
+}
+
+bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const Reply reply = route(request, socket);
+    if (!reply.stream) send(socket, request, reply);
+    return true;
+}
+
+void ApiServer::send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply) {
+    const bool close = request.value("Connection").compare("close", Qt::CaseInsensitive) == 0;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+    if (!reply.body.isEmpty() || reply.status != 204) head += "Content-Type: " + reply.type + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    if (reply.status == 401) head += "WWW-Authenticate: Bearer\r\n";
+    if (close) head += "Connection: close\r\n";
+    socket->write(head + "\r\n");
+    if (request.method() != QHttpServerRequest::Method::Head) socket->write(reply.body);
+    if (close) socket->disconnectFromHost();
+}
+
+void ApiServer::broadcast(QByteArrayView event, const QByteArray& data) {
+    const QByteArray frame =
+        event.isEmpty() ? QByteArray(":\n\n") : "event: " + event.toByteArray() + "\ndata: " + data + "\n\n";
+    for (qsizetype i = streams.size() - 1; i >= 0; --i) {
+        QTcpSocket* socket = streams[i];
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            streams.removeAt(i);
+            continue;
+        }
+        if (socket->bytesToWrite() > kMaxStreamBacklog) {
+            socket->abort();
+            streams.removeAt(i);
+            continue;
+        }
+        socket->write(frame);
+    }
+    if (streams.isEmpty()) heartbeat.stop();
+}
+
+ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket* socket) {
+    using Method = QHttpServerRequest::Method;
+    const Method method = request.method();
+    const bool get = method == Method::Get || method == Method::Head;
+    const QString path = request.url().path();
+    const QUrlQuery query = request.query();
+
+    // The page.
+    if (!path.startsWith(QLatin1String("/api/"))) {
+        QString file = path == QLatin1String("/") ? QStringLiteral("index.html") : QString();
+        if (path.startsWith(QLatin1String("/static/"))) file = path.mid(8);
+        if (file.isEmpty() || file.contains(QLatin1String("..")))
+            return error(404, "not-found", Texts::tr("pas de telle ressource"));
+        if (!get) return error(405, "method", Texts::tr("méthode non permise"));
+        if (const std::optional<QByteArray> bytes = resource(":/page/" + file))
+            return {200, *bytes, contentType(file)};
+        return error(404, "not-found", Texts::tr("pas de telle ressource"));
+    }
+    if (path == QLatin1String("/api/v1/openapi.json")) {
+        if (!get) return error(405, "method", Texts::tr("méthode non permise"));
+        return {200, resource(":/api/borvd.openapi.json").value_or(QByteArray()), "application/json"};
+    }
+    if (!authorized(request)) return error(401, "unauthorized", Texts::tr("jeton absent ou faux"));
+
+    const QStringList parts = path.mid(QStringLiteral("/api/v1/").size()).split('/');
+    const auto methodRefused = [] { return error(405, "method", Texts::tr("méthode non permise")); };
+    const schedule::ServiceConfig& config = service.config();
+    const QString p0 = parts.value(0), p1 = parts.value(1), p2 = parts.value(2);
+    const qsizetype n = parts.size();
+
+    if (p0 == "signs" && n == 1) {
+        if (!get) return methodRefused();
+        QJsonArray signs;
+        for (const SignState& s : service.signs())
+            signs << signJson(s, config);
+        return ok(QJsonObject{{"signs", signs}});
+    }
+    if (p0 == "groups" && n == 1) {
+        if (!get) return methodRefused();
+        QStringList names;
+        for (const schedule::SignConfig& s : config.signs)
+            for (const QString& g : s.sign.groups)
+                if (!names.contains(g)) names << g;
+        QJsonArray groups;
+        for (const QString& g : names)
+            groups << QJsonObject{{"name", g},
+                                  {"signs", QJsonArray::fromStringList(service.signsOfGroup(g))}};
+        return ok(QJsonObject{{"groups", groups}});
+    }
+
+    // A sign's or a group's commands.
+    if ((p0 == "signs" || p0 == "groups") && n >= 2 && n <= 3) {
+        const bool group = p0 == "groups";
+        const QStringList targets = group ? service.signsOfGroup(p1) : QStringList{p1};
+        if (group ? targets.isEmpty() : !service.sign(p1))
+            return group ? error(404, "unknown-group", Texts::tr("groupe inconnu : %1").arg(p1))
+                         : error(404, "unknown-sign", Texts::tr("enseigne inconnue : %1").arg(p1));
+        if (!group && n == 2) {
+            if (!get) return methodRefused();
+            return ok(signJson(*service.sign(p1), config));
+        }
+        if (!group && p2 == "playlist" && get) {
+            const std::optional<Playlist> held = service.playlistHeld(p1);
+            if (!held)
+                return error(404, "no-playlist", Texts::tr("la liste que tient %1 n'est pas connue").arg(p1));
+            const BytesResult doc = playlistToJson(*held);
+            if (!doc.ok()) return error(500, "internal", doc.error);
+            return {200, doc.bytes, "application/json"};
+        }
+        if (!group && (p2 == "preview.gif" || p2 == "preview.png")) {
+            if (!get) return methodRefused();
+            const std::optional<Playlist> held = service.playlistHeld(p1);
+            if (!held)
+                return error(404, "no-playlist", Texts::tr("la liste que tient %1 n'est pas connue").arg(p1));
+            bool scaleOk = true;
+            const int scale =
+                query.hasQueryItem("scale") ? query.queryItemValue("scale").toInt(&scaleOk) : kSimulatorScale;
+            if (!scaleOk || scale < 1 || scale > 16)
+                return error(400, "invalid", Texts::tr("scale : entier de 1 à 16 attendu"),
+                             {{"field", "scale"}});
+            const QList<PreviewMessage> messages = previewOf(*held);
+            if (p2 == "preview.png") {
+                bool tickOk = true;
+                const qint64 tick =
+                    query.hasQueryItem("tick") ? query.queryItemValue("tick").toLongLong(&tickOk) : 1;
+                if (!tickOk || tick < 1 || tick > 100'000'000)
+                    return error(400, "invalid", Texts::tr("tick : entier d'au moins 1 attendu"),
+                                 {{"field", "tick"}});
+                const BytesResult png =
+                    framePng(frameAfterTicks(messages, QDateTime::currentDateTime(), tick), scale);
+                if (!png.ok()) return error(500, "internal", png.error);
+                return {200, png.bytes, "image/png"};
+            }
+            // The same playlist gives the same animation (but for the clock modes' time): kept.
+            QByteArray key = QCryptographicHash::hash(imageFileBytes(*held), QCryptographicHash::Sha256);
+            key += char(scale);
+            if (!gifCache.contains(key)) {
+                AnimationPictureOptions options;
+                options.scale = scale;
+                options.maxBytes = 32 * 1024 * 1024;
+                const BytesResult gif = animationGif(messages, options);
+                if (!gif.ok()) return error(500, "internal", gif.error);
+                if (gifCache.size() >= 16) gifCache.clear();
+                gifCache.insert(key, gif.bytes);
+            }
+            return {200, gifCache.value(key), "image/gif"};
+        }
+        if (p2 == "playlist" && method == Method::Put) {
+            Service::Accepted (Service::*write)(const QString&, const Playlist&, const QString&) =
+                &Service::writePlaylist;
+            const PlaylistResult doc = playlistFromJson(request.body());
+            if (!doc.ok()) return error(400, "invalid", doc.error);
+            const QJsonArray warnings = warningsOf(doc.playlist);
+            if (query.queryItemValue("strict") == QLatin1String("1") && !warnings.isEmpty())
+                return error(400, "unshown", Texts::tr("des caractères ne s'affichent pas sur l'enseigne"),
+                             {{"warnings", warnings}});
+            const QString label =
+                query.hasQueryItem("label") ? query.queryItemValue("label") : QStringLiteral("api");
+            QJsonArray jobs, refused;
+            Reply single;
+            for (const QString& sign : targets) {
+                const Service::Accepted a = (service.*write)(sign, doc.playlist, label);
+                if (!a.ok()) {
+                    single = refusal(a);
+                    refused << QJsonObject{
+                        {"sign", sign},
+                        {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
+                } else if (const std::optional<Job> j = service.job(a.job))
+                    jobs << jobJson(*j);
+            }
+            if (!group) {
+                if (jobs.isEmpty()) return single;
+                return ok(QJsonObject{{"job", jobs.first()}, {"warnings", warnings}}, 202);
+            }
+            return ok(QJsonObject{{"jobs", jobs}, {"refused", refused}, {"warnings", warnings}}, 202);
+        }
+        if (p2 == "notify" || p2 == "clock" || p2 == "restart") {
+            if (method != Method::Post) return methodRefused();
+            std::optional<Service::Notification> notification;
+            if (p2 == "notify") {
+                Reply refused;
+                const std::optional<QJsonObject> body = objectBody(request.body(), refused);
+                if (!body) return refused;
+                notification = notificationOf(*body, refused);
+                if (!notification) return refused;
+            }
+            QJsonArray jobs, shown, refused;
+            Reply single;
+            for (const QString& sign : targets) {
+                if (notification) {
+                    const std::optional<SignState> s = service.sign(sign);
+                    QString why;
+                    if (s && !s->online) {
+                        single = error(503, "offline", Texts::tr("l'enseigne %1 est hors ligne").arg(sign));
+                    } else if (why = service.notify(sign, *notification); !why.isEmpty()) {
+                        single = error(503, "offline", why);
+                    } else {
+                        shown << sign;
+                        continue;
+                    }
+                    refused << QJsonObject{
+                        {"sign", sign},
+                        {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
+                    continue;
+                }
+                const Service::Accepted a = p2 == "clock" ? service.setClock(sign) : service.restart(sign);
+                if (!a.ok()) {
+                    single = refusal(a);
+                    refused << QJsonObject{
+                        {"sign", sign},
+                        {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
+                } else if (const std::optional<Job> j = service.job(a.job))
+                    jobs << jobJson(*j);
+            }
+            if (!group && !refused.isEmpty()) return single;
+            if (notification) {
+                const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(notification->seconds);
+                return ok(group ? QJsonObject{{"signs", shown}, {"refused", refused}, {"until", time(until)}}
+                                : QJsonObject{{"sign", p1}, {"until", time(until)}});
+            }
+            return ok(group ? QJsonObject{{"jobs", jobs}, {"refused", refused}}
+                            : QJsonObject{{"job", jobs.first()}},
+                      202);
+        }
+        return n == 3 && (p2 == "playlist") ? methodRefused()
+                                            : error(404, "not-found", Texts::tr("pas de telle ressource"));
+    }
+
+    if (p0 == "playlists" && n == 1) {
+        if (!get) return methodRefused();
+        QJsonArray list;
+        for (auto it = service.playlists().begin(); it != service.playlists().end(); ++it) {
+            QJsonObject entry = memoryUse(it->messages.size(), it->eepromType);
+            entry.insert("name", it.key());
+            entry.insert("file", config.playlists.value(it.key()));
+            entry.insert("eeprom", eepromTypeName(it->eepromType));
+            entry.insert("warnings", warningsOf(*it));
+            list << entry;
+        }
+        return ok(QJsonObject{{"playlists", list}});
+    }
+    if (p0 == "playlists" && n == 2) {
+        if (!service.playlists().contains(p1))
+            return error(404, "unknown-playlist", Texts::tr("liste inconnue : %1").arg(p1));
+        if (get) {
+            const BytesResult doc = playlistToJson(service.playlists().value(p1));
+            if (!doc.ok()) return error(500, "internal", doc.error);
+            return {200, doc.bytes, "application/json"};
+        }
+        if (method != Method::Put) return methodRefused();
+        const PlaylistResult doc = playlistFromJson(request.body());
+        if (!doc.ok()) return error(400, "invalid", doc.error);
+        const QJsonArray warnings = warningsOf(doc.playlist);
+        if (query.queryItemValue("strict") == QLatin1String("1") && !warnings.isEmpty())
+            return error(400, "unshown", Texts::tr("des caractères ne s'affichent pas sur l'enseigne"),
+                         {{"warnings", warnings}});
+        // It must fit every sign the schedule may give it to, as the configuration is checked.
+        for (const schedule::SignConfig& sign : config.signs)
+            if (schedule::playlistsOfSign(config, sign).contains(p1))
+                if (const QString why = overfullListText(doc.playlist.messages.size(), sign.eepromType);
+                    !why.isEmpty())
+                    return error(400, "invalid", Texts::tr("%1 : %2").arg(sign.sign.name, why));
+        const BytesResult bytes = playlistToJson(doc.playlist);
+        if (!bytes.ok()) return error(400, "invalid", bytes.error);
+        if (const QString why = writeFileAtomically(config.playlistPath(p1), bytes.bytes); !why.isEmpty())
+            return error(500, "internal", why);
+        emit configurationWritten();
+        return ok(QJsonObject{{"name", p1},
+                              {"warnings", warnings},
+                              {"memory", memoryUse(doc.playlist.messages.size(), doc.playlist.eepromType)}});
+    }
+    if (p0 == "schedule" && n == 1) {
+        QFile file(configFile);
+        if (!file.open(QIODevice::ReadOnly)) return error(500, "internal", file.errorString());
+        QJsonObject top = QJsonDocument::fromJson(file.read(schedule::kServiceConfigMaxBytes)).object();
+        if (get) return ok(QJsonObject{{"schedule", top.value("schedule").toArray()}});
+        if (method != Method::Put) return methodRefused();
+        Reply refused;
+        const std::optional<QJsonObject> body = objectBody(request.body(), refused);
+        if (!body) return refused;
+        if (!body->value("schedule").isArray() || body->size() != 1)
+            return error(400, "invalid", Texts::tr("{\"schedule\": [ … ]} attendu"), {{"field", "schedule"}});
+        top.insert("schedule", body->value("schedule"));
+        const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
+        const schedule::ServiceConfigResult checked = schedule::readServiceConfig(bytes, config.folder);
+        if (!checked.ok())
+            return error(400, "invalid", checked.errors.join(QStringLiteral(" ; ")),
+                         {{"errors", QJsonArray::fromStringList(checked.errors)}});
+        if (const QString why = writeFileAtomically(configFile, bytes); !why.isEmpty())
+            return error(500, "internal", why);
+        emit configurationWritten();
+        return ok(QJsonObject{{"schedule", top.value("schedule").toArray()}});
+    }
+    if (p0 == "jobs" && n == 2) {
+        if (!get) return methodRefused();
+        bool isNumber = false;
+        const int id = p1.toInt(&isNumber);
+        const std::optional<Job> j = isNumber ? service.job(id) : std::nullopt;
+        if (!j) return error(404, "unknown-job", Texts::tr("tâche inconnue : %1").arg(p1));
+        return ok(jobJson(*j));
+    }
+    if (p0 == "events" && n == 1) {
+        if (!get) return methodRefused();
+        listener->setStreaming(socket);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
+                      "X-Accel-Buffering: no\r\n\r\nretry: 2000\n\n");
+        // What the reader starts from: every sign as it is now.
+        for (const SignState& s : service.signs())
+            socket->write("event: sign\ndata: " + json(signJson(s, config)) + "\n\n");
+        streams << socket;
+        heartbeat.start();
+        return {200, {}, {}, true};
+    }
+    return error(404, "not-found", Texts::tr("pas de telle ressource"));
+}
+
+} // namespace borv::service
