@@ -134,7 +134,8 @@ class Bench:
         self.borvd = self.spawn([ARGS.borvd, "--config", self.config_file, "--state-dir", self.path("state")],
                                 "borvd.log")
         self.base = "http://127.0.0.1:%d" % self.port
-        wait_for("borvd's signs online", self.all_online, 60)
+        # Every sign first gets its default playlist: the tests start from signs at rest.
+        wait_for("borvd's signs online and written", self.all_settled, 90)
 
         profile = self.path("profile")
         options = webdriver.ChromeOptions()
@@ -154,7 +155,7 @@ class Bench:
         with urllib.request.urlopen(self.base + route, timeout=10) as r:
             return json.loads(r.read())
 
-    def all_online(self):
+    def all_settled(self):
         if self.borvd.poll() is not None:
             raise AssertionError("borvd ended: " + self.log("borvd.log"))
         try:
@@ -162,7 +163,9 @@ class Bench:
         except (urllib.error.URLError, ConnectionError, OSError, ValueError):
             return False
         signs = data if isinstance(data, list) else data.get("signs", [])
-        return len(signs) == len(self.SIGNS) and all(s.get("online") for s in signs)
+        return len(signs) == len(self.SIGNS) and all(
+            s.get("online") and not s.get("writing") and (s.get("playlist") or {}).get("name") == "semaine"
+            for s in signs)
 
     def log(self, name):
         try:
@@ -239,10 +242,13 @@ class PageTest(unittest.TestCase):
             card = self.card(name)
             self.until(name + " online", lambda d: "en ligne" == card.find_element(By.CSS_SELECTOR, ".status").text)
             self.assertEqual(card.find_element(By.CSS_SELECTOR, "button.notify").text, "Notifier")
-            # The sign's picture comes from the service and is a real image.
-            img = card.find_element(By.CSS_SELECTOR, "img.led")
-            self.until(name + "'s picture", lambda d: d.execute_script(
-                "return arguments[0].complete && arguments[0].naturalWidth > 0", img))
+            # The sign's picture comes from the service and is a real image, the simulator's size
+            # or a multiple of it (96 x 8 dots).
+            size = self.until(name + "'s picture", lambda d: d.execute_script(
+                "const i = arguments[0].querySelector('img.led');"
+                "return i && i.complete && i.naturalWidth > 0 ? [i.naturalWidth, i.naturalHeight] : null",
+                self.card(name)))
+            self.assertEqual(size[0] * 8, size[1] * 96)
         self.assertEqual(self.d.find_element(By.ID, "tab-schedule").text, "Programme")
 
     def test_notification_reaches_the_sign(self):
