@@ -130,26 +130,31 @@ class Bench:
         with open(self.config_file, "w") as f:
             json.dump(doc, f, indent=2)
 
-        env = dict(os.environ, LANG="C.UTF-8")
         self.borvd = self.spawn([ARGS.borvd, "--config", self.config_file, "--state-dir", self.path("state")],
                                 "borvd.log")
         self.base = "http://127.0.0.1:%d" % self.port
         # Every sign first gets its default playlist: the tests start from signs at rest.
         wait_for("borvd's signs online and written", self.all_settled, 90)
 
-        profile = self.path("profile")
+        self.driver = self.browser("fr-FR,fr")
+
+    def browser(self, languages):
+        """A headless Chromium of its own profile folder, asking for the languages given."""
+        profile = tempfile.mkdtemp(prefix="profile-", dir=self.dir)
         options = webdriver.ChromeOptions()
         options.binary_location = ARGS.browser
         for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                   "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-                  "--disable-sync", "--disable-extensions", "--lang=fr-FR",
+                  "--disable-sync", "--disable-extensions", "--lang=" + languages.split(",")[0],
                   "--user-data-dir=" + profile, "--window-size=1280,900"):
             options.add_argument(a)
-        options.add_experimental_option("prefs", {"intl.accept_languages": "fr-FR,fr"})
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
         service = DriverService(executable_path=ARGS.driver, port=free_port(),
-                                log_path=self.path("chromedriver.log"), env=env)
-        self.driver = webdriver.Chrome(service=service, options=options)
-        self.driver.set_page_load_timeout(30)
+                                log_path=os.path.join(profile, "chromedriver.log"),
+                                env=dict(os.environ, LANG="C.UTF-8"))
+        driver = webdriver.Chrome(service=service, options=options)
+        driver.set_page_load_timeout(30)
+        return driver
 
     def get(self, route):
         with urllib.request.urlopen(self.base + route, timeout=10) as r:
@@ -251,6 +256,19 @@ class PageTest(unittest.TestCase):
             self.assertEqual(size[0] * 8, size[1] * 96)
         self.assertEqual(self.d.find_element(By.ID, "tab-schedule").text, "Programme")
 
+    def test_english_for_a_browser_in_english(self):
+        other = self.bench.browser("en-US,en")
+        try:
+            other.get(self.bench.base + "/")
+            WebDriverWait(other, 30, 0.05).until(
+                lambda d: d.find_elements(By.CSS_SELECTOR, 'article.card[data-sign="hall"] .status'))
+            self.assertEqual(other.find_element(By.ID, "tab-schedule").text, "Schedule")
+            card = other.find_element(By.CSS_SELECTOR, 'article.card[data-sign="hall"]')
+            self.assertEqual(card.find_element(By.CSS_SELECTOR, "button.notify").text, "Notify")
+            self.assertEqual(card.find_element(By.CSS_SELECTOR, ".status").text, "online")
+        finally:
+            other.quit()
+
     def test_notification_reaches_the_sign(self):
         text = "Bonjour%d" % (os.getpid() % 10000)
         self.until("the card", lambda d: self.card("vitrine").find_element(By.CSS_SELECTOR, "button.notify").is_enabled())
@@ -271,6 +289,7 @@ class PageTest(unittest.TestCase):
         Select(self.d.find_element(By.ID, "schedule-target")).select_by_value("sign:caisse")
         # The group's rule reaches caisse and is drawn on Sunday.
         self.until("the group's rule", lambda d: d.find_elements(By.CSS_SELECTOR, '.lane[data-day="sun"] .rule'))
+        self.assertFalse(self.d.find_element(By.ID, "rule-form").is_displayed())
         self.d.find_element(By.CSS_SELECTOR, '.cell[data-day="wed"][data-hour="10"]').click()
         form = self.until("the rule's form", lambda d: d.find_element(By.ID, "rule-form") if
                           d.find_element(By.ID, "rule-form").is_displayed() else None)

@@ -24,7 +24,7 @@ const TEXTS = {
     saved: 'Enregistré.', sent: 'Envoyé.', jobDone: 'Terminé : {what}.', jobFailed: 'Échec : {what}',
     accepted: 'Demande acceptée ({what}).', datesOnly: 'Dates : {d}',
     ok: 'réussie', failed: 'échouée', verified: 'vérifiée', until: 'jusqu’à {t}',
-    unsaved: 'Modifications non enregistrées', messages: '{n} messages',
+    unsaved: 'Modifications non enregistrées', messages: '{n} messages', oneMessage: '1 message',
     tokenPrompt: 'Jeton d’accès du service :', manual: 'écrite à la demande, jusqu’au prochain changement du programme{until}',
     warning: 'Message {n} : {chars} absents de la police {font}', memoryOf: '{bytes} octets sur {capacity} ({percent} %)',
     writing: 'écriture en cours', written: 'écrite',
@@ -51,7 +51,7 @@ const TEXTS = {
     saved: 'Saved.', sent: 'Sent.', jobDone: 'Done: {what}.', jobFailed: 'Failed: {what}',
     accepted: 'Request accepted ({what}).', datesOnly: 'Dates: {d}',
     ok: 'succeeded', failed: 'failed', verified: 'verified', until: 'until {t}',
-    unsaved: 'Unsaved changes', messages: '{n} messages',
+    unsaved: 'Unsaved changes', messages: '{n} messages', oneMessage: '1 message',
     tokenPrompt: 'The service’s access token:', manual: 'written on request, until the schedule’s next change{until}',
     warning: 'Message {n}: {chars} not in font {font}', memoryOf: '{bytes} bytes of {capacity} ({percent} %)',
     writing: 'being written', written: 'written',
@@ -244,7 +244,7 @@ function renderCard(name) {
   const row = (label, value, cls) => rows.push(el('dt', {text: label}), el('dd', {text: value, class: cls}));
   if (s.playlist && s.playlist.capacity) row(t('memory'), t('memoryOf', s.playlist), 'memory');
   row(t('temperature'), temperature !== undefined ? Number(temperature).toFixed(1) + ' °C' : '—', 'temperature');
-  row(t('holds'), held ? held + (heldCount !== undefined ? ' (' + t('messages', {n: heldCount}) + ')' : '') : '—', 'holding');
+  row(t('holds'), held ? held + (heldCount !== undefined ? ' (' + t(heldCount === 1 ? 'oneMessage' : 'messages', {n: heldCount}) + ')' : '') : '—', 'holding');
   row(t('nextChange'), next.at ? when(next.at) + ' → ' + (next.playlist || '') : t('none'), 'next');
   if (s.writing) row(t('lastWrite'), t('writing'), 'lastwrite');
   else if (lw.at) {
@@ -264,12 +264,12 @@ function renderCard(name) {
     el('button', {type: 'button', class: 'restart', text: t('restart'), disabled: !online, onclick: () => command(name, 'restart')}));
 
   const groups = (s.groups || []).join(', ');
-  card.replaceChildren(
+  card.replaceChildren(...[
     el('h2', {}, el('span', {class: 'name', text: name}),
       el('span', {class: 'status ' + (online ? 'on' : 'off'), text: online ? t('online') : t('offline')})),
     groups ? el('p', {class: 'groups', text: groups}) : null,
     el('div', {class: 'screen'}, img),
-    el('dl', {}, ...rows), why, buttons);
+    el('dl', {}, ...rows), why, buttons].filter(Boolean));
   card.classList.toggle('offline', !online);
 }
 
@@ -644,8 +644,9 @@ async function openPlaylist(name) {
 
 function showPreview() {
   const img = $('playlist-preview');
-  img.onerror = () => { img.hidden = true; };
-  img.onload = () => { img.hidden = false; };
+  // Shown once the service gives a picture of the playlist.
+  img.onerror = () => { img.parentElement.hidden = true; };
+  img.onload = () => { img.parentElement.hidden = false; };
   img.src = API + '/playlists/' + encodeURIComponent(state.playlistName) + '/preview.gif?v=' + Date.now();
 }
 
