@@ -5,6 +5,7 @@ chromium-driver. Each check goes from a click on the page to what the sign or th
 file holds. Exits 77 (skipped) when Chromium, its driver or Selenium is missing."""
 
 import argparse
+import datetime
 import json
 import os
 import shutil
@@ -308,7 +309,7 @@ class PageTest(unittest.TestCase):
 
         def added():
             rules = self.bench.config().get("schedule", [])
-            return [r for r in rules if r.get("signs") == ["caisse"]]
+            return [r for r in rules if r.get("signs") == ["caisse"] and r.get("days") == ["wed"]]
         rules = wait_for("the rule in the configuration file", added)
         self.assertEqual(len(rules), 1)
         self.assertEqual(rules[0]["playlist"], "soldes")
@@ -325,6 +326,7 @@ class PageTest(unittest.TestCase):
         self.until("the playlist's message", lambda d: d.find_elements(By.CSS_SELECTOR, "#messages .f-text input"))
         text = self.d.find_element(By.CSS_SELECTOR, "#messages .f-text input")
         self.assertEqual(text.get_attribute("value"), "Soldes")
+        memory = self.until("the memory meter", lambda d: float(d.find_element(By.ID, "playlist-memory").get_attribute("value")))
         text.clear()
         text.send_keys("Premier")
         self.d.find_element(By.ID, "playlist-add").click()
@@ -343,13 +345,52 @@ class PageTest(unittest.TestCase):
             return doc if [m["text"] for m in doc["messages"]] == ["Second", "Premier"] else None
         doc = wait_for("the playlist file", saved)
         self.assertEqual([m["mode"] for m in doc["messages"]], ["F", "D"])
-        self.until("the memory meter", lambda d: float(d.find_element(By.ID, "playlist-memory").get_attribute("value")) > 0)
+        # The service counts the second message.
+        self.until("the memory meter", lambda d: float(d.find_element(By.ID, "playlist-memory").get_attribute("value")) > memory)
 
         Select(self.d.find_element(By.ID, "playlist-sign")).select_by_value("hall")
         self.d.find_element(By.ID, "playlist-write").click()
         wait_for("the playlist in the sign's EEPROM", lambda: b"Second" in self.bench.eeprom("hall")
                  and b"Premier" in self.bench.eeprom("hall"), 60)
         self.assertNotIn(b"Premier", self.bench.eeprom("vitrine"))
+
+    def test_why_names_the_rule_in_force(self):
+        # A rule for vitrine from this hour on, two hours long, above the others, added in the grid.
+        now = datetime.datetime.now()
+        day = ["mon", "tue", "wed", "thu", "fri", "sat", "sun"][now.weekday()]
+        if not (now.weekday() == 6 and 1 <= now.hour < 3):  # the group's rule on Sunday night
+            why = self.card("vitrine").find_element(By.CSS_SELECTOR, ".why")
+            why.find_element(By.TAG_NAME, "summary").click()
+            self.assertIn("par défaut", why.text)
+        self.tab("schedule")
+        Select(self.d.find_element(By.ID, "schedule-target")).select_by_value("sign:vitrine")
+        self.d.find_element(By.CSS_SELECTOR, '.cell[data-day="%s"][data-hour="%d"]' % (day, now.hour)).click()
+        self.until("the rule's form", lambda d: d.find_element(By.ID, "rule-form").is_displayed())
+        Select(self.d.find_element(By.ID, "rule-playlist")).select_by_value("ferme")
+        self.d.execute_script("arguments[0].value = arguments[1]", self.d.find_element(By.ID, "rule-to"),
+                              "%02d:00" % ((now.hour + 2) % 24))
+        self.d.find_element(By.ID, "rule-priority").send_keys("5")
+        self.d.find_element(By.ID, "rule-apply").click()
+        self.d.find_element(By.ID, "schedule-save").click()
+        wait_for("the rule in the configuration file", lambda: any(
+            r.get("signs") == ["vitrine"] and r.get("priority") == 5 for r in self.bench.config()["schedule"]))
+        index = [r.get("signs") == ["vitrine"] and r.get("priority") == 5
+                 for r in self.bench.config()["schedule"]].index(True)
+        self.tab("signs")
+        why = self.card("vitrine").find_element(By.CSS_SELECTOR, ".why")
+        why.find_element(By.TAG_NAME, "summary").click()
+        self.until("the rule in force", lambda d: "règle %d" % (index + 1) in why.text and "ferme" in why.text)
+
+    def test_characters_the_sign_cannot_show_are_named(self):
+        self.tab("playlists")
+        Select(self.d.find_element(By.ID, "playlist-select")).select_by_value("ferme")
+        text = self.until("the playlist's message", lambda d: (d.find_elements(By.CSS_SELECTOR, "#messages .f-text input") + [None])[0])
+        self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, "#playlist-warnings li"), [])
+        text.send_keys(" \u2603")
+        self.d.find_element(By.ID, "playlist-save").click()
+        warning = self.until("the warning", lambda d: (d.find_elements(By.CSS_SELECTOR, "#playlist-warnings li") + [None])[0])
+        self.assertIn("\u2603", warning.text)
+        self.assertIn("Message 1", warning.text)
 
 
 def main():
