@@ -377,9 +377,19 @@ class PageTest(unittest.TestCase):
         index = [r.get("signs") == ["vitrine"] and r.get("priority") == 5
                  for r in self.bench.config()["schedule"]].index(True)
         self.tab("signs")
-        why = self.card("vitrine").find_element(By.CSS_SELECTOR, ".why")
-        why.find_element(By.TAG_NAME, "summary").click()
-        self.until("the rule in force", lambda d: "règle %d" % (index + 1) in why.text and "ferme" in why.text)
+        self.d.execute_script("document.querySelector('article.card[data-sign=\"vitrine\"] .why').open = true")
+        # The card is drawn again with each of the sign's events; the answer stays open.
+        expected = "règle %d" % (index + 1)
+        try:
+            self.until("the rule in force", lambda d: expected in self.why("vitrine") and "ferme" in self.why("vitrine"))
+        except AssertionError as e:
+            raise AssertionError("%s; the card says %r; the service says %r" % (
+                e, self.why("vitrine"), self.bench.get("/api/v1/signs/vitrine")["rule"])) from None
+
+    def why(self, sign):
+        return self.d.execute_script(
+            "const w = document.querySelector('article.card[data-sign=\"' + arguments[0] + '\"] .why[open] .why-text');"
+            "return w ? w.textContent : ''", sign)
 
     def test_characters_the_sign_cannot_show_are_named(self):
         self.tab("playlists")

@@ -255,7 +255,9 @@ function renderCard(name) {
   } else row(t('lastWrite'), t('none'), 'lastwrite');
   if (note.text) row(t('notification'), note.text + (note.until ? ' (' + t('until', {t: when(note.until)}) + ')' : ''), 'notification');
 
-  const why = el('details', {class: 'why'}, el('summary', {text: t('why')}),
+  // Left open across the updates once opened.
+  const wasOpen = !!card.querySelector('details.why[open]');
+  const why = el('details', {class: 'why', open: wasOpen}, el('summary', {text: t('why')}),
     el('p', {class: 'why-text', text: whyText(s, rule)}));
 
   const buttons = el('div', {class: 'actions'},
