@@ -320,6 +320,18 @@ class PageTest(unittest.TestCase):
         self.assertIn({"groups": ["magasin"], "playlist": "ferme", "days": ["sun"], "from": "01:00", "to": "03:00"},
                       self.bench.config()["schedule"])
 
+    def test_group_notification_reaches_its_signs_only(self):
+        text = "Groupe%d" % (os.getpid() % 10000)
+        self.until("the group", lambda d: d.find_elements(By.CSS_SELECTOR, '#groups [data-group="magasin"] button.notify'))
+        self.d.find_element(By.CSS_SELECTOR, '#groups [data-group="magasin"] button.notify').click()
+        self.until("the form", lambda d: d.find_element(By.ID, "notify-text").is_displayed())
+        self.d.find_element(By.ID, "notify-text").send_keys(text)
+        self.d.find_element(By.ID, "notify-send").click()
+        for sign in ("vitrine", "caisse"):
+            wait_for("the notification on " + sign, lambda: text in self.bench.log(sign + ".log"))
+        self.until("the answer", lambda d: d.find_element(By.ID, "message").text == "Envoyé.")
+        self.assertNotIn(text, self.bench.log("hall.log"))
+
     def test_playlist_edited_and_written_is_on_the_sign(self):
         self.tab("playlists")
         Select(self.d.find_element(By.ID, "playlist-select")).select_by_value("soldes")

@@ -115,7 +115,7 @@ function say(text, isError) {
 class ApiError extends Error {
   constructor(status, body) {
     const e = body && body.error;
-    super(e ? e.text || e.kind : 'HTTP ' + status);
+    super(e ? [e.text || e.kind, ...(e.errors || [])].join(' ; ') : 'HTTP ' + status);
     this.status = status;
     this.body = body;
   }
@@ -199,7 +199,20 @@ async function reloadSign(name) {
   }
 }
 
+// The groups' own commands, for every sign of a group at once.
+function renderGroups() {
+  const groups = new Map();
+  for (const name of state.order)
+    for (const g of (state.signs.get(name).groups || [])) groups.set(g, [...(groups.get(g) || []), name]);
+  $('groups').replaceChildren(...[...groups].map(([g, signs]) => el('div', {class: 'group', 'data-group': g},
+    el('span', {class: 'name', text: t('group') + ' ' + g + ' (' + signs.join(', ') + ')'}),
+    el('button', {type: 'button', class: 'notify', text: t('notify'), onclick: () => openNotify(g, 'groups')}),
+    el('button', {type: 'button', class: 'clock', text: t('clock'), onclick: () => command(g, 'clock', 'groups')}),
+    el('button', {type: 'button', class: 'restart', text: t('restart'), onclick: () => command(g, 'restart', 'groups')}))));
+}
+
 function renderSigns() {
+  renderGroups();
   const box = $('signs');
   const keep = new Set(state.order);
   for (const c of [...box.children]) if (!keep.has(c.dataset.sign)) c.remove();
@@ -291,12 +304,19 @@ function describeRule(r) {
     .filter(Boolean).join(', ');
 }
 
-async function command(name, what) {
+async function command(name, what, kind) {
   try {
-    const answer = await api('POST', '/signs/' + encodeURIComponent(name) + '/' + what);
-    say(t('accepted', {what}));
-    followJob(answer, what);
+    const answer = await api('POST', '/' + (kind || 'signs') + '/' + encodeURIComponent(name) + '/' + what);
+    sayAccepted(answer, t(what));
+    followJob(answer, t(what));
   } catch (e) { say(e.message, true); }
+}
+
+// A group's answer names the signs that refused.
+function sayAccepted(answer, what) {
+  const refused = (answer && answer.refused) || [];
+  if (refused.length) say(refused.map((r) => r.sign + ' : ' + (r.error && r.error.text)).join(' ; '), true);
+  else say(t('accepted', {what}));
 }
 
 // A command's job, followed to its end.
@@ -313,9 +333,10 @@ async function followJob(answer, what) {
   }
 }
 
-function openNotify(name) {
-  $('notify-sign').textContent = name;
+function openNotify(name, kind) {
+  $('notify-sign').textContent = (kind === 'groups' ? t('group') + ' ' : '') + name;
   $('notify-dialog').dataset.sign = name;
+  $('notify-dialog').dataset.kind = kind || 'signs';
   $('notify-text').value = '';
   $('notify-dialog').showModal();
   $('notify-text').focus();
@@ -333,9 +354,10 @@ async function sendNotify(event) {
     font: FONTS.indexOf($('notify-font').value),
   };
   try {
-    await api('POST', '/signs/' + encodeURIComponent(dialog.dataset.sign) + '/notify', body);
+    const answer = await api('POST', '/' + dialog.dataset.kind + '/' + encodeURIComponent(dialog.dataset.sign) + '/notify', body);
     dialog.close();
-    say(t('sent'));
+    if (answer && answer.refused && answer.refused.length) sayAccepted(answer, t('notify'));
+    else say(t('sent'));
   } catch (e) { say(e.message, true); }
 }
 
@@ -688,7 +710,7 @@ function renderMessages() {
     };
     const num = (v, min, max) => el('input', {type: 'number', min, max, value: v});
     return el('li', {class: 'message', 'data-index': i},
-      field('text', el('input', {type: 'text', value: m.text || '', maxlength: 84})),
+      field('text', el('input', {type: 'text', value: m.text || ''})),
       field('mode', select(MODES, m.mode, T.modes)),
       field('speed', num(m.speed, 0, 255)),
       field('passes', num(m.passes, 1, 255)),
@@ -736,7 +758,7 @@ async function savePlaylist() {
     showPreview();
     return true;
   } catch (e) {
-    if (e.body) showCheck(e.body);
+    if (e.body && e.body.error) showCheck(e.body.error);
     say(e.message, true);
     return false;
   }
@@ -752,7 +774,7 @@ async function writePlaylist() {
     say(t('accepted', {what: t('write') + ' ' + sign}));
     followJob(answer, t('write') + ' ' + sign);
   } catch (e) {
-    if (e.body) showCheck(e.body);
+    if (e.body && e.body.error) showCheck(e.body.error);
     say(e.message, true);
   }
 }
