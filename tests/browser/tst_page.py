@@ -320,6 +320,18 @@ class PageTest(unittest.TestCase):
         self.assertIn({"groups": ["magasin"], "playlist": "ferme", "days": ["sun"], "from": "01:00", "to": "03:00"},
                       self.bench.config()["schedule"])
 
+    def test_clock_and_restart_reach_the_sign_and_end(self):
+        # The button, the frame that sign receives for it, the page's word once its job has ended.
+        for button, frame, done in (("clock", "<- h", "Terminé : Mettre à l’heure."),
+                                    ("restart", "<- C", "Terminé : Redémarrer.")):
+            with self.subTest(button):
+                before = self.bench.log("hall.log").count(frame)
+                self.until("the button", lambda d: self.card("hall").find_element(
+                    By.CSS_SELECTOR, "button." + button).is_enabled())
+                self.card("hall").find_element(By.CSS_SELECTOR, "button." + button).click()
+                wait_for(button + " on the emulated sign", lambda: self.bench.log("hall.log").count(frame) > before)
+                self.until("the job's end", lambda d: d.find_element(By.ID, "message").text == done)
+
     def test_group_notification_reaches_its_signs_only(self):
         text = "Groupe%d" % (os.getpid() % 10000)
         self.until("the group", lambda d: d.find_elements(By.CSS_SELECTOR, '#groups [data-group="magasin"] button.notify'))
