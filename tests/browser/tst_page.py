@@ -285,7 +285,7 @@ class PageTest(unittest.TestCase):
         # The card follows the service's events.
         self.until("the card's notification", lambda d: text in self.card("vitrine").text)
 
-    def test_rule_added_and_stretched_in_the_grid_is_in_the_schedule(self):
+    def test_rules_added_stretched_moved_and_deleted_in_the_grid_are_in_the_schedule(self):
         self.tab("schedule")
         Select(self.d.find_element(By.ID, "schedule-target")).select_by_value("sign:caisse")
         # The group's rule reaches caisse and is drawn on Sunday.
@@ -300,25 +300,40 @@ class PageTest(unittest.TestCase):
         # Stretched by two hours with the pointer, by the block's right edge.
         handle = block.find_element(By.CSS_SELECTOR, ".stretch")
         lane = self.d.find_element(By.CSS_SELECTOR, '.lane[data-day="wed"]')
-        hour = lane.size["width"] / 24
+        hour, row = lane.size["width"] / 24, lane.size["height"]
         ActionChains(self.d).click_and_hold(handle).move_by_offset(10, 0).move_by_offset(int(2 * hour) - 10, 0) \
             .release().perform()
         self.until("the stretched rule", lambda d: self.d.find_element(By.ID, "rule-to").get_attribute("value") == "13:00")
         self.assertEqual(form.find_element(By.ID, "rule-from").get_attribute("value"), "10:00")
+        # Moved by its body a day down and an hour later.
+        block = self.d.find_element(By.CSS_SELECTOR, '.lane[data-day="wed"] .rule .label')
+        ActionChains(self.d).click_and_hold(block).move_by_offset(10, 0) \
+            .move_by_offset(int(hour) - 10, row).release().perform()
+        self.until("the moved rule", lambda d: d.find_elements(By.CSS_SELECTOR, '.lane[data-day="thu"] .rule'))
+        self.assertEqual(self.d.find_element(By.ID, "rule-from").get_attribute("value"), "11:00")
+        self.assertEqual(self.d.find_element(By.ID, "rule-to").get_attribute("value"), "14:00")
         self.d.find_element(By.ID, "schedule-save").click()
 
         def added():
             rules = self.bench.config().get("schedule", [])
-            return [r for r in rules if r.get("signs") == ["caisse"] and r.get("days") == ["wed"]]
+            return [r for r in rules if r.get("signs") == ["caisse"] and r.get("playlist") == "soldes"]
         rules = wait_for("the rule in the configuration file", added)
         self.assertEqual(len(rules), 1)
-        self.assertEqual(rules[0]["playlist"], "soldes")
-        self.assertEqual(rules[0]["days"], ["wed"])
-        self.assertEqual(rules[0]["from"][:5], "10:00")
-        self.assertEqual(rules[0]["to"][:5], "13:00")
+        self.assertEqual(rules[0]["days"], ["thu"])
+        self.assertEqual(rules[0]["from"][:5], "11:00")
+        self.assertEqual(rules[0]["to"][:5], "14:00")
         # The rule that was there is kept as it was.
-        self.assertIn({"groups": ["magasin"], "playlist": "ferme", "days": ["sun"], "from": "01:00", "to": "03:00"},
-                      self.bench.config()["schedule"])
+        group_rule = {"groups": ["magasin"], "playlist": "ferme", "days": ["sun"], "from": "01:00", "to": "03:00"}
+        self.assertIn(group_rule, self.bench.config()["schedule"])
+
+        # The group's rule deleted, the new one kept.
+        self.until("the saved schedule", lambda d: "dirty" not in d.find_element(By.ID, "schedule-save").get_attribute("class"))
+        self.d.find_element(By.CSS_SELECTOR, '.lane[data-day="sun"] .rule').click()
+        self.until("the rule's form", lambda d: d.find_element(By.ID, "rule-form").is_displayed())
+        self.d.find_element(By.ID, "rule-delete").click()
+        self.d.find_element(By.ID, "schedule-save").click()
+        wait_for("the rule gone from the configuration file", lambda: group_rule not in self.bench.config()["schedule"])
+        self.assertEqual(added(), rules)
 
     def test_clock_and_restart_reach_the_sign_and_end(self):
         # The button, the frame that sign receives for it, the page's word once its job has ended.

@@ -397,7 +397,14 @@ function listen() {
     if (!state.scheduleDirty && JSON.stringify(before.rule) !== JSON.stringify(s.rule)) loadSchedule().catch(() => {});
   });
   source.addEventListener('status', (e) => { const d = parse(e); if (d && d.status) $('live').title = d.status; });
-  source.onopen = () => { $('live').textContent = t('liveOn'); $('live').classList.add('on'); };
+  // After a break the list is read again: a sign may have gone with a new configuration.
+  let opened = false;
+  source.onopen = () => {
+    $('live').textContent = t('liveOn');
+    $('live').classList.add('on');
+    if (opened) scheduleReload(null);
+    opened = true;
+  };
   source.onerror = () => { $('live').textContent = t('offlineLive'); $('live').classList.remove('on'); };
 }
 
@@ -539,8 +546,8 @@ function dragBehaviour(block, index, piece) {
       moved = true;
       const dm = snap(dx / perMinute);
       if (stretching) {
-        const to = Math.max(from0 + 30, Math.min(from0 + 1440, to0 + dm));
-        r.to = to >= 1440 && to - 1440 === 0 ? '00:00' : hhmm(to);
+        const to = Math.max(from0 + 30, Math.min(from0 + 1410, to0 + dm));
+        r.to = hhmm(to);
       } else {
         const dd = Math.round(dy / laneHeight);
         const len = to0 - from0;
