@@ -37,6 +37,117 @@
     </message>
 </context>
 <context>
+    <name>ApiServer</name>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>le document n&apos;est pas un objet { … }</source>
+        <translation>the document is not an object { … }</translation>
+    </message>
+    <message>
+        <source>champ inconnu</source>
+        <translation>unknown field</translation>
+    </message>
+    <message>
+        <source>texte non vide attendu</source>
+        <translation>a non-empty text expected</translation>
+    </message>
+    <message>
+        <source>entier de 1 à 86400 attendu</source>
+        <translation>an integer from 1 to 86400 expected</translation>
+    </message>
+    <message>
+        <source>entier de 1 à 5 attendu</source>
+        <translation>an integer from 1 to 5 expected</translation>
+    </message>
+    <message>
+        <source>une lettre de mode attendue</source>
+        <translation>a mode letter expected</translation>
+    </message>
+    <message>
+        <source>police attendue : %1</source>
+        <translation>a font expected: %1</translation>
+    </message>
+    <message>
+        <source>fichier de jeton %1 introuvable</source>
+        <translation>token file %1 not found</translation>
+    </message>
+    <message>
+        <source>le fichier de jeton %1 est lisible par tous (chmod 600)</source>
+        <translation>the token file %1 is readable by everyone (chmod 600)</translation>
+    </message>
+    <message>
+        <source>fichier de jeton %1 illisible</source>
+        <translation>token file %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>le jeton de %1 a moins de 16 caractères</source>
+        <translation>the token in %1 has fewer than 16 characters</translation>
+    </message>
+    <message>
+        <source>une adresse autre que la boucle locale demande un fichier de jeton</source>
+        <translation>an address other than loopback needs a token file</translation>
+    </message>
+    <message>
+        <source>écoute sur %1:%2 impossible : %3</source>
+        <translation>cannot listen on %1:%2: %3</translation>
+    </message>
+    <message>
+        <source>pas de telle ressource</source>
+        <translation>no such resource</translation>
+    </message>
+    <message>
+        <source>méthode non permise</source>
+        <translation>method not allowed</translation>
+    </message>
+    <message>
+        <source>jeton absent ou faux</source>
+        <translation>token missing or wrong</translation>
+    </message>
+    <message>
+        <source>groupe inconnu : %1</source>
+        <translation>unknown group: %1</translation>
+    </message>
+    <message>
+        <source>enseigne inconnue : %1</source>
+        <translation>unknown sign: %1</translation>
+    </message>
+    <message>
+        <source>la liste que tient %1 n&apos;est pas connue</source>
+        <translation>the playlist %1 holds is not known</translation>
+    </message>
+    <message>
+        <source>scale : entier de 1 à 16 attendu</source>
+        <translation>scale: an integer from 1 to 16 expected</translation>
+    </message>
+    <message>
+        <source>tick : entier d&apos;au moins 1 attendu</source>
+        <translation>tick: an integer of at least 1 expected</translation>
+    </message>
+    <message>
+        <source>des caractères ne s&apos;affichent pas sur l&apos;enseigne</source>
+        <translation>some characters do not show on the sign</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne %1 est hors ligne</source>
+        <translation>sign %1 is offline</translation>
+    </message>
+    <message>
+        <source>liste inconnue : %1</source>
+        <translation>unknown playlist: %1</translation>
+    </message>
+    <message>
+        <source>{&quot;schedule&quot;: [ … ]} attendu</source>
+        <translation>{&quot;schedule&quot;: [ … ]} expected</translation>
+    </message>
+    <message>
+        <source>tâche inconnue : %1</source>
+        <translation>unknown job: %1</translation>
+    </message>
+</context>
+<context>
     <name>BorvQtDialog</name>
     <message>
         <source>T°C=??.?°C</source>
@@ -1998,6 +2109,14 @@ Cancel it and quit?</translation>
         <source>%1 : la liste « %2 » a %3 messages, l&apos;EEPROM %4 de l&apos;enseigne « %5 » en tient %6</source>
         <translation>%1: the playlist “%2” has %3 messages, the %4 EEPROM of sign “%5” holds %6</translation>
     </message>
+    <message>
+        <source>adresse:port attendu (127.0.0.1:8734, [::1]:8734), pas %1</source>
+        <translation>address:port expected (127.0.0.1:8734, [::1]:8734), not %1</translation>
+    </message>
+    <message>
+        <source>une adresse autre que la boucle locale demande un fichier de jeton</source>
+        <translation>an address other than loopback needs a token file</translation>
+    </message>
 </context>
 <context>
     <name>SignPanel</name>
@@ -3431,6 +3550,14 @@ write it again!</translation>
     <message>
         <source>arrêté</source>
         <translation>stopped</translation>
+    </message>
+    <message>
+        <source>API HTTP sur http://%1:%2/</source>
+        <translation>HTTP API on http://%1:%2/</translation>
+    </message>
+    <message>
+        <source>API HTTP : %1</source>
+        <translation>HTTP API: %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "service/http/httplistener.h"
 
 #include <QTcpSocket>
+#include <sys/socket.h>
 
 namespace borv::service {
 
@@ -77,7 +78,15 @@ void HttpListener::refuse(QTcpSocket* socket, QByteArrayView status) {
     socket->write("HTTP/1.1 " + status.toByteArray() +
                   "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    socket->disconnectFromHost();
+    // Only our side is closed once the answer is out: a client still sending its body reads the
+    // answer instead of a reset; what it sends meanwhile is thrown away, for two seconds at most.
+    const auto shutDown = [socket] {
+        if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, shutDown);
+    socket->flush();
+    shutDown();
     guard->deadline.start(2000);
 }
 

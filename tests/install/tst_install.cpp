@@ -360,9 +360,10 @@ private slots:
         const QString text = manText("share/man/man5/borvd.json.5");
         const QList<QPair<QString, QStringList>> sections{{"THE DOCUMENT", keys(schema)},
                                                           {"A SIGN", keys(defs.value("sign").toObject())},
-                                                          {"A RULE", keys(defs.value("rule").toObject())}};
+                                                          {"A RULE", keys(defs.value("rule").toObject())},
+                                                          {"THE HTTP SECTION", keys(defs.value("http").toObject())}};
         for (const auto& [section, fields] : sections) {
-            QVERIFY2(fields.size() >= 4, qPrintable(section));
+            QVERIFY2(fields.size() >= 2, qPrintable(section));
             const QStringList tags = tagsOf(text, section);
             for (const QString& field : fields)
                 QVERIFY2(tags.contains(field),
@@ -962,8 +963,8 @@ private:
     // The tags of a section's paragraphs (.TP): a line indented as a tag with nothing after it
     // but an option's value, or a tag shorter than the indent with its paragraph beside it.
     static QStringList tagsOf(const QString& text, const QString& section) {
-        static const QRegularExpression alone(R"(^ {7}(?:-\w, )?(--[a-z-]+|[a-z]+)(?: \S+)?$)");
-        static const QRegularExpression beside(R"(^ {7}([a-z]+) +\S)");
+        static const QRegularExpression alone(R"(^ {7}(?:-\w, )?(--[a-z-]+|[a-z_]+)(?: \S+)?$)");
+        static const QRegularExpression beside(R"(^ {7}([a-z_]+) +\S)");
         constexpr int kParagraphColumn = 14;
         QStringList tags;
         QString current;
