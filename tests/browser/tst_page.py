@@ -392,6 +392,9 @@ class PageTest(unittest.TestCase):
         wait_for("the playlist in the sign's EEPROM", lambda: b"Second" in self.bench.eeprom("hall")
                  and b"Premier" in self.bench.eeprom("hall"), 60)
         self.assertNotIn(b"Premier", self.bench.eeprom("vitrine"))
+        # Written as saved: the card names the playlist.
+        self.tab("signs")
+        self.until("hall's card", lambda d: "soldes (2 messages)" in self.card("hall").find_element(By.CSS_SELECTOR, ".holding").text)
 
     def test_why_names_the_rule_in_force(self):
         # A rule for vitrine from this hour on, two hours long, above the others, added in the grid.

@@ -668,6 +668,7 @@ async function openPlaylist(name) {
   const data = await api('GET', '/playlists/' + encodeURIComponent(name));
   state.playlistName = name;
   state.playlist = data;
+  state.playlistDirty = false;
   showCheck(state.playlistInfo && state.playlistInfo.get(name));
   renderMessages();
   showPreview();
@@ -706,6 +707,7 @@ function renderMessages() {
       input.dataset.field = key;
       input.addEventListener('change', () => {
         m[key] = input.type === 'number' ? Number(input.value) : input.value;
+        state.playlistDirty = true;
         if (key === 'text' && m.codes !== undefined) delete m.codes; // the text now rules
       });
       return el('label', {class: 'f-' + key}, el('span', {text: t(key)}), input);
@@ -726,7 +728,7 @@ function renderMessages() {
       el('div', {class: 'actions'},
         el('button', {type: 'button', class: 'up', text: '↑', title: t('up'), 'aria-label': t('up'), disabled: i === 0, onclick: () => moveMessage(i, -1)}),
         el('button', {type: 'button', class: 'down', text: '↓', title: t('down'), 'aria-label': t('down'), disabled: i === doc.messages.length - 1, onclick: () => moveMessage(i, 1)}),
-        el('button', {type: 'button', class: 'remove danger', text: '✕', title: t('remove'), 'aria-label': t('remove'), onclick: () => { doc.messages.splice(i, 1); renderMessages(); }})));
+        el('button', {type: 'button', class: 'remove danger', text: '✕', title: t('remove'), 'aria-label': t('remove'), onclick: () => { doc.messages.splice(i, 1); state.playlistDirty = true; renderMessages(); }})));
   }));
 }
 
@@ -735,6 +737,7 @@ function moveMessage(i, by) {
   const j = i + by;
   if (j < 0 || j >= list.length) return;
   [list[i], list[j]] = [list[j], list[i]];
+  state.playlistDirty = true;
   renderMessages();
 }
 
@@ -743,6 +746,7 @@ function addMessage() {
   const last = state.playlist.messages[state.playlist.messages.length - 1];
   state.playlist.messages.push({text: '', mode: last ? last.mode : 'D', speed: last ? last.speed : 3,
     passes: last ? last.passes : 1, duration: last ? last.duration : 15, font: last ? last.font : '8x8'});
+  state.playlistDirty = true;
   renderMessages();
   const inputs = $('messages').querySelectorAll('.f-text input');
   inputs[inputs.length - 1].focus();
@@ -759,6 +763,7 @@ async function savePlaylist() {
   try {
     const answer = await api('PUT', '/playlists/' + encodeURIComponent(state.playlistName), state.playlist);
     showCheck(answer);
+    state.playlistDirty = false;
     say(t('saved'));
     if (state.playlistInfo && state.playlistInfo.get(state.playlistName))
       Object.assign(state.playlistInfo.get(state.playlistName), answer.memory || {}, {warnings: answer.warnings || []});
@@ -776,7 +781,10 @@ async function writePlaylist() {
   const sign = $('playlist-sign').value;
   if (!sign) return;
   try {
-    const answer = await api('PUT', '/signs/' + encodeURIComponent(sign) + '/playlist', state.playlist);
+    // The sign's card names what it holds: the playlist's name, marked while it differs from the file.
+    const label = state.playlistName + (state.playlistDirty ? '*' : '');
+    const answer = await api('PUT', '/signs/' + encodeURIComponent(sign) + '/playlist?label=' + encodeURIComponent(label),
+      state.playlist);
     showCheck(answer);
     say(t('accepted', {what: t('write') + ' ' + sign}));
     followJob(answer, t('write') + ' ' + sign);
