@@ -80,6 +80,7 @@ class Bench:
     """The emulated signs, borvd and the browser, in one temporary folder."""
 
     SIGNS = [("vitrine", ["magasin"]), ("caisse", ["magasin"]), ("hall", [])]
+    OFFLINE = "remise"  # configured on a line that is not there
 
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="borv-page-")
@@ -121,7 +122,8 @@ class Bench:
         doc = {
             "format": "borvd-config", "version": 1,
             "signs": [{"name": n, "port": ports[n], "groups": g, "default": "semaine"} if g else
-                      {"name": n, "port": ports[n], "default": "semaine"} for n, g in self.SIGNS],
+                      {"name": n, "port": ports[n], "default": "semaine"} for n, g in self.SIGNS] +
+                     [{"name": self.OFFLINE, "port": self.path("no-such-line"), "default": "semaine"}],
             "playlists": {"semaine": "semaine.json", "soldes": "soldes.json", "ferme": "ferme.json"},
             "schedule": [{"groups": ["magasin"], "playlist": "ferme", "days": ["sun"],
                           "from": "01:00", "to": "03:00"}],
@@ -169,9 +171,9 @@ class Bench:
         except (urllib.error.URLError, ConnectionError, OSError, ValueError):
             return False
         signs = data if isinstance(data, list) else data.get("signs", [])
-        return len(signs) == len(self.SIGNS) and all(
+        return len(signs) == len(self.SIGNS) + 1 and all(
             s.get("online") and not s.get("writing") and (s.get("playlist") or {}).get("name") == "semaine"
-            for s in signs)
+            for s in signs if s["name"] != self.OFFLINE)
 
     def log(self, name):
         try:
@@ -243,8 +245,12 @@ class PageTest(unittest.TestCase):
     def test_lists_the_signs_in_french(self):
         names = self.until("three cards", lambda d: [
             c.get_attribute("data-sign") for c in d.find_elements(By.CSS_SELECTOR, "article.card")] or None)
-        self.assertEqual(names, [n for n, _ in Bench.SIGNS])
-        for name in names:
+        self.assertEqual(names, [n for n, _ in Bench.SIGNS] + [Bench.OFFLINE])
+        offline = self.card(Bench.OFFLINE)
+        self.assertEqual(offline.find_element(By.CSS_SELECTOR, ".status").text, "hors ligne")
+        for button in offline.find_elements(By.CSS_SELECTOR, ".actions button"):
+            self.assertFalse(button.is_enabled())
+        for name in names[:-1]:
             card = self.card(name)
             self.until(name + " online", lambda d: "en ligne" == card.find_element(By.CSS_SELECTOR, ".status").text)
             self.assertEqual(card.find_element(By.CSS_SELECTOR, "button.notify").text, "Notifier")
