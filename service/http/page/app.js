@@ -96,7 +96,7 @@ function el(tag, attrs, ...children) {
   return e;
 }
 
-// The first of the keys the object has, through dotted paths: the page reads either spelling.
+// The first of the dotted paths that has a value in the object.
 function pick(o, ...paths) {
   for (const p of paths) {
     let v = o;
@@ -168,7 +168,6 @@ const state = {
   order: [],
   playlists: [],
   schedule: null, // the rules being edited
-  scheduleShape: 'array',
   scheduleDirty: false,
   selectedRule: -1,
   playlist: null, // the document being edited
@@ -185,18 +184,6 @@ async function loadSigns() {
   renderSigns();
   fillTargets();
   fillSignSelect();
-}
-
-async function reloadSign(name) {
-  try {
-    const s = await api('GET', '/signs/' + encodeURIComponent(name));
-    if (!state.signs.has(name)) state.order.push(name);
-    state.signs.set(name, s);
-    renderCard(name);
-  } catch (e) {
-    if (e.status === 404) { await loadSigns(); return; }
-    throw e;
-  }
 }
 
 // The groups' own commands, for every sign of a group at once.
@@ -363,22 +350,13 @@ async function sendNotify(event) {
 
 // ---- live updates
 
+// The whole list again, once for a burst of reasons.
 let reloadTimer = null;
-const pendingSigns = new Set();
-let pendingAll = false;
-
-function scheduleReload(name) {
-  if (name && state.signs.has(name)) pendingSigns.add(name); else pendingAll = true;
+function scheduleReload() {
   if (reloadTimer) return;
-  reloadTimer = setTimeout(async () => {
+  reloadTimer = setTimeout(() => {
     reloadTimer = null;
-    const all = pendingAll;
-    const names = [...pendingSigns];
-    pendingAll = false;
-    pendingSigns.clear();
-    try {
-      if (all) await loadSigns(); else for (const n of names) await reloadSign(n);
-    } catch (e) { say(e.message, true); }
+    loadSigns().catch((e) => say(e.message, true));
   }, 100);
 }
 
@@ -389,7 +367,7 @@ function listen() {
   source.addEventListener('sign', (e) => {
     const s = parse(e);
     if (!s || !s.name) return;
-    if (!state.signs.has(s.name)) { scheduleReload(null); return; }
+    if (!state.signs.has(s.name)) { scheduleReload(); return; }
     const before = state.signs.get(s.name);
     state.signs.set(s.name, s);
     renderCard(s.name);
@@ -402,7 +380,7 @@ function listen() {
   source.onopen = () => {
     $('live').textContent = t('liveOn');
     $('live').classList.add('on');
-    if (opened) scheduleReload(null);
+    if (opened) scheduleReload();
     opened = true;
   };
   source.onerror = () => { $('live').textContent = t('offlineLive'); $('live').classList.remove('on'); };
@@ -442,8 +420,7 @@ function ruleReaches(r, target) {
 
 async function loadSchedule() {
   const data = await api('GET', '/schedule');
-  if (Array.isArray(data)) { state.scheduleShape = 'array'; state.schedule = data; }
-  else { state.scheduleShape = 'object'; state.scheduleDoc = data || {}; state.schedule = (data && data.schedule) || []; }
+  state.schedule = (data && data.schedule) || [];
   state.scheduleDirty = false;
   renderGrid();
   for (const name of state.order) renderCard(name);
@@ -501,7 +478,7 @@ function renderGrid() {
       block.style.left = (p.from / 1440 * 100) + '%';
       block.style.width = ((p.to - p.from) / 1440 * 100) + '%';
       if (p.start) block.append(el('span', {class: 'stretch', 'aria-hidden': 'true'}));
-      dragBehaviour(block, index, p);
+      dragBehaviour(block, index);
       lanes[p.day].append(block);
     }
   });
@@ -523,7 +500,7 @@ function addRule(day, hour) {
 }
 
 // Drag the block to move the rule (hours sideways, days up and down); drag its right edge to stretch it.
-function dragBehaviour(block, index, piece) {
+function dragBehaviour(block, index) {
   block.addEventListener('pointerdown', (down) => {
     if (down.button !== 0) return;
     const stretching = down.target.classList.contains('stretch');
@@ -640,14 +617,13 @@ function deleteRule() {
 }
 
 async function saveSchedule() {
-  const body = state.scheduleShape === 'array' ? state.schedule : {...state.scheduleDoc, schedule: state.schedule};
   try {
-    await api('PUT', '/schedule', body);
+    await api('PUT', '/schedule', {schedule: state.schedule});
     state.scheduleDirty = false;
     $('schedule-save').classList.remove('dirty');
     say(t('saved'));
     await loadSchedule();
-    scheduleReload(null);
+    scheduleReload();
   } catch (e) { say(e.message, true); }
 }
 
