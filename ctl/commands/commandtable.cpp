@@ -264,12 +264,13 @@ QString helpDescription() {
                            "fichier). Une enseigne derrière un serveur série du réseau (ser2net, boîtier "
                            "série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut) ou --port "
                            "rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217)."))
-          << paragraph(
-                 Texts::tr("Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de "
-                           "son côté ; une ligne par enseigne (port, code, durée, résultat), et le plus "
-                           "grand des codes en sortie. read FICHIER écrit alors un fichier par port, le nom "
-                           "court du port avant l'extension : liste.json sur /dev/ttyUSB0 et "
-                           "tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.")) +
+          << paragraph(Texts::tr(
+                 "Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de "
+                 "son côté ; une ligne par enseigne (port, code, durée, résultat), et en sortie le "
+                 "plus grand des codes, mais 7 (diff) après tout échec : 7 seulement quand les "
+                 "autres enseignes ont réussi. read FICHIER écrit alors un fichier par port, le nom "
+                 "court du port avant l'extension : liste.json sur /dev/ttyUSB0 et "
+                 "tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.")) +
                  u'\n' +
                  paragraph(Texts::tr(
                      "Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture "

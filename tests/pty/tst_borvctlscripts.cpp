@@ -262,6 +262,34 @@ private slots:
         QCOMPARE(onSign({"diff", "list.json"}).code, 0);
     }
 
+    // Over several signs a failure goes over "differs": 7 only when every sign was read.
+    void diffFailureOutranksDiffers_data() {
+        QTest::addColumn<bool>("secondSilent");
+        QTest::addColumn<bool>("missingPort");
+        QTest::addColumn<int>("code");
+        QTest::newRow("differs, equal") << false << false << 7;
+        QTest::newRow("differs, silent") << true << false << 3;
+        QTest::newRow("differs, silent, missing") << true << true << 3;
+        QTest::newRow("differs, missing") << false << true << 2;
+    }
+    void diffFailureOutranksDiffers() {
+        QFETCH(const bool, secondSilent);
+        QFETCH(const bool, missingPort);
+        QFETCH(const int, code);
+        writeFile(path("list.json"), playlistJson());
+        writeFile(path("other.json"), playlistJson("Fermé lundi"));
+        QCOMPARE(run({"--quiet", "--port", ports[0], "write", "other.json"}).code, 0);
+        QCOMPARE(run({"--quiet", "--port", ports[1], "write", "list.json"}).code, 0);
+        signs[1]->setSilent(secondSilent);
+        QStringList args{"--port", ports[0], "--port", ports[1]};
+        if (missingPort) args << "--port" << path("nothing-here");
+        const Run r = run(args + QStringList{"diff", "list.json"});
+        QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
+        QVERIFY2(QString::fromUtf8(r.out).contains(
+                     QRegularExpression(QRegularExpression::escape(ports[0]) + " +7 ")),
+                 r.out.constData());
+    }
+
     void probe() {
         signs[1]->setSilent(true);
         const Run r = run({"--json", "--port", ports[0], "--port", ports[1], "--port", "/nonexistent/x",
