@@ -7,6 +7,7 @@
 #include "ctl/exitcode.h"
 #include "ctl/namedsigns.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <algorithm>
@@ -115,11 +116,11 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     if (!error.isEmpty()) return context.usage(error);
     if (!parser.parse(prepared)) return context.usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        printOutput(parser.helpText());
         return ExitOk;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("borvctl %s\n", BORV_VERSION_TEXT);
+        writeOutput(QByteArrayLiteral("borvctl " BORV_VERSION_TEXT "\n"));
         return ExitOk;
     }
     if (const std::optional<int> listed = printList(parser)) return *listed;

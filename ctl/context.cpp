@@ -5,6 +5,7 @@
 #include "ctl/commands/command.h"
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 #include "link/comport.h"
 
@@ -45,8 +46,10 @@ PlaylistFormat Context::formatOf(const QString& file) const {
 
 void Context::say(const QString& text) const {
     if (run->quiet) return;
-    std::fputs((text + u'\n').toLocal8Bit().constData(), run->json ? stderr : stdout);
-    if (run->json) std::fflush(stderr);
+    if (run->json)
+        printError(text);
+    else
+        printOutput(text + u'\n');
 }
 
 void Context::fail(const QString& text) const {
@@ -84,7 +87,7 @@ void Context::printJson(const QJsonValue& value) const {
     run->jsonPrinted = true;
     const QJsonDocument document =
         value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+    writeOutput(document.toJson(QJsonDocument::Indented));
 }
 
 QJsonObject Context::resultObject(const QString& port, int code, double seconds,

@@ -2,6 +2,7 @@
 
 #include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <cstdio>
@@ -86,15 +87,10 @@ bool loadStream(const QString& path, PlaylistFormat format, borv::EepromImage& i
                      Texts::tr("%1 est vide : rien n'a été lu").arg(shown(path)), image, error, imageBytes);
 }
 
-bool writeStandardOutput(const QByteArray& bytes, QString* error) {
-    std::fflush(stdout);
-    // Every write checked, the reason in the user's words.
-    if (const QString problem = borv::writeStream(STDOUT_FILENO, bytes, shown(QStringLiteral("-")));
-        !problem.isEmpty()) {
-        *error = problem;
-        return false;
-    }
-    return true;
+// A failure is standard output's own, told at the end of the run (outputFailure()).
+bool writeStandardOutput(const QByteArray& bytes) {
+    writeOutput(bytes);
+    return outputFailure() == 0;
 }
 
 } // namespace
@@ -174,7 +170,7 @@ bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QStrin
         }
         bytes = json.bytes;
     }
-    if (isStandardStream(path)) return writeStandardOutput(bytes, error);
+    if (isStandardStream(path)) return writeStandardOutput(bytes);
     if (isStream(path)) {
         if (const QString problem = borv::writePipe(path, bytes); !problem.isEmpty()) {
             *error = problem;

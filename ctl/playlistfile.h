@@ -36,6 +36,7 @@ public:
     // The image as a file for the EEPROM type (a .bin holds the type's capacity in kilobytes). A text
     // playlist must give back the image's bytes exactly when `exact`; otherwise only its messages
     // (a sign's EEPROM keeps old bytes past its last record).
+    // When the file is "-", false with no error after standard output refused the bytes.
     bool save(const borv::EepromImage& image, int eepromType, QString* error, bool exact = false);
 
 private:

@@ -3198,6 +3198,10 @@ write it again!</translation>
         <translation>interrupted (Ctrl+C, SIGINT)</translation>
     </message>
     <message>
+        <source>sortie standard fermée (SIGPIPE), sans message, la commande faite</source>
+        <translation>standard output closed (SIGPIPE), without a message, once the command is done</translation>
+    </message>
+    <message>
         <source>arrêté (SIGTERM)</source>
         <translation>stopped (SIGTERM)</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "ctl/interrupt.h"
 #include "ctl/multiport.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <chrono>
@@ -124,7 +125,7 @@ int SignCommand::onEverySign(Context& context) {
         } else if (context.json()) {
             printError(lines[i]);
         } else {
-            std::printf("%s\n", lines[i].toLocal8Bit().constData());
+            printOutput(lines[i] + u'\n');
         }
     }
     return worstCode(results);

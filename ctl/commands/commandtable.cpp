@@ -18,6 +18,7 @@
 #include "ctl/exitcode.h"
 #include "ctl/namedsigns.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <csignal>
@@ -192,6 +193,8 @@ std::span<const ExitCodeRow> exitCodeTable() {
         {ExitDiffers, QT_TRANSLATE_NOOP("borvctl", "diff : l'enseigne et le fichier diffèrent")},
         {128 + SIGINT, QT_TRANSLATE_NOOP("borvctl", "interrompu (Ctrl+C, SIGINT)")},
         {128 + SIGTERM, QT_TRANSLATE_NOOP("borvctl", "arrêté (SIGTERM)")},
+        {128 + SIGPIPE, QT_TRANSLATE_NOOP("borvctl", "sortie standard fermée (SIGPIPE), sans message, la "
+                                                     "commande faite")},
     };
     return table;
 }
@@ -323,6 +326,6 @@ std::optional<int> printList(const QCommandLineParser& parser) {
         return std::nullopt;
     }
     for (const QString& line : lines)
-        std::printf("%s\n", line.toUtf8().constData());
+        writeOutput((line + u'\n').toUtf8());
     return ExitOk;
 }

@@ -2,6 +2,7 @@
 
 #include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 namespace commands {
@@ -35,6 +36,8 @@ int Convert::run(Context& context) {
         return ExitFile;
     PlaylistOutput file(out, context.formatOf(out));
     if (!file.open(&error) || !file.save(image, type, &error, true)) {
+        // Standard output's own failure is told once, at the end of the run.
+        if (outputFailure()) return ExitOk;
         context.fail(error);
         return ExitFile;
     }

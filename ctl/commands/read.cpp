@@ -5,6 +5,7 @@
 #include "ctl/exitcode.h"
 #include "ctl/multiport.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <QDir>
@@ -76,6 +77,8 @@ int Read::onSign(const Context& context, SignLine& sign, int index) {
         return ExitTransfer;
     }
     if (QString error; !outputs[size_t(slot)]->save(image, settings.type, &error)) {
+        // Standard output's own failure is told once, at the end of the run.
+        if (outputFailure()) return ExitOk;
         context.fail(error);
         return ExitFile;
     }
