@@ -3202,6 +3202,10 @@ write it again!</translation>
         <translation>standard output closed (SIGPIPE), without a message, once the command is done</translation>
     </message>
     <message>
+        <source>terminal perdu (SIGHUP, une session ssh coupée)</source>
+        <translation>terminal lost (SIGHUP, an ssh session that dropped)</translation>
+    </message>
+    <message>
         <source>arrêté (SIGTERM)</source>
         <translation>stopped (SIGTERM)</translation>
     </message>

@@ -191,10 +191,15 @@ std::span<const ExitCodeRow> exitCodeTable() {
          QT_TRANSLATE_NOOP("borvctl", "fichier d'entrée invalide, sortie impossible à écrire ou refus de "
                                       "--strict (des caractères que l'enseigne ne montre pas)")},
         {ExitDiffers, QT_TRANSLATE_NOOP("borvctl", "diff : l'enseigne et le fichier diffèrent")},
+#ifdef SIGHUP
+        {128 + SIGHUP, QT_TRANSLATE_NOOP("borvctl", "terminal perdu (SIGHUP, une session ssh coupée)")},
+#endif
         {128 + SIGINT, QT_TRANSLATE_NOOP("borvctl", "interrompu (Ctrl+C, SIGINT)")},
-        {128 + SIGTERM, QT_TRANSLATE_NOOP("borvctl", "arrêté (SIGTERM)")},
+#ifdef SIGPIPE
         {128 + SIGPIPE, QT_TRANSLATE_NOOP("borvctl", "sortie standard fermée (SIGPIPE), sans message, la "
                                                      "commande faite")},
+#endif
+        {128 + SIGTERM, QT_TRANSLATE_NOOP("borvctl", "arrêté (SIGTERM)")},
     };
     return table;
 }
