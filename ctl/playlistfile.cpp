@@ -156,14 +156,20 @@ bool PlaylistOutput::open(QString* error) {
     return true;
 }
 
-bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QString* error, bool exact) {
+bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, const QString& source,
+                          QString* error, bool exact) {
     QByteArray bytes;
+    badSource = false;
     if (format == PlaylistFormat::Bin) {
         bytes = borv::imageFileBytes(image, eepromType);
     } else {
         const borv::PlaylistResult playlist = borv::playlistFromImage(image, eepromType, exact);
-        const borv::BytesResult json =
-            playlist.ok() ? borv::playlistToJson(playlist.playlist) : borv::BytesResult{{}, playlist.error};
+        if (!playlist.ok()) {
+            badSource = true;
+            *error = Texts::tr("%1 : %2 ; %3 n'est pas écrit").arg(source, playlist.error, shown(path));
+            return false;
+        }
+        const borv::BytesResult json = borv::playlistToJson(playlist.playlist);
         if (!json.ok()) {
             *error = QStringLiteral("%1 : %2").arg(shown(path), json.error);
             return false;

@@ -3369,6 +3369,18 @@ write it again!</translation>
         <source>connus : %1</source>
         <translation>known: %1</translation>
     </message>
+    <message>
+        <source>message %1 : illisible sur l&apos;enseigne (%2), fichier %3</source>
+        <translation>message %1: unreadable on the sign (%2), file %3</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne</source>
+        <translation>the sign</translation>
+    </message>
+    <message>
+        <source>%1 : %2 ; %3 n&apos;est pas écrit</source>
+        <translation>%1: %2; %3 is not written</translation>
+    </message>
 </context>
 <context>
     <name>borvd</name>

@@ -35,7 +35,7 @@ int Convert::run(Context& context) {
     if (!warnUnshownInFile(context, textType, text, image, type, context.isSet(QStringLiteral("strict"))))
         return ExitFile;
     PlaylistOutput file(out, context.formatOf(out));
-    if (!file.open(&error) || !file.save(image, type, &error, true)) {
+    if (!file.open(&error) || !file.save(image, type, shownPath(in), &error, true)) {
         // Standard output's own failure is told once, at the end of the run.
         if (outputFailure()) return ExitOk;
         context.fail(error);

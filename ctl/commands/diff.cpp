@@ -35,7 +35,9 @@ int Diff::onSign(const Context& context, SignLine& sign, int) {
     if (const int code = download(context, sign, image, progress); code != ExitOk) return code;
     const borv::PlaylistResult onSign = borv::playlistFromImage(image, settings.type, false);
     const borv::PlaylistResult inFile = borv::playlistFromImage(fileImage, settings.type, false);
-    if (!onSign.ok()) {
+    // A list cut short by an interrupted write still reads up to its records that are not
+    // messages: those differ, and the first is named.
+    if (!onSign.ok() && onSign.badMessage < 0) {
         context.fail(Texts::tr("la liste de l'enseigne ne se lit pas : %1").arg(onSign.error));
         return ExitTransfer;
     }
@@ -48,17 +50,27 @@ int Diff::onSign(const Context& context, SignLine& sign, int) {
     QJsonArray differences;
     QStringList lines;
     for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
-        const QJsonValue signText = i < a.size() ? QJsonValue(a[i].row.text) : QJsonValue();
+        const bool unreadable = i == onSign.badMessage;
+        if (!unreadable && i < a.size() && i < b.size() && a[i] == b[i]) continue;
+        const QJsonValue signText = i < a.size() && !unreadable ? QJsonValue(a[i].row.text) : QJsonValue();
         const QJsonValue fileText = i < b.size() ? QJsonValue(b[i].row.text) : QJsonValue();
-        differences << QJsonObject{{QStringLiteral("message"), int(i)},
-                                   {QStringLiteral("sign"), signText},
-                                   {QStringLiteral("file"), fileText}};
+        QJsonObject difference{{QStringLiteral("message"), int(i)},
+                               {QStringLiteral("sign"), signText},
+                               {QStringLiteral("file"), fileText}};
         const auto shown = [](const QJsonValue& v) {
             return v.isNull() ? Texts::tr("(aucun)") : QStringLiteral("« %1 »").arg(v.toString());
         };
-        lines
-            << Texts::tr("message %1 : enseigne %2, fichier %3").arg(i).arg(shown(signText), shown(fileText));
+        if (unreadable) {
+            difference.insert(QStringLiteral("sign_error"), onSign.error);
+            lines << Texts::tr("message %1 : illisible sur l'enseigne (%2), fichier %3")
+                         .arg(i)
+                         .arg(onSign.error, shown(fileText));
+        } else {
+            lines << Texts::tr("message %1 : enseigne %2, fichier %3")
+                         .arg(i)
+                         .arg(shown(signText), shown(fileText));
+        }
+        differences << difference;
     }
     answerFile(context, path, settings.type, int(b.size()));
     context.answerWith(QStringLiteral("equal"), differences.isEmpty());

@@ -76,11 +76,13 @@ int Read::onSign(const Context& context, SignLine& sign, int index) {
                                    "fichier écrit"));
         return ExitTransfer;
     }
-    if (QString error; !outputs[size_t(slot)]->save(image, settings.type, &error)) {
+    PlaylistOutput& output = *outputs[size_t(slot)];
+    if (QString error; !output.save(image, settings.type, Texts::tr("l'enseigne"), &error)) {
         // Standard output's own failure is told once, at the end of the run.
         if (outputFailure()) return ExitOk;
         context.fail(error);
-        return ExitFile;
+        // A sign whose list is not one (cut short by an interrupted write) failed, not the file.
+        return output.sourceFault() ? ExitTransfer : ExitFile;
     }
     const int count = image[borv::kHeaderCountOffset];
     answerFile(context, path, settings.type, count);

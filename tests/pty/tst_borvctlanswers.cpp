@@ -39,6 +39,27 @@ borv::Playlist playlist(const QStringList& texts) {
     return p;
 }
 
+// The image a write of `messages` messages leaves when it stops before record `cut`: the header
+// counts them all, the records from `cut` on are still blank.
+QByteArray cutShort(const borv::Playlist& list, int cut) {
+    QByteArray image = borv::imageFileBytes(list);
+    image.replace(qsizetype(cut + 1) * borv::kEepromBlockSize,
+                  image.size() - (cut + 1) * borv::kEepromBlockSize,
+                  QByteArray(image.size() - (cut + 1) * borv::kEepromBlockSize, char(0xFF)));
+    return image;
+}
+
+QStringList numbered(int count) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << QStringLiteral("Message %1").arg(i);
+    return texts;
+}
+
+QJsonObject parseObject(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
 } // namespace
 
 class BorvctlAnswersTest : public QObject, public BorvctlFixture {
@@ -107,6 +128,61 @@ private slots:
         QVERIFY2(r.err.endsWith(advice.arg(pty)), qPrintable(r.err));
         QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QVERIFY(countStartingWith(sign.frames(), "W") < 64);
+    }
+
+    // A sign left by an interrupted write announces more messages than it holds. Each command
+    // names the source of the fault: diff read the sign and it differs, read blames the sign and
+    // not the file it would write, convert the file it reads.
+    void errorsNameTheirSource_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString bad = "message 16, champ \"mode\" : ";
+        QTest::newRow("diff") << QStringList{"diff", "list.json"} << false << 7
+                              << "message 16 : illisible sur l'enseigne (" + bad << QString();
+        QTest::newRow("read") << QStringList{"--quiet", "read", "after.json"} << false << 4 << QString()
+                              << "borvctl : l'enseigne : " + bad;
+        QTest::newRow("read, English") << QStringList{"--quiet", "read", "after.json"} << true << 4 << QString()
+                                       << "borvctl: the sign: message 16, field \"mode\": ";
+        QTest::newRow("convert") << QStringList{"convert", "cut.bin", "after.json"} << false << 6 << QString()
+                                 << "borvctl : cut.bin : " + bad;
+    }
+    void errorsNameTheirSource() {
+        QFETCH(const QStringList, args);
+        QFETCH(const bool, english);
+        QFETCH(const int, code);
+        QFETCH(const QString, out);
+        QFETCH(const QString, err);
+        const borv::Playlist list = playlist(numbered(20));
+        writeFile("list.json", borv::playlistToJson(list).bytes);
+        writeFile("cut.bin", cutShort(list, 16));
+        QFile::remove(path("after.json"));
+        sign.setEeprom(0, cutShort(list, 16));
+        const Run r = onSign(args, english);
+        QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
+        if (!out.isEmpty()) QVERIFY2(r.out.contains(out), qPrintable(r.out));
+        if (!err.isEmpty()) QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("after.json :") && !r.err.contains("after.json:"), qPrintable(r.err));
+        QVERIFY(!QFile::exists(path("after.json")));
+    }
+
+    // The same through --json: the difference names the sign's fault.
+    void diffAnswerNamesTheUnreadable() {
+        const borv::Playlist list = playlist(numbered(20));
+        writeFile("list.json", borv::playlistToJson(list).bytes);
+        sign.setEeprom(0, cutShort(list, 16));
+        const Run r = onSign({"--json", "diff", "list.json"});
+        QCOMPARE(r.code, 7);
+        const QJsonObject answer = parseObject(r.out);
+        const QJsonArray differences = answer["differences"].toArray();
+        QCOMPARE(differences.size(), 4); // 16 to 19
+        QCOMPARE(differences[0]["message"].toInt(), 16);
+        QVERIFY(differences[0]["sign"].isNull());
+        QCOMPARE(differences[0]["file"].toString(), QString("Message 16"));
+        QVERIFY2(differences[0]["sign_error"].toString().startsWith("message 16, champ \"mode\""),
+                 qPrintable(r.out));
     }
 };
 
