@@ -3381,6 +3381,18 @@ write it again!</translation>
         <source>%1 : %2 ; %3 n&apos;est pas écrit</source>
         <translation>%1: %2; %3 is not written</translation>
     </message>
+    <message>
+        <source>(ceux du texte)</source>
+        <translation>(the text&apos;s)</translation>
+    </message>
+    <message>
+        <source>%1 enseigne %2, fichier %3</source>
+        <translation>%1 sign %2, file %3</translation>
+    </message>
+    <message>
+        <source>message %1 : %2</source>
+        <translation>message %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>borvd</name>

@@ -3,6 +3,7 @@
 // the source it comes from, and diff names the fields that differ. French, and English under an
 // English locale.
 #include "borvctlfixture.h"
+#include "core/fonts/fonts.h"
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/textplaylist.h"
 #include "signemulator.h"
@@ -144,8 +145,8 @@ private slots:
                               << "message 16 : illisible sur l'enseigne (" + bad << QString();
         QTest::newRow("read") << QStringList{"--quiet", "read", "after.json"} << false << 4 << QString()
                               << "borvctl : l'enseigne : " + bad;
-        QTest::newRow("read, English") << QStringList{"--quiet", "read", "after.json"} << true << 4 << QString()
-                                       << "borvctl: the sign: message 16, field \"mode\": ";
+        QTest::newRow("read, English") << QStringList{"--quiet", "read", "after.json"} << true << 4
+                                       << QString() << "borvctl: the sign: message 16, field \"mode\": ";
         QTest::newRow("convert") << QStringList{"convert", "cut.bin", "after.json"} << false << 6 << QString()
                                  << "borvctl : cut.bin : " + bad;
     }
@@ -183,6 +184,60 @@ private slots:
         QCOMPARE(differences[0]["file"].toString(), QString("Message 16"));
         QVERIFY2(differences[0]["sign_error"].toString().startsWith("message 16, champ \"mode\""),
                  qPrintable(r.out));
+    }
+
+    // diff names each field that differs with both values, in the text and in --json.
+    void diffNamesTheFields_data() {
+        QTest::addColumn<QString>("field"); // what the file changes in message 3
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("speed") << "speed"
+                               << "5" << false << QStringList{"speed"}
+                               << "message 3 : speed enseigne 3, fichier 5";
+        QTest::newRow("speed, English")
+            << "speed"
+            << "5" << true << QStringList{"speed"} << "message 3: speed sign 3, file 5";
+        QTest::newRow("text and mode") << "text+mode"
+                                       << "Autre" << false << QStringList{"text", "mode"}
+                                       << "message 3 : text enseigne « Message 3 », fichier « Autre » ; mode "
+                                          "enseigne D, fichier B";
+        QTest::newRow("font")
+            << "font"
+            << "0" << false << QStringList{"font"}
+            << QString("message 3 : font enseigne %1, fichier %2").arg(borv::fontName(1), borv::fontName(0));
+        QTest::newRow("duration") << "duration"
+                                  << "30" << false << QStringList{"duration"}
+                                  << "message 3 : duration enseigne 15, fichier 30";
+    }
+    void diffNamesTheFields() {
+        QFETCH(const QString, field);
+        QFETCH(const QString, value);
+        QFETCH(const bool, english);
+        QFETCH(const QStringList, fields);
+        QFETCH(const QString, line);
+        const borv::Playlist held = playlist(numbered(5));
+        borv::Playlist inFile = held;
+        borv::MessageRow& row = inFile.messages[3].row;
+        if (field == "speed") row.speed = value;
+        if (field == "font") row.font = value;
+        if (field == "duration") row.duration = value;
+        if (field == "text+mode") {
+            row.text = value;
+            row.mode = "B";
+        }
+        writeFile("other.json", borv::playlistToJson(inFile).bytes);
+        sign.setEeprom(0, borv::imageFileBytes(held));
+        Run r = onSign({"diff", "other.json"}, english);
+        QCOMPARE(r.code, 7);
+        QVERIFY2(r.out.startsWith(line + '\n'), qPrintable(r.out));
+        r = onSign({"--json", "diff", "other.json"}, english);
+        QCOMPARE(r.code, 7);
+        const QJsonArray differences = parseObject(r.out)["differences"].toArray();
+        QCOMPARE(differences.size(), 1);
+        QCOMPARE(differences[0]["message"].toInt(), 3);
+        QCOMPARE(differences[0]["fields"].toArray(), QJsonArray::fromStringList(fields));
     }
 };
 

@@ -242,7 +242,7 @@ private slots:
         writeFile(path("other.json"), playlistJson("Fermé lundi"));
         Run r = onSign({"diff", "other.json"});
         QCOMPARE(r.code, 7);
-        QVERIFY2(r.out.contains("message 1 : enseigne « Soldes -50 % », fichier « Fermé lundi »"),
+        QVERIFY2(r.out.contains("message 1 : text enseigne « Soldes -50 % », fichier « Fermé lundi »"),
                  r.out.constData());
         QVERIFY(!r.out.contains("message 0"));
         r = onSign({"--json", "diff", "other.json"});
