@@ -2,6 +2,7 @@
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
 #include "borv/version.h"
+#include "core/base/filename.h"
 #include "core/language/translations.h"
 #include "ctl/commandline.h"
 #include "ctl/exitcode.h"
@@ -61,7 +62,10 @@ int main(int argc, char** argv) {
     }
 
     ignoreBrokenPipe();
-    const QStringList arguments = QCoreApplication::arguments();
+    // The arguments as the bytes given, so that a file name that is not UTF-8 names its file.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << borv::decodeFileName(argv[i]);
     RunState run;
     int code = runBorvctl(run, arguments);
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));

@@ -1,5 +1,6 @@
 #include "ctl/playlistfile.h"
 
+#include "core/base/filename.h"
 #include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
 #include "ctl/standardoutput.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString shown(const QString& path) {
     return isStandardStream(path) ? Texts::tr("l'entrée ou la sortie standard")
-                                  : QDir::toNativeSeparators(path);
+                                  : QDir::toNativeSeparators(borv::shownFileName(path));
 }
 
 // Empty when the file's format can be handled.

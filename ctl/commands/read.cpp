@@ -39,7 +39,7 @@ std::optional<int> Read::prepareSign(Context& context, int index, const QString&
     const QString path = index < 0 ? file : perPortPath(file, sign);
     if (index >= 0 && paths.contains(path)) {
         context.fail(Texts::tr("deux ports donnent le même fichier %1 : donnez des ports aux noms différents")
-                         .arg(QDir::toNativeSeparators(path)));
+                         .arg(shownPath(path)));
         return ExitUsage;
     }
     paths << path;

@@ -11,11 +11,16 @@
 #include "testsign.h"
 
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +60,18 @@ QStringList numbered(int count) {
     for (int i = 0; i < count; ++i)
         texts << QStringLiteral("Message %1").arg(i);
     return texts;
+}
+
+// A file by the bytes of its name, which QFile would decode and lose.
+QByteArray readRaw(const QByteArray& name) {
+    QByteArray bytes;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
 }
 
 QJsonObject parseObject(const QString& text) {
@@ -238,6 +255,64 @@ private slots:
         QCOMPARE(differences.size(), 1);
         QCOMPARE(differences[0]["message"].toInt(), 3);
         QCOMPARE(differences[0]["fields"].toArray(), QJsonArray::fromStringList(fields));
+    }
+
+    // A file name that is not UTF-8 (Latin-1 from an old share) names its file: read, written
+    // under the same bytes, and shown escaped in a message. The name goes through a shell, which
+    // passes the bytes as they are.
+    void namesAreBytes_data() {
+        QTest::addColumn<QString>("command"); // with NAME where the Latin-1 name goes
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("made"); // the file that must then exist, by its bytes
+        QTest::addColumn<QString>("err");
+        QTest::newRow("write") << "write NAME.json" << 0 << QByteArray() << QString();
+        QTest::newRow("read") << "read NAME.bin" << 0 << QByteArray("caf\xE9.bin") << QString();
+        QTest::newRow("convert") << "convert NAME.json NAME.bin" << 0 << QByteArray("caf\xE9.bin")
+                                 << QString();
+        QTest::newRow("missing") << "write NAME-x.json" << 6 << QByteArray()
+                                 << "borvctl : « caf\\xE9-x.json » : fichier introuvable\n";
+    }
+    void namesAreBytes() {
+        QFETCH(const QString, command);
+        QFETCH(const int, code);
+        QFETCH(const QByteArray, made);
+        QFETCH(const QString, err);
+        const borv::Playlist list = playlist({"Caf\u00e9 ouvert", "Soldes"});
+        const QByteArray json = QFile::encodeName(workDir.path()) + "/caf\xE9.json";
+        const int fd = ::open(json.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes = borv::playlistToJson(list).bytes;
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        if (!made.isEmpty()) ::unlink((QFile::encodeName(workDir.path()) + '/' + made).constData());
+        sign.setEeprom(0, borv::imageFileBytes(list));
+        QString line = command;
+        line.replace("NAME", "\"$(printf 'caf\\351')\"");
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        p->start("/bin/sh", {"-c", "exec \"$0\" --quiet --port \"$1\" " + line, BORVCTL_PROGRAM, pty});
+        const Run r = finish(p);
+        QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
+        QCOMPARE(r.err, err);
+        if (!made.isEmpty()) {
+            const QByteArray bin = QFile::encodeName(workDir.path()) + '/' + made;
+            QVERIFY2(::access(bin.constData(), F_OK) == 0, bin.constData());
+            QCOMPARE(borv::playlistFromImageFile(readRaw(bin)).playlist.messages.size(), 2);
+            ::unlink(bin.constData());
+        }
+        // No name of replacement characters was made beside it.
+        if (DIR* d = ::opendir(QFile::encodeName(workDir.path()).constData())) {
+            while (const dirent* e = ::readdir(d))
+                QVERIFY2(!QByteArray(e->d_name).contains("\xEF\xBF\xBD"), e->d_name);
+            ::closedir(d);
+        }
+        ::unlink(json.constData()); // which the temporary folder could not remove by its decoded name
+        if (command.startsWith("write") && code == 0) {
+            QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+            QCOMPARE(borv::playlistFromImage(borv::imageFromBytes(sign.eeprom()), 0, false)
+                         .playlist.messages.size(),
+                     2);
+        }
     }
 };
 
