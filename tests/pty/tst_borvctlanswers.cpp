@@ -314,6 +314,76 @@ private slots:
                      2);
         }
     }
+
+    // Every command's --json answer, on success and on failure, fits the installed schema, which
+    // refuses a key it does not know.
+    void everyAnswerFitsTheSchema() {
+        const borv::Playlist list = playlist({"Bonjour", "Soldes"});
+        borv::Playlist other = list;
+        other.messages[1].row.speed = "7";
+        writeFile("list.json", borv::playlistToJson(list).bytes);
+        writeFile("other.json", borv::playlistToJson(other).bytes);
+        writeFile("long.json", borv::playlistToJson(playlist(numbered(20))).bytes);
+        const QString missing = path("no-such-port");
+        const QList<QPair<QString, QStringList>> commands{
+            {"info", {"--port", pty, "info"}},
+            {"clock", {"--port", pty, "clock"}},
+            {"write", {"--port", pty, "write", "list.json"}},
+            {"write --dry-run", {"--port", pty, "write", "other.json", "--dry-run"}},
+            {"read", {"--port", pty, "read", "back.json"}},
+            {"diff, equal", {"--port", pty, "diff", "list.json"}},
+            {"diff, differs", {"--port", pty, "diff", "other.json"}},
+            {"ports", {"ports"}},
+            {"ports --probe", {"--port", pty, "ports", "--probe"}},
+            {"several signs", {"--port", pty, "--port", missing, "info"}},
+            {"missing port", {"--port", missing, "info"}},
+            {"refused", {"--port", pty, "write", "nothing.json"}},
+            {"usage", {"frobnicate"}},
+        };
+        QStringList files;
+        for (int i = 0; i < commands.size(); ++i) {
+            const Run r = run(QStringList{"--json", "--quiet"} + commands[i].second);
+            QVERIFY2(!r.out.isEmpty(), qPrintable(commands[i].first + ": " + r.err));
+            files << path(QString("answer%1.json").arg(i));
+            writeFile(QString("answer%1.json").arg(i), r.out.toUtf8());
+        }
+        // An answer cut short by an interrupted write, with its unreadable message.
+        sign.setEeprom(0, cutShort(playlist(numbered(20)), 16));
+        Run r = run({"--json", "--quiet", "--port", pty, "diff", "long.json"});
+        QCOMPARE(r.code, 7);
+        files << path("cut.json");
+        writeFile("cut.json", r.out.toUtf8());
+        // What the schema must refuse: a key no answer has.
+        QJsonObject unknown = parseObject(r.out);
+        unknown.insert("colour", "red");
+        files << path("unknown.json");
+        writeFile("unknown.json", QJsonDocument(unknown).toJson());
+
+        const QString validator =
+            "import json, sys\n"
+            "try:\n"
+            "    import jsonschema\n"
+            "except ImportError:\n"
+            "    sys.exit(3)\n"
+            "v = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))\n"
+            "v.check_schema(v.schema)\n"
+            "for name in sys.argv[2:]:\n"
+            "    errors = list(v.iter_errors(json.load(open(name, encoding='utf-8'))))\n"
+            "    print('ok' if not errors else 'refused: ' + errors[0].message)\n";
+        QProcess python;
+        python.start("python3", QStringList{"-c", validator, BORV_SCHEMA_DIR "/borvctl.schema.json"} + files);
+        if (!python.waitForStarted()) QSKIP("python3 is not installed");
+        QVERIFY(python.waitForFinished(60000));
+        if (python.exitCode() == 3) QSKIP("python3-jsonschema is not installed");
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        const QStringList verdicts =
+            QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(verdicts.size(), files.size());
+        for (int i = 0; i < commands.size(); ++i)
+            QVERIFY2(verdicts[i] == "ok", qPrintable(commands[i].first + ": " + verdicts[i]));
+        QCOMPARE(verdicts[commands.size()], QString("ok"));
+        QVERIFY2(verdicts.last().startsWith("refused"), qPrintable(verdicts.last()));
+    }
 };
 
 QTEST_GUILESS_MAIN(BorvctlAnswersTest)
