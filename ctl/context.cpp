@@ -66,6 +66,37 @@ void Context::fail(const QString& text) const {
     printError(Texts::tr("borvctl : %1").arg(text));
 }
 
+void Context::fail(const char* kind, const QString& text) const {
+    const QString name = QString::fromLatin1(kind);
+    if (answer && !answer->contains(QStringLiteral("error_kind")))
+        answer->insert(QStringLiteral("error_kind"), name);
+    if (!answer && run->earlyKind.isEmpty()) run->earlyKind = name;
+    fail(text);
+}
+
+QString errorKindOf(int code) {
+    switch (code) {
+    case ExitOk:
+        return {};
+    case ExitUsage:
+        return QStringLiteral("usage");
+    case ExitPort:
+        return QStringLiteral("port");
+    case ExitNoSign:
+        return QStringLiteral("no-answer");
+    case ExitTransfer:
+        return QStringLiteral("bad-reply");
+    case ExitDifferent:
+        return QStringLiteral("verify");
+    case ExitFile:
+        return QStringLiteral("file");
+    case ExitDiffers:
+        return QStringLiteral("differs");
+    default:
+        return QStringLiteral("interrupted");
+    }
+}
+
 int Context::usage(const QString& text) const {
     fail(text + Texts::tr(" (borvctl --help pour l'aide)"));
     return ExitUsage;
@@ -99,15 +130,19 @@ QJsonObject Context::resultObject(const QString& port, int code, double seconds,
     o.insert(QStringLiteral("exit_code"), code);
     o.insert(QStringLiteral("seconds"), qRound(seconds * 1000) / 1000.0);
     if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
+    if (code != ExitOk && !o.contains(QStringLiteral("error_kind")))
+        o.insert(QStringLiteral("error_kind"), errorKindOf(code));
     if (run->warnings) o.insert(QStringLiteral("warnings"), *run->warnings);
     return o;
 }
 
 void Context::printRefusal(int code) const {
     if (code == ExitOk || run->jsonPrinted) return;
-    QJsonObject refused{{QStringLiteral("exit_code"), code},
-                        {QStringLiteral("result"), QJsonValue()},
-                        {QStringLiteral("error"), run->earlyErrors.join(QStringLiteral(" ; "))}};
+    QJsonObject refused{
+        {QStringLiteral("exit_code"), code},
+        {QStringLiteral("result"), QJsonValue()},
+        {QStringLiteral("error"), run->earlyErrors.join(QStringLiteral(" ; "))},
+        {QStringLiteral("error_kind"), run->earlyKind.isEmpty() ? errorKindOf(code) : run->earlyKind}};
     if (run->warnings) refused.insert(QStringLiteral("warnings"), *run->warnings);
     printJson(refused);
 }
@@ -127,11 +162,34 @@ Context Context::forSign(QJsonObject* signAnswer, SignReport* signReport) const 
     return one;
 }
 
-bool Context::openSign(const QString& name, SignLine& line, QString* problem) const {
+namespace {
+
+const char* openErrorKind(const QString& name, borv::ComPort::OpenError error) {
+    using E = borv::ComPort::OpenError;
+    if (borv::ComPort::isNetworkName(name.toStdString())) return "network";
+    switch (error) {
+    case E::NotFound:
+    case E::None: // a COMn with no device
+        return "port-missing";
+    case E::InUse:
+        return "port-busy";
+    case E::AccessDenied:
+        return "port-denied";
+    case E::NotSerial:
+    case E::Failed:
+        break;
+    }
+    return "port-failed";
+}
+
+} // namespace
+
+bool Context::openSign(const QString& name, SignLine& line, QString* problem, const char** kind) const {
     line.session = std::make_unique<borv::SignSession>();
     const borv::SignSession::Opening opening = line.session->openPort(name.toLocal8Bit());
     if (opening.opened) return true;
     *problem = opening.reason;
+    if (kind) *kind = openErrorKind(name, line.session->port().openError());
     line.session.reset();
     return false;
 }
@@ -139,9 +197,10 @@ bool Context::openSign(const QString& name, SignLine& line, QString* problem) co
 int Context::findSign(SignLine& sign) const {
     bool anyOpened = false;
     QStringList problems;
+    const char* kind = nullptr;
     for (const QString& name : settings.ports) {
         const QByteArray device = borv::portDevice(name.toLocal8Bit());
-        if (QString why; !openSign(name, sign, &why)) {
+        if (QString why; !openSign(name, sign, &why, kind ? nullptr : &kind)) {
             problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, why);
             continue;
         }
@@ -163,6 +222,9 @@ int Context::findSign(SignLine& sign) const {
                             .arg(QString::fromLocal8Bit(device));
     }
     for (const QString& p : problems)
-        fail(p);
+        if (anyOpened || !kind)
+            fail(p);
+        else
+            fail(kind, p);
     return anyOpened ? ExitNoSign : ExitPort;
 }

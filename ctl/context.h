@@ -70,10 +70,15 @@ struct RunState {
     // refused command still answers --json.
     bool jsonPrinted = false;
     QStringList earlyErrors;
+    QString earlyKind;
     // The messages with characters the sign does not show, for --json; set by the commands that
     // check their texts.
     std::optional<QJsonArray> warnings;
 };
+
+// The stable name of a failure for scripts, whatever the language, from its exit code: "usage",
+// "port", "no-answer", "bad-reply", "verify", "file", "differs", "interrupted"; empty for 0.
+QString errorKindOf(int code);
 
 class Context {
 public:
@@ -97,6 +102,9 @@ public:
     void say(const QString& text) const;
     // An error: on stderr, into the JSON answer, or the sign's result line.
     void fail(const QString& text) const;
+    // The same with its "error_kind" for --json, where the exit code alone does not tell it (the
+    // first kind given stays). Without one, the code gives it: see errorKindOf().
+    void fail(const char* kind, const QString& text) const;
     // A refused command line: the error with the pointer to the help; ExitUsage.
     int usage(const QString& text) const;
     // What a command did, for the result line of its sign and the JSON answer.
@@ -120,7 +128,8 @@ public:
 
     // Opens the port and makes the session on it: the one place where borvctl does. False with
     // why (the port layer names the device and the reason).
-    bool openSign(const QString& name, SignLine& line, QString* problem) const;
+    // With kind, the failure's "error_kind" (port-missing, port-busy, port-denied, port-failed, network).
+    bool openSign(const QString& name, SignLine& line, QString* problem, const char** kind = nullptr) const;
     // Opens each port of the settings in turn and asks for the temperature; ExitOk when a sign
     // answered, else every port's problem is told.
     int findSign(SignLine& sign) const;

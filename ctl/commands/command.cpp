@@ -13,10 +13,10 @@
 #include <vector>
 
 const QStringList& Command::commonJsonKeys() {
-    static const QStringList keys{QStringLiteral("port"),    QStringLiteral("exit_code"),
-                                  QStringLiteral("seconds"), QStringLiteral("result"),
-                                  QStringLiteral("error"),   QStringLiteral("warnings"),
-                                  QStringLiteral("device"),  QStringLiteral("name")};
+    static const QStringList keys{
+        QStringLiteral("port"),   QStringLiteral("exit_code"), QStringLiteral("seconds"),
+        QStringLiteral("result"), QStringLiteral("error"),     QStringLiteral("warnings"),
+        QStringLiteral("device"), QStringLiteral("name"),      QStringLiteral("error_kind")};
     return keys;
 }
 

@@ -70,7 +70,8 @@ int Diff::onSign(const Context& context, SignLine& sign, int) {
     // A list cut short by an interrupted write still reads up to its records that are not
     // messages: those differ, and the first is named.
     if (!onSign.ok() && onSign.badMessage < 0) {
-        context.fail(Texts::tr("la liste de l'enseigne ne se lit pas : %1").arg(onSign.error));
+        context.fail("incomplete-sign",
+                     Texts::tr("la liste de l'enseigne ne se lit pas : %1").arg(onSign.error));
         return ExitTransfer;
     }
     if (!inFile.ok()) {

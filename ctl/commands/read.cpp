@@ -80,7 +80,7 @@ int Read::onSign(const Context& context, SignLine& sign, int index) {
     if (QString error; !output.save(image, settings.type, Texts::tr("l'enseigne"), &error)) {
         // Standard output's own failure is told once, at the end of the run.
         if (outputFailure()) return ExitOk;
-        context.fail(error);
+        context.fail(output.sourceFault() ? "incomplete-sign" : "file", error);
         // A sign whose list is not one (cut short by an interrupted write) failed, not the file.
         return output.sourceFault() ? ExitTransfer : ExitFile;
     }

@@ -115,7 +115,7 @@ bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool st
     }
     context.setWarnings(list);
     if (strict && !unshown.isEmpty()) {
-        context.fail(Texts::tr("--strict : rien n'a été fait"));
+        context.fail("strict", Texts::tr("--strict : rien n'a été fait"));
         return false;
     }
     return true;

@@ -384,6 +384,42 @@ private slots:
         QCOMPARE(verdicts[commands.size()], QString("ok"));
         QVERIFY2(verdicts.last().startsWith("refused"), qPrintable(verdicts.last()));
     }
+
+    // Every failure carries a stable "error_kind", the same in French and in English.
+    void failuresHaveAKind_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("kind");
+        const QString pts = "PTY";
+        QTest::newRow("usage") << QStringList{"frobnicate"} << 1 << "usage";
+        QTest::newRow("file") << QStringList{"--port", pts, "write", "nothing.json"} << 6 << "file";
+        QTest::newRow("port missing")
+            << QStringList{"--port", "/nonexistent/tty", "info"} << 2 << "port-missing";
+        QTest::newRow("network") << QStringList{"--port", "tcp://127.0.0.1:1", "info"} << 2 << "network";
+        QTest::newRow("no answer") << QStringList{"--port", pts, "info"} << 3 << "no-answer";
+        QTest::newRow("incomplete sign")
+            << QStringList{"--port", pts, "read", "x.json"} << 4 << "incomplete-sign";
+        QTest::newRow("strict") << QStringList{"--port", pts, "write", "accents.json", "--strict"} << 6
+                                << "strict";
+        QTest::newRow("differs") << QStringList{"--port", pts, "diff", "long.json"} << 7 << "differs";
+    }
+    void failuresHaveAKind() {
+        QFETCH(QStringList, args);
+        QFETCH(const int, code);
+        QFETCH(const QString, kind);
+        args.replaceInStrings("PTY", pty);
+        borv::Playlist accents = playlist({"Nouveaut\u00e9 \u00c9T\u00c9"});
+        accents.messages[0].row.font = "0";
+        writeFile("accents.json", borv::playlistToJson(accents).bytes);
+        writeFile("long.json", borv::playlistToJson(playlist(numbered(20))).bytes);
+        sign.setEeprom(0, cutShort(playlist(numbered(20)), 16));
+        sign.setSilent(kind == "no-answer");
+        for (const bool english : {false, true}) {
+            const Run r = finish(startIn(QStringList{"--json", "--quiet"} + args, english));
+            QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
+            QCOMPARE(parseObject(r.out)["error_kind"].toString(), kind);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(BorvctlAnswersTest)
