@@ -420,6 +420,39 @@ private slots:
             QCOMPARE(parseObject(r.out)["error_kind"].toString(), kind);
         }
     }
+
+    // The answers a script compares: the firmware's characters as sent, the clock's offset from
+    // UTC, what a dry run would write.
+    void answersAsSent_data() {
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("10.5") << QByteArray("10.5");
+        QTest::newRow("2.5a") << QByteArray("2.5a");
+    }
+    void answersAsSent() {
+        QFETCH(const QByteArray, version);
+        sign.setVersionText(version);
+        const Run r = run({"--json", "--quiet", "--port", pty, "info"});
+        sign.setVersionText("1.05");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(parseObject(r.out)["version"].toString(), QString::fromLatin1(version));
+    }
+    void clockOffsetAndDryRun() {
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TZ", "XYZ-5:30"); // five and a half hours east of Greenwich
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(BORVCTL_PROGRAM), {"--json", "--quiet", "--port", pty, "clock"});
+        Run r = finish(p);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(parseObject(r.out)["utc_offset"].toString(), QString("+05:30"));
+
+        writeFile("list.json", borv::playlistToJson(playlist({"Bonjour"})).bytes);
+        r = run({"--json", "write", "list.json", "--dry-run"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(parseObject(r.out)["result"].toString().contains("list.json"), qPrintable(r.out));
+        QCOMPARE(parseObject(r.out)["dry_run"].toBool(), true);
+    }
 };
 
 QTEST_GUILESS_MAIN(BorvctlAnswersTest)
