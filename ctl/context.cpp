@@ -136,6 +136,15 @@ QJsonObject Context::resultObject(const QString& port, int code, double seconds,
     return o;
 }
 
+void Context::printLocalAnswer(int code, const QJsonObject& found) const {
+    QJsonObject o = found;
+    o.insert(QStringLiteral("exit_code"), code);
+    if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
+    if (code != ExitOk) o.insert(QStringLiteral("error_kind"), errorKindOf(code));
+    if (run->warnings) o.insert(QStringLiteral("warnings"), *run->warnings);
+    printJson(o);
+}
+
 void Context::printRefusal(int code) const {
     if (code == ExitOk || run->jsonPrinted) return;
     QJsonObject refused{

@@ -116,6 +116,8 @@ public:
     void printJson(const QJsonValue& value) const;
     // One sign's object for --json: its port, exit code, seconds, result and what the command found.
     QJsonObject resultObject(const QString& port, int code, double seconds, const QJsonObject& found) const;
+    // The answer of a command without a sign (convert, preview): what it found, its code and result.
+    void printLocalAnswer(int code, const QJsonObject& found) const;
     // The document of a command refused before any sign was asked, unless one was printed.
     void printRefusal(int code) const;
 

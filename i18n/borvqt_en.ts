@@ -3393,6 +3393,14 @@ write it again!</translation>
         <source>message %1 : %2</source>
         <translation>message %1: %2</translation>
     </message>
+    <message>
+        <source>%1 converti en %2 (%3)</source>
+        <translation>%1 converted to %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 : %2 dans %3</source>
+        <translation>%1: %2 in %3</translation>
+    </message>
 </context>
 <context>
     <name>borvd</name>

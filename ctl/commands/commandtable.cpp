@@ -75,8 +75,9 @@ QList<OptionRow> optionTable() {
     const QString defaultMode(QChar::fromLatin1(test.mode));
     const QString defaultFont = borv::fontName(borv::kDefaultFont);
     QStringList answering;
+    // Every command answers --json, those without a sign too.
     for (const Command* command : commandTable())
-        if (!command->definition().jsonKeys.isEmpty()) answering << command->name();
+        answering << command->name();
     return {
         {option({QStringLiteral("h"), QStringLiteral("help")}, Texts::tr("Cette aide.")), true},
         {option({QStringLiteral("V"), QStringLiteral("version")}, Texts::tr("La version du programme.")),
@@ -252,8 +253,9 @@ QString helpDescription() {
     }
     parts << lines.join(u'\n');
     QStringList answering;
+    // Every command answers --json, those without a sign too.
     for (const Command* command : commandTable())
-        if (!command->definition().jsonKeys.isEmpty()) answering << command->name();
+        answering << command->name();
     parts << paragraph(
                  Texts::tr("FICHIER « - » : l'entrée standard (write, diff, convert ENTRÉE) ou la sortie "
                            "standard (read, convert SORTIE), avec --format bin ou json ; de même un tube, "

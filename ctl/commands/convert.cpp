@@ -1,5 +1,6 @@
 #include "ctl/commands/convert.h"
 
+#include "core/playlist/eepromimage.h"
 #include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
 #include "ctl/standardoutput.h"
@@ -13,7 +14,8 @@ Convert::Convert()
                .synopsis = QT_TRANSLATE_NOOP("borvctl", "ENTRÉE SORTIE"),
                .help = QT_TRANSLATE_NOOP("borvctl",
                                          ".bin <-> .json, sans enseigne (--type donne la taille du .bin)"),
-               .options = {QStringLiteral("format"), QStringLiteral("strict")}}) {}
+               .options = {QStringLiteral("format"), QStringLiteral("strict")},
+               .jsonKeys = {QStringLiteral("file"), QStringLiteral("eeprom"), QStringLiteral("messages")}}) {}
 
 bool Convert::writesStandardOutput(const QStringList& arguments) const {
     return isStandardStream(arguments.value(1));
@@ -40,6 +42,17 @@ int Convert::run(Context& context) {
         if (outputFailure()) return ExitOk;
         context.fail(error);
         return ExitFile;
+    }
+    if (context.json()) {
+        QJsonObject found;
+        const int count = image[borv::kHeaderCountOffset];
+        found.insert(QStringLiteral("file"), shownPath(out));
+        found.insert(QStringLiteral("eeprom"), borv::eepromTypeName(type));
+        found.insert(QStringLiteral("messages"), count);
+        found.insert(
+            QStringLiteral("result"),
+            Texts::tr("%1 converti en %2 (%3)").arg(shownPath(in), shownPath(out), messagesText(count)));
+        context.printLocalAnswer(ExitOk, found);
     }
     return ExitOk;
 }

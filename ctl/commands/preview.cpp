@@ -27,7 +27,8 @@ Preview::Preview()
                                                 "joue, en GIF animé ; -o SORTIE.png : une seule image "
                                                 "(--tick) ; --row, --scale, --at ; sans enseigne ni écran"),
            .options = {QStringLiteral("output"), QStringLiteral("row"), QStringLiteral("scale"),
-                       QStringLiteral("at"), QStringLiteral("tick"), QStringLiteral("format")}}) {}
+                       QStringLiteral("at"), QStringLiteral("tick"), QStringLiteral("format")},
+           .jsonKeys = {QStringLiteral("file"), QStringLiteral("messages")}}) {}
 
 int Preview::run(Context& context) {
     const QString input = context.argument(0);
@@ -89,6 +90,13 @@ int Preview::run(Context& context) {
         context.fail(problem);
         return ExitFile;
     }
+    if (context.json())
+        context.printLocalAnswer(
+            ExitOk, {{QStringLiteral("file"), shownPath(output)},
+                     {QStringLiteral("messages"), int(messages.size())},
+                     {QStringLiteral("result"),
+                      Texts::tr("%1 : %2 dans %3")
+                          .arg(shownPath(input), messagesText(int(messages.size())), shownPath(output))}});
     return ExitOk;
 }
 

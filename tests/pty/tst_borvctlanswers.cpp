@@ -339,6 +339,11 @@ private slots:
             {"missing port", {"--port", missing, "info"}},
             {"refused", {"--port", pty, "write", "nothing.json"}},
             {"usage", {"frobnicate"}},
+            {"test", {"--port", pty, "test", "Bonjour"}},
+            {"restart", {"--port", pty, "restart"}},
+            {"convert", {"convert", "list.json", "list.bin"}},
+            {"convert, refused", {"convert", "nothing.json", "list.bin"}},
+            {"preview", {"preview", "list.json", "-o", "list.png"}},
         };
         QStringList files;
         for (int i = 0; i < commands.size(); ++i) {
