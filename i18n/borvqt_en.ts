@@ -2934,8 +2934,8 @@ write it again!</translation>
         <translation>write: says what would be written, without opening the port.</translation>
     </message>
     <message>
-        <source>ports : demande à chaque port si une enseigne répond (avec ceux de --port).</source>
-        <translation>ports: asks each port whether a sign answers (with those of --port).</translation>
+        <source>ports : demande à chaque port si une enseigne répond ; avec --port, à ces ports seulement (deux trames : d et c).</source>
+        <translation>ports: asks each port whether a sign answers; with --port, those ports only (two frames: d and c).</translation>
     </message>
     <message>
         <source>test : la lettre du mode, une de %1 (%2 par défaut).</source>

@@ -131,7 +131,8 @@ QList<OptionRow> optionTable() {
         {option({QStringLiteral("dry-run")},
                 Texts::tr("write : dit ce qui serait écrit, sans ouvrir le port."))},
         {option({QStringLiteral("probe")},
-                Texts::tr("ports : demande à chaque port si une enseigne répond (avec ceux de --port)."))},
+                Texts::tr("ports : demande à chaque port si une enseigne répond ; avec --port, à ces "
+                          "ports seulement (deux trames : d et c)."))},
         {option({QStringLiteral("mode")},
                 Texts::tr("test : la lettre du mode, une de %1 (%2 par défaut).")
                     .arg(borv::kModeLetters, defaultMode),

@@ -458,6 +458,23 @@ private slots:
         QVERIFY2(parseObject(r.out)["result"].toString().contains("list.json"), qPrintable(r.out));
         QCOMPARE(parseObject(r.out)["dry_run"].toBool(), true);
     }
+
+    // With --port, --probe asks only the ports given, each with the start-up frame and the
+    // temperature request and nothing more.
+    void probeKeepsToTheGivenPorts() {
+        const QString missing = path("no-such-port");
+        const Run r = run({"--json", "--port", pty, "--port", missing, "ports", "--probe"});
+        QCOMPARE(r.code, 0);
+        const QJsonArray list = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QStringList devices;
+        for (const QJsonValue& v : list)
+            devices << v["device"].toString();
+        QCOMPARE(devices, (QStringList{pty, missing}));
+        QCOMPARE(list[0]["sign"].toBool(), true);
+        QCOMPARE(list[1]["sign"].toBool(true), false);
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        QCOMPARE(sign.frames(), (QList<QByteArray>{"d\n", "c\n"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(BorvctlAnswersTest)
