@@ -1,6 +1,8 @@
 #include "ctl/context.h"
 
+#include "core/base/filename.h"
 #include "core/sign/comportqt.h"
+#include "core/sign/settingsfile.h"
 #include "core/sign/signsession.h"
 #include "ctl/commands/command.h"
 #include "ctl/exitcode.h"
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 QString Settings::label(qsizetype index) const {
     const QString name = signs.value(index);
@@ -193,11 +197,43 @@ const char* openErrorKind(const QString& name, borv::ComPort::OpenError error) {
 
 } // namespace
 
+namespace {
+
+// A device path is taken from the working folder, as any file name; COMn and network names as they are.
+QByteArray openName(const QString& name) {
+    const QByteArray bytes = borv::encodeFileName(name);
+    if (!borv::portDevice(bytes).isEmpty() || borv::ComPort::isNetworkName(bytes.toStdString())) return bytes;
+    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (comName.match(name).hasMatch() || QDir::isAbsolutePath(name)) return bytes;
+    return borv::encodeFileName(QDir::current().absoluteFilePath(name));
+}
+
+// Why COMn has no device, which the port layer does not know: only COM1 to COM4 have one by
+// default, and a COMn= line maps one from the settings file.
+QString comWithoutDevice(const QString& name, const QString& settingsFile) {
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = comName.match(name);
+    if (!m.hasMatch() || !borv::portDevice(name.toLatin1()).isEmpty()) return {};
+    const QString file = settingsFile.isEmpty()
+                             ? Texts::tr("aucun fichier de réglages n'a été lu")
+                             : Texts::tr("réglages lus dans %1").arg(borv::shownFileName(settingsFile));
+    return Texts::tr(
+               "Seuls COM1 à COM%1 ont un appareil, par une ligne COMn= de borvQt.ini ou par défaut (%2).")
+        .arg(borv::kMappedPorts)
+        .arg(file);
+}
+
+} // namespace
+
 bool Context::openSign(const QString& name, SignLine& line, QString* problem, const char** kind) const {
     line.session = std::make_unique<borv::SignSession>();
-    const borv::SignSession::Opening opening = line.session->openPort(name.toLocal8Bit());
+    const borv::SignSession::Opening opening = line.session->openPort(openName(name));
     if (opening.opened) return true;
     *problem = opening.reason;
+    if (const QString why = comWithoutDevice(name, settings.file); !why.isEmpty())
+        *problem += QStringLiteral(" ") + why;
     if (kind) *kind = openErrorKind(name, line.session->port().openError());
     line.session.reset();
     return false;
@@ -230,6 +266,13 @@ int Context::findSign(SignLine& sign) const {
                                   "l'alimentation")
                             .arg(QString::fromLocal8Bit(device));
     }
+    // A port nobody gave: say where it came from.
+    if (settings.portFromFile && settings.signs.isEmpty())
+        problems << (settings.file.isEmpty()
+                         ? Texts::tr("aucun fichier de réglages n'a été lu (%1 absent) : port par défaut %2")
+                               .arg(borv::shownFileName(borv::settingsFilePath()), settings.ports.value(0))
+                         : Texts::tr("port %1 pris dans %2")
+                               .arg(settings.ports.value(0), borv::shownFileName(settings.file)));
     for (const QString& p : problems)
         if (anyOpened || !kind)
             fail(p);

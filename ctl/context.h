@@ -30,6 +30,8 @@ struct Settings {
     bool typeGiven = false; // by --type, over what a file, the configuration or the settings say
     bool quiet = false;
     PlaylistFormat format = PlaylistFormat::Unknown; // --format, for "-" or over an extension
+    QString file;                                    // the settings file read; empty when there was none
+    bool portFromFile = false; // no --port: the port is the settings file's, or the default
 
     // What a sign is called in the results and in per-sign file names: its name, else its port.
     QString label(qsizetype index) const;

@@ -3401,6 +3401,30 @@ write it again!</translation>
         <source>%1 : %2 dans %3</source>
         <translation>%1: %2 in %3</translation>
     </message>
+    <message>
+        <source>borvctl : %1 : aucun réglage reconnu (COMPort=, EEprom=, Port=, COM1= à COM4=) ; port et type par défaut</source>
+        <translation>borvctl: %1: no setting recognised (COMPort=, EEprom=, Port=, COM1= to COM4=); default port and type</translation>
+    </message>
+    <message>
+        <source>aucun fichier de réglages n&apos;a été lu</source>
+        <translation>no settings file was read</translation>
+    </message>
+    <message>
+        <source>réglages lus dans %1</source>
+        <translation>settings read from %1</translation>
+    </message>
+    <message>
+        <source>Seuls COM1 à COM%1 ont un appareil, par une ligne COMn= de borvQt.ini ou par défaut (%2).</source>
+        <translation>Only COM1 to COM%1 have a device, by a COMn= line of borvQt.ini or by default (%2).</translation>
+    </message>
+    <message>
+        <source>aucun fichier de réglages n&apos;a été lu (%1 absent) : port par défaut %2</source>
+        <translation>no settings file was read (%1 missing): default port %2</translation>
+    </message>
+    <message>
+        <source>port %1 pris dans %2</source>
+        <translation>port %1 taken from %2</translation>
+    </message>
 </context>
 <context>
     <name>borvd</name>

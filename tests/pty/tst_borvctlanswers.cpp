@@ -475,6 +475,46 @@ private slots:
         QVERIFY(sign.waitForSentFrames(kSignWaitMs));
         QCOMPARE(sign.frames(), (QList<QByteArray>{"d\n", "c\n"}));
     }
+
+    // Where the port comes from is said when it does not open: the settings file read or none, why
+    // COMn has no device; a device path is taken from the working folder.
+    void settingsPitfalls_data() {
+        QTest::addColumn<QByteArray>("ini"); // borvQt.ini in the working folder; null: none
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("no parse") << QByteArray("garbage\n")
+                                  << QStringList{"--port", "/nonexistent/tty", "info"} << false << 2
+                                  << QStringList{"borvQt.ini : aucun réglage reconnu"};
+        QTest::newRow("COM7") << QByteArray("COMPort=1\nCOM7=/dev/null\n")
+                              << QStringList{"--port", "COM7", "info"} << false << 2
+                              << QStringList{"Seuls COM1 à COM4 ont un appareil", "réglages lus dans"};
+        QTest::newRow("COM7, English")
+            << QByteArray("COMPort=1\nCOM7=/dev/null\n") << QStringList{"--port", "COM7", "info"} << true << 2
+            << QStringList{"Only COM1 to COM4 have a device", "settings read from"};
+        QTest::newRow("port of the file")
+            << QByteArray("COMPort=4\nCOM4=/nonexistent/tty\n") << QStringList{"info"} << false << 2
+            << QStringList{"port COM4 pris dans"};
+        QTest::newRow("relative path")
+            << QByteArray() << QStringList{"--port", "./signlink", "info"} << false << 0 << QStringList{};
+    }
+    void settingsPitfalls() {
+        QFETCH(const QByteArray, ini);
+        QFETCH(const QStringList, args);
+        QFETCH(const bool, english);
+        QFETCH(const int, code);
+        QFETCH(const QStringList, said);
+        QFile::remove(path("borvQt.ini"));
+        if (!ini.isNull()) writeFile("borvQt.ini", ini);
+        QFile::remove(path("signlink"));
+        QVERIFY(QFile::link(pty, path("signlink")));
+        const Run r = finish(startIn(args, english));
+        QFile::remove(path("borvQt.ini"));
+        QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
+        for (const QString& text : said)
+            QVERIFY2(r.err.contains(text), qPrintable(r.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(BorvctlAnswersTest)
