@@ -1,12 +1,14 @@
 #include "ctl/commandline.h"
 
 #include "borv/version.h"
+#include "core/base/filename.h"
 #include "core/sign/comportqt.h"
 #include "core/sign/settingsfile.h"
 #include "ctl/commands/commandtable.h"
 #include "ctl/exitcode.h"
 #include "ctl/namedsigns.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <algorithm>
@@ -20,11 +22,19 @@ Settings readSettings(const QStringList& ports, const QString& type, bool quiet,
     Settings s;
     s.quiet = quiet;
     QString problem;
-    const borv::LinkSettings file =
-        borv::readSettingsFile(borv::settingsFilePath(), &problem).value_or(borv::LinkSettings{});
+    const std::optional<borv::LinkSettings> read = borv::readSettingsFile(borv::settingsFilePath(), &problem);
+    const borv::LinkSettings file = read.value_or(borv::LinkSettings{});
     if (!problem.isEmpty()) printError(Texts::tr("borvctl : %1").arg(problem));
+    if (read) s.file = borv::settingsFilePath();
+    // A file of nothing the editor wrote would otherwise send borvctl to the defaults unseen.
+    if (read && *read == borv::LinkSettings{} && problem.isEmpty() && !quiet)
+        printError(
+            Texts::tr("borvctl : %1 : aucun réglage reconnu (COMPort=, EEprom=, Port=, COM1= à COM4=) ; "
+                      "port et type par défaut")
+                .arg(borv::shownFileName(borv::settingsFilePath())));
     borv::applyPortDevices(file);
     s.ports = ports;
+    s.portFromFile = s.ports.isEmpty();
     if (s.ports.isEmpty()) s.ports << QString::fromLocal8Bit(borv::settingsPortName(file));
     // The settings reader keeps only a type in range.
     s.type = file.eepromType.value_or(borv::kDefaultEepromType);
@@ -115,11 +125,11 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     if (!error.isEmpty()) return context.usage(error);
     if (!parser.parse(prepared)) return context.usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        printOutput(parser.helpText());
         return ExitOk;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("borvctl %s\n", BORV_VERSION_TEXT);
+        writeOutput(QByteArrayLiteral("borvctl " BORV_VERSION_TEXT "\n"));
         return ExitOk;
     }
     if (const std::optional<int> listed = printList(parser)) return *listed;

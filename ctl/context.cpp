@@ -1,17 +1,22 @@
 #include "ctl/context.h"
 
+#include "core/base/filename.h"
 #include "core/sign/comportqt.h"
+#include "core/sign/settingsfile.h"
 #include "core/sign/signsession.h"
 #include "ctl/commands/command.h"
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 #include "link/comport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 QString Settings::label(qsizetype index) const {
     const QString name = signs.value(index);
@@ -45,8 +50,10 @@ PlaylistFormat Context::formatOf(const QString& file) const {
 
 void Context::say(const QString& text) const {
     if (run->quiet) return;
-    std::fputs((text + u'\n').toLocal8Bit().constData(), run->json ? stderr : stdout);
-    if (run->json) std::fflush(stderr);
+    if (run->json)
+        printError(text);
+    else
+        printOutput(text + u'\n');
 }
 
 void Context::fail(const QString& text) const {
@@ -61,6 +68,37 @@ void Context::fail(const QString& text) const {
     }
     if (!answer) run->earlyErrors << text;
     printError(Texts::tr("borvctl : %1").arg(text));
+}
+
+void Context::fail(const char* kind, const QString& text) const {
+    const QString name = QString::fromLatin1(kind);
+    if (answer && !answer->contains(QStringLiteral("error_kind")))
+        answer->insert(QStringLiteral("error_kind"), name);
+    if (!answer && run->earlyKind.isEmpty()) run->earlyKind = name;
+    fail(text);
+}
+
+QString errorKindOf(int code) {
+    switch (code) {
+    case ExitOk:
+        return {};
+    case ExitUsage:
+        return QStringLiteral("usage");
+    case ExitPort:
+        return QStringLiteral("port");
+    case ExitNoSign:
+        return QStringLiteral("no-answer");
+    case ExitTransfer:
+        return QStringLiteral("bad-reply");
+    case ExitDifferent:
+        return QStringLiteral("verify");
+    case ExitFile:
+        return QStringLiteral("file");
+    case ExitDiffers:
+        return QStringLiteral("differs");
+    default:
+        return QStringLiteral("interrupted");
+    }
 }
 
 int Context::usage(const QString& text) const {
@@ -84,7 +122,7 @@ void Context::printJson(const QJsonValue& value) const {
     run->jsonPrinted = true;
     const QJsonDocument document =
         value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+    writeOutput(document.toJson(QJsonDocument::Indented));
 }
 
 QJsonObject Context::resultObject(const QString& port, int code, double seconds,
@@ -96,15 +134,28 @@ QJsonObject Context::resultObject(const QString& port, int code, double seconds,
     o.insert(QStringLiteral("exit_code"), code);
     o.insert(QStringLiteral("seconds"), qRound(seconds * 1000) / 1000.0);
     if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
+    if (code != ExitOk && !o.contains(QStringLiteral("error_kind")))
+        o.insert(QStringLiteral("error_kind"), errorKindOf(code));
     if (run->warnings) o.insert(QStringLiteral("warnings"), *run->warnings);
     return o;
 }
 
+void Context::printLocalAnswer(int code, const QJsonObject& found) const {
+    QJsonObject o = found;
+    o.insert(QStringLiteral("exit_code"), code);
+    if (!o.contains(QStringLiteral("result"))) o.insert(QStringLiteral("result"), QJsonValue());
+    if (code != ExitOk) o.insert(QStringLiteral("error_kind"), errorKindOf(code));
+    if (run->warnings) o.insert(QStringLiteral("warnings"), *run->warnings);
+    printJson(o);
+}
+
 void Context::printRefusal(int code) const {
     if (code == ExitOk || run->jsonPrinted) return;
-    QJsonObject refused{{QStringLiteral("exit_code"), code},
-                        {QStringLiteral("result"), QJsonValue()},
-                        {QStringLiteral("error"), run->earlyErrors.join(QStringLiteral(" ; "))}};
+    QJsonObject refused{
+        {QStringLiteral("exit_code"), code},
+        {QStringLiteral("result"), QJsonValue()},
+        {QStringLiteral("error"), run->earlyErrors.join(QStringLiteral(" ; "))},
+        {QStringLiteral("error_kind"), run->earlyKind.isEmpty() ? errorKindOf(code) : run->earlyKind}};
     if (run->warnings) refused.insert(QStringLiteral("warnings"), *run->warnings);
     printJson(refused);
 }
@@ -124,11 +175,66 @@ Context Context::forSign(QJsonObject* signAnswer, SignReport* signReport) const 
     return one;
 }
 
-bool Context::openSign(const QString& name, SignLine& line, QString* problem) const {
+namespace {
+
+const char* openErrorKind(const QString& name, borv::ComPort::OpenError error) {
+    using E = borv::ComPort::OpenError;
+    if (borv::ComPort::isNetworkName(name.toStdString())) return "network";
+    switch (error) {
+    case E::NotFound:
+    case E::None: // a COMn with no device
+        return "port-missing";
+    case E::InUse:
+        return "port-busy";
+    case E::AccessDenied:
+        return "port-denied";
+    case E::NotSerial:
+    case E::Failed:
+        break;
+    }
+    return "port-failed";
+}
+
+} // namespace
+
+namespace {
+
+// A device path is taken from the working folder, as any file name; COMn and network names as they are.
+QByteArray openName(const QString& name) {
+    const QByteArray bytes = borv::encodeFileName(name);
+    if (!borv::portDevice(bytes).isEmpty() || borv::ComPort::isNetworkName(bytes.toStdString())) return bytes;
+    static const QRegularExpression comName(QStringLiteral("^COM[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (comName.match(name).hasMatch() || QDir::isAbsolutePath(name)) return bytes;
+    return borv::encodeFileName(QDir::current().absoluteFilePath(name));
+}
+
+// Why COMn has no device, which the port layer does not know: only COM1 to COM4 have one by
+// default, and a COMn= line maps one from the settings file.
+QString comWithoutDevice(const QString& name, const QString& settingsFile) {
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = comName.match(name);
+    if (!m.hasMatch() || !borv::portDevice(name.toLatin1()).isEmpty()) return {};
+    const QString file = settingsFile.isEmpty()
+                             ? Texts::tr("aucun fichier de réglages n'a été lu")
+                             : Texts::tr("réglages lus dans %1").arg(borv::shownFileName(settingsFile));
+    return Texts::tr(
+               "Seuls COM1 à COM%1 ont un appareil, par une ligne COMn= de borvQt.ini ou par défaut (%2).")
+        .arg(borv::kMappedPorts)
+        .arg(file);
+}
+
+} // namespace
+
+bool Context::openSign(const QString& name, SignLine& line, QString* problem, const char** kind) const {
     line.session = std::make_unique<borv::SignSession>();
-    const borv::SignSession::Opening opening = line.session->openPort(name.toLocal8Bit());
+    const borv::SignSession::Opening opening = line.session->openPort(openName(name));
     if (opening.opened) return true;
     *problem = opening.reason;
+    if (const QString why = comWithoutDevice(name, settings.file); !why.isEmpty())
+        *problem += QStringLiteral(" ") + why;
+    if (kind) *kind = openErrorKind(name, line.session->port().openError());
     line.session.reset();
     return false;
 }
@@ -136,9 +242,10 @@ bool Context::openSign(const QString& name, SignLine& line, QString* problem) co
 int Context::findSign(SignLine& sign) const {
     bool anyOpened = false;
     QStringList problems;
+    const char* kind = nullptr;
     for (const QString& name : settings.ports) {
         const QByteArray device = borv::portDevice(name.toLocal8Bit());
-        if (QString why; !openSign(name, sign, &why)) {
+        if (QString why; !openSign(name, sign, &why, kind ? nullptr : &kind)) {
             problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, why);
             continue;
         }
@@ -159,7 +266,17 @@ int Context::findSign(SignLine& sign) const {
                                   "l'alimentation")
                             .arg(QString::fromLocal8Bit(device));
     }
+    // A port nobody gave: say where it came from.
+    if (settings.portFromFile && settings.signs.isEmpty())
+        problems << (settings.file.isEmpty()
+                         ? Texts::tr("aucun fichier de réglages n'a été lu (%1 absent) : port par défaut %2")
+                               .arg(borv::shownFileName(borv::settingsFilePath()), settings.ports.value(0))
+                         : Texts::tr("port %1 pris dans %2")
+                               .arg(settings.ports.value(0), borv::shownFileName(settings.file)));
     for (const QString& p : problems)
-        fail(p);
+        if (anyOpened || !kind)
+            fail(p);
+        else
+            fail(kind, p);
     return anyOpened ? ExitNoSign : ExitPort;
 }

@@ -30,6 +30,8 @@ struct Settings {
     bool typeGiven = false; // by --type, over what a file, the configuration or the settings say
     bool quiet = false;
     PlaylistFormat format = PlaylistFormat::Unknown; // --format, for "-" or over an extension
+    QString file;                                    // the settings file read; empty when there was none
+    bool portFromFile = false; // no --port: the port is the settings file's, or the default
 
     // What a sign is called in the results and in per-sign file names: its name, else its port.
     QString label(qsizetype index) const;
@@ -70,10 +72,15 @@ struct RunState {
     // refused command still answers --json.
     bool jsonPrinted = false;
     QStringList earlyErrors;
+    QString earlyKind;
     // The messages with characters the sign does not show, for --json; set by the commands that
     // check their texts.
     std::optional<QJsonArray> warnings;
 };
+
+// The stable name of a failure for scripts, whatever the language, from its exit code: "usage",
+// "port", "no-answer", "bad-reply", "verify", "file", "differs", "interrupted"; empty for 0.
+QString errorKindOf(int code);
 
 class Context {
 public:
@@ -97,6 +104,9 @@ public:
     void say(const QString& text) const;
     // An error: on stderr, into the JSON answer, or the sign's result line.
     void fail(const QString& text) const;
+    // The same with its "error_kind" for --json, where the exit code alone does not tell it (the
+    // first kind given stays). Without one, the code gives it: see errorKindOf().
+    void fail(const char* kind, const QString& text) const;
     // A refused command line: the error with the pointer to the help; ExitUsage.
     int usage(const QString& text) const;
     // What a command did, for the result line of its sign and the JSON answer.
@@ -108,6 +118,8 @@ public:
     void printJson(const QJsonValue& value) const;
     // One sign's object for --json: its port, exit code, seconds, result and what the command found.
     QJsonObject resultObject(const QString& port, int code, double seconds, const QJsonObject& found) const;
+    // The answer of a command without a sign (convert, preview): what it found, its code and result.
+    void printLocalAnswer(int code, const QJsonObject& found) const;
     // The document of a command refused before any sign was asked, unless one was printed.
     void printRefusal(int code) const;
 
@@ -120,7 +132,8 @@ public:
 
     // Opens the port and makes the session on it: the one place where borvctl does. False with
     // why (the port layer names the device and the reason).
-    bool openSign(const QString& name, SignLine& line, QString* problem) const;
+    // With kind, the failure's "error_kind" (port-missing, port-busy, port-denied, port-failed, network).
+    bool openSign(const QString& name, SignLine& line, QString* problem, const char** kind = nullptr) const;
     // Opens each port of the settings in turn and asks for the temperature; ExitOk when a sign
     // answered, else every port's problem is told.
     int findSign(SignLine& sign) const;

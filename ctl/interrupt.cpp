@@ -26,6 +26,7 @@ BOOL WINAPI onConsoleControl(DWORD event) {
 #else
 struct sigaction oldInt {};
 struct sigaction oldTerm {};
+struct sigaction oldHangUp {};
 
 extern "C" void onInterrupt(int signal) {
     interruptSignal.store(signal);
@@ -52,6 +53,8 @@ InterruptGuard::InterruptGuard() {
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
+    // An ssh session that drops: the same stop and the same advice as Ctrl+C.
+    sigaction(SIGHUP, &action, &oldHangUp);
 #endif
 }
 
@@ -63,5 +66,6 @@ InterruptGuard::~InterruptGuard() {
 #else
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGHUP, &oldHangUp, nullptr);
 #endif
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl+C (and a plain kill) during a transfer stop it between two blocks; a second one ends the
+// Ctrl+C (a plain kill, a hang-up) during a transfer stop it between two blocks; a second one ends the
 // program at once.
 
 #include <atomic>
@@ -7,7 +7,7 @@
 // Set by the handler; a transfer's cancel flag.
 extern std::atomic<bool> interrupted;
 
-// As a shell reports a program ended by the signal: 130 for SIGINT, 143 for SIGTERM.
+// As a shell reports a program ended by the signal: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP.
 int exitInterrupted();
 
 // Guards nest (several signs' transfers at once, inside the guard of the whole run): the first

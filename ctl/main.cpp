@@ -2,10 +2,12 @@
 // alone. Port and EEPROM type default to the editor's settings file in the working folder.
 
 #include "borv/version.h"
+#include "core/base/filename.h"
 #include "core/language/translations.h"
 #include "ctl/commandline.h"
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 #include "link/comport.h"
 
@@ -59,19 +61,15 @@ int main(int argc, char** argv) {
         borv::ComPort::setLockDirectories(list);
     }
 
-    const QStringList arguments = QCoreApplication::arguments();
+    ignoreBrokenPipe();
+    // The arguments as the bytes given, so that a file name that is not UTF-8 names its file.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << borv::decodeFileName(argv[i]);
     RunState run;
     int code = runBorvctl(run, arguments);
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
     if (arguments.mid(0, end).contains(QStringLiteral("--json"))) Context(run).printRefusal(code);
-    // A full disk or a closed pipe on stdout is a failure, not a success nobody saw.
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int err = errno;
-        const QString reason = QString::fromLocal8Bit(std::strerror(err ? err : EIO));
-        printError(Texts::tr("borvctl : %1")
-                       .arg(Texts::tr("écriture sur la sortie standard impossible (%1)").arg(reason)));
-        if (code == ExitOk) code = ExitUsage;
-    }
-    return code;
+    // A full disk on stdout is a failure, not a success nobody saw; a closed pipe ends as a filter's.
+    return finishOutput(code);
 }

@@ -1,5 +1,7 @@
 #include "ctl/multiport.h"
 
+#include "ctl/exitcode.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -130,8 +132,11 @@ QStringList resultLines(const QList<PortResult>& results) {
 }
 
 int worstCode(const QList<PortResult>& results) {
-    int worst = 0;
+    // "differs" is an answer, not a failure: a script testing for it must still learn of a sign
+    // that could not be read, so every failure goes over it.
+    const auto rank = [](int code) { return code == ExitDiffers ? 0 : code == ExitOk ? -1 : code; };
+    int worst = ExitOk;
     for (const PortResult& r : results)
-        worst = std::max(worst, r.code);
+        if (rank(r.code) > rank(worst)) worst = r.code;
     return worst;
 }

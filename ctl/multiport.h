@@ -34,5 +34,6 @@ QList<PortResult> runOnEachPort(const QStringList& ports, const PortJob& job);
 // "PORT  CODE  TIME  TEXT", the ports padded to the longest.
 QStringList resultLines(const QList<PortResult>& results);
 
-// The worst code: the highest.
+// The worst code: the highest failure (interrupted, then 6 down to 1), else 7 when a sign differs,
+// else 0.
 int worstCode(const QList<PortResult>& results);

@@ -1,7 +1,9 @@
 #include "ctl/playlistfile.h"
 
+#include "core/base/filename.h"
 #include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <cstdio>
@@ -15,7 +17,7 @@ namespace {
 
 QString shown(const QString& path) {
     return isStandardStream(path) ? Texts::tr("l'entrée ou la sortie standard")
-                                  : QDir::toNativeSeparators(path);
+                                  : QDir::toNativeSeparators(borv::shownFileName(path));
 }
 
 // Empty when the file's format can be handled.
@@ -86,15 +88,10 @@ bool loadStream(const QString& path, PlaylistFormat format, borv::EepromImage& i
                      Texts::tr("%1 est vide : rien n'a été lu").arg(shown(path)), image, error, imageBytes);
 }
 
-bool writeStandardOutput(const QByteArray& bytes, QString* error) {
-    std::fflush(stdout);
-    // Every write checked, the reason in the user's words.
-    if (const QString problem = borv::writeStream(STDOUT_FILENO, bytes, shown(QStringLiteral("-")));
-        !problem.isEmpty()) {
-        *error = problem;
-        return false;
-    }
-    return true;
+// A failure is standard output's own, told at the end of the run (outputFailure()).
+bool writeStandardOutput(const QByteArray& bytes) {
+    writeOutput(bytes);
+    return outputFailure() == 0;
 }
 
 } // namespace
@@ -160,21 +157,27 @@ bool PlaylistOutput::open(QString* error) {
     return true;
 }
 
-bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, QString* error, bool exact) {
+bool PlaylistOutput::save(const borv::EepromImage& image, int eepromType, const QString& source,
+                          QString* error, bool exact) {
     QByteArray bytes;
+    badSource = false;
     if (format == PlaylistFormat::Bin) {
         bytes = borv::imageFileBytes(image, eepromType);
     } else {
         const borv::PlaylistResult playlist = borv::playlistFromImage(image, eepromType, exact);
-        const borv::BytesResult json =
-            playlist.ok() ? borv::playlistToJson(playlist.playlist) : borv::BytesResult{{}, playlist.error};
+        if (!playlist.ok()) {
+            badSource = true;
+            *error = Texts::tr("%1 : %2 ; %3 n'est pas écrit").arg(source, playlist.error, shown(path));
+            return false;
+        }
+        const borv::BytesResult json = borv::playlistToJson(playlist.playlist);
         if (!json.ok()) {
             *error = QStringLiteral("%1 : %2").arg(shown(path), json.error);
             return false;
         }
         bytes = json.bytes;
     }
-    if (isStandardStream(path)) return writeStandardOutput(bytes, error);
+    if (isStandardStream(path)) return writeStandardOutput(bytes);
     if (isStream(path)) {
         if (const QString problem = borv::writePipe(path, bytes); !problem.isEmpty()) {
             *error = problem;

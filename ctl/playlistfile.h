@@ -36,9 +36,15 @@ public:
     // The image as a file for the EEPROM type (a .bin holds the type's capacity in kilobytes). A text
     // playlist must give back the image's bytes exactly when `exact`; otherwise only its messages
     // (a sign's EEPROM keeps old bytes past its last record).
-    bool save(const borv::EepromImage& image, int eepromType, QString* error, bool exact = false);
+    // When the file is "-", false with no error after standard output refused the bytes. An image
+    // whose messages do not make a text playlist is the fault of `source`, which the error names
+    // (the sign, the file converted) and sourceFault() then tells.
+    bool save(const borv::EepromImage& image, int eepromType, const QString& source, QString* error,
+              bool exact = false);
+    bool sourceFault() const { return badSource; }
 
 private:
     QString path;
     PlaylistFormat format;
+    bool badSource = false;
 };

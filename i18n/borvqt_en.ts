@@ -3159,8 +3159,8 @@ write it again!</translation>
         <translation>write: says what would be written, without opening the port.</translation>
     </message>
     <message>
-        <source>ports : demande à chaque port si une enseigne répond (avec ceux de --port).</source>
-        <translation>ports: asks each port whether a sign answers (with those of --port).</translation>
+        <source>ports : demande à chaque port si une enseigne répond ; avec --port, à ces ports seulement (deux trames : d et c).</source>
+        <translation>ports: asks each port whether a sign answers; with --port, those ports only (two frames: d and c).</translation>
     </message>
     <message>
         <source>test : la lettre du mode, une de %1 (%2 par défaut).</source>
@@ -3423,6 +3423,14 @@ write it again!</translation>
         <translation>interrupted (Ctrl+C, SIGINT)</translation>
     </message>
     <message>
+        <source>sortie standard fermée (SIGPIPE), sans message, la commande faite</source>
+        <translation>standard output closed (SIGPIPE), without a message, once the command is done</translation>
+    </message>
+    <message>
+        <source>terminal perdu (SIGHUP, une session ssh coupée)</source>
+        <translation>terminal lost (SIGHUP, an ssh session that dropped)</translation>
+    </message>
+    <message>
         <source>arrêté (SIGTERM)</source>
         <translation>stopped (SIGTERM)</translation>
     </message>
@@ -3451,8 +3459,8 @@ write it again!</translation>
         <translation>Port and EEPROM type by default: those of borvQt.ini in the current folder, as the editor (COM1 to COM4 open the devices of the file&apos;s COMn= lines). A sign behind a network serial server (ser2net, serial-Ethernet box): --port tcp://HOST:PORT (raw TCP) or --port rfc2217://HOST:PORT (Telnet with port control, RFC 2217).</translation>
     </message>
     <message>
-        <source>Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une ligne par enseigne (port, code, durée, résultat), et le plus grand des codes en sortie. read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension : liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.</source>
-        <translation>Several --port: the command goes to all these signs at once, each on its own; one line per sign (port, status, time, result), and the highest of the statuses as exit status. read FILE then writes one file per port, the port&apos;s short name before the extension: list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and list-10.0.0.5-2000.json.</translation>
+        <source>Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une ligne par enseigne (port, code, durée, résultat), et en sortie le plus grand des codes, mais 7 (diff) après tout échec : 7 seulement quand les autres enseignes ont réussi. read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension : liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.</source>
+        <translation>Several --port: the command goes to all these signs at once, each on its own; one line per sign (port, status, time, result), and the highest of the statuses as exit status, but 7 (diff) below any failure: 7 only when the other signs succeeded. read FILE then writes one file per port, the port&apos;s short name before the extension: list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and list-10.0.0.5-2000.json.</translation>
     </message>
     <message>
         <source>Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.</source>
@@ -3585,6 +3593,62 @@ write it again!</translation>
     <message>
         <source>connus : %1</source>
         <translation>known: %1</translation>
+    </message>
+    <message>
+        <source>message %1 : illisible sur l&apos;enseigne (%2), fichier %3</source>
+        <translation>message %1: unreadable on the sign (%2), file %3</translation>
+    </message>
+    <message>
+        <source>l&apos;enseigne</source>
+        <translation>the sign</translation>
+    </message>
+    <message>
+        <source>%1 : %2 ; %3 n&apos;est pas écrit</source>
+        <translation>%1: %2; %3 is not written</translation>
+    </message>
+    <message>
+        <source>(ceux du texte)</source>
+        <translation>(the text&apos;s)</translation>
+    </message>
+    <message>
+        <source>%1 enseigne %2, fichier %3</source>
+        <translation>%1 sign %2, file %3</translation>
+    </message>
+    <message>
+        <source>message %1 : %2</source>
+        <translation>message %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 converti en %2 (%3)</source>
+        <translation>%1 converted to %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 : %2 dans %3</source>
+        <translation>%1: %2 in %3</translation>
+    </message>
+    <message>
+        <source>borvctl : %1 : aucun réglage reconnu (COMPort=, EEprom=, Port=, COM1= à COM4=) ; port et type par défaut</source>
+        <translation>borvctl: %1: no setting recognised (COMPort=, EEprom=, Port=, COM1= to COM4=); default port and type</translation>
+    </message>
+    <message>
+        <source>aucun fichier de réglages n&apos;a été lu</source>
+        <translation>no settings file was read</translation>
+    </message>
+    <message>
+        <source>réglages lus dans %1</source>
+        <translation>settings read from %1</translation>
+    </message>
+    <message>
+        <source>Seuls COM1 à COM%1 ont un appareil, par une ligne COMn= de borvQt.ini ou par défaut (%2).</source>
+        <translation>Only COM1 to COM%1 have a device, by a COMn= line of borvQt.ini or by default (%2).</translation>
+    </message>
+    <message>
+        <source>aucun fichier de réglages n&apos;a été lu (%1 absent) : port par défaut %2</source>
+        <translation>no settings file was read (%1 missing): default port %2</translation>
+    </message>
+    <message>
+        <source>port %1 pris dans %2</source>
+        <translation>port %1 taken from %2</translation>
     </message>
 </context>
 <context>

@@ -275,7 +275,7 @@ bool SignLink::readTemperature(int& value) {
     return v.has_value();
 }
 
-bool SignLink::readVersion(float& value) {
+bool SignLink::readVersion(float& value, std::string* text) {
     recover();
     static constexpr unsigned char frame[] = {'v', lineFeed};
     constexpr auto shape = protocol::kInfoReply;
@@ -286,6 +286,7 @@ bool SignLink::readVersion(float& value) {
     if (!ok) return false;
     const auto v = signreply::versionValue(reply, shape.length);
     if (v) value = *v;
+    if (v && text) text->assign(reinterpret_cast<const char*>(reply) + 2, 4);
     return v.has_value();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace borv {
 
@@ -56,7 +57,8 @@ public:
     bool restartScript();
     bool restartScript(int tries);
     bool readTemperature(int& value);
-    bool readVersion(float& value);
+    // With text, also the four characters as the sign sent them ("2.5a"), which the value rounds.
+    bool readVersion(float& value, std::string* text = nullptr);
     bool setClock();
     bool setClock(int tries);
     void resetSign();

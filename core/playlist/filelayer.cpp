@@ -1,5 +1,7 @@
 #include "core/playlist/filelayer.h"
 
+#include "core/base/filename.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -50,7 +52,7 @@ QString writeFailed(int error) {
 
 #ifndef _WIN32
 QByteArray encoded(const QString& name) {
-    return QFile::encodeName(name);
+    return encodeFileName(name);
 }
 
 int openRetrying(const QByteArray& name, int flags, mode_t mode = 0) {
@@ -176,9 +178,10 @@ bool openFolderOf(const QByteArray& path, WriteTarget& t, const QString& shownNa
     if (viaLink && error == ENOENT)
         t.error = fileError(shownName, FileTexts::tr("c'est un lien vers un fichier absent"));
     else if (error == ENOENT)
-        t.error =
-            fileError(shownName, FileTexts::tr("le dossier %1 n'existe pas")
-                                     .arg(quoted(QDir::toNativeSeparators(QFile::decodeName(t.folderName)))));
+        t.error = fileError(
+            shownName,
+            FileTexts::tr("le dossier %1 n'existe pas")
+                .arg(quoted(QDir::toNativeSeparators(shownFileName(decodeFileName(t.folderName))))));
     else
         t.error = fileError(shownName, writeFailed(error));
     return false;
@@ -188,7 +191,12 @@ bool openFolderOf(const QByteArray& path, WriteTarget& t, const QString& shownNa
 // that someone else planted in a shared folder is not followed, whatever the system would do.
 WriteTarget resolveWriteTarget(const QString& fileName, int again = 0) {
     WriteTarget t;
-    QByteArray path = encoded(QFileInfo(fileName).absoluteFilePath());
+    // From the name's own bytes: QFileInfo would decode them again, losing those that are not UTF-8.
+    QByteArray path = encoded(fileName);
+    if (!path.startsWith('/')) {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder)) path = QByteArray(folder) + '/' + path;
+    }
     const uid_t me = ::geteuid();
     for (int hops = 0;; ++hops) {
         if (!openFolderOf(path, t, fileName, t.throughLink)) return t;
@@ -391,7 +399,7 @@ QString systemReason(int error) {
 }
 
 QString fileError(const QString& fileName, const QString& reason) {
-    return FileTexts::tr("%1 : %2").arg(quoted(QDir::toNativeSeparators(fileName)), reason);
+    return FileTexts::tr("%1 : %2").arg(quoted(QDir::toNativeSeparators(shownFileName(fileName))), reason);
 }
 
 #ifndef _WIN32

@@ -447,6 +447,9 @@ PlaylistResult playlistFromImageBytes(QByteArrayView bytes, int type, bool exact
             message.codes = codes;
         playlist.messages.append(message);
     }
+    for (qsizetype i = 0; i < playlist.messages.size(); ++i)
+        if (const auto problem = checkMessage(playlist.messages.at(i)))
+            return {playlist, messageError(i, problem->field, problem->reason), int(i)};
     if (const QString error = checkPlaylist(playlist); !error.isEmpty()) return failed(error);
 
     if (exact) {

@@ -54,6 +54,9 @@ struct PlaylistResult {
     Playlist playlist;
     QString error; // empty on success
     bool ok() const { return error.isEmpty(); }
+    // Read from an image: the first message that is not one (-1: none, or the error is elsewhere),
+    // with every record in `playlist` as read, so that the others can still be compared.
+    int badMessage = -1;
 };
 
 // A message of a playlist whose text the sign does not show as written.

@@ -6,13 +6,15 @@
 #include "ctl/texts.h"
 #include "link/protocol.h"
 
+#include <cstdlib>
+
 namespace commands {
 
 Clock::Clock()
     : SignCommand({.name = "clock",
                    .help = QT_TRANSLATE_NOOP(
                        "borvctl", "règle l'horloge de l'enseigne sur l'heure locale de cet ordinateur"),
-                   .jsonKeys = {QStringLiteral("clock")}}) {}
+                   .jsonKeys = {QStringLiteral("clock"), QStringLiteral("utc_offset")}}) {}
 
 int Clock::onSign(const Context& context, SignLine& sign, int) {
     const QDateTime now = borv::localNow();
@@ -21,6 +23,13 @@ int Clock::onSign(const Context& context, SignLine& sign, int) {
         return ExitTransfer;
     }
     context.answerWith(QStringLiteral("clock"), now.toString(Qt::ISODate));
+    // The sign keeps local time without its zone: the offset says which time it was.
+    const int offset = now.offsetFromUtc() / 60;
+    context.answerWith(QStringLiteral("utc_offset"),
+                       QStringLiteral("%1%2:%3")
+                           .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                           .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+                           .arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
     const QString text = Texts::tr("Horloge de l'enseigne réglée : %1")
                              .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!context.ofSeveral()) context.say(text);

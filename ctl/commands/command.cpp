@@ -5,6 +5,7 @@
 #include "ctl/interrupt.h"
 #include "ctl/multiport.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <chrono>
@@ -12,10 +13,10 @@
 #include <vector>
 
 const QStringList& Command::commonJsonKeys() {
-    static const QStringList keys{QStringLiteral("port"),    QStringLiteral("exit_code"),
-                                  QStringLiteral("seconds"), QStringLiteral("result"),
-                                  QStringLiteral("error"),   QStringLiteral("warnings"),
-                                  QStringLiteral("device"),  QStringLiteral("name")};
+    static const QStringList keys{
+        QStringLiteral("port"),   QStringLiteral("exit_code"), QStringLiteral("seconds"),
+        QStringLiteral("result"), QStringLiteral("error"),     QStringLiteral("warnings"),
+        QStringLiteral("device"), QStringLiteral("name"),      QStringLiteral("error_kind")};
     return keys;
 }
 
@@ -124,7 +125,7 @@ int SignCommand::onEverySign(Context& context) {
         } else if (context.json()) {
             printError(lines[i]);
         } else {
-            std::printf("%s\n", lines[i].toLocal8Bit().constData());
+            printOutput(lines[i] + u'\n');
         }
     }
     return worstCode(results);

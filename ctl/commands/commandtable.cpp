@@ -18,6 +18,7 @@
 #include "ctl/exitcode.h"
 #include "ctl/namedsigns.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <csignal>
@@ -74,8 +75,9 @@ QList<OptionRow> optionTable() {
     const QString defaultMode(QChar::fromLatin1(test.mode));
     const QString defaultFont = borv::fontName(borv::kDefaultFont);
     QStringList answering;
+    // Every command answers --json, those without a sign too.
     for (const Command* command : commandTable())
-        if (!command->definition().jsonKeys.isEmpty()) answering << command->name();
+        answering << command->name();
     return {
         {option({QStringLiteral("h"), QStringLiteral("help")}, Texts::tr("Cette aide.")), true},
         {option({QStringLiteral("V"), QStringLiteral("version")}, Texts::tr("La version du programme.")),
@@ -129,7 +131,8 @@ QList<OptionRow> optionTable() {
         {option({QStringLiteral("dry-run")},
                 Texts::tr("write : dit ce qui serait écrit, sans ouvrir le port."))},
         {option({QStringLiteral("probe")},
-                Texts::tr("ports : demande à chaque port si une enseigne répond (avec ceux de --port)."))},
+                Texts::tr("ports : demande à chaque port si une enseigne répond ; avec --port, à ces "
+                          "ports seulement (deux trames : d et c)."))},
         {option({QStringLiteral("mode")},
                 Texts::tr("test : la lettre du mode, une de %1 (%2 par défaut).")
                     .arg(borv::kModeLetters, defaultMode),
@@ -190,7 +193,14 @@ std::span<const ExitCodeRow> exitCodeTable() {
          QT_TRANSLATE_NOOP("borvctl", "fichier d'entrée invalide, sortie impossible à écrire ou refus de "
                                       "--strict (des caractères que l'enseigne ne montre pas)")},
         {ExitDiffers, QT_TRANSLATE_NOOP("borvctl", "diff : l'enseigne et le fichier diffèrent")},
+#ifdef SIGHUP
+        {128 + SIGHUP, QT_TRANSLATE_NOOP("borvctl", "terminal perdu (SIGHUP, une session ssh coupée)")},
+#endif
         {128 + SIGINT, QT_TRANSLATE_NOOP("borvctl", "interrompu (Ctrl+C, SIGINT)")},
+#ifdef SIGPIPE
+        {128 + SIGPIPE, QT_TRANSLATE_NOOP("borvctl", "sortie standard fermée (SIGPIPE), sans message, la "
+                                                     "commande faite")},
+#endif
         {128 + SIGTERM, QT_TRANSLATE_NOOP("borvctl", "arrêté (SIGTERM)")},
     };
     return table;
@@ -244,8 +254,9 @@ QString helpDescription() {
     }
     parts << lines.join(u'\n');
     QStringList answering;
+    // Every command answers --json, those without a sign too.
     for (const Command* command : commandTable())
-        if (!command->definition().jsonKeys.isEmpty()) answering << command->name();
+        answering << command->name();
     parts << paragraph(
                  Texts::tr("FICHIER « - » : l'entrée standard (write, diff, convert ENTRÉE) ou la sortie "
                            "standard (read, convert SORTIE), avec --format bin ou json ; de même un tube, "
@@ -264,12 +275,13 @@ QString helpDescription() {
                            "fichier). Une enseigne derrière un serveur série du réseau (ser2net, boîtier "
                            "série-Ethernet) : --port tcp://HÔTE:PORT (TCP brut) ou --port "
                            "rfc2217://HÔTE:PORT (Telnet avec contrôle du port, RFC 2217)."))
-          << paragraph(
-                 Texts::tr("Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de "
-                           "son côté ; une ligne par enseigne (port, code, durée, résultat), et le plus "
-                           "grand des codes en sortie. read FICHIER écrit alors un fichier par port, le nom "
-                           "court du port avant l'extension : liste.json sur /dev/ttyUSB0 et "
-                           "tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.")) +
+          << paragraph(Texts::tr(
+                 "Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de "
+                 "son côté ; une ligne par enseigne (port, code, durée, résultat), et en sortie le "
+                 "plus grand des codes, mais 7 (diff) après tout échec : 7 seulement quand les "
+                 "autres enseignes ont réussi. read FICHIER écrit alors un fichier par port, le nom "
+                 "court du port avant l'extension : liste.json sur /dev/ttyUSB0 et "
+                 "tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.")) +
                  u'\n' +
                  paragraph(Texts::tr(
                      "Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture "
@@ -322,6 +334,6 @@ std::optional<int> printList(const QCommandLineParser& parser) {
         return std::nullopt;
     }
     for (const QString& line : lines)
-        std::printf("%s\n", line.toUtf8().constData());
+        writeOutput((line + u'\n').toUtf8());
     return ExitOk;
 }

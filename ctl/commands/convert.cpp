@@ -1,7 +1,9 @@
 #include "ctl/commands/convert.h"
 
+#include "core/playlist/eepromimage.h"
 #include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 namespace commands {
@@ -12,7 +14,8 @@ Convert::Convert()
                .synopsis = QT_TRANSLATE_NOOP("borvctl", "ENTRÉE SORTIE"),
                .help = QT_TRANSLATE_NOOP("borvctl",
                                          ".bin <-> .json, sans enseigne (--type donne la taille du .bin)"),
-               .options = {QStringLiteral("format"), QStringLiteral("strict")}}) {}
+               .options = {QStringLiteral("format"), QStringLiteral("strict")},
+               .jsonKeys = {QStringLiteral("file"), QStringLiteral("eeprom"), QStringLiteral("messages")}}) {}
 
 bool Convert::writesStandardOutput(const QStringList& arguments) const {
     return isStandardStream(arguments.value(1));
@@ -34,9 +37,22 @@ int Convert::run(Context& context) {
     if (!warnUnshownInFile(context, textType, text, image, type, context.isSet(QStringLiteral("strict"))))
         return ExitFile;
     PlaylistOutput file(out, context.formatOf(out));
-    if (!file.open(&error) || !file.save(image, type, &error, true)) {
+    if (!file.open(&error) || !file.save(image, type, shownPath(in), &error, true)) {
+        // Standard output's own failure is told once, at the end of the run.
+        if (outputFailure()) return ExitOk;
         context.fail(error);
         return ExitFile;
+    }
+    if (context.json()) {
+        QJsonObject found;
+        const int count = image[borv::kHeaderCountOffset];
+        found.insert(QStringLiteral("file"), shownPath(out));
+        found.insert(QStringLiteral("eeprom"), borv::eepromTypeName(type));
+        found.insert(QStringLiteral("messages"), count);
+        found.insert(
+            QStringLiteral("result"),
+            Texts::tr("%1 converti en %2 (%3)").arg(shownPath(in), shownPath(out), messagesText(count)));
+        context.printLocalAnswer(ExitOk, found);
     }
     return ExitOk;
 }

@@ -1,11 +1,43 @@
 #include "ctl/commands/diff.h"
 
+#include "core/fonts/fonts.h"
 #include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
 #include "ctl/texts.h"
 
 namespace commands {
+
+namespace {
+
+struct FieldDifference {
+    QString field; // the text playlist's key
+    QString sign, file;
+};
+
+// The fields of two messages that differ, by the text playlist's keys and values: the text and
+// the codes quoted, the font by its name.
+QList<FieldDifference> fieldDifferences(const borv::PlaylistMessage& s, const borv::PlaylistMessage& f) {
+    const auto quoted = [](const QString& t) { return QStringLiteral("« %1 »").arg(t); };
+    const auto font = [](const QString& code) { return borv::fontName(code.toInt()); };
+    const auto codes = [](const std::optional<QByteArray>& c) {
+        return c ? QString::fromLatin1(c->toHex(' ').toUpper()) : Texts::tr("(ceux du texte)");
+    };
+    QList<FieldDifference> out;
+    const auto add = [&](const char* key, const QString& a, const QString& b) {
+        if (a != b) out << FieldDifference{QString::fromLatin1(key), a, b};
+    };
+    add("text", quoted(s.row.text), quoted(f.row.text));
+    add("mode", s.row.mode, f.row.mode);
+    add("speed", s.row.speed, f.row.speed);
+    add("passes", s.row.passes, f.row.passes);
+    add("duration", s.row.duration, f.row.duration);
+    add("font", font(s.row.font), font(f.row.font));
+    add("codes", codes(s.codes), codes(f.codes));
+    return out;
+}
+
+} // namespace
 
 Diff::Diff()
     : SignCommand(
@@ -35,8 +67,11 @@ int Diff::onSign(const Context& context, SignLine& sign, int) {
     if (const int code = download(context, sign, image, progress); code != ExitOk) return code;
     const borv::PlaylistResult onSign = borv::playlistFromImage(image, settings.type, false);
     const borv::PlaylistResult inFile = borv::playlistFromImage(fileImage, settings.type, false);
-    if (!onSign.ok()) {
-        context.fail(Texts::tr("la liste de l'enseigne ne se lit pas : %1").arg(onSign.error));
+    // A list cut short by an interrupted write still reads up to its records that are not
+    // messages: those differ, and the first is named.
+    if (!onSign.ok() && onSign.badMessage < 0) {
+        context.fail("incomplete-sign",
+                     Texts::tr("la liste de l'enseigne ne se lit pas : %1").arg(onSign.error));
         return ExitTransfer;
     }
     if (!inFile.ok()) {
@@ -48,17 +83,37 @@ int Diff::onSign(const Context& context, SignLine& sign, int) {
     QJsonArray differences;
     QStringList lines;
     for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
-        const QJsonValue signText = i < a.size() ? QJsonValue(a[i].row.text) : QJsonValue();
+        const bool unreadable = i == onSign.badMessage;
+        if (!unreadable && i < a.size() && i < b.size() && a[i] == b[i]) continue;
+        const QJsonValue signText = i < a.size() && !unreadable ? QJsonValue(a[i].row.text) : QJsonValue();
         const QJsonValue fileText = i < b.size() ? QJsonValue(b[i].row.text) : QJsonValue();
-        differences << QJsonObject{{QStringLiteral("message"), int(i)},
-                                   {QStringLiteral("sign"), signText},
-                                   {QStringLiteral("file"), fileText}};
+        // "fields" when both hold the message and it reads on the sign.
+        QJsonObject difference{{QStringLiteral("message"), int(i)},
+                               {QStringLiteral("sign"), signText},
+                               {QStringLiteral("file"), fileText},
+                               {QStringLiteral("fields"), QJsonValue()}};
         const auto shown = [](const QJsonValue& v) {
             return v.isNull() ? Texts::tr("(aucun)") : QStringLiteral("« %1 »").arg(v.toString());
         };
-        lines
-            << Texts::tr("message %1 : enseigne %2, fichier %3").arg(i).arg(shown(signText), shown(fileText));
+        if (unreadable) {
+            difference.insert(QStringLiteral("sign_error"), onSign.error);
+            lines << Texts::tr("message %1 : illisible sur l'enseigne (%2), fichier %3")
+                         .arg(i)
+                         .arg(onSign.error, shown(fileText));
+        } else if (i < a.size() && i < b.size()) {
+            QStringList fields, texts;
+            for (const FieldDifference& d : fieldDifferences(a[i], b[i])) {
+                fields << d.field;
+                texts << Texts::tr("%1 enseigne %2, fichier %3").arg(d.field, d.sign, d.file);
+            }
+            difference.insert(QStringLiteral("fields"), QJsonArray::fromStringList(fields));
+            lines << Texts::tr("message %1 : %2").arg(i).arg(texts.join(QStringLiteral(" ; ")));
+        } else {
+            lines << Texts::tr("message %1 : enseigne %2, fichier %3")
+                         .arg(i)
+                         .arg(shown(signText), shown(fileText));
+        }
+        differences << difference;
     }
     answerFile(context, path, settings.type, int(b.size()));
     context.answerWith(QStringLiteral("equal"), differences.isEmpty());

@@ -6,6 +6,8 @@
 #include "ctl/texts.h"
 #include "link/signlink.h"
 
+#include <string>
+
 namespace commands {
 
 Info::Info()
@@ -24,11 +26,14 @@ int Info::onSign(const Context& context, SignLine& sign, int) {
         context.say(Texts::tr("Température : %1 °C").arg(temperature, 0, 'f', 1));
     }
     float version = 0;
-    if (!sign.session->link().readVersion(version)) {
+    std::string sent;
+    if (!sign.session->link().readVersion(version, &sent)) {
         context.fail(Texts::tr("l'enseigne n'a pas donné sa version"));
         return ExitTransfer;
     }
-    context.answerWith(QStringLiteral("version"), QString::asprintf("%.2f", double(version)));
+    // As sent, for a script to compare: the number would make "10.5" "10.50" and "2.5a" "2.50".
+    context.answerWith(QStringLiteral("version"),
+                       QString::fromLatin1(sent.data(), qsizetype(sent.size())).trimmed());
     if (!context.ofSeveral()) context.say(Texts::tr("Version : %1").arg(double(version), 0, 'f', 2));
     context.done(Texts::tr("Température : %1 °C, version : %2")
                      .arg(temperature, 0, 'f', 1)

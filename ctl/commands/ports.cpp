@@ -49,20 +49,25 @@ Ports::Ports()
 
 int Ports::run(Context& context) {
     const bool probe = context.isSet(QStringLiteral("probe"));
-    QList<borv::SerialPortEntry> ports = borv::listSerialPorts();
-    // With --probe, the ports named by --port are asked too.
-    if (probe)
+    const QList<borv::SerialPortEntry> found = borv::listSerialPorts();
+    // With --port, --probe asks those ports only: a modem or a UPS on another UART of the machine
+    // gets nothing. A port found keeps its stable name and description.
+    QList<borv::SerialPortEntry> ports;
+    if (probe && context.isSet(QStringLiteral("port"))) {
         for (const QString& given : context.settings.ports) {
             const QString device = QString::fromLocal8Bit(borv::portDevice(given.toLocal8Bit()));
-            bool listed = false;
-            for (const borv::SerialPortEntry& p : ports)
-                listed = listed || p.systemPath == device || p.stableName == device || p.systemPath == given;
-            if (!listed) {
-                borv::SerialPortEntry entry;
-                entry.systemPath = given;
-                ports << entry;
-            }
+            borv::SerialPortEntry entry;
+            entry.systemPath = given;
+            for (const borv::SerialPortEntry& p : found)
+                if (p.systemPath == device || p.stableName == device || p.systemPath == given) {
+                    entry.stableName = p.stableName;
+                    entry.description = p.description;
+                }
+            ports << entry;
         }
+    } else {
+        ports = found;
+    }
     std::vector<Probe> probes(size_t(ports.size()));
     if (probe) {
         QStringList names;

@@ -27,7 +27,8 @@ Preview::Preview()
                                                 "joue, en GIF animé ; -o SORTIE.png : une seule image "
                                                 "(--tick) ; --row, --scale, --at ; sans enseigne ni écran"),
            .options = {QStringLiteral("output"), QStringLiteral("row"), QStringLiteral("scale"),
-                       QStringLiteral("at"), QStringLiteral("tick"), QStringLiteral("format")}}) {}
+                       QStringLiteral("at"), QStringLiteral("tick"), QStringLiteral("format")},
+           .jsonKeys = {QStringLiteral("file"), QStringLiteral("messages")}}) {}
 
 int Preview::run(Context& context) {
     const QString input = context.argument(0);
@@ -35,8 +36,7 @@ int Preview::run(Context& context) {
     if (output.isEmpty()) return context.usage(Texts::tr("preview : -o SORTIE.gif ou SORTIE.png manque"));
     const borv::PictureKind kind = borv::pictureKind(output);
     if (kind == borv::PictureKind::Unknown)
-        return context.usage(
-            Texts::tr("preview : %1 n'est ni un .gif ni un .png").arg(QDir::toNativeSeparators(output)));
+        return context.usage(Texts::tr("preview : %1 n'est ni un .gif ni un .png").arg(shownPath(output)));
     int row = -1; // the list's item number; -1 the whole playlist
     int value = 0;
     if (context.isSet(QStringLiteral("row"))) {
@@ -72,14 +72,14 @@ int Preview::run(Context& context) {
     }
     QList<borv::PreviewMessage> messages = borv::imageMessages(image);
     if (messages.isEmpty()) {
-        context.fail(Texts::tr("%1 ne contient aucun message").arg(QDir::toNativeSeparators(input)));
+        context.fail(Texts::tr("%1 ne contient aucun message").arg(shownPath(input)));
         return ExitFile;
     }
     if (row >= 0) {
         if (row >= messages.size()) {
             context.fail(Texts::tr("--row %1 : %2 contient %3, numérotés de 0 à %4")
                              .arg(row)
-                             .arg(QDir::toNativeSeparators(input), messagesText(int(messages.size())))
+                             .arg(shownPath(input), messagesText(int(messages.size())))
                              .arg(messages.size() - 1));
             return ExitUsage;
         }
@@ -90,6 +90,13 @@ int Preview::run(Context& context) {
         context.fail(problem);
         return ExitFile;
     }
+    if (context.json())
+        context.printLocalAnswer(
+            ExitOk, {{QStringLiteral("file"), shownPath(output)},
+                     {QStringLiteral("messages"), int(messages.size())},
+                     {QStringLiteral("result"),
+                      Texts::tr("%1 : %2 dans %3")
+                          .arg(shownPath(input), messagesText(int(messages.size())), shownPath(output))}});
     return ExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include "ctl/exitcode.h"
 #include "ctl/multiport.h"
 #include "ctl/progressline.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ std::optional<int> Read::prepareSign(Context& context, int index, const QString&
     const QString path = index < 0 ? file : perPortPath(file, sign);
     if (index >= 0 && paths.contains(path)) {
         context.fail(Texts::tr("deux ports donnent le même fichier %1 : donnez des ports aux noms différents")
-                         .arg(QDir::toNativeSeparators(path)));
+                         .arg(shownPath(path)));
         return ExitUsage;
     }
     paths << path;
@@ -75,9 +76,13 @@ int Read::onSign(const Context& context, SignLine& sign, int index) {
                                    "fichier écrit"));
         return ExitTransfer;
     }
-    if (QString error; !outputs[size_t(slot)]->save(image, settings.type, &error)) {
-        context.fail(error);
-        return ExitFile;
+    PlaylistOutput& output = *outputs[size_t(slot)];
+    if (QString error; !output.save(image, settings.type, Texts::tr("l'enseigne"), &error)) {
+        // Standard output's own failure is told once, at the end of the run.
+        if (outputFailure()) return ExitOk;
+        context.fail(output.sourceFault() ? "incomplete-sign" : "file", error);
+        // A sign whose list is not one (cut short by an interrupted write) failed, not the file.
+        return output.sourceFault() ? ExitTransfer : ExitFile;
     }
     const int count = image[borv::kHeaderCountOffset];
     answerFile(context, path, settings.type, count);

@@ -1,5 +1,6 @@
 #include "ctl/commands/shared.h"
 
+#include "core/base/filename.h"
 #include "core/fonts/fonts.h"
 #include "core/playlist/signtext.h"
 #include "core/sign/settingsfile.h"
@@ -25,7 +26,7 @@ QString hex4(quint32 address) {
 }
 
 QString shownPath(const QString& path) {
-    return isStandardStream(path) ? QStringLiteral("-") : QDir::toNativeSeparators(path);
+    return isStandardStream(path) ? QStringLiteral("-") : QDir::toNativeSeparators(borv::shownFileName(path));
 }
 
 bool parseByte(const QString& text, int low, int high, int* value) {
@@ -88,12 +89,11 @@ bool fitsType(const Context& context, const QString& path, const borv::EepromIma
     const int count = image[borv::kHeaderCountOffset];
     if (count <= borv::maxMessages(type)) return true;
     if (borv::checkHeaderCount(count, type).verdict == borv::HeaderCount::NoPlaylist) {
-        context.fail(
-            Texts::tr("%1 : EEPROM vierge, aucune liste de messages").arg(QDir::toNativeSeparators(path)));
+        context.fail(Texts::tr("%1 : EEPROM vierge, aucune liste de messages").arg(shownPath(path)));
         return false;
     }
     context.fail(Texts::tr("%1 contient %2 ; une EEPROM %3 en contient %4 au plus (--type)")
-                     .arg(QDir::toNativeSeparators(path), messagesText(count), borv::eepromTypeName(type))
+                     .arg(shownPath(path), messagesText(count), borv::eepromTypeName(type))
                      .arg(borv::maxMessages(type)));
     return false;
 }
@@ -115,7 +115,7 @@ bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool st
     }
     context.setWarnings(list);
     if (strict && !unshown.isEmpty()) {
-        context.fail(Texts::tr("--strict : rien n'a été fait"));
+        context.fail("strict", Texts::tr("--strict : rien n'a été fait"));
         return false;
     }
     return true;

@@ -65,8 +65,10 @@ int Write::dryRun(const Context& context) const {
     for (const borv::PlaylistMessage& m : playlist.playlist.messages)
         texts << m.row.text;
     context.answerWith(QStringLiteral("texts"), texts);
-    context.say(Texts::tr("%1 serait écrit dans l'EEPROM %2 (%3) ; rien n'a été écrit")
-                    .arg(shownPath(path), borv::eepromTypeName(settings.type), messagesText(count)));
+    const QString text = Texts::tr("%1 serait écrit dans l'EEPROM %2 (%3) ; rien n'a été écrit")
+                             .arg(shownPath(path), borv::eepromTypeName(settings.type), messagesText(count));
+    context.say(text);
+    context.done(text);
     for (qsizetype i = 0; i < texts.size(); ++i)
         context.say(QStringLiteral("  %1  %2").arg(i).arg(texts[i].toString()));
     return ExitOk;

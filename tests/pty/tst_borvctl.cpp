@@ -775,7 +775,7 @@ private slots:
         QTest::newRow("read: no such folder")
             << QStringList{"read", "nofolder/out.bin"} << "nofolder/out.bin » : le dossier";
         QTest::newRow("convert: an image the text cannot hold")
-            << QStringList{"convert", "stray.bin", "out.json"} << "out.json : ";
+            << QStringList{"convert", "stray.bin", "out.json"} << "stray.bin : octet 8000 ";
         QTest::newRow("convert: missing")
             << QStringList{"convert", "missing.bin", "out.bin"} << "fichier introuvable";
         QTest::newRow("convert: more than the type")

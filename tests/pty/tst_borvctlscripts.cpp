@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -241,7 +242,7 @@ private slots:
         writeFile(path("other.json"), playlistJson("Fermé lundi"));
         Run r = onSign({"diff", "other.json"});
         QCOMPARE(r.code, 7);
-        QVERIFY2(r.out.contains("message 1 : enseigne « Soldes -50 % », fichier « Fermé lundi »"),
+        QVERIFY2(r.out.contains("message 1 : text enseigne « Soldes -50 % », fichier « Fermé lundi »"),
                  r.out.constData());
         QVERIFY(!r.out.contains("message 0"));
         r = onSign({"--json", "diff", "other.json"});
@@ -260,6 +261,36 @@ private slots:
         QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
         QCOMPARE(signs[0]->frames(), QList<QByteArray>());
         QCOMPARE(onSign({"diff", "list.json"}).code, 0);
+    }
+
+    // Over several signs a failure goes over "differs": 7 only when every sign was read.
+    void diffFailureOutranksDiffers_data() {
+        QTest::addColumn<bool>("secondSilent");
+        QTest::addColumn<bool>("missingPort");
+        QTest::addColumn<int>("code");
+        QTest::newRow("differs, equal") << false << false << 7;
+        QTest::newRow("differs, silent") << true << false << 3;
+        QTest::newRow("differs, silent, missing") << true << true << 3;
+        QTest::newRow("differs, missing") << false << true << 2;
+    }
+    void diffFailureOutranksDiffers() {
+        QFETCH(const bool, secondSilent);
+        QFETCH(const bool, missingPort);
+        QFETCH(const int, code);
+        writeFile(path("list.json"), playlistJson());
+        const auto image = [](const QByteArray& json) {
+            return borv::imageFileBytes(borv::playlistFromJson(json).playlist);
+        };
+        signs[0]->setEeprom(0, image(playlistJson("Fermé lundi")));
+        signs[1]->setEeprom(0, image(playlistJson()));
+        signs[1]->setSilent(secondSilent);
+        QStringList args{"--port", ports[0], "--port", ports[1]};
+        if (missingPort) args << "--port" << path("nothing-here");
+        const Run r = run(args + QStringList{"diff", "list.json"});
+        QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + '\n' + r.out + r.err));
+        QVERIFY2(QString::fromUtf8(r.out).contains(
+                     QRegularExpression(QRegularExpression::escape(ports[0]) + " +7 ")),
+                 r.out.constData());
     }
 
     void probe() {
@@ -369,14 +400,78 @@ private slots:
         QVERIFY(!QFile::exists(path("image.bin")));
     }
 
+    // A full device on stdout: exit 1 with the reason in the program's language, whatever wrote
+    // there (the help, an answer, an image).
+    void fullStdoutFails_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        const QString fr = "borvctl : écriture sur la sortie standard impossible (plus de place sur le "
+                           "disque)\n";
+        const QString en = "borvctl: cannot write to standard output (no space left on the disk)\n";
+        const QStringList image{"read", "-", "--format", "bin"};
+        QTest::newRow("help") << QStringList{"--help"} << false << fr;
+        QTest::newRow("help, English") << QStringList{"--help"} << true << en;
+        QTest::newRow("info") << QStringList{"info"} << false << fr;
+        QTest::newRow("image") << image << false << fr;
+        QTest::newRow("image, English") << image << true << en;
+    }
     void fullStdoutFails() {
+        QFETCH(const QStringList, args);
+        QFETCH(const bool, english);
+        QFETCH(const QString, message);
         auto* p = new QProcess(this);
         p->setWorkingDirectory(dir->path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("LANG", english ? "en_US.UTF-8" : "fr_FR.UTF-8");
+        p->setProcessEnvironment(env);
+        signs[0]->setEeprom(0, borv::imageFileBytes(borv::playlistFromJson(playlistJson()).playlist));
         p->setStandardOutputFile(QStringLiteral("/dev/full"));
-        p->start(QStringLiteral(BORVCTL_PROGRAM), {"--port", ports[0], "info"});
+        p->start(QStringLiteral(BORVCTL_PROGRAM), QStringList{"--port", ports[0]} + args);
         const Run r = finish(p);
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains("écriture sur la sortie standard impossible"), qPrintable(r.err));
+        // After the progress, the one error.
+        QVERIFY2(r.err.endsWith(message) && r.err.count("borvctl") == 1, qPrintable(r.err));
+    }
+
+    // A reader that went away ends borvctl as it ends any filter, by SIGPIPE and without a word,
+    // but only once the command is done: a write to the sign still goes to its end.
+    void closedStdoutEndsQuietly_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("image") << QStringList{"read", "-", "--format", "bin"} << false;
+        QTest::newRow("help") << QStringList{"--help"} << false;
+        QTest::newRow("json write") << QStringList{"--json", "write", "list.json"} << true;
+    }
+    void closedStdoutEndsQuietly() {
+        QFETCH(const QStringList, args);
+        QFETCH(const bool, writes);
+        writeFile(path("list.json"), playlistJson());
+        signs[0]->setEeprom(0, borv::imageFileBytes(borv::playlistFromJson(playlistJson()).playlist));
+        auto* p = new QProcess(this);
+        p->setWorkingDirectory(dir->path());
+        // Its stdout a pipe whose reader is gone before it starts.
+        p->setChildProcessModifier([] {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(99);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[1]);
+        });
+        p->start(QStringLiteral(BORVCTL_PROGRAM), QStringList{"--quiet", "--port", ports[0]} + args);
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(p->exitCode(), SIGPIPE);
+        QCOMPARE(QString::fromUtf8(p->readAllStandardError()), QString());
+        delete p;
+        if (writes) {
+            QVERIFY(signs[0]->waitForSentFrames(kSignWaitMs));
+            QCOMPARE(borv::playlistFromImage(borv::imageFromBytes(signs[0]->eeprom()), 0, false)
+                         .playlist.messages.size(),
+                     2);
+        }
     }
 
     void sigtermExits143() {
