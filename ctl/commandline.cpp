@@ -136,7 +136,7 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     // A value given twice would leave one of them unused without a word.
     for (const OptionRow& row : options)
         if (!row.option.valueName().isEmpty() && !row.repeatable && parser.values(row.option).size() > 1)
-            return context.usage(Texts::tr("--%1 est donné plusieurs fois").arg(row.option.names().first()));
+            return context.usage(Texts::tr("--%1 est donné plusieurs fois").arg(row.option.names().last()));
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) return context.usage(Texts::tr("commande manquante"));

@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
     RunState run;
     int code = runBorvctl(run, arguments);
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
-    if (arguments.mid(0, end).contains(QStringLiteral("--json"))) Context(run).printRefusal(code);
+    const QStringList options = arguments.mid(0, end);
+    if (options.contains(QStringLiteral("--json")) || options.contains(QStringLiteral("-j")))
+        Context(run).printRefusal(code);
     // A full disk on stdout is a failure, not a success nobody saw; a closed pipe ends as a filter's.
     return finishOutput(code);
 }

@@ -82,7 +82,7 @@ QList<OptionRow> optionTable() {
         {option({QStringLiteral("h"), QStringLiteral("help")}, Texts::tr("Cette aide.")), true},
         {option({QStringLiteral("V"), QStringLiteral("version")}, Texts::tr("La version du programme.")),
          true},
-        {option({QStringLiteral("port")},
+        {option({QStringLiteral("p"), QStringLiteral("port")},
                 Texts::tr("Le port de l'enseigne : COM1 à COM4, un chemin d'appareil (/dev/ttyUSB0), "
                           "tcp://HÔTE:PORT ou rfc2217://HÔTE:PORT. Répété : toutes ces enseignes à la fois."),
                 QStringLiteral("PORT")),
@@ -109,11 +109,11 @@ QList<OptionRow> optionTable() {
                           "et de la configuration du service."),
                 QStringLiteral("TYPE")),
          true},
-        {option({QStringLiteral("quiet")},
+        {option({QStringLiteral("q"), QStringLiteral("quiet")},
                 Texts::tr("Rien d'autre que les erreurs : ni progression ni compte rendu.")),
          true},
         {option(
-             {QStringLiteral("json")},
+             {QStringLiteral("j"), QStringLiteral("json")},
              Texts::tr("Un document JSON sur la sortie standard (%1) ; le texte va sur la sortie d'erreur.")
                  .arg(answering.join(QStringLiteral(", ")))),
          true},

@@ -60,8 +60,8 @@ QString commandAgain(const QString& onlyPort, const QString& onlySign) {
     if (!onlyPort.isEmpty()) {
         QStringList kept = onlySign.isEmpty() ? QStringList{QStringLiteral("--port"), onlyPort}
                                               : QStringList{QStringLiteral("--sign"), onlySign};
-        static const QStringList choosing{QStringLiteral("--port"), QStringLiteral("--sign"),
-                                          QStringLiteral("--group")};
+        static const QStringList choosing{QStringLiteral("--port"), QStringLiteral("-p"),
+                                          QStringLiteral("--sign"), QStringLiteral("--group")};
         for (qsizetype i = 0; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--")) {
                 kept << args.mid(i);
@@ -71,6 +71,7 @@ QString commandAgain(const QString& onlyPort, const QString& onlySign) {
                 ++i;
                 continue;
             }
+            if (args[i].startsWith(QLatin1String("-p")) && args[i].size() > 2) continue; // -pPORT
             const QString option = args[i].section(u'=', 0, 0);
             if (!(args[i].contains(u'=') && choosing.contains(option))) kept << args[i];
         }

@@ -515,6 +515,32 @@ private slots:
         for (const QString& text : said)
             QVERIFY2(r.err.contains(text), qPrintable(r.err));
     }
+
+    // -p, -q and -j are --port, --quiet and --json; a write stopped gives back the command as given.
+    void shortOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("separate") << QStringList{"-p", "PTY", "-j", "-q", "info"};
+        QTest::newRow("joined") << QStringList{"-pPTY", "-q", "-j", "info"};
+        QTest::newRow("long") << QStringList{"--port", "PTY", "--quiet", "--json", "info"};
+    }
+    void shortOptions() {
+        QFETCH(QStringList, args);
+        args.replaceInStrings("PTY", pty);
+        const Run r = run(args);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(parseObject(r.out)["port"].toString(), pty);
+    }
+    void shortPortInTheAdvice() {
+        writeFile("list.json", borv::playlistToJson(playlist({"Bonjour", "Soldes"})).bytes);
+        QProcess* p = startIn({"-p", pty, "-q", "write", "list.json"}, false);
+        QVERIFY(sign.waitForFrames(2 + 8 + 20, 10000));
+        ::kill(pid_t(p->processId()), SIGINT);
+        const Run r = finish(p);
+        QCOMPARE(r.code, 130);
+        QVERIFY2(r.err.contains("relancez « borvctl -p " + pty + " -q write list.json »"),
+                 qPrintable(r.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(BorvctlAnswersTest)
