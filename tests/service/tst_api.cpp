@@ -778,6 +778,12 @@ private slots:
     // Last: every answer of the tests above against the document, and every route of the document
     // answered.
     void answersMatchTheDocument() {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+        // Qt 6.4's QProcess trips ThreadSanitizer's fork handling; the other builds run the check.
+        QSKIP("QProcess under ThreadSanitizer");
+#endif
+#endif
         QTemporaryDir dir;
         const QString file = dir.filePath("answers.json");
         writeFile(file, QJsonDocument(answers).toJson());
