@@ -2,6 +2,8 @@
 // The MQTT side of borvd's tests: Debian's mosquitto started on a loopback port of the test's own,
 // with a configuration file of its own (no persistence), and a client of the test's that hears
 // every topic and publishes.
+#include "servicesetup.h"
+
 #include <arpa/inet.h>
 #include <mosquitto.h>
 #include <mutex>
@@ -21,20 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// A port of 127.0.0.1 free now (0 on failure), or whether one takes connections.
-inline int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
-}
+// Whether a port of 127.0.0.1 takes connections (freeLoopbackPort: servicesetup.h).
 inline bool loopbackListens(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};

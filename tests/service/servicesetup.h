@@ -7,7 +7,9 @@
 #include "signemulator.h"
 #include "testfiles.h"
 
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -15,6 +17,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // A one-message playlist of the text, as a file holds it.
 inline QByteArray playlistJson(const QString& text) {
@@ -41,6 +45,22 @@ inline QString clockIn(int seconds, QDateTime* at = nullptr) {
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     if (at) *at = t;
     return t.toString("HH:mm:ss");
+}
+
+// A loopback port nobody listens on now, for a borvd of the test's own: its API's default port
+// would be another test's, or the machine's own service's.
+inline int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
 }
 
 class ServiceSetup {
@@ -87,7 +107,8 @@ public:
                               {"version", 1},
                               {"signs", signs},
                               {"playlists", playlists},
-                              {"schedule", rules}};
+                              {"schedule", rules},
+                              {"http", QJsonObject{{"listen", QString("127.0.0.1:%1").arg(httpPort)}}}};
         writeFile(configFile(), QJsonDocument(doc).toJson());
     }
 
@@ -106,6 +127,8 @@ public:
     static void preload(signsim::SignEmulator& sign, const QString& playlist) {
         sign.setEeprom(0, imageOf(textOf(playlist)));
     }
+
+    const int httpPort = freeLoopbackPort();
 
 private:
     std::vector<std::unique_ptr<signsim::SignEmulator>> lines;
