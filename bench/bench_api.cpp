@@ -8,6 +8,7 @@
 // connections on a thread of this program, each asking in turn for every sign's state
 // (GET /api/v1/signs) and for one sign's (GET /api/v1/signs/NAME), one request every --interval ms.
 #include "core/playlist/textplaylist.h"
+#include "servicebench.h"
 #include "signemulator.h"
 
 #include <algorithm>
@@ -39,21 +40,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QByteArray playlistJson(const QString& text) {
-    const QJsonObject message{{"text", text}, {"mode", "D"},    {"speed", 3},
-                              {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
-    return QJsonDocument(QJsonObject{{"format", "borvqt-playlist"},
-                                     {"version", 1},
-                                     {"eeprom", "24C64"},
-                                     {"messages", QJsonArray{message}}})
-        .toJson();
-}
-
-bool writeFile(const QString& name, const QByteArray& bytes) {
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 int countIn(const QString& file, const QByteArray& what) {
     QFile f(file);
@@ -198,14 +184,7 @@ Run runService(std::vector<std::unique_ptr<signsim::SignEmulator>>& lines, int c
     const std::string program = BORVD_PROGRAM;
     const std::string configArg = config.toStdString(), stateArg = dir.filePath("state").toStdString();
     const std::string logName = log.toStdString();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) ::dup2(out, 2);
-        ::execl(program.c_str(), program.c_str(), "--config", configArg.c_str(), "--state-dir",
-                stateArg.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t pid = spawn({program, "--config", configArg, "--state-dir", stateArg}, logName);
     if (pid < 0) return run;
     const auto waitFor = [&](const std::function<bool()>& done, int ms) {
         const auto until = Clock::now() + std::chrono::milliseconds(ms);

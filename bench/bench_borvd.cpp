@@ -8,6 +8,7 @@
 // that instant to the last "written and verified" line of its log; the CPU is its /proc stat over
 // the same stretch; the wake-ups are its threads' context switches over a quiet stretch after.
 #include "core/playlist/textplaylist.h"
+#include "servicebench.h"
 #include "signemulator.h"
 
 #include <algorithm>
@@ -36,23 +37,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QByteArray playlistJson(const QString& text) {
-    const QJsonObject message{{"text", text}, {"mode", "D"},    {"speed", 3},
-                              {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
-    return QJsonDocument(QJsonObject{{"format", "borvqt-playlist"},
-                                     {"version", 1},
-                                     {"eeprom", "24C64"},
-                                     {"messages", QJsonArray{message}}})
-        .toJson();
-}
-
 QByteArray imageOf(const QString& text) {
     return borv::imageFileBytes(borv::playlistFromJson(playlistJson(text)).playlist);
-}
-
-bool writeFile(const QString& name, const QByteArray& bytes) {
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // utime + stime of the process, in ms.
@@ -142,14 +128,7 @@ Run runService(std::vector<std::unique_ptr<signsim::SignEmulator>>& lines, int c
     const std::string configArg = config.toStdString(), stateArg = dir.filePath("state").toStdString();
     const std::string logName = log.toStdString();
     const auto started = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(logName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) ::dup2(out, 2);
-        ::execl(program.c_str(), program.c_str(), "--config", configArg.c_str(), "--state-dir",
-                stateArg.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t pid = spawn({program, "--config", configArg, "--state-dir", stateArg}, logName);
     if (pid < 0) return run;
     const auto waitFor = [&](const std::function<bool()>& done, int ms) {
         const auto until = Clock::now() + std::chrono::milliseconds(ms);

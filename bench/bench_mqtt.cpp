@@ -4,6 +4,7 @@
 // of this run's own; the emulators are paced at 115200 bit/s, in the benchmark's process, each
 // holding its playlist already so that nothing is written.
 #include "core/playlist/textplaylist.h"
+#include "servicebench.h"
 #include "signemulator.h"
 
 #include <arpa/inet.h>
@@ -37,21 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kEntities = 8; // discovery documents a sign has
 
-QByteArray playlistJson(const QString& text) {
-    const QJsonObject message{{"text", text}, {"mode", "D"},    {"speed", 3},
-                              {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
-    return QJsonDocument(QJsonObject{{"format", "borvqt-playlist"},
-                                     {"version", 1},
-                                     {"eeprom", "24C64"},
-                                     {"messages", QJsonArray{message}}})
-        .toJson();
-}
-
-bool writeFile(const QString& name, const QByteArray& bytes) {
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 int freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -75,21 +61,6 @@ bool listens(int port) {
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return ok;
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::string& log) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out >= 0) ::dup2(out, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
 }
 
 void end(pid_t pid) {
