@@ -24,7 +24,6 @@
 #include <QTest>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,28 +60,6 @@ struct Child {
     pid_t pid = -1;
     int out = -1, err = -1;
 };
-
-// Bytes both ways between a network client and the line of an emulated sign, until either end
-// closes: the emulator behind a plain TCP device server.
-void bridge(int socket, const QByteArray& device) {
-    const int line = ::open(device.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (line < 0) return;
-    termios t{};
-    if (::tcgetattr(line, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(line, TCSANOW, &t);
-    }
-    pollfd p[2] = {{socket, POLLIN, 0}, {line, POLLIN, 0}};
-    char buffer[4096];
-    for (bool open = true; open && ::poll(p, 2, 30000) > 0;) {
-        for (int i = 0; i < 2 && open; ++i) {
-            if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
-            open = n > 0 && ::write(p[1 - i].fd, buffer, size_t(n)) == n;
-        }
-    }
-    ::close(line);
-}
 
 } // namespace
 
@@ -366,7 +343,7 @@ private slots:
         for (int i = 0; i < kServed; ++i) {
             QVERIFY(servers[i].port() > 0);
             const QByteArray device = signs[i]->devicePath();
-            servers[i].serve([device](int fd) { bridge(fd, device); });
+            servers[i].serve([device](int fd) { SocketPeer::bridge(fd, device); });
             names << QStringLiteral("tcp://localhost:%1").arg(servers[i].port());
         }
         writeFile("list.bin", patternImage());

@@ -7,13 +7,11 @@
 #include "signemulator.h"
 #include "socketpeer.h"
 
-#include <fcntl.h>
 #include <functional>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <termios.h>
 #include <thread>
 
 using signsim::SignEmulator;
@@ -31,29 +29,6 @@ QByteArray block0To31() {
     for (int i = 0; i < 32; ++i)
         data[i] = static_cast<char>(i);
     return data;
-}
-
-// A serial device server of the test's own: the socket and the sign's line joined, each piece the
-// line gives sent on at once (the socket has TCP_NODELAY on the port's side only; a piece here is a
-// segment of its own, since nothing else is waiting to go out).
-void bridge(int socket, const QByteArray& device) {
-    const int line = ::open(device.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (line < 0) return;
-    termios t{};
-    if (::tcgetattr(line, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(line, TCSANOW, &t);
-    }
-    pollfd p[2] = {{socket, POLLIN, 0}, {line, POLLIN, 0}};
-    char buffer[4096];
-    for (bool open = true; open && ::poll(p, 2, 10000) > 0;) {
-        for (int i = 0; i < 2 && open; ++i) {
-            if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
-            open = n > 0 && ::write(p[1 - i].fd, buffer, size_t(n)) == n;
-        }
-    }
-    ::close(line);
 }
 
 QByteArray letters(const QList<QByteArray>& frames) {
@@ -801,7 +776,7 @@ void TstSignLink::networkLineTakesSplitReplies() {
     SocketPeer server;
     QVERIFY(server.port() > 0);
     const QByteArray device = emu->devicePath();
-    server.serve([device](int fd) { bridge(fd, device); });
+    server.serve([device](int fd) { SocketPeer::bridge(fd, device, 10000); });
     QCOMPARE(port->openPort(server.name("tcp").constData(), 115200, true, 500), 1);
     emu->setSplit(pieceBytes, gapMs);
     emu->setPaced(paced);

@@ -1,15 +1,18 @@
 #pragma once
 // The server side of a network port, on 127.0.0.1 and a free port: a listening socket whose
-// accepted connections are served by a script on the peer's own thread.
+// accepted connections are served by a script on the peer's own thread; bridge() makes it a serial
+// device server for an emulated sign's line.
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <QByteArray>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -94,6 +97,29 @@ public:
             if (n <= 0) return;
             done += n;
         }
+    }
+
+    // A serial device server of the test's own: bytes both ways between the socket and the
+    // sign's line until either end closes or nothing comes for idleMs, each piece the line gives
+    // sent on at once (a segment of its own, since nothing else is waiting to go out).
+    static void bridge(int socket, const QByteArray& device, int idleMs = 30000) {
+        const int line = ::open(device.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (line < 0) return;
+        termios t{};
+        if (::tcgetattr(line, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(line, TCSANOW, &t);
+        }
+        pollfd p[2] = {{socket, POLLIN, 0}, {line, POLLIN, 0}};
+        char buffer[4096];
+        for (bool open = true; open && ::poll(p, 2, idleMs) > 0;) {
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+                open = n > 0 && ::write(p[1 - i].fd, buffer, size_t(n)) == n;
+            }
+        }
+        ::close(line);
     }
 
 private:
