@@ -2726,6 +2726,38 @@ write it again!</translation>
         <source>nom introuvable</source>
         <translation>name not found</translation>
     </message>
+    <message>
+        <source>certificat du courtier non reconnu par l&apos;autorité %1 (%2)</source>
+        <translation>the broker&apos;s certificate is not recognised by the authority %1 (%2)</translation>
+    </message>
+    <message>
+        <source>TLS : %1</source>
+        <translation>TLS: %1</translation>
+    </message>
+    <message>
+        <source>MQTT : %1 refuse la connexion (%2) ; nouvel essai dans %3 s, puis de plus en plus espacés</source>
+        <translation>MQTT: %1 refuses the connection (%2); trying again in %3 s, then less and less often</translation>
+    </message>
+    <message>
+        <source>connexion refusée</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>%1 : mqtt.password_file : un mot de passe sans mqtt.username</source>
+        <translation>%1: mqtt.password_file: a password without mqtt.username</translation>
+    </message>
+    <message>
+        <source>%1 : mqtt.%2 : fichier %3 introuvable</source>
+        <translation>%1: mqtt.%2: file %3 not found</translation>
+    </message>
+    <message>
+        <source>%1 : mqtt.%2 : %3 n&apos;est pas un fichier</source>
+        <translation>%1: mqtt.%2: %3 is not a file</translation>
+    </message>
+    <message>
+        <source>%1 : mqtt.%2 : fichier %3 illisible (%4)</source>
+        <translation>%1: mqtt.%2: file %3 cannot be read (%4)</translation>
+    </message>
 </context>
 <context>
     <name>borv::service::Service</name>

@@ -3,6 +3,7 @@
 #include "core/playlist/textplaylist.h"
 #include "core/schedule/schedule.h"
 #include "core/schedule/serviceload.h"
+#include "service/mqtt/mqttbridge.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -31,8 +32,14 @@ QString what(const QString& playlist, int rule) {
 
 } // namespace
 
+schedule::LoadedService loadConfiguration(const QString& configFile) {
+    schedule::LoadedService loaded = schedule::loadServiceConfig(configFile);
+    loaded.errors += MqttBridge::configurationErrors(loaded);
+    return loaded;
+}
+
 int checkConfiguration(const QString& configFile, const QDateTime& from, QTextStream& out, QTextStream& err) {
-    const schedule::LoadedService loaded = schedule::loadServiceConfig(configFile);
+    const schedule::LoadedService loaded = loadConfiguration(configFile);
     for (const QString& error : loaded.errors)
         err << error << '\n';
     if (!loaded.ok()) {

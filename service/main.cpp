@@ -82,7 +82,7 @@ public:
     }
 
     bool loadFirst() {
-        borv::schedule::LoadedService loaded = borv::schedule::loadServiceConfig(configFile);
+        borv::schedule::LoadedService loaded = borv::service::loadConfiguration(configFile);
         if (!loaded.ok()) {
             QTextStream err(stderr);
             for (const QString& e : loaded.errors)
@@ -100,7 +100,7 @@ public:
     void reload(const QString& why) {
         notify("RELOADING=1\nMONOTONIC_USEC=" + monotonicUsec());
         watch();
-        borv::schedule::LoadedService loaded = borv::schedule::loadServiceConfig(configFile);
+        borv::schedule::LoadedService loaded = borv::service::loadConfiguration(configFile);
         if (!loaded.ok()) {
             log(Priority::Error,
                 QCoreApplication::translate("borvd", "configuration refusée (%1), l'ancienne est gardée : %2")

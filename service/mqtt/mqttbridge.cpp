@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -53,6 +54,11 @@ struct MqttBridge::Private {
     bool connecting = false;
     bool closing = false;
     int pauseSeconds = kFirstPauseSeconds;
+    // The broker's answer when it refused the connection being made, and the last refusal logged:
+    // a wrong password is said once, not at every new try.
+    QString refusal, refusalSaid;
+    // The library's last error line (OpenSSL's reason for a TLS failure).
+    QString libraryError;
     QSocketNotifier* readable = nullptr;
     QSocketNotifier* writable = nullptr;
     QTimer misc, retry, connectTimeout, flush, lookupPoll;
@@ -116,7 +122,21 @@ struct MqttBridge::Private {
     void handle(int rc, const char* where) {
         if (rc == MOSQ_ERR_SUCCESS || closing) return;
         if (rc == MOSQ_ERR_NO_CONN && !connected && !connecting) return;
-        lost(QString::fromUtf8(mosquitto_strerror(rc)) + QStringLiteral(" (") + where + ')');
+        lost(reasonOf(rc, where));
+    }
+
+    QString reasonOf(int rc, const char* where = nullptr) {
+        if (rc == MOSQ_ERR_TLS) {
+            const QString detail = std::exchange(libraryError, {});
+            if (detail.contains(QLatin1String("certificate verify failed")))
+                return MqttBridge::tr("certificat du courtier non reconnu par l'autorité %1 (%2)")
+                    .arg(fileOfConfig(config->caFile), detail);
+            return MqttBridge::tr("TLS : %1")
+                .arg(detail.isEmpty() ? QString::fromUtf8(mosquitto_strerror(rc)) : detail);
+        }
+        QString why = QString::fromUtf8(mosquitto_strerror(rc));
+        if (where) why += QStringLiteral(" (") + where + ')';
+        return why;
     }
 
     void unwatch() {
@@ -158,11 +178,14 @@ struct MqttBridge::Private {
         emit q->connectedChanged(now);
     }
 
-    void lost(const QString& why) {
+    void lost(const QString& cause) {
         const bool was = connected || connecting;
+        // The broker answered, and said no: its reason, whatever the library made of it after.
+        const QString refused = std::exchange(refusal, {});
+        const QString why = refused.isEmpty() ? cause : refused;
         cancelLookup();
         unwatch();
-        if (!connected && connecting && !addresses.isEmpty() && client && !closing) {
+        if (!connected && connecting && refused.isEmpty() && !addresses.isEmpty() && client && !closing) {
             connectTimeout.stop();
             connectTo(addresses.takeFirst());
             return;
@@ -174,7 +197,14 @@ struct MqttBridge::Private {
         if (connected)
             log(Priority::Warning,
                 MqttBridge::tr("MQTT : connexion perdue avec %1 (%2)").arg(config->host, why));
-        else if (was)
+        else if (was && !refused.isEmpty()) {
+            if (refused != refusalSaid)
+                log(Priority::Error, MqttBridge::tr("MQTT : %1 refuse la connexion (%2) ; nouvel essai dans "
+                                                    "%3 s, puis de plus en plus espacés")
+                                         .arg(config->host, refused)
+                                         .arg(pauseSeconds));
+            refusalSaid = refused;
+        } else if (was)
             log(Priority::Warning, MqttBridge::tr("MQTT : %1 injoignable (%2), nouvel essai dans %3 s")
                                        .arg(config->host, why)
                                        .arg(pauseSeconds));
@@ -256,7 +286,7 @@ struct MqttBridge::Private {
     void connectTo(const QByteArray& host) {
         const int port = config->port ? config->port : (config->caFile.isEmpty() ? 1883 : 8883);
         const int rc = mosquitto_connect_async(client, host.constData(), port, kKeepAliveSeconds);
-        if (rc != MOSQ_ERR_SUCCESS) return lost(QString::fromUtf8(mosquitto_strerror(rc)));
+        if (rc != MOSQ_ERR_SUCCESS) return lost(reasonOf(rc));
         connectTimeout.start(kConnectTimeoutMs);
         watch();
     }
@@ -298,6 +328,9 @@ struct MqttBridge::Private {
                     MqttBridge::tr("MQTT : autorité de certification refusée : %1 (%2)")
                         .arg(QString::fromLocal8Bit(ca), QString::fromUtf8(mosquitto_strerror(rc))));
         }
+        mosquitto_log_callback_set(client, [](mosquitto*, void* data, int level, const char* text) {
+            if (level & MOSQ_LOG_ERR) of(data)->libraryError = QString::fromUtf8(text);
+        });
         mosquitto_connect_callback_set(client,
                                        [](mosquitto*, void* data, int rc) { of(data)->connectedTo(rc); });
         mosquitto_disconnect_callback_set(client, [](mosquitto*, void* data, int rc) {
@@ -305,14 +338,15 @@ struct MqttBridge::Private {
             if (!d->closing && (d->connected || d->connecting))
                 // Queued: the library is in the middle of its read or write.
                 QMetaObject::invokeMethod(
-                    d->q, [d, rc] { d->lost(QString::fromUtf8(mosquitto_strerror(rc))); },
-                    Qt::QueuedConnection);
+                    d->q, [d, rc] { d->lost(d->reasonOf(rc)); }, Qt::QueuedConnection);
         });
         mosquitto_publish_callback_set(
             client, [](mosquitto*, void* data, int mid) { of(data)->unacknowledged.remove(mid); });
         mosquitto_message_callback_set(
             client, [](mosquitto*, void* data, const mosquitto_message* m) { of(data)->heard(*m); });
         pauseSeconds = kFirstPauseSeconds;
+        refusal.clear();
+        refusalSaid.clear();
         connectNow();
     }
 
@@ -348,13 +382,15 @@ struct MqttBridge::Private {
     void connectedTo(int rc) {
         connectTimeout.stop();
         if (rc != 0) {
-            const QString why = QString::fromUtf8(mosquitto_connack_string(rc));
+            // Kept at once: the library's own error for the closed socket comes next, in this read.
+            refusal = QString::fromUtf8(mosquitto_connack_string(rc));
             QMetaObject::invokeMethod(
-                q, [this, why] { lost(why); }, Qt::QueuedConnection);
+                q, [this] { lost(MqttBridge::tr("connexion refusée")); }, Qt::QueuedConnection);
             return;
         }
         connecting = false;
         pauseSeconds = kFirstPauseSeconds;
+        refusalSaid.clear();
         setConnected(true);
         log(Priority::Notice,
             MqttBridge::tr("MQTT : connecté à %1 (nœud %2)").arg(config->host, topics.node));
@@ -549,6 +585,27 @@ struct MqttBridge::Private {
         }
     }
 };
+
+QStringList MqttBridge::configurationErrors(const schedule::LoadedService& loaded) {
+    QStringList errors;
+    if (!loaded.ok() || !loaded.config.mqtt) return errors;
+    const schedule::MqttConfig& mqtt = *loaded.config.mqtt;
+    if (!mqtt.passwordFile.isEmpty() && mqtt.username.isEmpty())
+        errors << tr("%1 : mqtt.password_file : un mot de passe sans mqtt.username").arg(loaded.file);
+    for (const auto& [field, name] :
+         {std::pair{"password_file", mqtt.passwordFile}, std::pair{"ca_file", mqtt.caFile}}) {
+        if (name.isEmpty()) continue;
+        QFile file(QDir(loaded.config.folder).filePath(name));
+        if (!file.exists())
+            errors << tr("%1 : mqtt.%2 : fichier %3 introuvable").arg(loaded.file, field, file.fileName());
+        else if (!QFileInfo(file).isFile())
+            errors << tr("%1 : mqtt.%2 : %3 n'est pas un fichier").arg(loaded.file, field, file.fileName());
+        else if (!file.open(QIODevice::ReadOnly))
+            errors << tr("%1 : mqtt.%2 : fichier %3 illisible (%4)")
+                          .arg(loaded.file, field, file.fileName(), file.errorString());
+    }
+    return errors;
+}
 
 MqttBridge::MqttBridge(Service& service, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, service)) {

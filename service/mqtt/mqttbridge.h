@@ -7,6 +7,7 @@
 // client runs on the service's thread, driven from its event loop through the socket's notifiers
 // (no thread of its own), and comes back after a pause that grows from 1 s to 60 s while the broker
 // is away; nothing of the schedule waits for it.
+#include "core/schedule/serviceload.h"
 #include "service/service.h"
 
 #include <memory>
@@ -20,6 +21,11 @@ public:
     explicit MqttBridge(Service& service, QObject* parent = nullptr);
     // Says "offline" and leaves the broker.
     ~MqttBridge() override;
+
+    // What of the configuration's "mqtt" section only its files tell: the password file and the CA
+    // file readable, a password with a user to go with it. Each error names the file or the field;
+    // borvd refuses such a configuration at its start, at a reload and in --check alike.
+    static QStringList configurationErrors(const schedule::LoadedService& loaded);
 
     bool isConnected() const;
     // Reads the service's configuration again (a reload); also done by itself each second.

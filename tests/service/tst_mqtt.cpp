@@ -2,7 +2,8 @@
 // emulated signs, and a client of the test's hearing every topic. Home Assistant's discovery
 // documents and the fields it needs, a notification shown by the sign, a playlist chosen and
 // written, the broker restarted (borvd comes back and says it all again), a sign leaving the
-// configuration (its documents cleared), and borvd killed (its last will).
+// configuration (its documents cleared), borvd killed (its last will), a broker that wants a
+// password, and one behind TLS.
 #include "mqtttestbroker.h"
 #include "servicesetup.h"
 #include "signframes.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <unistd.h>
 
 namespace {
@@ -36,11 +38,15 @@ class MqttTest : public QObject {
     std::unique_ptr<QProcess> borvd;
     QString err;
 
-    // The setup's configuration with the broker's section.
-    void writeConfig(const QStringList& defaults, const QString& host = "127.0.0.1") {
+    // The setup's configuration with the broker's section, and the fields given over it.
+    void writeConfig(const QStringList& defaults, const QString& host = "127.0.0.1",
+                     const QJsonObject& extra = {}) {
         setup->writeConfig(defaults);
         QJsonObject doc = QJsonDocument::fromJson(readAll(setup->configFile())).object();
-        doc.insert("mqtt", QJsonObject{{"host", host}, {"port", broker->port()}, {"node", kNode}});
+        QJsonObject mqtt{{"host", host}, {"port", broker->port()}, {"node", kNode}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            mqtt.insert(it.key(), it.value());
+        doc.insert("mqtt", mqtt);
         writeFile(setup->configFile(), QJsonDocument(doc).toJson());
     }
 
@@ -94,14 +100,48 @@ class MqttTest : public QObject {
         return answer;
     }
 
-    void startAll(int signs, const QStringList& defaults) {
+    void startAll(int signs, const QStringList& defaults, const QJsonObject& extra = {}) {
         for (int i = 0; i < signs; ++i)
             ServiceSetup::preload(setup->addSign(), defaults[i]);
-        writeConfig(defaults);
+        writeConfig(defaults, "127.0.0.1", extra);
         startBorvd();
         QVERIFY(heard(kBase + "/status", "online"));
         for (int i = 0; i < signs; ++i)
             QVERIFY(heard(signTopic(QString("sign%1").arg(i), "availability"), "online"));
+    }
+
+    // The broker started again as the function sets it up, the test's client back on it.
+    template <typename Setup> void restartBroker(Setup setupBroker, const QString& user = {}) {
+        client.reset();
+        broker->stop();
+        setupBroker(*broker);
+        QVERIFY(broker->start());
+        client = std::make_unique<TestClient>();
+        QVERIFY(client->connect(broker->port(), user, user));
+    }
+
+    // A broker that lets in only the users of its password file.
+    void passwordBroker() {
+        restartBroker(
+            [](TestBroker& b) {
+                QVERIFY(b.requirePasswords({{"borvd", "sésame"}, {"test", "test"}}));
+            },
+            "test");
+    }
+
+    // borvd as a program gone through, its exit code; its standard error in err.
+    int runBorvd(const QStringList& arguments) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANG", "C.UTF-8");
+        env.remove("LANGUAGE");
+        env.remove("LC_ALL");
+        p.setProcessEnvironment(env);
+        p.start(BORVD_PROGRAM, arguments);
+        if (!p.waitForFinished(30000)) return -1;
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
     }
 
 private slots:
@@ -411,6 +451,125 @@ private slots:
                                       .value("name")
                                       .toString(),
                                   QString("b"), kSignWaitMs);
+    }
+
+    // The user's password from its file: borvd comes in and speaks as with an open broker.
+    void passwordAccepted() {
+        passwordBroker();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(QDir().mkpath(setup->configFolder()));
+        writeFile(setup->configFolder() + "/mqtt.pass", "sésame\n");
+        startAll(1, {"a"}, {{"username", "borvd"}, {"password_file", "mqtt.pass"}});
+        QCOMPARE(command("sign0", "notify", "Entrez").value("ok"), QJsonValue(true));
+        QTRY_COMPARE_WITH_TIMEOUT(setup->line(0).message().text, QByteArray("Entrez"), kSignWaitMs);
+    }
+
+    // A wrong password: the broker's refusal is logged once, naming the broker and its reason,
+    // while borvd tries again after pauses that grow; the sign is written all the same.
+    void passwordRefused() {
+        passwordBroker();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(QDir().mkpath(setup->configFolder()));
+        writeFile(setup->configFolder() + "/mqtt.pass", "mauvais\n");
+        signsim::SignEmulator& sign = setup->addSign();
+        ServiceSetup::preload(sign, "a");
+        writeConfig({"b"}, "127.0.0.1", {{"username", "borvd"}, {"password_file", "mqtt.pass"}});
+        startBorvd();
+        // Each try as the broker saw it, and when.
+        const auto refusals = [this] { return int(broker->log().count("disconnected, not authorised")); };
+        QList<qint64> at;
+        QElapsedTimer clock;
+        clock.start();
+        while (at.size() < 4 && clock.elapsed() < 60000) {
+            if (refusals() > at.size()) at << clock.elapsed();
+            QTest::qWait(10);
+        }
+        QVERIFY2(at.size() == 4, qPrintable(broker->log() + "\nborvd:" + err));
+        // 1 s, 2 s, then 4 s between the tries.
+        QVERIFY2(
+            at[3] - at[2] > at[1] - at[0] + 1500,
+            qPrintable(QString("tries at %1, %2, %3, %4 ms").arg(at[0]).arg(at[1]).arg(at[2]).arg(at[3])));
+        QTRY_VERIFY_WITH_TIMEOUT(err.contains("« b » écrit et vérifié"), 60000);
+        QVERIFY(ServiceSetup::holds(sign, "b"));
+        QCOMPARE(err.count("refuse la connexion"), 1);
+        QVERIFY2(err.contains(
+                     QRegularExpression("MQTT : 127\\.0\\.0\\.1 refuse la connexion \\(.*not authori[sz]ed")),
+                 qPrintable(err));
+        QVERIFY(client->last(kBase + "/status") != QByteArray("online"));
+    }
+
+    // A password file that cannot be read refuses the configuration, naming the file: at the
+    // start, and in --check.
+    void passwordFileUnreadable_data() {
+        QTest::addColumn<QJsonObject>("mqtt");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << QJsonObject{{"username", "borvd"}, {"password_file", "absent.pass"}}
+                                 << "mqtt.password_file : fichier %1/absent.pass introuvable";
+        QTest::newRow("a folder") << QJsonObject{{"username", "borvd"}, {"password_file", "dossier"}}
+                                  << "mqtt.password_file : %1/dossier n'est pas un fichier";
+        QTest::newRow("without a user") << QJsonObject{{"password_file", "mqtt.pass"}}
+                                        << "mqtt.password_file : un mot de passe sans mqtt.username";
+        QTest::newRow("CA missing") << QJsonObject{{"ca_file", "absent.pem"}}
+                                    << "mqtt.ca_file : fichier %1/absent.pem introuvable";
+        if (::geteuid() != 0)
+            QTest::newRow("not readable")
+                << QJsonObject{{"username", "borvd"}, {"password_file", "fermé.pass"}}
+                << "mqtt.password_file : fichier %1/fermé.pass illisible";
+    }
+    void passwordFileUnreadable() {
+        QFETCH(QJsonObject, mqtt);
+        QFETCH(QString, error);
+        setup->addSign();
+        writeConfig({"a"}, "127.0.0.1", mqtt);
+        QDir(setup->configFolder()).mkdir("dossier");
+        writeFile(setup->configFolder() + "/mqtt.pass", "sésame\n");
+        writeFile(setup->configFolder() + "/fermé.pass", "sésame\n");
+        QFile::setPermissions(setup->configFolder() + "/fermé.pass", QFile::WriteOwner);
+        const QString expected =
+            setup->configFile() + " : " + QString(error).replace("%1", setup->configFolder());
+        QCOMPARE(runBorvd({"--check", "--config", setup->configFile()}), 1);
+        QVERIFY2(err.contains(expected), qPrintable(err));
+        QCOMPARE(runBorvd({"--config", setup->configFile(), "--state-dir", setup->stateFolder()}), 1);
+        QVERIFY2(err.contains(expected), qPrintable(err));
+    }
+
+    // A broker behind TLS, its certificate made here: borvd comes in with the authority that signed
+    // it and a notification reaches the sign; with another authority it is refused, saying why, and
+    // the sign is written all the same.
+    void tls_data() {
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the authority that signed it") << "good" << true;
+        QTest::newRow("another authority") << "other" << false;
+    }
+    void tls() {
+        QFETCH(QString, authority);
+        QFETCH(bool, accepted);
+        const QString folder = setup->dir.filePath("tls");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(makeCertificates(folder, "good"));
+        QVERIFY(makeCertificates(folder, "other"));
+        restartBroker(
+            [&](TestBroker& b) { b.useTls(folder + "/good-server.pem", folder + "/good-server.key"); });
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(broker->tlsPort() > 0);
+        const QJsonObject mqtt{{"port", broker->tlsPort()}, {"ca_file", folder + '/' + authority + ".pem"}};
+        if (accepted) {
+            startAll(1, {"a"}, mqtt);
+            QCOMPARE(command("sign0", "notify", "Secret").value("ok"), QJsonValue(true));
+            QTRY_COMPARE_WITH_TIMEOUT(setup->line(0).message().text, QByteArray("Secret"), kSignWaitMs);
+            return;
+        }
+        signsim::SignEmulator& sign = setup->addSign();
+        ServiceSetup::preload(sign, "a");
+        writeConfig({"b"}, "127.0.0.1", mqtt);
+        startBorvd();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            err.contains("certificat du courtier non reconnu par l'autorité " + folder + "/other.pem"),
+            30000);
+        QVERIFY2(err.contains("MQTT : 127.0.0.1 injoignable"), qPrintable(err));
+        QTRY_VERIFY_WITH_TIMEOUT(err.contains("« b » écrit et vérifié"), 60000);
+        QVERIFY(client->last(kBase + "/status") != QByteArray("online"));
     }
 };
 
