@@ -328,7 +328,9 @@ void TstSignSim::exclusiveModeGoesWithItsHolder() {
     QCOMPARE(::kill(holder.pid, SIGKILL), 0);
     holder.end();
 
-    QTRY_VERIFY_WITH_TIMEOUT(!exclusive(device), 5000);
+    // Asked without opening the line: an open to ask would be a peer of its own, and the emulator,
+    // taking in its close after ours below, would clear the exclusive mode our port has just set.
+    QTRY_VERIFY_WITH_TIMEOUT(!emu.isLineExclusive(), 5000);
     borv::ComPort port;
     QCOMPARE(port.openForSign(device.constData()), 1);
     borv::SignLink link(&port);

@@ -90,6 +90,11 @@ void Pty::notePeers() {
     if (closed && peers == 0) ::ioctl(slave, TIOCNXCL);
 }
 
+bool Pty::isExclusive() const {
+    int on = 0;
+    return slave >= 0 && ::ioctl(slave, TIOCGEXCL, &on) == 0 && on;
+}
+
 QByteArray Pty::read(int count, int timeoutMs) {
     QByteArray out;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

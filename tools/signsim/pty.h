@@ -27,6 +27,9 @@ public:
     int peerWatchFd() const { return watch; }
     // Takes in those opens and closes; once the last peer is gone, the line is no longer exclusive.
     void notePeers();
+    // Whether the line refuses new openers now, asked on our own descriptor: opening the line to
+    // ask would make the asker a peer whose close the emulator has yet to take in.
+    bool isExclusive() const;
 
     // Up to `count` bytes, collecting until they are there or timeoutMs has passed.
     QByteArray read(int count, int timeoutMs);

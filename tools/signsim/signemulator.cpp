@@ -251,6 +251,11 @@ bool SignEmulator::isHungUp() const {
     return hungUp;
 }
 
+bool SignEmulator::isLineExclusive() const {
+    std::lock_guard lock(mutex);
+    return pty && pty->isExclusive();
+}
+
 bool SignEmulator::napWoken(int ms) {
     pollfd p{wakePipe[0], POLLIN, 0};
     return ::poll(&p, 1, ms) > 0;

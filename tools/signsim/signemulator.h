@@ -54,6 +54,9 @@ public:
     // Closes our end of the line now (the device is unplugged); the emulator stays silent.
     void hangUp();
     bool isHungUp() const;
+    // Whether the line is in exclusive mode (a holder has it, or one killed left it so and the
+    // emulator has not seen it go yet); false without a pseudo-terminal.
+    bool isLineExclusive() const;
 
     // State of the sign.
     bool setEepromFile(const QString& path); // loaded (or created erased) and written through
