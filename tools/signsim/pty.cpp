@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -67,6 +70,38 @@ void Pty::close() {
     peers = 0;
 }
 
+// The descriptors open on the line in every process but our own one, found through /proc: the
+// watch's events cannot be counted, since the kernel merges a close with an identical one still
+// unread (two programs closing in a row count as one).
+int Pty::openersElsewhere() const {
+    struct stat line {};
+    if (::fstat(slave, &line) != 0) return 0;
+    int count = 0;
+    const pid_t self = ::getpid();
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return 0;
+    while (const dirent* p = ::readdir(processes)) {
+        char* end = nullptr;
+        const long pid = std::strtol(p->d_name, &end, 10);
+        if (pid <= 0 || *end) continue;
+        const std::string folder = std::string("/proc/") + p->d_name + "/fd";
+        DIR* fds = ::opendir(folder.c_str());
+        if (!fds) continue;
+        while (const dirent* f = ::readdir(fds)) {
+            const long number = std::strtol(f->d_name, &end, 10);
+            if (f->d_name[0] < '0' || f->d_name[0] > '9' || *end) continue;
+            if (pid == self && number == slave) continue;
+            struct stat st {};
+            if (::stat((folder + '/' + f->d_name).c_str(), &st) == 0 && st.st_dev == line.st_dev &&
+                st.st_ino == line.st_ino)
+                ++count;
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return count;
+}
+
 void Pty::notePeers() {
     if (watch < 0) return;
     alignas(inotify_event) char buf[4096];
@@ -77,17 +112,16 @@ void Pty::notePeers() {
         if (n <= 0) break;
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-            if (e->mask & IN_OPEN) ++peers;
-            if ((e->mask & IN_CLOSE) && --peers <= 0) {
-                // As on a serial port nobody has open: what we sent meanwhile reaches no one.
-                ::tcflush(slave, TCIFLUSH);
-                closed = true;
-            }
+            if (e->mask & IN_CLOSE) closed = true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
     }
-    if (peers <= 0) peers = 0;
-    if (closed && peers == 0) ::ioctl(slave, TIOCNXCL);
+    if (!closed) return;
+    peers = openersElsewhere();
+    if (peers > 0) return;
+    // As on a serial port nobody has open: what we sent meanwhile reaches no one.
+    ::tcflush(slave, TCIFLUSH);
+    ::ioctl(slave, TIOCNXCL);
 }
 
 bool Pty::isExclusive() const {

@@ -38,6 +38,7 @@ public:
 
 private:
     Pty() = default;
+    int openersElsewhere() const;
     int fd = -1;
     int slave = -1;
     int watch = -1;
