@@ -730,7 +730,9 @@ private slots:
             }
             QVERIFY(!port.isOpen());
         }
-        QCOMPARE(openDescriptors(), before);
+        // Waited for: the emulator's thread looks through /proc, briefly holding folders open,
+        // after each close it hears of; a descriptor kept stays.
+        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), before, 5000);
         // And the editor still opens it.
         makeEditor();
         QCOMPARE(statusBar.currentMessage(), QString("Borvane Détecté sur COM1"));
