@@ -25,7 +25,6 @@
 #include <csignal>
 #include <cstdio>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <tuple>
 
@@ -364,8 +363,7 @@ QString commandHelp(const Command& command) {
         else if (row.options.contains(option.option.names().last()))
             own << option.option;
     }
-    QStringList parts{QCoreApplication::translate("QCommandLineParser", "Usage: %1").arg(synopsis) + u'\n' +
-                      paragraph(Texts::tr(row.help))};
+    QStringList parts{Texts::tr("Utilisation : %1").arg(synopsis) + u'\n' + paragraph(Texts::tr(row.help))};
     if (!own.isEmpty()) parts << Texts::tr("Options de %1 :").arg(command.name()) + u'\n' + optionLines(own);
     parts << Texts::tr("Options de toutes les commandes :") + u'\n' + optionLines(common);
     parts << paragraph(Texts::tr("Les codes de sortie et les fichiers « - » : borvctl --help."));
