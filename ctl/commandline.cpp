@@ -6,13 +6,17 @@
 #include "core/sign/settingsfile.h"
 #include "ctl/commands/commandtable.h"
 #include "ctl/exitcode.h"
+#include "ctl/linetrace.h"
 #include "ctl/namedsigns.h"
 #include "ctl/progressline.h"
 #include "ctl/standardoutput.h"
 #include "ctl/texts.h"
+#include "link/protocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <QCommandLineParser>
 
 namespace {
@@ -107,6 +111,18 @@ QStringList prepareArguments(const QList<OptionRow>& options, const QStringList&
     return args;
 }
 
+// A number of seconds from min to max, with a decimal point or comma; nothing when it is not one.
+std::optional<int> parseMilliseconds(const QString& text, double min, double max) {
+    bool ok = false;
+    const double seconds = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(seconds >= min && seconds <= max)) return std::nullopt;
+    return int(std::lround(seconds * 1000));
+}
+
+// The longest waits accepted: an hour for the sign, a day for a busy port.
+constexpr double kLongestTimeout = 3600;
+constexpr double kLongestBusyWait = 86400;
+
 } // namespace
 
 int runBorvctl(RunState& run, const QStringList& arguments) {
@@ -124,8 +140,21 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     const QStringList prepared = prepareArguments(options, arguments, &error);
     if (!error.isEmpty()) return context.usage(error);
     if (!parser.parse(prepared)) return context.usage(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        printOutput(parser.helpText());
+    // "help COMMAND" and "COMMAND --help": that command's usage.
+    const QStringList given = parser.positionalArguments();
+    const bool helpCommand = given.value(0) == QLatin1String("help");
+    if (parser.isSet(QStringLiteral("help")) || helpCommand) {
+        const QString about = helpCommand ? given.value(1) : given.value(0);
+        if (helpCommand && given.size() > 2)
+            return context.usage(
+                Texts::tr("help attend une commande au plus, %1 donnée(s)").arg(given.size() - 1));
+        if (about.isEmpty()) {
+            printOutput(parser.helpText());
+            return ExitOk;
+        }
+        const Command* command = findCommand(about);
+        if (!command) return context.usage(Texts::tr("commande inconnue « %1 »").arg(about));
+        printOutput(commandHelp(*command));
         return ExitOk;
     }
     if (parser.isSet(QStringLiteral("version"))) {
@@ -173,6 +202,21 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
         readSettings(parser.values(QStringLiteral("port")), parser.value(QStringLiteral("type")),
                      parser.isSet(QStringLiteral("quiet")), &error);
     if (!error.isEmpty()) return context.usage(error);
+    if (parser.isSet(QStringLiteral("timeout"))) {
+        const std::optional<int> ms =
+            parseMilliseconds(parser.value(QStringLiteral("timeout")),
+                              borv::protocol::kReplyDeadlineMs / 1000.0, kLongestTimeout);
+        if (!ms)
+            return context.usage(Texts::tr("--timeout : des secondes, de 0,15 à %1").arg(kLongestTimeout));
+        context.settings.replyWaitMs = context.settings.connectWaitMs = *ms;
+    }
+    if (parser.isSet(QStringLiteral("wait"))) {
+        const std::optional<int> ms =
+            parseMilliseconds(parser.value(QStringLiteral("wait")), 0, kLongestBusyWait);
+        if (!ms) return context.usage(Texts::tr("--wait : des secondes, de 0 à %1").arg(kLongestBusyWait));
+        context.settings.busyWaitMs = *ms;
+    }
+    setLineTrace(parser.isSet(QStringLiteral("verbose")));
     run.json = parser.isSet(QStringLiteral("json"));
     run.quiet = parser.isSet(QStringLiteral("quiet"));
     run.command = command;

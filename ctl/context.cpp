@@ -6,17 +6,21 @@
 #include "core/sign/signsession.h"
 #include "ctl/commands/command.h"
 #include "ctl/exitcode.h"
+#include "ctl/interrupt.h"
+#include "ctl/linetrace.h"
 #include "ctl/progressline.h"
 #include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 #include "link/comport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <thread>
 
 QString Settings::label(qsizetype index) const {
     const QString name = signs.value(index);
@@ -227,9 +231,54 @@ QString comWithoutDevice(const QString& name, const QString& settingsFile) {
 
 } // namespace
 
+namespace {
+
+// How often a busy port is tried again: often enough to take it soon after it is let go, seldom
+// enough to cost the other program nothing.
+constexpr auto kBusyRetry = std::chrono::milliseconds(200);
+constexpr auto kInterruptLook = std::chrono::milliseconds(20);
+
+// Until the port another program holds is free, the time is up or Ctrl+C comes.
+borv::SignSession::Opening waitForPort(borv::SignSession& session, const QByteArray& device,
+                                       borv::SignSession::Opening opening, int waitMs) {
+    InterruptGuard guard;
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (!interrupted.load() && Clock::now() < end) {
+        const auto next = std::min(end, Clock::now() + kBusyRetry);
+        while (!interrupted.load() && Clock::now() < next)
+            std::this_thread::sleep_for(std::min<Clock::duration>(kInterruptLook, next - Clock::now()));
+        if (interrupted.load()) break;
+        opening = session.openPort(device);
+        if (opening.opened || session.port().openError() != borv::ComPort::OpenError::InUse) break;
+    }
+    return opening;
+}
+
+} // namespace
+
 bool Context::openSign(const QString& name, SignLine& line, QString* problem, const char** kind) const {
     line.session = std::make_unique<borv::SignSession>();
-    const borv::SignSession::Opening opening = line.session->openPort(openName(name));
+    borv::ComPort& port = line.session->port();
+    port.setWaits(settings.replyWaitMs, settings.connectWaitMs);
+    if (lineTraceOn()) port.setTrace(lineTrace(name));
+    const QByteArray device = openName(name);
+    borv::SignSession::Opening opening = line.session->openPort(device);
+    if (!opening.opened && port.openError() == borv::ComPort::OpenError::InUse && settings.busyWaitMs > 0) {
+        if (!settings.quiet)
+            printError(Texts::tr("borvctl : %1 ; attente de sa libération, %2 s au plus")
+                           .arg(opening.reason, QString::number(settings.busyWaitMs / 1000.0)));
+        opening = waitForPort(*line.session, device, opening, settings.busyWaitMs);
+        if (interrupted.load()) {
+            *problem = Texts::tr("interrompu pendant l'attente du port");
+            if (kind) *kind = "interrupted";
+            line.session.reset();
+            return false;
+        }
+        if (!opening.opened && port.openError() == borv::ComPort::OpenError::InUse)
+            opening.reason += u' ' + Texts::tr("(toujours occupé après %1 s d'attente)")
+                                         .arg(QString::number(settings.busyWaitMs / 1000.0));
+    }
     if (opening.opened) return true;
     *problem = opening.reason;
     if (const QString why = comWithoutDevice(name, settings.file); !why.isEmpty())
@@ -247,6 +296,7 @@ int Context::findSign(SignLine& sign) const {
         const QByteArray device = borv::portDevice(name.toLocal8Bit());
         if (QString why; !openSign(name, sign, &why, kind ? nullptr : &kind)) {
             problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, why);
+            if (interrupted.load()) break;
             continue;
         }
         anyOpened = true;
@@ -265,6 +315,7 @@ int Context::findSign(SignLine& sign) const {
             problems << Texts::tr("aucune enseigne ne répond sur %1 : vérifiez la connexion et "
                                   "l'alimentation")
                             .arg(QString::fromLocal8Bit(device));
+        if (interrupted.load()) break;
     }
     // A port nobody gave: say where it came from.
     if (settings.portFromFile && settings.signs.isEmpty())
@@ -278,5 +329,7 @@ int Context::findSign(SignLine& sign) const {
             fail(p);
         else
             fail(kind, p);
+    // Ctrl+C while a busy port was waited for.
+    if (interrupted.load()) return exitInterrupted();
     return anyOpened ? ExitNoSign : ExitPort;
 }

@@ -32,6 +32,11 @@ struct Settings {
     PlaylistFormat format = PlaylistFormat::Unknown; // --format, for "-" or over an extension
     QString file;                                    // the settings file read; empty when there was none
     bool portFromFile = false; // no --port: the port is the settings file's, or the default
+    // --timeout: a reply's first byte and a network connection, in ms; 0 keeps the protocol's.
+    int replyWaitMs = 0;
+    int connectWaitMs = 0;
+    // --wait: how long a port another program holds is tried again, in ms; 0 fails at once.
+    int busyWaitMs = 0;
 
     // What a sign is called in the results and in per-sign file names: its name, else its port.
     QString label(qsizetype index) const;

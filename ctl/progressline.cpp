@@ -1,5 +1,6 @@
 #include "ctl/progressline.h"
 
+#include "ctl/linetrace.h"
 #include "ctl/texts.h"
 
 #include <cstdio>
@@ -10,7 +11,9 @@ void printError(const QString& text) {
     std::fflush(stderr);
 }
 
-ProgressLine::ProgressLine(bool quiet) : enabled(!quiet), terminal(::isatty(STDERR_FILENO) == 1) {}
+// A line rewritten in place would be cut by the trace's lines.
+ProgressLine::ProgressLine(bool quiet)
+    : enabled(!quiet), terminal(::isatty(STDERR_FILENO) == 1 && !lineTraceOn()) {}
 
 ProgressLine::~ProgressLine() {
     end();

@@ -3339,10 +3339,6 @@ write it again!</translation>
         <translation>--row %1: %2 holds %3, numbered 0 to %4</translation>
     </message>
     <message>
-        <source>preview : le fichier écrit, .gif (l&apos;animation) ou .png (une image).</source>
-        <translation>preview: the file written, .gif (the animation) or .png (one frame).</translation>
-    </message>
-    <message>
         <source>preview : le seul message N, numéroté comme dans la liste (0 pour le premier) ; toute la liste sans cette option.</source>
         <translation>preview: only message N, numbered as in the list (0 for the first); the whole list without this option.</translation>
     </message>
@@ -3353,10 +3349,6 @@ write it again!</translation>
     <message>
         <source>preview : l&apos;heure locale des modes horloge et date, « AAAA-MM-JJ HH:MM:SS » (maintenant par défaut).</source>
         <translation>preview: the local time of the clock and date modes, &quot;YYYY-MM-DD HH:MM:SS&quot; (now by default).</translation>
-    </message>
-    <message>
-        <source>preview : pour une sortie .png, l&apos;image après T pas de 25 ms (1, la première).</source>
-        <translation>preview: for a .png output, the frame after T ticks of 25 ms (1, the first).</translation>
     </message>
     <message>
         <source>preview : -o SORTIE.gif ou SORTIE.png manque</source>
@@ -3681,6 +3673,90 @@ write it again!</translation>
     <message>
         <source>port %1 pris dans %2</source>
         <translation>port %1 taken from %2</translation>
+    </message>
+    <message>
+        <source>help attend une commande au plus, %1 donnée(s)</source>
+        <translation>help takes one command at most, %1 given</translation>
+    </message>
+    <message>
+        <source>--timeout : des secondes, de 0,15 à %1</source>
+        <translation>--timeout: seconds, from 0.15 to %1</translation>
+    </message>
+    <message>
+        <source>--wait : des secondes, de 0 à %1</source>
+        <translation>--wait: seconds, from 0 to %1</translation>
+    </message>
+    <message>
+        <source>Combien attendre l&apos;enseigne, en secondes (0,15 à 3600) : la connexion d&apos;un port réseau (3 s par défaut) et chaque réponse (0,15 s par défaut, le délai du protocole). La recherche de l&apos;enseigne tient dans ce temps : une enseigne qui ne répond pas est abandonnée après lui (code 3). Les pauses du protocole et ses essais restent les mêmes.</source>
+        <translation>How long to wait for the sign, in seconds (0.15 to 3600): a network port&apos;s connection (3 s by default) and each reply (0.15 s by default, the protocol&apos;s deadline). The search for the sign fits in that time: a sign that does not answer is given up after it (status 3). The protocol&apos;s pauses and tries stay the same.</translation>
+    </message>
+    <message>
+        <source>SECONDES</source>
+        <translation>SECONDS</translation>
+    </message>
+    <message>
+        <source>Un port occupé par un autre programme : l&apos;essayer de nouveau, cinq fois par seconde, jusqu&apos;à ce qu&apos;il soit libre ou que SECONDES (0 à 86400) soient passées ; puis l&apos;échec d&apos;un port occupé (code 2). Ctrl+C arrête l&apos;attente.</source>
+        <translation>A port another program holds: try it again, five times a second, until it is free or SECONDS (0 to 86400) have passed; then the failure of a busy port (status 2). Ctrl+C stops the wait.</translation>
+    </message>
+    <message>
+        <source>Chaque trame envoyée (&gt;) et chaque réponse reçue (&lt;) sur la sortie d&apos;erreur, une ligne chacune : les secondes depuis le départ, le port, les octets échappés (\n, \xHH). Va avec --json, dont le document reste seul sur la sortie standard, et avec --quiet, qui tait le reste.</source>
+        <translation>Each frame sent (&gt;) and each reply received (&lt;) on standard error, one line each: the seconds since the start, the port, the bytes escaped (\n, \xHH). Goes with --json, whose document stays alone on standard output, and with --quiet, which silences the rest.</translation>
+    </message>
+    <message>
+        <source>preview : le fichier écrit, .gif (l&apos;animation) ou .png (une image) ; « - » : le GIF sur la sortie standard (le PNG avec --tick), qui ne doit pas être un terminal.</source>
+        <translation>preview: the file written, .gif (the animation) or .png (one frame); “-”: the GIF on standard output (the PNG with --tick), which must not be a terminal.</translation>
+    </message>
+    <message>
+        <source>preview : pour une sortie .png (ou « - »), l&apos;image après T pas de 25 ms (1, la première).</source>
+        <translation>preview: for a .png output (or “-”), the frame after T ticks of 25 ms (1, the first).</translation>
+    </message>
+    <message>
+        <source>borvctl help COMMANDE, ou borvctl COMMANDE --help : l&apos;aide de cette commande seule.</source>
+        <translation>borvctl help COMMAND, or borvctl COMMAND --help: the help of that command alone.</translation>
+    </message>
+    <message>
+        <source>Options de %1 :</source>
+        <translation>Options of %1:</translation>
+    </message>
+    <message>
+        <source>Options de toutes les commandes :</source>
+        <translation>Options of every command:</translation>
+    </message>
+    <message>
+        <source>Les codes de sortie et les fichiers « - » : borvctl --help.</source>
+        <translation>The exit statuses and the “-” files: borvctl --help.</translation>
+    </message>
+    <message>
+        <source>preview -o - : la sortie standard est un terminal ; dirigez-la vers un fichier ou un tube (&gt; liste.gif, | programme)</source>
+        <translation>preview -o -: standard output is a terminal; send it to a file or a pipe (&gt; list.gif, | program)</translation>
+    </message>
+    <message>
+        <source>sortie standard : %1</source>
+        <translation>standard output: %1</translation>
+    </message>
+    <message>
+        <source>borvctl : %1 ; attente de sa libération, %2 s au plus</source>
+        <translation>borvctl: %1; waiting for it to be let go, %2 s at most</translation>
+    </message>
+    <message>
+        <source>interrompu pendant l&apos;attente du port</source>
+        <translation>interrupted while waiting for the port</translation>
+    </message>
+    <message>
+        <source>(toujours occupé après %1 s d&apos;attente)</source>
+        <translation>(still busy after waiting %1 s)</translation>
+    </message>
+    <message>
+        <source>(aucune réponse, %1 octets attendus)</source>
+        <translation>(no reply, %1 bytes expected)</translation>
+    </message>
+    <message>
+        <source>(%1 octets sur %2)</source>
+        <translation>(%1 bytes of %2)</translation>
+    </message>
+    <message>
+        <source>Utilisation : %1</source>
+        <translation>Usage: %1</translation>
     </message>
 </context>
 <context>

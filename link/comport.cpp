@@ -128,6 +128,7 @@ int ComPort::openPort(const char* name, int rate, bool dtrOn, int readConst) {
     setup.rate = rate;
     setup.dtrOn = dtrOn;
     setup.readConstant = readConst < 0 ? 0 : readConst;
+    setup.connectMs = waitForConnectMs;
     setup.stop = &stop;
     transport::Failure failure;
     std::unique_ptr<Line> opened = isNetworkName(device) ? transport::openNetwork(device, setup, failure)
@@ -163,7 +164,7 @@ int ComPort::openLine(std::unique_ptr<Line> newLine, int rate, int readConst) {
 
 int ComPort::useLine(std::unique_ptr<Line> newLine, int rate, int readConst) {
     hungUp = lost = replyDue = false;
-    readConstant = readConst < 0 ? 0 : readConst;
+    readConstant = openedReadConstant = readConst < 0 ? 0 : readConst;
     bitRate = rate;
     line = std::move(newLine);
     return 1;
@@ -188,6 +189,11 @@ void ComPort::startReply(int bytes) {
     replyDeadline = std::chrono::steady_clock::now() + wire + std::chrono::milliseconds(readTimeoutMs());
     replyDue = true;
     if (line) line->expect(bytes);
+}
+
+void ComPort::setReplyWait(int ms) {
+    // Never past the open's: a Windows line keeps its device's time-outs from then.
+    readConstant = ms > 0 ? std::min(ms, openedReadConstant) : openedReadConstant;
 }
 
 void ComPort::noteHangUp() {

@@ -63,10 +63,22 @@ public:
     // 1 when the port is open and set up, -1 otherwise (then no port is open, and openError()
     // says why). The name is "COMn" (see deviceForName) or a device path.
     int openPort(const char* name, int rate, bool dtrOn, int readConstant);
-    // openPort with the sign's line settings and reply deadline.
+    // openPort with the sign's line settings and reply deadline, or the longer waits given by
+    // setWaits for a slow line.
     int openForSign(const char* name) {
-        return openPort(name, protocol::kBitRate, protocol::kDtrOn, protocol::kReplyDeadlineMs);
+        return openPort(name, protocol::kBitRate, protocol::kDtrOn,
+                        waitForReplyMs > 0 ? waitForReplyMs : protocol::kReplyDeadlineMs);
     }
+    // The waits of the next openForSign: a reply's first byte, and a network connection being made
+    // (with an RFC 2217 server's negotiation); 0 keeps the protocol's.
+    void setWaits(int replyMs, int connectMs) {
+        waitForReplyMs = replyMs;
+        waitForConnectMs = connectMs;
+    }
+    // Shortens the reply wait of the open port, down to what it was opened with at most; for a
+    // search that spreads one wait over its tries. The open's value when ms is 0.
+    void setReplyWait(int ms);
+    int openedReplyWaitMs() const { return openedReadConstant; }
     // The same on a line of the caller's; the port owns it.
     int openLine(std::unique_ptr<Line> line, int rate, int readConstant);
     int closePort();
@@ -119,6 +131,16 @@ public:
     static void setLockDirectories(const std::vector<std::string>& folders);
     static std::vector<std::string> lockDirectories();
 
+    // What passes on the line, for a trace: each frame as sent, each reply as it came (cut short
+    // when bytes were missing; `expected` is the reply's length). Nothing is built when no trace is set.
+    enum class TraceKind { Sent, Received };
+    using Trace = std::function<void(TraceKind kind, const unsigned char* bytes, int length, int expected)>;
+    void setTrace(Trace fn) { tracer = std::move(fn); }
+    bool tracing() const { return static_cast<bool>(tracer); }
+    void trace(TraceKind kind, const unsigned char* bytes, int length, int expected = 0) const {
+        if (tracer) tracer(kind, bytes, length, expected);
+    }
+
     // What one-byte operations wait at most, from the time-outs set by openPort.
     int readTimeoutMs() const { return readConstant + readMultiplier; }
     static constexpr int writeTimeoutMs(int bytes) {
@@ -143,6 +165,10 @@ private:
     int useLine(std::unique_ptr<Line> newLine, int rate, int readConstant);
 
     Interrupt stop;
+    Trace tracer;
+    int waitForReplyMs = 0;
+    int waitForConnectMs = 0;
+    int openedReadConstant = 0;
     std::unique_ptr<Line> line;
     std::int32_t failedReads = 0;
     int readConstant = 0;

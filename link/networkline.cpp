@@ -30,6 +30,7 @@ std::unique_ptr<ComPort::Line> transport::openNetwork(const std::string& name, c
                                                       Failure& failure) {
     auto line = std::make_unique<NetworkLine>();
     line->net.setInterrupt(setup.stop);
+    if (setup.connectMs > 0) line->net.setConnectTimeout(std::chrono::milliseconds(setup.connectMs));
     if (!line->net.open(name, setup.rate, setup.dtrOn)) {
         failure.error = ComPort::OpenError::Failed;
         failure.net = line->net.failure();

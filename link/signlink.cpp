@@ -123,8 +123,10 @@ std::uint8_t byteSum(const unsigned char* p, int n) {
 } // namespace
 
 SignLink::SignLink(ComPort* p) : port(p) {
-    port->writeByte('d');
-    port->writeByte(lineFeed);
+    static constexpr unsigned char start[] = {'d', lineFeed};
+    port->writeByte(start[0]);
+    port->writeByte(start[1]);
+    port->trace(ComPort::TraceKind::Sent, start, 2);
     port->pause(protocol::kStartPauseMs);
 }
 
@@ -163,15 +165,18 @@ bool SignLink::transact(const unsigned char* frame, int frameLength, bool asBuff
         for (int i = 0; i < frameLength; ++i)
             port->writeByte(frame[i]);
     }
+    port->trace(ComPort::TraceKind::Sent, frame, frameLength);
     port->startReply(replyLength);
     for (int i = 0; i < replyLength; ++i) {
         const unsigned char b = port->readByte();
         if (port->errorCount() != 0) {
+            port->trace(ComPort::TraceKind::Received, reply, i, replyLength);
             if (got) *got = i;
             return false;
         }
         reply[i] = b;
     }
+    port->trace(ComPort::TraceKind::Received, reply, replyLength, replyLength);
     if (got) *got = replyLength;
     return true;
 }
@@ -332,10 +337,12 @@ bool SignLink::setClock(int tries) {
 void SignLink::resetSign() {
     recover();
     port->purge();
-    port->writeByte('Z');
-    port->writeByte(lineFeed);
-    port->writeByte('Z');
-    port->writeByte(lineFeed);
+    static constexpr unsigned char reset[] = {'Z', lineFeed};
+    for (int i = 0; i < 2; ++i) {
+        port->writeByte(reset[0]);
+        port->writeByte(reset[1]);
+        port->trace(ComPort::TraceKind::Sent, reset, 2);
+    }
     port->pause(protocol::kResetPauseMs);
     port->purge();
 }

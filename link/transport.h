@@ -16,6 +16,7 @@ struct Setup {
     int rate = protocol::kBitRate;
     bool dtrOn = protocol::kDtrOn;
     int readConstant = protocol::kReplyDeadlineMs; // ms a reply's first byte may take
+    int connectMs = 0;                             // a network connection's wait; 0: its default
     const Interrupt* stop = nullptr;               // every wait gives up once it is raised
 };
 

@@ -5,6 +5,7 @@
 #include "link/seams_core.h"
 #include "link/signlink.h"
 
+#include <algorithm>
 #include <QThread>
 
 namespace borv {
@@ -108,9 +109,33 @@ void SignSession::startSearch() {
     run([found](SignSession& s) { *found = s.search(); }, [this, found] { emit searched(*found); });
 }
 
+namespace {
+
+// A reply wait longer than the protocol's (a slow line) is spread over the search's tries, so that
+// a port where nothing answers is given up within that wait; the commands after it get it whole.
+class SearchWait {
+public:
+    explicit SearchWait(ComPort& p) : port(p) {
+        const int whole = port.openedReplyWaitMs();
+        if (whole > protocol::kReplyDeadlineMs)
+            port.setReplyWait(std::max(protocol::kReplyDeadlineMs, whole / protocol::kSearchTries));
+    }
+    ~SearchWait() { port.setReplyWait(0); }
+    SearchWait(const SearchWait&) = delete;
+    SearchWait& operator=(const SearchWait&) = delete;
+
+private:
+    ComPort& port;
+};
+
+} // namespace
+
 SignSession::Search SignSession::search() {
     Search result;
-    result.found = link().setClock(protocol::kSearchTries);
+    {
+        SearchWait wait(port());
+        result.found = link().setClock(protocol::kSearchTries);
+    }
     if (!result.found) return result;
     result.info = readInfo();
     result.clockSet = setClock();
@@ -118,6 +143,7 @@ SignSession::Search SignSession::search() {
 }
 
 std::optional<int> SignSession::searchByTemperature() {
+    SearchWait wait(port());
     for (int i = 0; i < protocol::kSearchTries; ++i) {
         if (std::optional<int> raw = readTemperature()) return raw;
         link().pause(protocol::kRetryPauseMs);

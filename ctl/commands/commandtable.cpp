@@ -21,6 +21,7 @@
 #include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <QCommandLineParser>
@@ -109,6 +110,26 @@ QList<OptionRow> optionTable() {
                           "et de la configuration du service."),
                 QStringLiteral("TYPE")),
          true},
+        {option({QStringLiteral("timeout")},
+                Texts::tr("Combien attendre l'enseigne, en secondes (0,15 à 3600) : la connexion d'un port "
+                          "réseau (3 s par défaut) et chaque réponse (0,15 s par défaut, le délai du "
+                          "protocole). La recherche de l'enseigne tient dans ce temps : une enseigne qui ne "
+                          "répond pas est abandonnée après lui (code 3). Les pauses du protocole et ses "
+                          "essais restent les mêmes."),
+                Texts::tr("SECONDES")),
+         true},
+        {option({QStringLiteral("wait")},
+                Texts::tr("Un port occupé par un autre programme : l'essayer de nouveau, cinq fois par "
+                          "seconde, jusqu'à ce qu'il soit libre ou que SECONDES (0 à 86400) soient passées ; "
+                          "puis l'échec d'un port occupé (code 2). Ctrl+C arrête l'attente."),
+                Texts::tr("SECONDES")),
+         true},
+        {option({QStringLiteral("v"), QStringLiteral("verbose")},
+                Texts::tr("Chaque trame envoyée (>) et chaque réponse reçue (<) sur la sortie d'erreur, une "
+                          "ligne chacune : les secondes depuis le départ, le port, les octets échappés "
+                          "(\\n, \\xHH). Va avec --json, dont le document reste seul sur la sortie "
+                          "standard, et avec --quiet, qui tait le reste.")),
+         true},
         {option({QStringLiteral("q"), QStringLiteral("quiet")},
                 Texts::tr("Rien d'autre que les erreurs : ni progression ni compte rendu.")),
          true},
@@ -154,7 +175,9 @@ QList<OptionRow> optionTable() {
                 Texts::tr("write, test, convert : refuse (code 6) un message dont "
                           "l'enseigne ne montre pas tous les caractères."))},
         {option({QStringLiteral("o"), QStringLiteral("output")},
-                Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png (une image)."),
+                Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png (une image) ; « - » : le "
+                          "GIF sur la sortie standard (le PNG avec --tick), qui ne doit pas être un "
+                          "terminal."),
                 QStringLiteral("SORTIE"))},
         {option({QStringLiteral("row")},
                 Texts::tr("preview : le seul message N, numéroté comme dans la liste (0 pour le premier) ; "
@@ -169,7 +192,8 @@ QList<OptionRow> optionTable() {
                           "(maintenant par défaut)."),
                 QStringLiteral("HEURE"))},
         {option({QStringLiteral("tick")},
-                Texts::tr("preview : pour une sortie .png, l'image après T pas de 25 ms (1, la première)."),
+                Texts::tr("preview : pour une sortie .png (ou « - »), l'image après T pas de 25 ms (1, la "
+                          "première)."),
                 QStringLiteral("T"), QStringLiteral("1"))},
         // For the completions' checks and for scripts: the tables themselves.
         hidden(QStringLiteral("list-commands")),
@@ -264,7 +288,10 @@ QString helpDescription() {
                  u'\n' +
                  paragraph(
                      Texts::tr("« -- » termine les options : ce qui suit est pris tel quel (borvctl test -- "
-                               "--promo--)."))
+                               "--promo--).")) +
+                 u'\n' +
+                 paragraph(Texts::tr("borvctl help COMMANDE, ou borvctl COMMANDE --help : l'aide de cette "
+                                     "commande seule."))
           << paragraph(
                  Texts::tr("--json : %1 écrivent un document JSON sur la sortie standard (clés en anglais, "
                            "voir borvctl(1)) ; le texte pour les personnes va sur la sortie d'erreur.")
@@ -291,6 +318,56 @@ QString helpDescription() {
         codes << wrapped(Texts::tr(row.meaning), QStringLiteral("  %1 ").arg(row.code, 3), 6);
     parts << codes.join(u'\n');
     return parts.join(QStringLiteral("\n\n"));
+}
+
+namespace {
+
+// "-p, --port <PORT>", as the parser's help writes an option.
+QString optionNames(const QCommandLineOption& option) {
+    QStringList names;
+    for (const QString& name : option.names())
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString shown = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty()) shown += QStringLiteral(" <%1>").arg(option.valueName());
+    return shown;
+}
+
+// The options' names in a column, their texts beside them.
+QString optionLines(const QList<QCommandLineOption>& options) {
+    constexpr qsizetype kWidest = 26;
+    qsizetype width = 0;
+    for (const QCommandLineOption& o : options)
+        width = std::max(width, std::min(optionNames(o).size(), kWidest));
+    const int indent = int(width) + 4;
+    QStringList lines;
+    for (const QCommandLineOption& o : options) {
+        const QString names = QStringLiteral("  ") + optionNames(o);
+        const QString first =
+            names.size() <= width + 2 ? names.leftJustified(indent) : names + u'\n' + QString(indent, u' ');
+        lines << wrapped(o.description(), first, indent);
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString commandHelp(const Command& command) {
+    const Command::Definition& row = command.definition();
+    QString synopsis = QStringLiteral("borvctl [options] ") + command.name();
+    if (row.synopsis) synopsis += u' ' + Texts::tr(row.synopsis);
+    QList<QCommandLineOption> own, common;
+    for (const OptionRow& option : optionTable()) {
+        if (option.option.flags() & QCommandLineOption::HiddenFromHelp) continue;
+        if (option.global)
+            common << option.option;
+        else if (row.options.contains(option.option.names().last()))
+            own << option.option;
+    }
+    QStringList parts{Texts::tr("Utilisation : %1").arg(synopsis) + u'\n' + paragraph(Texts::tr(row.help))};
+    if (!own.isEmpty()) parts << Texts::tr("Options de %1 :").arg(command.name()) + u'\n' + optionLines(own);
+    parts << Texts::tr("Options de toutes les commandes :") + u'\n' + optionLines(common);
+    parts << paragraph(Texts::tr("Les codes de sortie et les fichiers « - » : borvctl --help."));
+    return parts.join(QStringLiteral("\n\n")) + u'\n';
 }
 
 QString serviceConfigFile(const QCommandLineParser& parser) {

@@ -33,6 +33,10 @@ std::span<const ExitCodeRow> exitCodeTable();
 // The help above the options: the commands, one line each, and how files, ports and exit codes go.
 QString helpDescription();
 
+// One command's usage (borvctl help COMMAND, borvctl COMMAND --help): its synopsis, its help line, its
+// own options and those of every command.
+QString commandHelp(const Command& command);
+
 // The hidden options that list the tables (and the configured signs and groups), one name a line;
 // their exit code, nothing when none was given.
 std::optional<int> printList(const QCommandLineParser& parser);

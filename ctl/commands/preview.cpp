@@ -5,9 +5,11 @@
 #include "core/playlist/eepromimage.h"
 #include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
+#include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 
 #include <QDir>
+#include <unistd.h>
 
 namespace commands {
 
@@ -34,7 +36,17 @@ int Preview::run(Context& context) {
     const QString input = context.argument(0);
     const QString output = context.value(QStringLiteral("output"));
     if (output.isEmpty()) return context.usage(Texts::tr("preview : -o SORTIE.gif ou SORTIE.png manque"));
-    const borv::PictureKind kind = borv::pictureKind(output);
+    // "-": the GIF, or with --tick the PNG, on stdout, which a terminal could not show.
+    const bool toStdout = output == QLatin1String("-");
+    if (toStdout && context.json())
+        return context.usage(
+            Texts::tr("--json ne va pas avec une sortie « - » : la sortie standard reçoit le fichier"));
+    if (toStdout && ::isatty(STDOUT_FILENO) == 1)
+        return context.usage(Texts::tr("preview -o - : la sortie standard est un terminal ; dirigez-la vers "
+                                       "un fichier ou un tube (> liste.gif, | programme)"));
+    const borv::PictureKind kind = !toStdout                               ? borv::pictureKind(output)
+                                   : context.isSet(QStringLiteral("tick")) ? borv::PictureKind::Png
+                                                                           : borv::PictureKind::Gif;
     if (kind == borv::PictureKind::Unknown)
         return context.usage(Texts::tr("preview : %1 n'est ni un .gif ni un .png").arg(shownPath(output)));
     int row = -1; // the list's item number; -1 the whole playlist
@@ -84,6 +96,19 @@ int Preview::run(Context& context) {
             return ExitUsage;
         }
         messages = {messages.at(row)};
+    }
+    if (toStdout) {
+        const borv::BytesResult picture =
+            kind == borv::PictureKind::Gif
+                ? borv::animationGif(messages, options)
+                : borv::framePng(borv::frameAfterTicks(messages, options.at, tick), options.scale);
+        if (!picture.ok()) {
+            context.fail(Texts::tr("sortie standard : %1").arg(picture.error));
+            return ExitFile;
+        }
+        // Standard output's own failure is told once, at the end of the run.
+        writeOutput(picture.bytes);
+        return ExitOk;
     }
     if (const QString problem = borv::writeAnimationPicture(output, messages, options, tick);
         !problem.isEmpty()) {

@@ -28,11 +28,11 @@ _borvctl() {
     fi
 
     local commands="ports info read write diff clock test restart convert preview"
-    local global="--port --sign --group --service-config --type --quiet --json --help --version"
+    local global="--port --sign --group --service-config --type --timeout --wait --verbose --quiet --json --help --version -p -v -q -j -h -V"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --sign | --group | --service-config | --type | --format | --mode | --speed | --passes | --duration | --font | \
+            --port | -p | --sign | --group | --service-config | --type | --timeout | --wait | --format | --mode | --speed | --passes | --duration | --font | \
                 -o | --output | --row | --scale | --at | --tick) ((i++)) ;;
             --) break ;;
             -*) ;;
@@ -41,7 +41,7 @@ _borvctl() {
     done
 
     case $prev in
-        --port)
+        --port | -p)
             mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_ports)" -- "$cur")
             return ;;
         --sign) mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_named --list-signs)" -- "$cur"); return ;;
@@ -54,7 +54,7 @@ _borvctl() {
         --format) mapfile -t COMPREPLY < <(compgen -W "bin json" -- "$cur"); return ;;
         --font) mapfile -t COMPREPLY < <(compgen -W "5x7 8x8 8x8-arabe 16x8" -- "$cur"); return ;;
         --mode) mapfile -t COMPREPLY < <(compgen -W "D G B H F C W P p b" -- "$cur"); return ;;
-        --speed | --passes | --duration | --row | --scale | --at | --tick) return ;;
+        --speed | --passes | --duration | --row | --scale | --at | --tick | --timeout | --wait) return ;;
         -o | --output)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -X '!*.@(gif|png|GIF|PNG)' -- "$cur"; compgen -d -- "$cur")
@@ -69,14 +69,19 @@ _borvctl() {
         convert) own="--format --strict" ;;
         write) own="--format --verify --dry-run --strict --force" ;;
         test) own="--mode --speed --passes --duration --font --strict" ;;
-        preview) own="--output --row --scale --at --tick --format" ;;
+        preview) own="--output -o --row --scale --at --tick --format" ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$global $own" -- "$cur")
         return
     fi
     if [[ -z $command ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "$commands help" -- "$cur")
+        return
+    fi
+    # help COMMAND
+    if [[ $command == help ]]; then
+        [[ ${words[cword - 1]} == help ]] && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return
     fi
     case $command in

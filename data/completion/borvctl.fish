@@ -32,14 +32,18 @@ function __borvctl_playlists
 end
 
 complete -c borvctl -f
-complete -c borvctl -n "not __fish_seen_subcommand_from $commands" -a "$commands"
-complete -c borvctl -l port -x -a '(__borvctl_ports)' -d 'The sign\'s port'
+complete -c borvctl -n "not __fish_seen_subcommand_from $commands help" -a "$commands help"
+complete -c borvctl -n "__fish_seen_subcommand_from help; and not __fish_seen_subcommand_from $commands" -a "$commands"
+complete -c borvctl -s p -l port -x -a '(__borvctl_ports)' -d 'The sign\'s port'
 complete -c borvctl -l sign -x -a '(__borvctl_named --list-signs)' -d 'A sign by its name in the service\'s configuration'
 complete -c borvctl -l group -x -a '(__borvctl_named --list-groups)' -d 'Every sign of a group of the service\'s configuration'
 complete -c borvctl -l service-config -r -a '(__fish_complete_suffix .json)' -d 'The service\'s configuration'
 complete -c borvctl -l type -x -a '24C64 24C128 24C256' -d 'The EEPROM type'
-complete -c borvctl -l quiet -d 'Nothing but the errors'
-complete -c borvctl -l json -d 'A JSON document on stdout'
+complete -c borvctl -l timeout -x -d 'Seconds to wait for the sign'
+complete -c borvctl -l wait -x -d 'Seconds to wait for a busy port'
+complete -c borvctl -s v -l verbose -d 'Each frame and reply on stderr'
+complete -c borvctl -s q -l quiet -d 'Nothing but the errors'
+complete -c borvctl -s j -l json -d 'A JSON document on stdout'
 complete -c borvctl -s h -l help -d 'The help'
 complete -c borvctl -s V -l version -d 'The version'
 complete -c borvctl -n '__fish_seen_subcommand_from read write diff convert preview' -l format -x -a 'bin json' -d 'The format of "-" or over the extension'

@@ -818,7 +818,11 @@ private slots:
                 QTest::addRow("%s: %s", qPrintable(shell), qPrintable(name))
                     << shell << line << offered << notOffered << exact;
             };
-            row("commands", "borvctl ", commands, {}, true);
+            // The commands, and "help" for one command's usage.
+            row("commands", "borvctl ", commands + QStringList{"help"}, {}, true);
+            row("help's commands", "borvctl help ", commands, {}, true);
+            row("new options", "borvctl --", {"--timeout", "--wait", "--verbose"});
+            row("short options", "borvctl -", {"-p", "-q", "-j", "-v"});
             row("an option", "borvctl --ty", {"--type"});
             row("types", "borvctl --type ", {"24C64", "24C128", "24C256"});
             row("formats", "borvctl read x.bin --format ", {"bin", "json"});

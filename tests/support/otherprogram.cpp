@@ -23,7 +23,9 @@ bool writeLockFile(const QString& path, const QByteArray& content) {
 
 OtherProgram::OtherProgram(const QByteArray& device, How how, const QString& lockFolder, uid_t uid) {
     int ready[2], quit[2];
-    if (::pipe(ready) != 0 || ::pipe(quit) != 0) qFatal("pipe");
+    // Not inherited by programs the test starts meanwhile, which would keep the child from ever
+    // hearing that it may go.
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(quit, O_CLOEXEC) != 0) qFatal("pipe");
     pid = ::fork();
     if (pid == 0) {
         ::close(ready[0]);
@@ -104,7 +106,9 @@ NamesakePty::NamesakePty(const QByteArray& device) {
     const unsigned index = path.mid(int(sizeof "/dev/pts/") - 1).toUInt(&numbered);
     if (!path.startsWith("/dev/pts/") || !numbered || ::stat(real, &original) != 0) return;
     int ready[2], quit[2];
-    if (::pipe(ready) != 0 || ::pipe(quit) != 0) qFatal("pipe");
+    // Not inherited by programs the test starts meanwhile, which would keep the child from ever
+    // hearing that it may go.
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(quit, O_CLOEXEC) != 0) qFatal("pipe");
     pid = ::fork();
     if (pid == 0) {
         ::close(ready[0]);
