@@ -168,10 +168,13 @@ ServiceAnswer ServiceClient::call(const char* method, const QString& path, const
 
 bool serviceHolds(const QString& configFile, const QString& sign, std::int64_t holderPid,
                   const QString& holderName) {
-    if (holderPid > 0 && !holderName.isEmpty()) return holderName == QLatin1String("borvd");
+    if (holderPid > 0 && holderName == QLatin1String("borvd")) return true;
+    // The holder unknown, or another process with the line open beside borvd (a pseudo-terminal's
+    // other end): borvd holds it when it has the sign on line. A refused token says no more than
+    // that borvd is there, and is told by the command.
     ServiceClient client(configFile, sign);
+    if (ServiceAnswer why; !client.usable(&why)) return false;
     const ServiceAnswer a = client.get();
-    // Any answer of borvd about this sign but that it does not know it: a refused token still
-    // says the service is there.
-    return a.status != 0 && a.status != 404;
+    if (a.status == 401) return true;
+    return a.ok() && a.object.value(QStringLiteral("online")).toBool();
 }

@@ -54,7 +54,7 @@ private:
     std::unique_ptr<borv::HttpClient> http;
 };
 
-// Whether borvd holds the port of the named sign: the port's holder is a process called borvd, or,
-// with the holder unknown, the configuration's API answers for that sign.
+// Whether borvd holds the port of the named sign: the port's holder is a process called borvd, or
+// the configuration's API answers that the sign is on line.
 bool serviceHolds(const QString& configFile, const QString& sign, std::int64_t holderPid,
                   const QString& holderName);
