@@ -6,7 +6,9 @@
 #include "ctl/exitcode.h"
 #include "ctl/interrupt.h"
 #include "ctl/texts.h"
+#ifndef _WIN32
 #include "link/httpclient.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr qint64 kMaxTokenBytes = 4096;
+constexpr std::chrono::milliseconds kProbeTimeout{2000};
 
 // An address borvd listens on for every interface is reached on the loopback.
 QString reachable(const QString& host) {
@@ -42,8 +45,10 @@ ServiceClient::ServiceClient(const QString& configFile, const QString& sign) : n
     }
     const borv::schedule::HttpConfig& config = loaded.config.http;
     const QString host = reachable(config.host);
+#ifndef _WIN32
     http = std::make_unique<borv::HttpClient>(host.toStdString(), config.port);
     where = QString::fromStdString(http->where());
+#endif
     if (config.tokenFile.isEmpty()) return;
     tokenFile = QDir(QFileInfo(configFile).absolutePath()).absoluteFilePath(config.tokenFile);
     QFile file(tokenFile);
@@ -52,7 +57,9 @@ ServiceClient::ServiceClient(const QString& configFile, const QString& sign) : n
                       .arg(borv::shownFileName(tokenFile), file.errorString());
         return;
     }
+#ifndef _WIN32
     http->setHeader("Authorization", "Bearer " + file.readAll().trimmed().toStdString());
+#endif
 }
 
 ServiceClient::~ServiceClient() = default;
@@ -77,9 +84,26 @@ ServiceAnswer ServiceClient::put(const QString& under, const QByteArray& body) {
     return call("PUT", signPath(name, under), body);
 }
 
+void ServiceClient::setTimeout(std::chrono::milliseconds timeout) {
+#ifndef _WIN32
+    if (http) http->setTimeout(timeout);
+#else
+    (void)timeout;
+#endif
+}
+
 ServiceAnswer ServiceClient::call(const char* method, const QString& path, const QByteArray& body) {
     ServiceAnswer a;
     if (!usable(&a)) return a;
+#ifdef _WIN32
+    // borvd is Linux's only: serviceHolds() never sends here.
+    (void)method;
+    (void)path;
+    (void)body;
+    a.code = ExitPort;
+    a.kind = "network";
+    return a;
+#else
     const std::optional<borv::HttpAnswer> answer =
         http->request(method, path.toStdString(), std::string_view(body.constData(), size_t(body.size())));
     using F = borv::HttpClient::Failure;
@@ -164,17 +188,29 @@ ServiceAnswer ServiceClient::call(const char* method, const QString& path, const
         break;
     }
     return a;
+#endif
 }
 
 bool serviceHolds(const QString& configFile, const QString& sign, std::int64_t holderPid,
                   const QString& holderName) {
+#ifdef _WIN32
+    // No borvd there.
+    (void)configFile;
+    (void)sign;
+    (void)holderPid;
+    (void)holderName;
+    return false;
+#else
     if (holderPid > 0 && holderName == QLatin1String("borvd")) return true;
     // The holder unknown, or another process with the line open beside borvd (a pseudo-terminal's
     // other end): borvd holds it when it has the sign on line. A refused token says no more than
     // that borvd is there, and is told by the command.
     ServiceClient client(configFile, sign);
     if (ServiceAnswer why; !client.usable(&why)) return false;
+    // A question on the way to a port that is busy anyway: not the whole time of a request.
+    client.setTimeout(kProbeTimeout);
     const ServiceAnswer a = client.get();
     if (a.status == 401) return true;
     return a.ok() && a.object.value(QStringLiteral("online")).toBool();
+#endif
 }

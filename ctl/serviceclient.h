@@ -3,6 +3,7 @@
 // the token of the configuration's "http" section, the answers in borvctl's own exit codes and
 // error kinds.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <QByteArray>
@@ -43,6 +44,8 @@ public:
     ServiceAnswer get(const QString& under = {});
     ServiceAnswer post(const QString& under, const QJsonObject& body = {});
     ServiceAnswer put(const QString& under, const QByteArray& body);
+    // Each request's, the connection included (the client's default otherwise).
+    void setTimeout(std::chrono::milliseconds timeout);
     // Any path of the API, as "/api/v1/jobs/3".
     ServiceAnswer call(const char* method, const QString& path, const QByteArray& body = {});
 

@@ -188,6 +188,24 @@ private slots:
         QVERIFY(!QFile::exists(setup->dir.filePath("out.json")));
     }
 
+    // A sign that stops answering: borvd's job fails with its error, then borvd says the sign is
+    // offline, which borvctl tells as a sign that does not answer.
+    void offlineSign() {
+        signsim::SignEmulator& sign = oneSign();
+        startBorvd();
+        sign.setSilent(true);
+        Run r = borvctl({"--sign", "sign0", "--json", "clock"});
+        QCOMPARE(r.code, 4);
+        QCOMPARE(r.json().value("error_kind").toString(), "bad-reply");
+        QVERIFY2(r.err.contains("l'horloge n'a pas été réglée"), qPrintable(r.err));
+        for (const QStringList& args : {QStringList{"test", "Fermé"}, QStringList{"info"}}) {
+            r = borvctl(QStringList{"--sign", "sign0", "--json"} + args);
+            QCOMPARE(r.code, 3);
+            QCOMPARE(r.json().value("error_kind").toString(), "no-answer");
+            QCOMPARE(r.json().value("via").toString(), "borvd");
+        }
+    }
+
     // A token borvd does not take names the token file; an API that does not listen names its
     // address.
     void refusals() {
