@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -170,6 +171,29 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err + log));
         QVERIFY(r.json().value("temperature_c").isDouble());
         QCOMPARE(r.json().value("via").toString(), "borvd");
+    }
+
+    // Several named signs at once, each through borvd on its own thread: a result line and an
+    // answer each.
+    void severalSigns() {
+        signsim::SignEmulator* signs[2] = {&setup->addSign(), &setup->addSign()};
+        for (signsim::SignEmulator* sign : signs) {
+            ServiceSetup::preload(*sign, "a");
+            sign->setClock(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        }
+        setup->writeConfig({"a", "a"});
+        startBorvd();
+        QTRY_VERIFY2_WITH_TIMEOUT(log.count("contient « a »") == 2, qPrintable(log), 60000);
+        const Run r = borvctl({"--sign", "sign0,sign1", "--json", "clock"});
+        QVERIFY2(r.code == 0, qPrintable(r.err + log));
+        const QJsonArray answers = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(answers.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(answers[i].toObject().value("name").toString(), QString("sign%1").arg(i));
+            QCOMPARE(answers[i].toObject().value("via").toString(), "borvd");
+            QVERIFY2(qAbs(signs[i]->clock().secsTo(QDateTime::currentDateTime())) < 60,
+                     qPrintable(signs[i]->clock().toString()));
+        }
     }
 
     // What the API has no counterpart for fails as a busy port, saying how to reach the sign.
