@@ -5,10 +5,12 @@
 #include "core/sign/settingsfile.h"
 #include "core/sign/signsession.h"
 #include "ctl/commands/command.h"
+#include "ctl/commands/commandtable.h"
 #include "ctl/exitcode.h"
 #include "ctl/interrupt.h"
 #include "ctl/linetrace.h"
 #include "ctl/progressline.h"
+#include "ctl/serviceclient.h"
 #include "ctl/standardoutput.h"
 #include "ctl/texts.h"
 #include "link/comport.h"
@@ -284,8 +286,20 @@ bool Context::openSign(const QString& name, SignLine& line, QString* problem, co
     if (const QString why = comWithoutDevice(name, settings.file); !why.isEmpty())
         *problem += QStringLiteral(" ") + why;
     if (kind) *kind = openErrorKind(name, line.session->port().openError());
+    line.holderPid = line.session->port().holderPid();
+    line.holderName = QString::fromStdString(line.session->port().holderName());
     line.session.reset();
     return false;
+}
+
+QString Context::serviceConfig() const {
+    return serviceConfigFile(*run->parser);
+}
+
+bool Context::heldByService(const QString& port, const char* kind, const SignLine& line) const {
+    const QString sign = settings.signs.value(settings.ports.indexOf(port));
+    if (sign.isEmpty() || !kind || qstrcmp(kind, "port-busy") != 0) return false;
+    return serviceHolds(serviceConfig(), sign, line.holderPid, line.holderName);
 }
 
 int Context::findSign(SignLine& sign) const {
@@ -294,7 +308,13 @@ int Context::findSign(SignLine& sign) const {
     const char* kind = nullptr;
     for (const QString& name : settings.ports) {
         const QByteArray device = borv::portDevice(name.toLocal8Bit());
-        if (QString why; !openSign(name, sign, &why, kind ? nullptr : &kind)) {
+        const char* openKind = nullptr;
+        if (QString why; !openSign(name, sign, &why, &openKind)) {
+            if (heldByService(name, openKind, sign)) {
+                sign.heldByService = true;
+                return ExitPort;
+            }
+            if (!kind) kind = openKind;
             problems << Texts::tr("impossible d'ouvrir %1 : %2").arg(name, why);
             if (interrupted.load()) break;
             continue;

@@ -4,6 +4,7 @@
 
 #include "ctl/playlistfile.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <QByteArray>
@@ -54,6 +55,11 @@ struct SignLine {
     std::unique_ptr<borv::SignSession> session; // the port and the commands' rules
     QByteArray device;
     int temperatureRaw = 0; // the answer that found it
+    // Who holds the port when it would not open as in use (0 and empty when not known).
+    std::int64_t holderPid = 0;
+    QString holderName;
+    // The named sign's port is borvd's: the command goes through borvd's API instead.
+    bool heldByService = false;
 };
 
 // With several signs, each sign's thread keeps its messages for its result line instead of
@@ -102,6 +108,8 @@ public:
     // when no argument is a stream.
     PlaylistFormat formatOf(const QString& file) const;
     bool json() const { return run->json; }
+    // The service's configuration, where --sign and --group find their names.
+    QString serviceConfig() const;
     bool quiet() const { return run->quiet; }
 
     // A command's human answer: on stdout, or on stderr when stdout has the JSON document; nothing
@@ -140,11 +148,14 @@ public:
     // With kind, the failure's "error_kind" (port-missing, port-busy, port-denied, port-failed, network).
     bool openSign(const QString& name, SignLine& line, QString* problem, const char** kind = nullptr) const;
     // Opens each port of the settings in turn and asks for the temperature; ExitOk when a sign
-    // answered, else every port's problem is told.
+    // answered, else every port's problem is told. A named sign whose port borvd holds is not
+    // told: ExitPort with the line's heldByService set.
     int findSign(SignLine& sign) const;
 
 private:
     RunState* run;
+    bool heldByService(const QString& name, const char* kind, const SignLine& line) const;
+
     QJsonObject* answer = nullptr;
     SignReport* report = nullptr;
 };

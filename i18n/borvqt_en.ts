@@ -3758,6 +3758,114 @@ write it again!</translation>
         <source>Utilisation : %1</source>
         <translation>Usage: %1</translation>
     </message>
+    <message>
+        <source>Enseigne « %1 » tenue par borvd : par son API sur %2</source>
+        <translation>Sign “%1” held by borvd: through its API on %2</translation>
+    </message>
+    <message>
+        <source>le port de l&apos;enseigne « %1 » est tenu par borvd, et « %2 » ne passe pas par son API : arrêtez le service (systemctl stop borvd) le temps de la commande, ou demandez-la à l&apos;API de borvd sur http://%3/api/v1/</source>
+        <translation>the port of sign “%1” is held by borvd, and “%2” does not go through its API: stop the service (systemctl stop borvd) for the time of the command, or ask borvd&apos;s API on http://%3/api/v1/</translation>
+    </message>
+    <message>
+        <source>borvd ne joint pas l&apos;enseigne « %1 » : elle est hors ligne</source>
+        <translation>borvd does not reach sign “%1”: it is offline</translation>
+    </message>
+    <message>
+        <source>borvd n&apos;a pas encore lu la température et la version de l&apos;enseigne « %1 »</source>
+        <translation>borvd has not read the temperature and version of sign “%1” yet</translation>
+    </message>
+    <message>
+        <source>Enseigne « %1 » par borvd</source>
+        <translation>Sign “%1” through borvd</translation>
+    </message>
+    <message>
+        <source>borvd tient l&apos;enseigne « %1 » et ne prend que les vitesses %2 à %3 : --speed %4 demande le port lui-même (systemctl stop borvd)</source>
+        <translation>borvd holds sign “%1” and takes only speeds %2 to %3: --speed %4 needs the port itself (systemctl stop borvd)</translation>
+    </message>
+    <message>
+        <source>borvd ne sait pas encore ce que tient l&apos;enseigne « %1 »</source>
+        <translation>borvd does not know yet what sign “%1” holds</translation>
+    </message>
+    <message>
+        <source>la liste que donne borvd ne se lit pas : %1</source>
+        <translation>the playlist borvd gives does not read: %1</translation>
+    </message>
+    <message>
+        <source>borvd n&apos;a pas donné de tâche</source>
+        <translation>borvd gave no job</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>interrompu : borvd mène la tâche %1 à son terme (%2)</source>
+        <translation>interrupted: borvd carries job %1 through to its end (%2)</translation>
+    </message>
+    <message>
+        <source>la tâche %1 de borvd n&apos;a pas fini à temps</source>
+        <translation>borvd&apos;s job %1 did not end in time</translation>
+    </message>
+    <message>
+        <source>borvd écrit l&apos;enseigne « %1 » ...</source>
+        <translation>borvd is writing sign “%1” ...</translation>
+    </message>
+    <message>
+        <source>borvd n&apos;a pas écrit l&apos;enseigne « %1 »</source>
+        <translation>borvd did not write sign “%1”</translation>
+    </message>
+    <message>
+        <source>le fichier de jeton de borvd %1 ne se lit pas : %2</source>
+        <translation>borvd&apos;s token file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>borvd ne répond pas sur %1 : %2</source>
+        <translation>borvd does not answer on %1: %2</translation>
+    </message>
+    <message>
+        <source>borvd n&apos;a pas répondu à temps sur %1</source>
+        <translation>borvd did not answer in time on %1</translation>
+    </message>
+    <message>
+        <source>interrompu en attendant borvd</source>
+        <translation>interrupted while waiting for borvd</translation>
+    </message>
+    <message>
+        <source>la réponse de borvd sur %1 est trop longue</source>
+        <translation>the answer of borvd on %1 is too long</translation>
+    </message>
+    <message>
+        <source>borvd sur %1 a coupé la connexion ou mal répondu</source>
+        <translation>borvd on %1 closed the connection or answered wrongly</translation>
+    </message>
+    <message>
+        <source>borvd sur %1 demande un jeton, que la configuration ne donne pas (http.token_file)</source>
+        <translation>borvd on %1 asks for a token, which the configuration does not give (http.token_file)</translation>
+    </message>
+    <message>
+        <source>borvd sur %1 refuse le jeton de %2 : %3</source>
+        <translation>borvd on %1 refuses the token of %2: %3</translation>
+    </message>
+    <message>
+        <source>borvd écrit en ce moment l&apos;enseigne « %1 » : %2 ; relancez une fois l&apos;écriture finie</source>
+        <translation>borvd is writing sign “%1” right now: %2; run again once the write has ended</translation>
+    </message>
+    <message>
+        <source>borvd ne joint pas l&apos;enseigne « %1 » : %2</source>
+        <translation>borvd does not reach sign “%1”: %2</translation>
+    </message>
+    <message>
+        <source>borvd refuse la liste : %1</source>
+        <translation>borvd refuses the playlist: %1</translation>
+    </message>
+    <message>
+        <source>borvd sur %1 : %2</source>
+        <translation>borvd on %1: %2</translation>
+    </message>
+    <message>
+        <source>borvd sur %1 : erreur %2 : %3</source>
+        <translation>borvd on %1: error %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>borvd</name>

@@ -249,9 +249,14 @@ bool NetPort::reopen() {
     return connectTo(a, reopenTimeout);
 }
 
-bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
+int connectStream(const NetPort::Address& a, std::chrono::milliseconds timeout, const Interrupt* interrupt,
+                  NetFailure* failure) {
     const auto deadline = Clock::now() + timeout;
-    kind = a.kind;
+    const auto fail = [failure](const NetFailure& f) {
+        if (failure) *failure = f;
+        return -1;
+    };
+    int fd = -1;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -341,6 +346,16 @@ bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
     // Every reply is a few bytes that the sign waits for: none may sit in Nagle's queue.
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+bool NetPort::connectTo(const Address& a, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    kind = a.kind;
+    NetFailure why;
+    fd = connectStream(a, timeout, interrupt, &why);
+    if (fd < 0) return fail(why);
+    const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
     return startSession(a.hostAndPort(), a.host, deadline);
 }

@@ -146,4 +146,10 @@ private:
     bool purgeAckMissing = false; // a server that never confirms is not waited for again
 };
 
+// A TCP connection to the address within the time-out, each address of a name its share of it,
+// given up once `stop` (may be null) is raised: the descriptor, non-blocking and with TCP_NODELAY,
+// or -1 with why in `failure`. NetPort's own connections, and the other clients of this layer.
+int connectStream(const NetPort::Address& address, std::chrono::milliseconds timeout, const Interrupt* stop,
+                  NetFailure* failure);
+
 } // namespace borv

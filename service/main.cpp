@@ -10,6 +10,7 @@
 #include "core/base/seams.h"
 #include "core/language/translations.h"
 #include "core/schedule/serviceload.h"
+#include "link/comport.h"
 #include "service/check.h"
 #include "service/http/apiserver.h"
 #include "service/log.h"
@@ -28,10 +29,12 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <string>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -153,6 +156,14 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("borvd"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BORV_VERSION_TEXT));
     borv::installSystemTranslations(false);
+    // UUCP lock folders other than the machine's, as borvctl takes them: a system that keeps them
+    // elsewhere, or a test that keeps its own.
+    if (const QByteArray folders = qgetenv("BORVQT_LOCK_DIRS"); !folders.isEmpty()) {
+        std::vector<std::string> list;
+        for (const QByteArray& folder : folders.split(':'))
+            if (!folder.isEmpty()) list.push_back(folder.toStdString());
+        borv::ComPort::setLockDirectories(list);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(

@@ -2,6 +2,7 @@
 
 #include "core/base/seams.h"
 #include "core/sign/signsession.h"
+#include "ctl/commands/viaservice.h"
 #include "ctl/exitcode.h"
 #include "ctl/texts.h"
 #include "link/protocol.h"
@@ -22,6 +23,22 @@ int Clock::onSign(const Context& context, SignLine& sign, int) {
         context.fail(Texts::tr("l'enseigne n'a pas confirmé l'heure"));
         return ExitTransfer;
     }
+    return told(context, now);
+}
+
+// borvd sets the clock from the local time of its machine, this one.
+int Clock::onService(const Context& context, ServiceClient& service, int) {
+    const QDateTime now = borv::localNow();
+    const ServiceAnswer taken = service.post(QStringLiteral("clock"));
+    if (!taken.ok()) return toldFailure(context, taken);
+    if (const int code =
+            waitForJob(context, service, taken, Texts::tr("l'enseigne n'a pas confirmé l'heure"));
+        code != ExitOk)
+        return code;
+    return told(context, now);
+}
+
+int Clock::told(const Context& context, const QDateTime& now) {
     context.answerWith(QStringLiteral("clock"), now.toString(Qt::ISODate));
     // The sign keeps local time without its zone: the offset says which time it was.
     const int offset = now.offsetFromUtc() / 60;

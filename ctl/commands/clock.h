@@ -3,6 +3,8 @@
 
 #include "ctl/commands/command.h"
 
+#include <QDateTime>
+
 namespace commands {
 
 class Clock : public SignCommand {
@@ -11,6 +13,11 @@ public:
 
 protected:
     int onSign(const Context& context, SignLine& sign, int index) override;
+    int onService(const Context& context, ServiceClient& service, int index) override;
+
+private:
+    // The clock set at `now`, in the answer and the result.
+    static int told(const Context& context, const QDateTime& now);
 };
 
 } // namespace commands

@@ -1,6 +1,7 @@
 #include "ctl/commands/command.h"
 
 #include "core/sign/comportqt.h"
+#include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
 #include "ctl/interrupt.h"
 #include "ctl/multiport.h"
@@ -13,10 +14,11 @@
 #include <vector>
 
 const QStringList& Command::commonJsonKeys() {
-    static const QStringList keys{
-        QStringLiteral("port"),   QStringLiteral("exit_code"), QStringLiteral("seconds"),
-        QStringLiteral("result"), QStringLiteral("error"),     QStringLiteral("warnings"),
-        QStringLiteral("device"), QStringLiteral("name"),      QStringLiteral("error_kind")};
+    static const QStringList keys{QStringLiteral("port"),       QStringLiteral("exit_code"),
+                                  QStringLiteral("seconds"),    QStringLiteral("result"),
+                                  QStringLiteral("error"),      QStringLiteral("warnings"),
+                                  QStringLiteral("device"),     QStringLiteral("name"),
+                                  QStringLiteral("error_kind"), QStringLiteral("via")};
     return keys;
 }
 
@@ -37,7 +39,8 @@ std::optional<int> SignCommand::prepareSign(Context&, int, const QString&) {
 // several to try).
 int SignCommand::runCommand(const Context& context, int index) {
     SignLine sign;
-    if (const int found = context.findSign(sign); found != ExitOk) return found;
+    if (const int found = context.findSign(sign); found != ExitOk)
+        return sign.heldByService ? throughService(context, index) : found;
     context.answerWith(QStringLiteral("device"), QString::fromLocal8Bit(sign.device));
     if (interrupted.load()) {
         context.fail(Texts::tr("interrompu avant la commande"));
@@ -129,4 +132,28 @@ int SignCommand::onEverySign(Context& context) {
         }
     }
     return worstCode(results);
+}
+
+// The sign's port is borvd's: the command through borvd's API, and the answer says so.
+int SignCommand::throughService(const Context& context, int index) {
+    ServiceClient service(context.serviceConfig(), context.settings.signs.value(0));
+    context.answerWith(QStringLiteral("via"), QStringLiteral("borvd"));
+    if (ServiceAnswer why; !service.usable(&why)) {
+        context.fail(why.kind, why.error);
+        return why.code;
+    }
+    if (!context.ofSeveral() && !context.quiet())
+        printError(Texts::tr("Enseigne « %1 » tenue par borvd : par son API sur %2")
+                       .arg(service.sign(), service.address()));
+    return onService(context, service, index);
+}
+
+int SignCommand::onService(const Context& context, ServiceClient& service, int) {
+    context.fail(
+        "port-busy",
+        Texts::tr("le port de l'enseigne « %1 » est tenu par borvd, et « %2 » ne passe pas "
+                  "par son API : arrêtez le service (systemctl stop borvd) le temps de la commande, ou "
+                  "demandez-la à l'API de borvd sur http://%3/api/v1/")
+            .arg(service.sign(), commandAgain(), service.address()));
+    return ExitPort;
 }

@@ -4,6 +4,7 @@
 // line in commandtable.cpp.
 
 #include "ctl/context.h"
+#include "ctl/serviceclient.h"
 
 #include <optional>
 #include <QString>
@@ -58,9 +59,13 @@ protected:
     virtual std::optional<int> prepareSign(Context& context, int index, const QString& sign);
     // The command on the sign found; its messages through the context of that sign.
     virtual int onSign(const Context& context, SignLine& sign, int index) = 0;
+    // The same on a named sign whose port borvd holds, through borvd's API. A command without
+    // such a counterpart fails, saying what to do.
+    virtual int onService(const Context& context, ServiceClient& service, int index);
 
 private:
     int onOneSign(Context& context);
     int onEverySign(Context& context);
     int runCommand(const Context& context, int index);
+    int throughService(const Context& context, int index);
 };

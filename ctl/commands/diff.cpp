@@ -2,6 +2,7 @@
 
 #include "core/fonts/fonts.h"
 #include "ctl/commands/shared.h"
+#include "ctl/commands/viaservice.h"
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
 #include "ctl/texts.h"
@@ -60,11 +61,23 @@ std::optional<int> Diff::prepare(Context& context) {
 // Each message the sign and the file do not hold alike: its number and both texts (null where one
 // has no such message).
 int Diff::onSign(const Context& context, SignLine& sign, int) {
-    const QString path = context.argument(0);
-    const Settings& settings = context.settings;
-    ProgressLine progress(settings.quiet);
+    ProgressLine progress(context.settings.quiet);
     borv::EepromImage image{};
     if (const int code = download(context, sign, image, progress); code != ExitOk) return code;
+    return compare(context, image, progress);
+}
+
+// The file against the document borvd keeps of what the sign holds.
+int Diff::onService(const Context& context, ServiceClient& service, int) {
+    ProgressLine progress(context.settings.quiet);
+    borv::EepromImage image{};
+    if (const int code = heldImage(context, service, image); code != ExitOk) return code;
+    return compare(context, image, progress);
+}
+
+int Diff::compare(const Context& context, const borv::EepromImage& image, ProgressLine& progress) const {
+    const QString path = context.argument(0);
+    const Settings& settings = context.settings;
     const borv::PlaylistResult onSign = borv::playlistFromImage(image, settings.type, false);
     const borv::PlaylistResult inFile = borv::playlistFromImage(fileImage, settings.type, false);
     // A list cut short by an interrupted write still reads up to its records that are not

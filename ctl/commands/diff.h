@@ -4,6 +4,8 @@
 #include "core/playlist/eepromimage.h"
 #include "ctl/commands/command.h"
 
+class ProgressLine;
+
 namespace commands {
 
 class Diff : public SignCommand {
@@ -13,8 +15,11 @@ public:
 protected:
     std::optional<int> prepare(Context& context) override;
     int onSign(const Context& context, SignLine& sign, int index) override;
+    int onService(const Context& context, ServiceClient& service, int index) override;
 
 private:
+    int compare(const Context& context, const borv::EepromImage& image, ProgressLine& progress) const;
+
     borv::EepromImage fileImage{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/base/seams.h"
 #include "core/sign/signsession.h"
+#include "ctl/commands/viaservice.h"
 #include "ctl/exitcode.h"
 #include "ctl/texts.h"
 #include "link/signlink.h"
@@ -38,6 +39,40 @@ int Info::onSign(const Context& context, SignLine& sign, int) {
     context.done(Texts::tr("Température : %1 °C, version : %2")
                      .arg(temperature, 0, 'f', 1)
                      .arg(double(version), 0, 'f', 2));
+    return ExitOk;
+}
+
+// borvd's last readings of the sign.
+int Info::onService(const Context& context, ServiceClient& service, int) {
+    const ServiceAnswer a = service.get();
+    if (!a.ok()) return toldFailure(context, a);
+    const QJsonObject& sign = a.object;
+    if (!sign.value(QStringLiteral("online")).toBool()) {
+        context.fail(
+            "no-answer",
+            Texts::tr("borvd ne joint pas l'enseigne « %1 » : elle est hors ligne").arg(service.sign()));
+        return ExitNoSign;
+    }
+    const QJsonValue temperature = sign.value(QStringLiteral("temperature"));
+    const QJsonValue firmware = sign.value(QStringLiteral("firmware"));
+    if (!temperature.isDouble() || !firmware.isDouble()) {
+        context.fail("no-answer",
+                     Texts::tr("borvd n'a pas encore lu la température et la version de l'enseigne « %1 »")
+                         .arg(service.sign()));
+        return ExitNoSign;
+    }
+    const double celsius = temperature.toDouble();
+    const double version = firmware.toDouble();
+    context.answerWith(QStringLiteral("temperature_c"), celsius);
+    context.answerWith(QStringLiteral("clock"), borv::localNow().toString(Qt::ISODate));
+    context.answerWith(QStringLiteral("version"), QString::number(version, 'f', 2));
+    if (!context.ofSeveral()) {
+        context.say(Texts::tr("Enseigne « %1 » par borvd").arg(service.sign()));
+        context.say(Texts::tr("Température : %1 °C").arg(celsius, 0, 'f', 1));
+        context.say(Texts::tr("Version : %1").arg(version, 0, 'f', 2));
+    }
+    context.done(
+        Texts::tr("Température : %1 °C, version : %2").arg(celsius, 0, 'f', 1).arg(version, 0, 'f', 2));
     return ExitOk;
 }
 

@@ -11,6 +11,7 @@ public:
 
 protected:
     int onSign(const Context& context, SignLine& sign, int index) override;
+    int onService(const Context& context, ServiceClient& service, int index) override;
 };
 
 } // namespace commands

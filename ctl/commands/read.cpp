@@ -2,6 +2,7 @@
 
 #include "core/playlist/eepromimage.h"
 #include "ctl/commands/shared.h"
+#include "ctl/commands/viaservice.h"
 #include "ctl/exitcode.h"
 #include "ctl/multiport.h"
 #include "ctl/progressline.h"
@@ -52,14 +53,27 @@ std::optional<int> Read::prepareSign(Context& context, int index, const QString&
 }
 
 int Read::onSign(const Context& context, SignLine& sign, int index) {
-    const int slot = index < 0 ? 0 : index;
-    const QString& path = paths[slot];
-    const Settings& settings = context.settings;
-    ProgressLine progress(settings.quiet);
+    ProgressLine progress(context.settings.quiet);
     borv::EepromImage image{};
     if (const int code = download(context, sign, image, progress, context.isSet(QStringLiteral("verify")));
         code != ExitOk)
         return code;
+    return save(context, image, index < 0 ? 0 : index, progress);
+}
+
+// borvd's document of what the sign holds, written as a read of the sign would be. Its blocks are
+// not read, so --verify has nothing to read twice.
+int Read::onService(const Context& context, ServiceClient& service, int index) {
+    if (context.isSet(QStringLiteral("verify"))) return SignCommand::onService(context, service, index);
+    ProgressLine progress(context.settings.quiet);
+    borv::EepromImage image{};
+    if (const int code = heldImage(context, service, image); code != ExitOk) return code;
+    return save(context, image, index < 0 ? 0 : index, progress);
+}
+
+int Read::save(const Context& context, const borv::EepromImage& image, int slot, ProgressLine& progress) {
+    const QString& path = paths[slot];
+    const Settings& settings = context.settings;
     // The records a header counts beyond the type were not read: a file of them would be cut short.
     if (const borv::HeaderCountCheck header =
             borv::checkHeaderCount(image[borv::kHeaderCountOffset], settings.type);

@@ -5,6 +5,7 @@
 #include "core/playlist/signtext.h"
 #include "core/playlist/textplaylist.h"
 #include "ctl/commands/shared.h"
+#include "ctl/commands/viaservice.h"
 #include "ctl/exitcode.h"
 #include "ctl/texts.h"
 
@@ -49,7 +50,7 @@ std::optional<int> Test::prepare(Context& context) {
     if (code < 0)
         return context.usage(Texts::tr("police inconnue « %1 » (%2)").arg(fontText, borv::fontNameList()));
     message.font = quint8(code);
-    QString text = context.argument(0);
+    text = context.argument(0);
     text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     if (const qsizetype length = borv::characterCount(text); length > kMaxTestText)
         return context.usage(Texts::tr("le texte a %1 caractères, %2 au plus").arg(length).arg(kMaxTestText));
@@ -71,6 +72,31 @@ int Test::onSign(const Context& context, SignLine& sign, int) {
         context.fail(Texts::tr("l'enseigne n'a pas confirmé le message de test"));
         return ExitTransfer;
     }
+    context.done(Texts::tr("Message de test joué"));
+    return ExitOk;
+}
+
+// borvd's notification is the same test message, shown for its duration and its speed; borvd
+// takes the usual speeds only.
+int Test::onService(const Context& context, ServiceClient& service, int) {
+    constexpr int kSlowest = 1, kFastest = 5;
+    if (message.speed < kSlowest || message.speed > kFastest) {
+        context.fail("usage",
+                     Texts::tr("borvd tient l'enseigne « %1 » et ne prend que les vitesses %2 à %3 : "
+                               "--speed %4 demande le port lui-même (systemctl stop borvd)")
+                         .arg(service.sign())
+                         .arg(kSlowest)
+                         .arg(kFastest)
+                         .arg(message.speed));
+        return ExitUsage;
+    }
+    const QJsonObject body{{QStringLiteral("text"), text},
+                           {QStringLiteral("seconds"), int(message.duration)},
+                           {QStringLiteral("mode"), QString(QChar::fromLatin1(message.mode))},
+                           {QStringLiteral("speed"), int(message.speed)},
+                           {QStringLiteral("font"), int(message.font)}};
+    const ServiceAnswer a = service.post(QStringLiteral("notify"), body);
+    if (!a.ok()) return toldFailure(context, a);
     context.done(Texts::tr("Message de test joué"));
     return ExitOk;
 }

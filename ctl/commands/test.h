@@ -13,9 +13,11 @@ public:
 protected:
     std::optional<int> prepare(Context& context) override;
     int onSign(const Context& context, SignLine& sign, int index) override;
+    int onService(const Context& context, ServiceClient& service, int index) override;
 
 private:
     borv::SignSession::TestMessage message;
+    QString text; // as the sign plays it, on one line
 };
 
 } // namespace commands

@@ -1,8 +1,10 @@
 #include "ctl/commands/write.h"
 
+#include "core/playlist/textplaylist.h"
 #include "core/sign/signsession.h"
 #include "core/sign/signtransfer.h"
 #include "ctl/commands/shared.h"
+#include "ctl/commands/viaservice.h"
 #include "ctl/exitcode.h"
 #include "ctl/interrupt.h"
 #include "ctl/progressline.h"
@@ -135,6 +137,41 @@ int Write::onSign(const Context& context, SignLine& sign, int) {
                      .arg(borv::protocol::kTries)
                      .arg(again));
     return ExitTransfer;
+}
+
+// borvd writes its document of the file, verified, and the job's end is waited for. An image sent
+// as it is (--force) is no document.
+int Write::onService(const Context& context, ServiceClient& service, int index) {
+    if (context.isSet(QStringLiteral("force"))) return SignCommand::onService(context, service, index);
+    const QString path = context.argument(0);
+    const Settings& settings = context.settings;
+    borv::PlaylistResult playlist = borv::playlistFromImage(image, settings.type);
+    if (!playlist.ok()) {
+        context.fail(QStringLiteral("%1 : %2").arg(shownPath(path), playlist.error));
+        return ExitFile;
+    }
+    playlist.playlist.eepromType = settings.type;
+    const borv::BytesResult document = borv::playlistToJson(playlist.playlist);
+    if (!document.ok()) {
+        context.fail(QStringLiteral("%1 : %2").arg(shownPath(path), document.error));
+        return ExitFile;
+    }
+    ProgressLine progress(settings.quiet);
+    const ServiceAnswer taken = service.put(QStringLiteral("playlist?label=borvctl"), document.bytes);
+    if (!taken.ok()) return toldFailure(context, taken);
+    progress.note(Texts::tr("borvd écrit l'enseigne « %1 » ...").arg(service.sign()));
+    if (const int code = waitForJob(context, service, taken,
+                                    Texts::tr("borvd n'a pas écrit l'enseigne « %1 »").arg(service.sign()));
+        code != ExitOk)
+        return code;
+    answerFile(context, path, settings.type, image[borv::kHeaderCountOffset]);
+    context.answerWith(QStringLiteral("verified"), true);
+    const QString text = Texts::tr("%1 écrit dans l'EEPROM %2 (%3), vérifié")
+                             .arg(shownPath(path), borv::eepromTypeName(settings.type),
+                                  messagesText(image[borv::kHeaderCountOffset]));
+    progress.note(text);
+    context.done(text);
+    return ExitOk;
 }
 
 } // namespace commands

@@ -14,6 +14,7 @@ public:
 protected:
     std::optional<int> prepare(Context& context) override;
     int onSign(const Context& context, SignLine& sign, int index) override;
+    int onService(const Context& context, ServiceClient& service, int index) override;
 
 private:
     int dryRun(const Context& context) const;
