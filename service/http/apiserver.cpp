@@ -7,6 +7,7 @@
 #include "core/playlist/textplaylist.h"
 #include "core/schedule/serviceload.h"
 #include "service/service.h"
+#include "service/signstate.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -110,54 +111,6 @@ QJsonValue time(const QDateTime& at) {
 
 QJsonValue text(const QString& s) {
     return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
-}
-
-QJsonObject memoryUse(qsizetype messages, int type) {
-    return QJsonObject{{"messages", int(messages)},
-                       {"bytes", int((messages + 1) * kEepromBlockSize)},
-                       {"capacity", int(eepromCapacity(type))},
-                       {"percent", eepromFillPercent(messages, type)}};
-}
-
-QJsonObject signJson(const SignState& s, const schedule::ServiceConfig& config) {
-    QJsonObject sign{{"name", s.name},
-                     {"port", s.port},
-                     {"eeprom", eepromTypeName(s.eepromType)},
-                     {"groups", QJsonArray::fromStringList(s.groups)},
-                     {"online", s.online},
-                     {"last_seen", time(s.lastSeen)},
-                     {"temperature", s.temperature ? QJsonValue(*s.temperature) : QJsonValue()},
-                     {"firmware", s.version ? QJsonValue(double(*s.version)) : QJsonValue()},
-                     {"writing", s.writing},
-                     {"writes_today", s.writesToday}};
-    QJsonObject playlist = memoryUse(s.holdingMessages, s.eepromType);
-    playlist.insert("name", text(s.holding));
-    sign.insert("playlist", playlist);
-    QJsonObject rule{
-        {"playlist", text(s.wanted)}, {"manual", s.manual}, {"manual_until", time(s.manualUntil)}};
-    if (s.rule >= 0 && s.rule < config.rules.size()) {
-        rule.insert("index", s.rule);
-    } else {
-        rule.insert("index", QJsonValue());
-    }
-    sign.insert("rule", rule);
-    sign.insert("next_change",
-                s.nextChange.isValid()
-                    ? QJsonValue(QJsonObject{{"at", time(s.nextChange)}, {"playlist", text(s.nextPlaylist)}})
-                    : QJsonValue());
-    const WriteRecord& w = s.lastWrite;
-    sign.insert("last_write", w.at.isValid() ? QJsonValue(QJsonObject{{"at", time(w.at)},
-                                                                      {"playlist", text(w.playlist)},
-                                                                      {"ok", w.ok},
-                                                                      {"verified", w.verified},
-                                                                      {"seconds", w.seconds},
-                                                                      {"error", text(w.error)}})
-                                             : QJsonValue());
-    sign.insert("notification", s.notification.isEmpty()
-                                    ? QJsonValue()
-                                    : QJsonValue(QJsonObject{{"text", s.notification},
-                                                             {"until", time(s.notificationUntil)}}));
-    return sign;
 }
 
 QJsonObject jobJson(const Job& job) {
@@ -352,7 +305,7 @@ QByteArray ApiServer::signBytes(const QString& name) {
     if (it != signCache.end() && now - it->at < 1000) return it->json;
     const std::optional<SignState> s = service.sign(name);
     if (!s) return {};
-    QByteArray bytes = json(signJson(*s, service.config()));
+    QByteArray bytes = json(signStateJson(*s, service.config()));
     signCache.insert(name, {bytes, now});
     return bytes;
 }
@@ -629,7 +582,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         if (!get) return methodRefused();
         QJsonArray list;
         for (auto it = service.playlists().begin(); it != service.playlists().end(); ++it) {
-            QJsonObject entry = memoryUse(it->messages.size(), it->eepromType);
+            QJsonObject entry = memoryUseJson(it->messages.size(), it->eepromType);
             entry.insert("name", it.key());
             entry.insert("file", config.playlists.value(it.key()));
             entry.insert("eeprom", eepromTypeName(it->eepromType));
@@ -664,9 +617,10 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         if (const QString why = writeFileAtomically(config.playlistPath(p1), bytes.bytes); !why.isEmpty())
             return error(500, "internal", why);
         emit configurationWritten();
-        return ok(QJsonObject{{"name", p1},
-                              {"warnings", warnings},
-                              {"memory", memoryUse(doc.playlist.messages.size(), doc.playlist.eepromType)}});
+        return ok(
+            QJsonObject{{"name", p1},
+                        {"warnings", warnings},
+                        {"memory", memoryUseJson(doc.playlist.messages.size(), doc.playlist.eepromType)}});
     }
     if (p0 == "schedule" && n == 1) {
         QFile file(configFile);
