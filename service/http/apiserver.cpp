@@ -37,6 +37,7 @@ struct Texts {
 };
 
 constexpr qint64 kMaxStreamBacklog = 1024 * 1024; // an events reader this far behind is dropped
+constexpr int kMaxPicturesMade = 8;               // different pictures in the making at once
 
 QByteArray reason(int status) {
     switch (status) {
@@ -171,6 +172,34 @@ std::optional<QJsonObject> objectBody(const QByteArray& body, ApiServer::Reply& 
         return {};
     }
     return document.object();
+}
+
+// A playlist document, of the type `?eeprom=` names when it names one (the document's own else);
+// nullopt and the 400 when refused.
+std::optional<Playlist> documentOf(const QByteArray& body, const QUrlQuery& query,
+                                   ApiServer::Reply& refused) {
+    QByteArray bytes = body;
+    if (query.hasQueryItem("eeprom")) {
+        const QString name = query.queryItemValue("eeprom");
+        if (eepromTypeFromName(name) < 0) {
+            refused = error(400, "invalid", Texts::tr("eeprom : 24C64, 24C128 ou 24C256 attendu"),
+                            {{"field", "eeprom"}});
+            return {};
+        }
+        // Only a document that reads as an object takes it: a broken one is refused by its own bytes.
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        if (document.isObject()) {
+            QJsonObject object = document.object();
+            object.insert("eeprom", name);
+            bytes = QJsonDocument(object).toJson();
+        }
+    }
+    PlaylistResult doc = playlistFromJson(bytes);
+    if (!doc.ok()) {
+        refused = error(400, "invalid", doc.error);
+        return {};
+    }
+    return std::move(doc.playlist);
 }
 
 // A notification's fields, with the test message's defaults; nullopt and the 400 when refused.
@@ -308,6 +337,58 @@ QByteArray ApiServer::signBytes(const QString& name) {
     QByteArray bytes = json(signStateJson(*s, service.config()));
     signCache.insert(name, {bytes, now});
     return bytes;
+}
+
+ApiServer::Reply ApiServer::picture(const Playlist& playlist, bool png, const QHttpServerRequest& request,
+                                    QTcpSocket* socket) {
+    const QUrlQuery query = request.query();
+    bool scaleOk = true;
+    const int scale =
+        query.hasQueryItem("scale") ? query.queryItemValue("scale").toInt(&scaleOk) : kSimulatorScale;
+    if (!scaleOk || scale < 1 || scale > 16)
+        return error(400, "invalid", Texts::tr("scale : entier de 1 à 16 attendu"), {{"field", "scale"}});
+    bool tickOk = true;
+    const qint64 tick = query.hasQueryItem("tick") ? query.queryItemValue("tick").toLongLong(&tickOk) : 1;
+    if (png && (!tickOk || tick < 1 || tick > 100'000'000))
+        return error(400, "invalid", Texts::tr("tick : entier d'au moins 1 attendu"), {{"field", "tick"}});
+
+    // The same playlist gives the same animation (but for the clock modes' time): kept. A frame
+    // depends on the time too: readers of the same second share it, none is kept.
+    const QDateTime now = QDateTime::currentDateTime();
+    QByteArray key = QCryptographicHash::hash(imageFileBytes(playlist), QCryptographicHash::Sha256);
+    key += char(scale);
+    if (png) key += "png" + QByteArray::number(tick) + '@' + QByteArray::number(now.toSecsSinceEpoch());
+    if (!png && gifCache.contains(key)) return {200, gifCache.value(key), "image/gif"};
+    const bool waiting = pictureWaiters.contains(key);
+    // Each picture holds a worker for a while (a long scroll, ticks far ahead): past so many in the
+    // making, a new one waits for the client's next try rather than for the others.
+    if (!waiting && pictureWaiters.size() >= kMaxPicturesMade)
+        return error(503, "overloaded", Texts::tr("trop d'images en préparation, réessayez"));
+    pictureWaiters[key] << Waiter{socket, wantsClose(request),
+                                  request.method() == QHttpServerRequest::Method::Head};
+    if (waiting) return {200, {}, {}, true};
+    pool.start([this, key, messages = previewOf(playlist), scale, png, tick, now] {
+        BytesResult bytes;
+        if (png) {
+            bytes = framePng(frameAfterTicks(messages, now, tick), scale);
+        } else {
+            AnimationPictureOptions options;
+            options.scale = scale;
+            options.maxBytes = 32 * 1024 * 1024;
+            bytes = animationGif(messages, options);
+        }
+        QMetaObject::invokeMethod(this, [this, key, bytes, png] {
+            const Reply reply = bytes.ok() ? Reply{200, bytes.bytes, png ? "image/png" : "image/gif"}
+                                           : error(500, "internal", bytes.error);
+            if (bytes.ok() && !png) {
+                if (gifCache.size() >= 16) gifCache.clear();
+                gifCache.insert(key, bytes.bytes);
+            }
+            for (const Waiter& w : pictureWaiters.take(key))
+                if (w.socket) write(w.socket, w.close, w.headOnly, reply);
+        });
+    });
+    return {200, {}, {}, true};
 }
 
 bool ApiServer::authorized(const QHttpServerRequest& request) const {
@@ -452,50 +533,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
             const std::optional<Playlist> held = service.playlistHeld(p1);
             if (!held)
                 return error(404, "no-playlist", Texts::tr("la liste que tient %1 n'est pas connue").arg(p1));
-            bool scaleOk = true;
-            const int scale =
-                query.hasQueryItem("scale") ? query.queryItemValue("scale").toInt(&scaleOk) : kSimulatorScale;
-            if (!scaleOk || scale < 1 || scale > 16)
-                return error(400, "invalid", Texts::tr("scale : entier de 1 à 16 attendu"),
-                             {{"field", "scale"}});
-            const QList<PreviewMessage> messages = previewOf(*held);
-            if (p2 == "preview.png") {
-                bool tickOk = true;
-                const qint64 tick =
-                    query.hasQueryItem("tick") ? query.queryItemValue("tick").toLongLong(&tickOk) : 1;
-                if (!tickOk || tick < 1 || tick > 100'000'000)
-                    return error(400, "invalid", Texts::tr("tick : entier d'au moins 1 attendu"),
-                                 {{"field", "tick"}});
-                const BytesResult png =
-                    framePng(frameAfterTicks(messages, QDateTime::currentDateTime(), tick), scale);
-                if (!png.ok()) return error(500, "internal", png.error);
-                return {200, png.bytes, "image/png"};
-            }
-            // The same playlist gives the same animation (but for the clock modes' time): kept. Made
-            // on a worker, as a long playlist's takes a while, and sent when it is ready.
-            QByteArray key = QCryptographicHash::hash(imageFileBytes(*held), QCryptographicHash::Sha256);
-            key += char(scale);
-            if (gifCache.contains(key)) return {200, gifCache.value(key), "image/gif"};
-            const bool waiting = gifWaiters.contains(key);
-            gifWaiters[key] << Waiter{socket, wantsClose(request), request.method() == Method::Head};
-            if (!waiting)
-                pool.start([this, key, messages, scale] {
-                    AnimationPictureOptions options;
-                    options.scale = scale;
-                    options.maxBytes = 32 * 1024 * 1024;
-                    const BytesResult gif = animationGif(messages, options);
-                    QMetaObject::invokeMethod(this, [this, key, gif] {
-                        const Reply reply =
-                            gif.ok() ? Reply{200, gif.bytes, "image/gif"} : error(500, "internal", gif.error);
-                        if (gif.ok()) {
-                            if (gifCache.size() >= 16) gifCache.clear();
-                            gifCache.insert(key, gif.bytes);
-                        }
-                        for (const Waiter& w : gifWaiters.take(key))
-                            if (w.socket) write(w.socket, w.close, w.headOnly, reply);
-                    });
-                });
-            return {200, {}, {}, true};
+            return picture(*held, p2 == "preview.png", request, socket);
         }
         if (p2 == "playlist" && method == Method::Put) {
             Service::Accepted (Service::*write)(const QString&, const Playlist&, const QString&) =
@@ -590,6 +628,23 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
             list << entry;
         }
         return ok(QJsonObject{{"playlists", list}});
+    }
+    if (p0 == "playlists" && n == 3 && p2 == "preview.gif") {
+        if (!service.playlists().contains(p1))
+            return error(404, "unknown-playlist", Texts::tr("liste inconnue : %1").arg(p1));
+        if (!get) return methodRefused();
+        return picture(service.playlists().value(p1), false, request, socket);
+    }
+    // An edited document, not written: what PUT would warn of and the memory it takes; its picture.
+    if ((p0 == "check" || p0 == "preview.gif") && n == 1) {
+        if (method != Method::Post) return methodRefused();
+        Reply refused;
+        const std::optional<Playlist> playlist = documentOf(request.body(), query, refused);
+        if (!playlist) return refused;
+        if (p0 == "preview.gif") return picture(*playlist, false, request, socket);
+        return ok(QJsonObject{{"eeprom", eepromTypeName(playlist->eepromType)},
+                              {"warnings", warningsOf(*playlist)},
+                              {"memory", memoryUseJson(playlist->messages.size(), playlist->eepromType)}});
     }
     if (p0 == "playlists" && n == 2) {
         if (!service.playlists().contains(p1))
