@@ -6,6 +6,7 @@
 #include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
 #include "core/schedule/serviceload.h"
+#include "service/http/jsonsplice.h"
 #include "service/service.h"
 #include "service/signstate.h"
 
@@ -680,7 +681,8 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
     if (p0 == "schedule" && n == 1) {
         QFile file(configFile);
         if (!file.open(QIODevice::ReadOnly)) return error(500, "internal", file.errorString());
-        QJsonObject top = QJsonDocument::fromJson(file.read(schedule::kServiceConfigMaxBytes)).object();
+        const QByteArray original = file.read(schedule::kServiceConfigMaxBytes);
+        QJsonObject top = QJsonDocument::fromJson(original).object();
         if (get) return ok(QJsonObject{{"schedule", top.value("schedule").toArray()}});
         if (method != Method::Put) return methodRefused();
         Reply refused;
@@ -689,7 +691,9 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         if (!body->value("schedule").isArray() || body->size() != 1)
             return error(400, "invalid", Texts::tr("{\"schedule\": [ … ]} attendu"), {{"field", "schedule"}});
         top.insert("schedule", body->value("schedule"));
-        const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
+        // Only the schedule changes in the file: the rest is the user's, as laid out.
+        const QByteArray bytes = replaceTopMember(original, "schedule", body->value("schedule"))
+                                     .value_or(QJsonDocument(top).toJson(QJsonDocument::Indented));
         const schedule::ServiceConfigResult checked = schedule::readServiceConfig(bytes, config.folder);
         if (!checked.ok())
             return error(400, "invalid", checked.errors.join(QStringLiteral(" ; ")),

@@ -9,6 +9,7 @@
 #include "core/playlist/eepromimage.h"
 #include "core/schedule/serviceload.h"
 #include "service/http/apiserver.h"
+#include "service/http/jsonsplice.h"
 #include "service/log.h"
 #include "service/service.h"
 #include "servicesetup.h"
@@ -931,6 +932,105 @@ private slots:
         QCOMPARE(
             call("GET", "/api/v1/signs/{name}/preview.png", "/api/v1/signs/sign0/preview.png?tick=3").status,
             200);
+    }
+
+    // A member's value replaced in the bytes, everything around it kept: strings holding quotes,
+    // braces and the key itself, the key in an inner object, given twice, absent; the new value laid
+    // out as the member's line is indented.
+    void memberReplacedInPlace_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected"); // empty: refused
+        const QByteArray rule = "[{\"to\": \"09:00\", \"from\": \"08:00\"}]";
+        QTest::newRow("between others, blank lines kept")
+            << QByteArray("{\n  \"b\": 1,\n\n  \"schedule\":   [1, 2],\n\n  \"a\": {\"x\": [ ]}\n}\n") << rule
+            << QByteArray("{\n  \"b\": 1,\n\n  \"schedule\":   [\n    {\n      \"from\": \"08:00\",\n"
+                          "      \"to\": \"09:00\"\n    }\n  ],\n\n  \"a\": {\"x\": [ ]}\n}\n");
+        QTest::newRow("strings that look like it")
+            << QByteArray("{\"n\": \"say \\\"schedule\\\": [ } \\\\\", \"m\": [\"schedule\", \"{\"], "
+                          "\"schedule\": null}")
+            << QByteArray("[]")
+            << QByteArray("{\"n\": \"say \\\"schedule\\\": [ } \\\\\", \"m\": [\"schedule\", \"{\"], "
+                          "\"schedule\": []}");
+        QTest::newRow("inner key left alone")
+            << QByteArray("{\n\t\"http\": {\"schedule\": 1},\n\t\"schedule\": []\n}") << QByteArray("[7]")
+            << QByteArray("{\n\t\"http\": {\"schedule\": 1},\n\t\"schedule\": [\n\t\t7\n\t]\n}");
+        QTest::newRow("escaped key, twice: the last")
+            << QByteArray("{\"schedule\": 1, \"sched\\u0075le\": 2}") << QByteArray("[3]")
+            << QByteArray("{\"schedule\": 1, \"sched\\u0075le\": [3]}");
+        QTest::newRow("absent, on lines") << QByteArray("{\n    \"a\": 1\n}\n") << QByteArray("[]")
+                                          << QByteArray("{\n    \"a\": 1,\n    \"schedule\": []\n}\n");
+        QTest::newRow("absent, on one line")
+            << QByteArray("{\"a\": 1}") << QByteArray("[1]") << QByteArray("{\"a\": 1, \"schedule\": [1]}");
+        QTest::newRow("empty object")
+            << QByteArray("{ }") << QByteArray("[1]") << QByteArray("{ \"schedule\": [1]}");
+        QTest::newRow("not an object") << QByteArray("[1]") << QByteArray("[]") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("{\"schedule\": [1, ") << QByteArray("[]") << QByteArray();
+        QTest::newRow("unterminated string")
+            << QByteArray("{\"a\": \"x\\\"}") << QByteArray("[]") << QByteArray();
+        QTest::newRow("trailing bytes") << QByteArray("{\"a\": 1} x") << QByteArray("[]") << QByteArray();
+    }
+    void memberReplacedInPlace() {
+        QFETCH(QByteArray, document);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        const QJsonValue v = QJsonDocument::fromJson("[" + value + "]").array().first();
+        const std::optional<QByteArray> got = borv::service::replaceTopMember(document, "schedule", v);
+        if (expected.isEmpty()) {
+            QVERIFY(!got);
+            return;
+        }
+        QVERIFY(got);
+        QCOMPARE(*got, expected);
+        QCOMPARE(QJsonDocument::fromJson(*got).object().value("schedule"), v);
+    }
+
+    // A configuration laid out by hand: a schedule put through the API changes that member only,
+    // the keys' order, blank lines and spacing of the rest kept byte for byte.
+    void scheduleKeepsTheFilesLayout() {
+        startService();
+        const QJsonObject loaded = QJsonDocument::fromJson(readFile(setup->configFile())).object();
+        const QByteArray head =
+            "{\n   \"version\": 1,\n   \"format\":   \"borvd-config\",\n\n   \"signs\": " +
+            QJsonDocument(loaded.value("signs").toArray()).toJson(QJsonDocument::Compact) +
+            ",\n\n   \"schedule\": ";
+        const QByteArray tail =
+            ",\n   \"playlists\": {\"c\": \"c.json\",  \"b\": \"b.json\", \"a\": \"a.json\"},\n"
+            "   \"http\": " +
+            QJsonDocument(loaded.value("http").toObject()).toJson(QJsonDocument::Compact) + "\n}\n\n";
+        writeFile(setup->configFile(), head + "[ ]" + tail);
+        QVERIFY(borv::schedule::loadServiceConfig(setup->configFile()).ok());
+
+        const QByteArray rules =
+            R"({"schedule": [{"signs": ["sign0"], "playlist": "c", "from": "19:30", "to": "08:30"}]})";
+        QCOMPARE(call("PUT", "/api/v1/schedule", "/api/v1/schedule", rules).status, 200);
+        QCOMPARE(readFile(setup->configFile()), head +
+                                                    "[\n"
+                                                    "      {\n"
+                                                    "         \"from\": \"19:30\",\n"
+                                                    "         \"playlist\": \"c\",\n"
+                                                    "         \"signs\": [\n"
+                                                    "            \"sign0\"\n"
+                                                    "         ],\n"
+                                                    "         \"to\": \"08:30\"\n"
+                                                    "      }\n"
+                                                    "   ]" +
+                                                    tail);
+        const borv::schedule::LoadedService reread = borv::schedule::loadServiceConfig(setup->configFile());
+        QVERIFY2(reread.ok(), qPrintable(reread.errors.join('\n')));
+        QCOMPARE(reread.config.rules.size(), 1);
+        QCOMPARE(reread.config.rules[0].playlist, QString("c"));
+
+        // Refused: not a byte changes. Emptied: the empty list in its place.
+        const QByteArray written = readFile(setup->configFile());
+        QCOMPARE(
+            call("PUT", "/api/v1/schedule", "/api/v1/schedule",
+                 R"({"schedule": [{"signs": ["nobody"], "playlist": "c", "from": "1:00", "to": "2:00"}]})")
+                .status,
+            400);
+        QCOMPARE(readFile(setup->configFile()), written);
+        QCOMPARE(call("PUT", "/api/v1/schedule", "/api/v1/schedule", R"({"schedule": []})").status, 200);
+        QCOMPARE(readFile(setup->configFile()), head + "[]" + tail);
     }
 
     // Last: every answer of the tests above against the document, and every route of the document
