@@ -353,12 +353,12 @@ ApiServer::Reply ApiServer::picture(const Playlist& playlist, bool png, const QH
     if (png && (!tickOk || tick < 1 || tick > 100'000'000))
         return error(400, "invalid", Texts::tr("tick : entier d'au moins 1 attendu"), {{"field", "tick"}});
 
-    // The same playlist gives the same animation (but for the clock modes' time): kept. A frame
-    // depends on the time too: readers of the same second share it, none is kept.
+    // The same playlist gives the same animation (but for the clock modes' time): kept. A frame is
+    // not kept, but its readers while it is made share it (made at the first one's time).
     const QDateTime now = QDateTime::currentDateTime();
     QByteArray key = QCryptographicHash::hash(imageFileBytes(playlist), QCryptographicHash::Sha256);
     key += char(scale);
-    if (png) key += "png" + QByteArray::number(tick) + '@' + QByteArray::number(now.toSecsSinceEpoch());
+    if (png) key += "png" + QByteArray::number(tick);
     if (!png && gifCache.contains(key)) return {200, gifCache.value(key), "image/gif"};
     const bool waiting = pictureWaiters.contains(key);
     // Each picture holds a worker for a while (a long scroll, ticks far ahead): past so many in the
