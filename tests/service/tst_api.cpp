@@ -890,6 +890,8 @@ private slots:
                 QNetworkRequest(QUrl(base() + QString("/api/v1/signs/sign0/preview.png?tick=%1").arg(tick))));
         };
         constexpr qint64 far = 3'000'000;
+        QElapsedTimer took;
+        took.start();
         QNetworkReply* slow = frame(far);
         int answered = 0;
         while (!slow->isFinished() && answered < 5) {
@@ -901,6 +903,10 @@ private slots:
         QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(!QImage::fromData(slow->readAll(), "PNG").isNull());
         slow->deleteLater();
+        // Frames of about a second each for the bound, however fast this build draws them (a
+        // sanitizer's is many times slower): long beside a request, short beside the idle limit.
+        const qint64 ahead =
+            std::clamp<qint64>(far * 1000 / std::max<qint64>(took.elapsed(), 1), far / 50, 4 * far);
 
         // Up to the bound, each on its own connection, seen by the server before the next is sent.
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -917,15 +923,20 @@ private slots:
             sockets.push_back(std::move(socket));
         };
         for (int i = 0; i < 8; ++i)
-            ask(far + i);
-        ask(far); // the same as one in the making: it waits for it
+            ask(ahead + i);
+        ask(ahead); // the same as one in the making: it waits for it
         const Answer refused = call("GET", "/api/v1/signs/{name}/preview.png",
-                                    QString("/api/v1/signs/sign0/preview.png?tick=%1").arg(far + 100));
+                                    QString("/api/v1/signs/sign0/preview.png?tick=%1").arg(ahead + 100));
         QCOMPARE(refused.status, 503);
         QCOMPARE(refused.kind(), QString("overloaded"));
+        // (long under a sanitizer: nine frames far ahead on a few workers)
+        QElapsedTimer made;
+        made.start();
         for (auto& socket : sockets) {
-            const QByteArray got =
-                readUntil(*socket, [](const QByteArray& b) { return b.contains("\x89PNG"); });
+            QByteArray got;
+            while (!got.contains("\x89PNG") && made.elapsed() < 8 * kSignWaitMs &&
+                   (socket->state() == QAbstractSocket::ConnectedState || socket->bytesAvailable()))
+                got += readUntil(*socket, [&](const QByteArray& b) { return (got + b).contains("\x89PNG"); });
             QVERIFY2(got.startsWith("HTTP/1.1 200"), got.left(80).constData());
         }
         // Made and sent: a new one is taken again.
