@@ -367,6 +367,7 @@ ApiServer::Reply ApiServer::picture(const Playlist& playlist, bool png, const QH
         return error(503, "overloaded", Texts::tr("trop d'images en préparation, réessayez"));
     pictureWaiters[key] << Waiter{socket, wantsClose(request),
                                   request.method() == QHttpServerRequest::Method::Head};
+    listener->setAnswering(socket, true);
     if (waiting) return {200, {}, {}, true};
     pool.start([this, key, messages = previewOf(playlist), scale, png, tick, now] {
         BytesResult bytes;
@@ -386,7 +387,10 @@ ApiServer::Reply ApiServer::picture(const Playlist& playlist, bool png, const QH
                 gifCache.insert(key, bytes.bytes);
             }
             for (const Waiter& w : pictureWaiters.take(key))
-                if (w.socket) write(w.socket, w.close, w.headOnly, reply);
+                if (w.socket) {
+                    listener->setAnswering(w.socket, false);
+                    write(w.socket, w.close, w.headOnly, reply);
+                }
         });
     });
     return {200, {}, {}, true};

@@ -903,6 +903,29 @@ private slots:
         QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(!QImage::fromData(slow->readAll(), "PNG").isNull());
         slow->deleteLater();
+        // A reader waits for its picture past the idle limit: a server whose limit is shorter than
+        // the frame takes, on the same service.
+        {
+            HttpLimits limits;
+            limits.idleMs = int(std::max<qint64>(took.elapsed() / 4, 20));
+            ApiServer impatient(*service, setup->configFile(), limits);
+            QCOMPARE(impatient.configure({"127.0.0.1", 0, {}}), QString());
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, impatient.port());
+            QVERIFY(socket.waitForConnected(kSignWaitMs));
+            QElapsedTimer waited;
+            waited.start();
+            socket.write(
+                QString("GET /api/v1/signs/sign0/preview.png?tick=%1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                    .arg(far + 1)
+                    .toLatin1());
+            const QByteArray got = readUntil(socket, [](const QByteArray& b) { return b.contains("IEND"); });
+            QVERIFY2(got.startsWith("HTTP/1.1 200"), got.left(80).constData());
+            QVERIFY2(waited.elapsed() > limits.idleMs, qPrintable(QString::number(waited.elapsed())));
+            // Answered, the connection is idle again: dropped at the limit.
+            QSignalSpy gone(&socket, &QTcpSocket::disconnected);
+            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || gone.wait(kSignWaitMs));
+        }
         // Frames of about a second each for the bound, however fast this build draws them (a
         // sanitizer's is many times slower): long beside a request, short beside the idle limit.
         const qint64 ahead =
