@@ -14,6 +14,7 @@ struct Scanner {
     QByteArrayView s;
     qsizetype i = 0;
     bool failed = false;
+    int depth = 0; // bounded as Qt's reader bounds it: a file edited meanwhile cannot run the stack out
 
     bool atEnd() const { return i >= s.size(); }
     char peek() const { return atEnd() ? '\0' : s[i]; }
@@ -46,10 +47,15 @@ struct Scanner {
         case '[': {
             const char close = peek() == '{' ? '}' : ']';
             const bool object = close == '}';
+            if (++depth > 1024) {
+                failed = true;
+                return;
+            }
             ++i;
             space();
             if (peek() == close) {
                 ++i;
+                --depth;
                 return;
             }
             while (!failed) {
@@ -66,6 +72,7 @@ struct Scanner {
                 }
                 if (peek() == close) {
                     ++i;
+                    --depth;
                     return;
                 }
                 failed = true;

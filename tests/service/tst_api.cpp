@@ -1002,6 +1002,9 @@ private slots:
         QTest::newRow("cut short") << QByteArray("{\"schedule\": [1, ") << QByteArray("[]") << QByteArray();
         QTest::newRow("unterminated string")
             << QByteArray("{\"a\": \"x\\\"}") << QByteArray("[]") << QByteArray();
+        QTest::newRow("nested beyond the reader's bound")
+            << "{\"a\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}" << QByteArray("[]")
+            << QByteArray();
         QTest::newRow("trailing bytes") << QByteArray("{\"a\": 1} x") << QByteArray("[]") << QByteArray();
     }
     void memberReplacedInPlace() {
