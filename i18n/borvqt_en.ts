@@ -150,6 +150,14 @@
         <source>tâche inconnue : %1</source>
         <translation>unknown job: %1</translation>
     </message>
+    <message>
+        <source>eeprom : 24C64, 24C128 ou 24C256 attendu</source>
+        <translation>eeprom: 24C64, 24C128 or 24C256 expected</translation>
+    </message>
+    <message>
+        <source>trop d&apos;images en préparation, réessayez</source>
+        <translation>too many pictures in the making, try again</translation>
+    </message>
 </context>
 <context>
     <name>BorvQtDialog</name>

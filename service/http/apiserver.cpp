@@ -6,7 +6,9 @@
 #include "core/playlist/filelayer.h"
 #include "core/playlist/textplaylist.h"
 #include "core/schedule/serviceload.h"
+#include "service/http/jsonsplice.h"
 #include "service/service.h"
+#include "service/signstate.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -36,6 +38,7 @@ struct Texts {
 };
 
 constexpr qint64 kMaxStreamBacklog = 1024 * 1024; // an events reader this far behind is dropped
+constexpr int kMaxPicturesMade = 8;               // different pictures in the making at once
 
 QByteArray reason(int status) {
     switch (status) {
@@ -112,54 +115,6 @@ QJsonValue text(const QString& s) {
     return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
 }
 
-QJsonObject memoryUse(qsizetype messages, int type) {
-    return QJsonObject{{"messages", int(messages)},
-                       {"bytes", int((messages + 1) * kEepromBlockSize)},
-                       {"capacity", int(eepromCapacity(type))},
-                       {"percent", eepromFillPercent(messages, type)}};
-}
-
-QJsonObject signJson(const SignState& s, const schedule::ServiceConfig& config) {
-    QJsonObject sign{{"name", s.name},
-                     {"port", s.port},
-                     {"eeprom", eepromTypeName(s.eepromType)},
-                     {"groups", QJsonArray::fromStringList(s.groups)},
-                     {"online", s.online},
-                     {"last_seen", time(s.lastSeen)},
-                     {"temperature", s.temperature ? QJsonValue(*s.temperature) : QJsonValue()},
-                     {"firmware", s.version ? QJsonValue(double(*s.version)) : QJsonValue()},
-                     {"writing", s.writing},
-                     {"writes_today", s.writesToday}};
-    QJsonObject playlist = memoryUse(s.holdingMessages, s.eepromType);
-    playlist.insert("name", text(s.holding));
-    sign.insert("playlist", playlist);
-    QJsonObject rule{
-        {"playlist", text(s.wanted)}, {"manual", s.manual}, {"manual_until", time(s.manualUntil)}};
-    if (s.rule >= 0 && s.rule < config.rules.size()) {
-        rule.insert("index", s.rule);
-    } else {
-        rule.insert("index", QJsonValue());
-    }
-    sign.insert("rule", rule);
-    sign.insert("next_change",
-                s.nextChange.isValid()
-                    ? QJsonValue(QJsonObject{{"at", time(s.nextChange)}, {"playlist", text(s.nextPlaylist)}})
-                    : QJsonValue());
-    const WriteRecord& w = s.lastWrite;
-    sign.insert("last_write", w.at.isValid() ? QJsonValue(QJsonObject{{"at", time(w.at)},
-                                                                      {"playlist", text(w.playlist)},
-                                                                      {"ok", w.ok},
-                                                                      {"verified", w.verified},
-                                                                      {"seconds", w.seconds},
-                                                                      {"error", text(w.error)}})
-                                             : QJsonValue());
-    sign.insert("notification", s.notification.isEmpty()
-                                    ? QJsonValue()
-                                    : QJsonValue(QJsonObject{{"text", s.notification},
-                                                             {"until", time(s.notificationUntil)}}));
-    return sign;
-}
-
 QJsonObject jobJson(const Job& job) {
     static const char* states[] = {"running", "done", "failed"};
     return QJsonObject{{"id", job.id},
@@ -218,6 +173,34 @@ std::optional<QJsonObject> objectBody(const QByteArray& body, ApiServer::Reply& 
         return {};
     }
     return document.object();
+}
+
+// A playlist document, of the type `?eeprom=` names when it names one (the document's own else);
+// nullopt and the 400 when refused.
+std::optional<Playlist> documentOf(const QByteArray& body, const QUrlQuery& query,
+                                   ApiServer::Reply& refused) {
+    QByteArray bytes = body;
+    if (query.hasQueryItem("eeprom")) {
+        const QString name = query.queryItemValue("eeprom");
+        if (eepromTypeFromName(name) < 0) {
+            refused = error(400, "invalid", Texts::tr("eeprom : 24C64, 24C128 ou 24C256 attendu"),
+                            {{"field", "eeprom"}});
+            return {};
+        }
+        // Only a document that reads as an object takes it: a broken one is refused by its own bytes.
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        if (document.isObject()) {
+            QJsonObject object = document.object();
+            object.insert("eeprom", name);
+            bytes = QJsonDocument(object).toJson();
+        }
+    }
+    PlaylistResult doc = playlistFromJson(bytes);
+    if (!doc.ok()) {
+        refused = error(400, "invalid", doc.error);
+        return {};
+    }
+    return std::move(doc.playlist);
 }
 
 // A notification's fields, with the test message's defaults; nullopt and the 400 when refused.
@@ -352,9 +335,65 @@ QByteArray ApiServer::signBytes(const QString& name) {
     if (it != signCache.end() && now - it->at < 1000) return it->json;
     const std::optional<SignState> s = service.sign(name);
     if (!s) return {};
-    QByteArray bytes = json(signJson(*s, service.config()));
+    QByteArray bytes = json(signStateJson(*s, service.config()));
     signCache.insert(name, {bytes, now});
     return bytes;
+}
+
+ApiServer::Reply ApiServer::picture(const Playlist& playlist, bool png, const QHttpServerRequest& request,
+                                    QTcpSocket* socket) {
+    const QUrlQuery query = request.query();
+    bool scaleOk = true;
+    const int scale =
+        query.hasQueryItem("scale") ? query.queryItemValue("scale").toInt(&scaleOk) : kSimulatorScale;
+    if (!scaleOk || scale < 1 || scale > 16)
+        return error(400, "invalid", Texts::tr("scale : entier de 1 à 16 attendu"), {{"field", "scale"}});
+    bool tickOk = true;
+    const qint64 tick = query.hasQueryItem("tick") ? query.queryItemValue("tick").toLongLong(&tickOk) : 1;
+    if (png && (!tickOk || tick < 1 || tick > 100'000'000))
+        return error(400, "invalid", Texts::tr("tick : entier d'au moins 1 attendu"), {{"field", "tick"}});
+
+    // The same playlist gives the same animation (but for the clock modes' time): kept. A frame is
+    // not kept, but its readers while it is made share it (made at the first one's time).
+    const QDateTime now = QDateTime::currentDateTime();
+    QByteArray key = QCryptographicHash::hash(imageFileBytes(playlist), QCryptographicHash::Sha256);
+    key += char(scale);
+    if (png) key += "png" + QByteArray::number(tick);
+    if (!png && gifCache.contains(key)) return {200, gifCache.value(key), "image/gif"};
+    const bool waiting = pictureWaiters.contains(key);
+    // Each picture holds a worker for a while (a long scroll, ticks far ahead): past so many in the
+    // making, a new one waits for the client's next try rather than for the others.
+    if (!waiting && pictureWaiters.size() >= kMaxPicturesMade)
+        return error(503, "overloaded", Texts::tr("trop d'images en préparation, réessayez"));
+    pictureWaiters[key] << Waiter{socket, wantsClose(request),
+                                  request.method() == QHttpServerRequest::Method::Head};
+    listener->setAnswering(socket, true);
+    if (waiting) return {200, {}, {}, true};
+    pool.start([this, key, messages = previewOf(playlist), scale, png, tick, now] {
+        BytesResult bytes;
+        if (png) {
+            bytes = framePng(frameAfterTicks(messages, now, tick), scale);
+        } else {
+            AnimationPictureOptions options;
+            options.scale = scale;
+            options.maxBytes = 32 * 1024 * 1024;
+            bytes = animationGif(messages, options);
+        }
+        QMetaObject::invokeMethod(this, [this, key, bytes, png] {
+            const Reply reply = bytes.ok() ? Reply{200, bytes.bytes, png ? "image/png" : "image/gif"}
+                                           : error(500, "internal", bytes.error);
+            if (bytes.ok() && !png) {
+                if (gifCache.size() >= 16) gifCache.clear();
+                gifCache.insert(key, bytes.bytes);
+            }
+            for (const Waiter& w : pictureWaiters.take(key))
+                if (w.socket) {
+                    listener->setAnswering(w.socket, false);
+                    write(w.socket, w.close, w.headOnly, reply);
+                }
+        });
+    });
+    return {200, {}, {}, true};
 }
 
 bool ApiServer::authorized(const QHttpServerRequest& request) const {
@@ -499,50 +538,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
             const std::optional<Playlist> held = service.playlistHeld(p1);
             if (!held)
                 return error(404, "no-playlist", Texts::tr("la liste que tient %1 n'est pas connue").arg(p1));
-            bool scaleOk = true;
-            const int scale =
-                query.hasQueryItem("scale") ? query.queryItemValue("scale").toInt(&scaleOk) : kSimulatorScale;
-            if (!scaleOk || scale < 1 || scale > 16)
-                return error(400, "invalid", Texts::tr("scale : entier de 1 à 16 attendu"),
-                             {{"field", "scale"}});
-            const QList<PreviewMessage> messages = previewOf(*held);
-            if (p2 == "preview.png") {
-                bool tickOk = true;
-                const qint64 tick =
-                    query.hasQueryItem("tick") ? query.queryItemValue("tick").toLongLong(&tickOk) : 1;
-                if (!tickOk || tick < 1 || tick > 100'000'000)
-                    return error(400, "invalid", Texts::tr("tick : entier d'au moins 1 attendu"),
-                                 {{"field", "tick"}});
-                const BytesResult png =
-                    framePng(frameAfterTicks(messages, QDateTime::currentDateTime(), tick), scale);
-                if (!png.ok()) return error(500, "internal", png.error);
-                return {200, png.bytes, "image/png"};
-            }
-            // The same playlist gives the same animation (but for the clock modes' time): kept. Made
-            // on a worker, as a long playlist's takes a while, and sent when it is ready.
-            QByteArray key = QCryptographicHash::hash(imageFileBytes(*held), QCryptographicHash::Sha256);
-            key += char(scale);
-            if (gifCache.contains(key)) return {200, gifCache.value(key), "image/gif"};
-            const bool waiting = gifWaiters.contains(key);
-            gifWaiters[key] << Waiter{socket, wantsClose(request), request.method() == Method::Head};
-            if (!waiting)
-                pool.start([this, key, messages, scale] {
-                    AnimationPictureOptions options;
-                    options.scale = scale;
-                    options.maxBytes = 32 * 1024 * 1024;
-                    const BytesResult gif = animationGif(messages, options);
-                    QMetaObject::invokeMethod(this, [this, key, gif] {
-                        const Reply reply =
-                            gif.ok() ? Reply{200, gif.bytes, "image/gif"} : error(500, "internal", gif.error);
-                        if (gif.ok()) {
-                            if (gifCache.size() >= 16) gifCache.clear();
-                            gifCache.insert(key, gif.bytes);
-                        }
-                        for (const Waiter& w : gifWaiters.take(key))
-                            if (w.socket) write(w.socket, w.close, w.headOnly, reply);
-                    });
-                });
-            return {200, {}, {}, true};
+            return picture(*held, p2 == "preview.png", request, socket);
         }
         if (p2 == "playlist" && method == Method::Put) {
             Service::Accepted (Service::*write)(const QString&, const Playlist&, const QString&) =
@@ -629,7 +625,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         if (!get) return methodRefused();
         QJsonArray list;
         for (auto it = service.playlists().begin(); it != service.playlists().end(); ++it) {
-            QJsonObject entry = memoryUse(it->messages.size(), it->eepromType);
+            QJsonObject entry = memoryUseJson(it->messages.size(), it->eepromType);
             entry.insert("name", it.key());
             entry.insert("file", config.playlists.value(it.key()));
             entry.insert("eeprom", eepromTypeName(it->eepromType));
@@ -637,6 +633,23 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
             list << entry;
         }
         return ok(QJsonObject{{"playlists", list}});
+    }
+    if (p0 == "playlists" && n == 3 && p2 == "preview.gif") {
+        if (!service.playlists().contains(p1))
+            return error(404, "unknown-playlist", Texts::tr("liste inconnue : %1").arg(p1));
+        if (!get) return methodRefused();
+        return picture(service.playlists().value(p1), false, request, socket);
+    }
+    // An edited document, not written: what PUT would warn of and the memory it takes; its picture.
+    if ((p0 == "check" || p0 == "preview.gif") && n == 1) {
+        if (method != Method::Post) return methodRefused();
+        Reply refused;
+        const std::optional<Playlist> playlist = documentOf(request.body(), query, refused);
+        if (!playlist) return refused;
+        if (p0 == "preview.gif") return picture(*playlist, false, request, socket);
+        return ok(QJsonObject{{"eeprom", eepromTypeName(playlist->eepromType)},
+                              {"warnings", warningsOf(*playlist)},
+                              {"memory", memoryUseJson(playlist->messages.size(), playlist->eepromType)}});
     }
     if (p0 == "playlists" && n == 2) {
         if (!service.playlists().contains(p1))
@@ -664,14 +677,16 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         if (const QString why = writeFileAtomically(config.playlistPath(p1), bytes.bytes); !why.isEmpty())
             return error(500, "internal", why);
         emit configurationWritten();
-        return ok(QJsonObject{{"name", p1},
-                              {"warnings", warnings},
-                              {"memory", memoryUse(doc.playlist.messages.size(), doc.playlist.eepromType)}});
+        return ok(
+            QJsonObject{{"name", p1},
+                        {"warnings", warnings},
+                        {"memory", memoryUseJson(doc.playlist.messages.size(), doc.playlist.eepromType)}});
     }
     if (p0 == "schedule" && n == 1) {
         QFile file(configFile);
         if (!file.open(QIODevice::ReadOnly)) return error(500, "internal", file.errorString());
-        QJsonObject top = QJsonDocument::fromJson(file.read(schedule::kServiceConfigMaxBytes)).object();
+        const QByteArray original = file.read(schedule::kServiceConfigMaxBytes);
+        QJsonObject top = QJsonDocument::fromJson(original).object();
         if (get) return ok(QJsonObject{{"schedule", top.value("schedule").toArray()}});
         if (method != Method::Put) return methodRefused();
         Reply refused;
@@ -680,7 +695,9 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         if (!body->value("schedule").isArray() || body->size() != 1)
             return error(400, "invalid", Texts::tr("{\"schedule\": [ … ]} attendu"), {{"field", "schedule"}});
         top.insert("schedule", body->value("schedule"));
-        const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
+        // Only the schedule changes in the file: the rest is the user's, as laid out.
+        const QByteArray bytes = replaceTopMember(original, "schedule", body->value("schedule"))
+                                     .value_or(QJsonDocument(top).toJson(QJsonDocument::Indented));
         const schedule::ServiceConfigResult checked = schedule::readServiceConfig(bytes, config.folder);
         if (!checked.ok())
             return error(400, "invalid", checked.errors.join(QStringLiteral(" ; ")),

@@ -6,6 +6,7 @@
 // Off loopback, and wherever a token file is configured, every /api/ request but the OpenAPI
 // document carries `Authorization: Bearer <token>` (the events may give it as ?token=, as a
 // browser's EventSource sets no header), else 401.
+#include "core/playlist/textplaylist.h"
 #include "core/schedule/serviceconfig.h"
 #include "service/http/httplistener.h"
 
@@ -58,6 +59,9 @@ private:
     // A sign's state as JSON, kept until it changes (or for a second at most: its last answer's
     // time moves without a word), so that many readers cost one serialisation.
     QByteArray signBytes(const QString& name);
+    // The playlist's animation (GIF), or its frame after ?tick= ticks (PNG), at ?scale=: made on a
+    // worker and sent to every reader waiting for the same one. A reply now when refused or kept.
+    Reply picture(const Playlist& playlist, bool png, const QHttpServerRequest& request, QTcpSocket* socket);
 
     Service& service;
     QString configFile;
@@ -72,7 +76,7 @@ private:
         QPointer<QTcpSocket> socket;
         bool close = false, headOnly = false;
     };
-    QHash<QByteArray, QList<Waiter>> gifWaiters; // the readers of an animation being made
+    QHash<QByteArray, QList<Waiter>> pictureWaiters; // the readers of a picture being made
     QThreadPool pool;
     struct CachedSign {
         QByteArray json;

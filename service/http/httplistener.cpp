@@ -71,6 +71,15 @@ void HttpListener::setStreaming(QTcpSocket* socket) {
     }
 }
 
+void HttpListener::setAnswering(QTcpSocket* socket, bool answering) {
+    Guard* guard = guards.value(socket);
+    if (!guard || guard->streaming || guard->closing || guard->inRequest) return;
+    if (answering)
+        guard->deadline.stop();
+    else
+        guard->deadline.start(limits_.idleMs);
+}
+
 void HttpListener::refuse(QTcpSocket* socket, QByteArrayView status) {
     Guard* guard = guards.value(socket);
     guard->closing = true;

@@ -32,6 +32,9 @@ public:
 
     // HTTP layer's no more (a client sending anything more is dropped).
     void setStreaming(QTcpSocket* socket);
+    // An answer is being made for the socket's request (a picture on a worker): the idle limit
+    // waits for it, as the client does.
+    void setAnswering(QTcpSocket* socket, bool answering);
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -472,8 +472,7 @@ struct MqttBridge::Private {
                 publish(base + "/availability", s->online ? "online" : "offline");
                 online.insert(name, s->online);
             }
-            const QByteArray json = QJsonDocument(mqtt::signStateJson(*s, service.playlistHeld(name)))
-                                        .toJson(QJsonDocument::Compact);
+            const QByteArray json = mqtt::statePayload(*s, service.config());
             if (state.value(name) != json) {
                 publish(base + "/state", json);
                 state.insert(name, json);

@@ -4,6 +4,7 @@
 #include "core/playlist/eepromimage.h"
 #include "core/playlist/messagerow.h"
 #include "core/playlist/textplaylist.h"
+#include "service/signstate.h"
 
 #include <cmath>
 #include <QCoreApplication>
@@ -18,15 +19,6 @@ namespace {
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(MqttPayloads)
 };
-
-QJsonValue utc(const QDateTime& t) {
-    if (!t.isValid()) return QJsonValue::Null;
-    return t.toUTC().toString(Qt::ISODate);
-}
-
-QJsonValue orNull(const QString& text) {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
 
 QByteArray compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -119,39 +111,12 @@ std::optional<std::pair<QString, QString>> Topics::command(const QString& topic)
     return std::pair{parts[0], parts[1]};
 }
 
-QJsonObject signStateJson(const SignState& s, const std::optional<Playlist>& held) {
-    QJsonObject state{{"name", s.name},
-                      {"port", s.port},
-                      {"eeprom", eepromTypeName(s.eepromType)},
-                      {"groups", QJsonArray::fromStringList(s.groups)},
-                      {"online", s.online},
-                      {"last_seen", utc(s.lastSeen)},
-                      {"temperature", s.temperature ? QJsonValue(*s.temperature) : QJsonValue()},
-                      {"version", s.version ? QJsonValue(QString::number(*s.version, 'f', 2)) : QJsonValue()},
-                      {"playlist", QJsonObject{{"name", orNull(s.holding)}, {"messages", s.holdingMessages}}},
-                      {"rule", s.rule},
-                      {"writing", s.writing}};
-    state.insert("next_change", s.nextChange.isValid() ? QJsonValue(QJsonObject{{"at", utc(s.nextChange)},
-                                                                                {"playlist", s.nextPlaylist}})
-                                                       : QJsonValue());
-    state.insert("last_write",
-                 s.lastWrite.at.isValid()
-                     ? QJsonValue(QJsonObject{{"at", utc(s.lastWrite.at)},
-                                              {"playlist", s.lastWrite.playlist},
-                                              {"result", s.lastWrite.ok ? "ok" : "failed"},
-                                              {"seconds", std::round(s.lastWrite.seconds * 1000) / 1000},
-                                              {"verified", s.lastWrite.verified},
-                                              {"error", orNull(s.lastWrite.error)}})
-                     : QJsonValue());
-    state.insert("notification", s.notification.isEmpty()
-                                     ? QJsonValue()
-                                     : QJsonValue(QJsonObject{{"text", s.notification},
-                                                              {"until", utc(s.notificationUntil)}}));
-    state.insert("memory", held ? QJsonValue(QJsonObject{{"messages", int(held->messages.size())},
-                                                         {"percent", eepromFillPercent(held->messages.size(),
-                                                                                       held->eepromType)}})
-                                : QJsonValue());
-    return state;
+QByteArray statePayload(const SignState& state, const schedule::ServiceConfig& config) {
+    return compact(signStateJson(state, config));
+}
+
+QString firmwareText(float version) {
+    return QString::number(version, 'f', 2);
 }
 
 Command parseNotify(QByteArrayView payload) {
@@ -340,7 +305,7 @@ QList<Document> discoveryOf(const Topics& topics, const SignState& state, const 
                        {"manufacturer", "Borvane"},
                        {"model", "Borvane Didaduze"},
                        {"via_device", "borvqt_" + topics.node}};
-    if (state.version) device.insert("sw_version", QString::number(*state.version, 'f', 2));
+    if (state.version) device.insert("sw_version", firmwareText(*state.version));
     const QJsonObject origin{{"name", "borvd"}, {"sw_version", serviceVersion}};
     QList<Document> documents;
     for (const Entity& e : kEntities) {
@@ -383,7 +348,8 @@ QList<Document> discoveryOf(const Topics& topics, const SignState& state, const 
             doc.insert("entity_category", "diagnostic");
         } else if (object == "memory") {
             doc.insert("state_topic", base + "/state");
-            doc.insert("value_template", "{{ value_json.memory.percent if value_json.memory else None }}");
+            doc.insert("value_template",
+                       "{{ value_json.playlist.percent if value_json.playlist.name else None }}");
             doc.insert("unit_of_measurement", "%");
             doc.insert("state_class", "measurement");
             doc.insert("entity_category", "diagnostic");

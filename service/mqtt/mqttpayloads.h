@@ -1,7 +1,8 @@
 #pragma once
-// What borvd says and hears over MQTT, apart from the connection: the topics' names, the JSON of
-// a sign's state, the commands' payloads read, their results, and Home Assistant's discovery
+// What borvd says and hears over MQTT, apart from the connection: the topics' names, a sign's
+// state, the commands' payloads read, their results, and Home Assistant's discovery
 // documents. Pure functions, so that tests and the fuzzer call them without a broker.
+#include "core/schedule/serviceconfig.h"
 #include "service/service.h"
 
 #include <optional>
@@ -32,8 +33,10 @@ struct Topics {
     std::optional<std::pair<QString, QString>> command(const QString& topic) const;
 };
 
-// The sign's state as the API gives it (English keys), with the memory its playlist takes.
-QJsonObject signStateJson(const SignState& state, const std::optional<Playlist>& held);
+// The state topic's payload: the sign's state as the API gives it (service/signstate.h).
+QByteArray statePayload(const SignState& state, const schedule::ServiceConfig& config);
+// The firmware as the device's sw_version: "1.05".
+QString firmwareText(float version);
 
 // A command read from its payload. `id` is echoed in the result when the payload gave one.
 struct Command {

@@ -450,6 +450,36 @@ class PageTest(unittest.TestCase):
         self.assertIn("\u2603", warning.text)
         self.assertIn("Message 1", warning.text)
 
+    def test_an_edit_is_checked_before_it_is_saved(self):
+        # Typed, not saved: the service's check names the character, counts the message added and
+        # draws the edited list; the file stays as it was.
+        self.tab("playlists")
+        Select(self.d.find_element(By.ID, "playlist-select")).select_by_value("semaine")
+        text = self.until("the playlist's message", lambda d: (d.find_elements(By.CSS_SELECTOR, "#messages .f-text input") + [None])[0])
+        self.assertEqual(text.get_attribute("value"), "Semaine")
+        with open(self.bench.path("config", "semaine.json"), "rb") as f:
+            before = f.read()
+        memory = self.until("the memory meter", lambda d: float(d.find_element(By.ID, "playlist-memory").get_attribute("value")))
+        self.until("the saved list's picture", lambda d: d.find_element(By.ID, "playlist-preview").get_attribute("src").startswith("http"))
+        self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, "#playlist-warnings li"), [])
+        text.send_keys(" ₹")
+        warning = self.until("the warning", lambda d: (d.find_elements(By.CSS_SELECTOR, "#playlist-warnings li") + [None])[0])
+        self.assertIn("₹", warning.text)
+        self.assertIn("Message 1", warning.text)
+        self.until("the edited list's picture", lambda d: d.find_element(By.ID, "playlist-preview").get_attribute("src").startswith("blob:")
+                   and d.execute_script("const i = document.getElementById('playlist-preview'); return i.complete && i.naturalWidth > 0"))
+        self.d.find_element(By.ID, "playlist-add").click()
+        self.until("the meter counting the message added", lambda d: float(d.find_element(By.ID, "playlist-memory").get_attribute("value")) > memory)
+        # A value the sign does not take: the service's reason, naming the message and the field.
+        speed = self.d.find_elements(By.CSS_SELECTOR, "#messages .f-speed input")[1]
+        speed.clear()
+        speed.send_keys("300")
+        refused = self.until("the refusal", lambda d: (d.find_elements(By.CSS_SELECTOR, "#playlist-warnings li.invalid") + [None])[0])
+        # (the document's messages are numbered from 0)
+        self.assertIn('message 1, champ "speed"', refused.text)
+        with open(self.bench.path("config", "semaine.json"), "rb") as f:
+            self.assertEqual(f.read(), before)
+
 
 def main():
     global ARGS

@@ -5,8 +5,11 @@
 // checked at the end against the OpenAPI document.
 #include "core/base/seams.h"
 #include "core/display/framepicture.h"
+#include "core/fonts/fonts.h"
+#include "core/playlist/eepromimage.h"
 #include "core/schedule/serviceload.h"
 #include "service/http/apiserver.h"
+#include "service/http/jsonsplice.h"
 #include "service/log.h"
 #include "service/service.h"
 #include "servicesetup.h"
@@ -773,6 +776,298 @@ private slots:
         QVERIFY(refused.waitForConnected(kSignWaitMs));
         const QByteArray got = readUntil(refused, [](const QByteArray& b) { return b.contains("\r\n\r\n"); });
         QVERIFY2(got.startsWith("HTTP/1.1 503 "), got.constData());
+    }
+
+    // The editor's document checked without a write: the same warnings as PUT's, the memory the
+    // window's meter shows, for its own type or the one asked; refused as PUT refuses it; nothing
+    // written anywhere. Its animation, and a configured playlist's, are the core's.
+    void editedDocumentChecked() {
+        startService();
+        const QByteArray configBefore = readFile(setup->configFile());
+        const QByteArray aBefore = readFile(setup->configFolder() + "/a.json");
+        const QByteArray eepromBefore = setup->line(0).eeprom();
+        QSignalSpy written(server.get(), &ApiServer::configurationWritten);
+        QSignalSpy jobs(service.get(), &Service::jobChanged);
+
+        struct Case {
+            const char* query;
+            QStringList texts;
+            const char* eeprom;
+            int type;
+        };
+        const Case cases[] = {
+            {"", {"Bonjour", "Prix 5 \u20b9", "Fin"}, "24C64", 0},
+            {"?eeprom=24C256", {"Bonjour", "Prix 5 \u20b9", "Fin"}, "24C256", 2},
+            {"?eeprom=24C128", {"Rien à dire"}, "24C128", 1},
+        };
+        for (const Case& c : cases) {
+            const Answer a =
+                call("POST", "/api/v1/check", QString("/api/v1/check") + c.query, playlistOf(c.texts));
+            QCOMPARE(a.status, 200);
+            const QJsonObject answer = a.json();
+            QCOMPARE(answer.value("eeprom").toString(), QString(c.eeprom));
+            const QJsonObject memory = answer.value("memory").toObject();
+            const qsizetype n = c.texts.size();
+            QCOMPARE(memory.value("messages").toInt(), n);
+            QCOMPARE(memory.value("bytes").toInt(), int((n + 1) * borv::kEepromBlockSize));
+            QCOMPARE(memory.value("capacity").toInt(), int(borv::eepromCapacity(c.type)));
+            QCOMPARE(memory.value("percent").toInt(), borv::eepromFillPercent(n, c.type));
+            // The same warnings as a write of it would give.
+            QJsonArray expected;
+            for (const borv::UnshownMessage& m :
+                 borv::unshownMessages(borv::playlistFromJson(playlistOf(c.texts)).playlist))
+                expected << QJsonObject{{"message", m.number},
+                                        {"characters", QJsonArray::fromStringList(m.characters)},
+                                        {"font", borv::fontName(m.font)}};
+            QCOMPARE(answer.value("warnings").toArray(), expected);
+        }
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", playlistOf({"Prix 5 \u20b9"}))
+                     .json()
+                     .value("warnings")
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value("characters")
+                     .toArray(),
+                 QJsonArray{"\u20b9"});
+
+        // Refused: the message and the field named, or the type.
+        QByteArray badSpeed = playlistOf({"un", "deux"});
+        badSpeed.replace(badSpeed.lastIndexOf("\"speed\": 3"), 10, "\"speed\": 300");
+        const Answer bad = call("POST", "/api/v1/check", "/api/v1/check", badSpeed);
+        QCOMPARE(bad.status, 400);
+        QCOMPARE(bad.kind(), QString("invalid"));
+        QVERIFY2(bad.errorText().contains("message 1") && bad.errorText().contains("speed"),
+                 qPrintable(bad.errorText()));
+        const Answer badType =
+            call("POST", "/api/v1/check", "/api/v1/check?eeprom=24C512", playlistOf({"x"}));
+        QCOMPARE(badType.status, 400);
+        QCOMPARE(badType.json().value("error").toObject().value("field").toString(), QString("eeprom"));
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", "{\"format\": ").status, 400);
+        // More messages than the type holds: refused for its own type, read for a larger one.
+        QStringList many;
+        for (int i = 0; i < borv::maxMessages(0) + 1; ++i)
+            many << QString::number(i);
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", playlistOf(many)).status, 400);
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check?eeprom=24C128", playlistOf(many)).status, 200);
+        QCOMPARE(call("GET", {}, "/api/v1/check").status, 405);
+
+        // The edited document's animation, and the one of a playlist of the configuration: the
+        // same document gives the same picture.
+        const Answer held = call("GET", "/api/v1/playlists/{name}", "/api/v1/playlists/b");
+        const Answer fromFile =
+            call("GET", "/api/v1/playlists/{name}/preview.gif", "/api/v1/playlists/b/preview.gif");
+        QCOMPARE(fromFile.status, 200);
+        QCOMPARE(fromFile.type, QByteArray("image/gif"));
+        QVERIFY(fromFile.body.startsWith("GIF89a"));
+        const Answer fromDocument = call("POST", "/api/v1/preview.gif", "/api/v1/preview.gif", held.body);
+        QCOMPARE(fromDocument.status, 200);
+        QCOMPARE(fromDocument.body, fromFile.body);
+        const Answer edited =
+            call("POST", "/api/v1/preview.gif", "/api/v1/preview.gif?scale=2", playlistOf({"Autre chose"}));
+        QVERIFY(edited.body.startsWith("GIF89a"));
+        QVERIFY(edited.body != fromFile.body);
+        const Answer unknown =
+            call("GET", "/api/v1/playlists/{name}/preview.gif", "/api/v1/playlists/zz/preview.gif");
+        QCOMPARE(unknown.status, 404);
+        QCOMPARE(unknown.kind(), QString("unknown-playlist"));
+        QCOMPARE(call("POST", "/api/v1/preview.gif", "/api/v1/preview.gif", badSpeed).status, 400);
+
+        QCOMPARE(readFile(setup->configFile()), configBefore);
+        QCOMPARE(readFile(setup->configFolder() + "/a.json"), aBefore);
+        QCOMPARE(setup->line(0).eeprom(), eepromBefore);
+        QCOMPARE(written.size(), 0);
+        QCOMPARE(jobs.size(), 0);
+    }
+
+    // A frame far into the playlist takes a while: the server answers others meanwhile, many
+    // readers of the same frame share one making, and past a bound a new picture is refused
+    // rather than queued behind the others.
+    void picturesMadeOffTheServer() {
+        startService();
+        const auto frame = [&](qint64 tick) {
+            return client.get(
+                QNetworkRequest(QUrl(base() + QString("/api/v1/signs/sign0/preview.png?tick=%1").arg(tick))));
+        };
+        constexpr qint64 far = 3'000'000;
+        QElapsedTimer took;
+        took.start();
+        QNetworkReply* slow = frame(far);
+        int answered = 0;
+        while (!slow->isFinished() && answered < 5) {
+            QCOMPARE(call("GET", "/api/v1/signs", "/api/v1/signs").status, 200);
+            ++answered;
+        }
+        QVERIFY2(answered >= 5, "the state waited for the picture");
+        QTRY_VERIFY_WITH_TIMEOUT(slow->isFinished(), 4 * kSignWaitMs);
+        QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(!QImage::fromData(slow->readAll(), "PNG").isNull());
+        slow->deleteLater();
+        // A reader waits for its picture past the idle limit: a server whose limit is shorter than
+        // the frame takes, on the same service.
+        {
+            HttpLimits limits;
+            limits.idleMs = int(std::max<qint64>(took.elapsed() / 4, 20));
+            ApiServer impatient(*service, setup->configFile(), limits);
+            QCOMPARE(impatient.configure({"127.0.0.1", 0, {}}), QString());
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, impatient.port());
+            QVERIFY(socket.waitForConnected(kSignWaitMs));
+            QElapsedTimer waited;
+            waited.start();
+            socket.write(
+                QString("GET /api/v1/signs/sign0/preview.png?tick=%1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                    .arg(far + 1)
+                    .toLatin1());
+            const QByteArray got = readUntil(socket, [](const QByteArray& b) { return b.contains("IEND"); });
+            QVERIFY2(got.startsWith("HTTP/1.1 200"), got.left(80).constData());
+            QVERIFY2(waited.elapsed() > limits.idleMs, qPrintable(QString::number(waited.elapsed())));
+            // Answered, the connection is idle again: dropped at the limit.
+            QSignalSpy gone(&socket, &QTcpSocket::disconnected);
+            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || gone.wait(kSignWaitMs));
+        }
+        // Frames of about a second each for the bound, however fast this build draws them (a
+        // sanitizer's is many times slower): long beside a request, short beside the idle limit.
+        const qint64 ahead =
+            std::clamp<qint64>(far * 1000 / std::max<qint64>(took.elapsed(), 1), far / 50, 4 * far);
+
+        // Up to the bound, each on its own connection, seen by the server before the next is sent.
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        const auto ask = [&](qint64 tick) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, server->port());
+            [&] { QVERIFY(socket->waitForConnected(kSignWaitMs)); }();
+            socket->write(QString("GET /api/v1/signs/sign0/preview.png?tick=%1 HTTP/1.1\r\nHost: "
+                                  "127.0.0.1\r\nConnection: close\r\n\r\n")
+                              .arg(tick)
+                              .toLatin1());
+            socket->flush();
+            QCOMPARE(call("GET", "/api/v1/signs/{name}", "/api/v1/signs/sign1").status, 200);
+            sockets.push_back(std::move(socket));
+        };
+        for (int i = 0; i < 8; ++i)
+            ask(ahead + i);
+        ask(ahead); // the same as one in the making: it waits for it
+        const Answer refused = call("GET", "/api/v1/signs/{name}/preview.png",
+                                    QString("/api/v1/signs/sign0/preview.png?tick=%1").arg(ahead + 100));
+        QCOMPARE(refused.status, 503);
+        QCOMPARE(refused.kind(), QString("overloaded"));
+        // (long under a sanitizer: nine frames far ahead on a few workers)
+        QElapsedTimer made;
+        made.start();
+        for (auto& socket : sockets) {
+            QByteArray got;
+            while (!got.contains("\x89PNG") && made.elapsed() < 8 * kSignWaitMs &&
+                   (socket->state() == QAbstractSocket::ConnectedState || socket->bytesAvailable()))
+                got += readUntil(*socket, [&](const QByteArray& b) { return (got + b).contains("\x89PNG"); });
+            QVERIFY2(got.startsWith("HTTP/1.1 200"), got.left(80).constData());
+        }
+        // Made and sent: a new one is taken again.
+        QCOMPARE(
+            call("GET", "/api/v1/signs/{name}/preview.png", "/api/v1/signs/sign0/preview.png?tick=3").status,
+            200);
+    }
+
+    // A member's value replaced in the bytes, everything around it kept: strings holding quotes,
+    // braces and the key itself, the key in an inner object, given twice, absent; the new value laid
+    // out as the member's line is indented.
+    void memberReplacedInPlace_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected"); // empty: refused
+        const QByteArray rule = "[{\"to\": \"09:00\", \"from\": \"08:00\"}]";
+        QTest::newRow("between others, blank lines kept")
+            << QByteArray("{\n  \"b\": 1,\n\n  \"schedule\":   [1, 2],\n\n  \"a\": {\"x\": [ ]}\n}\n") << rule
+            << QByteArray("{\n  \"b\": 1,\n\n  \"schedule\":   [\n    {\n      \"from\": \"08:00\",\n"
+                          "      \"to\": \"09:00\"\n    }\n  ],\n\n  \"a\": {\"x\": [ ]}\n}\n");
+        QTest::newRow("strings that look like it")
+            << QByteArray("{\"n\": \"say \\\"schedule\\\": [ } \\\\\", \"m\": [\"schedule\", \"{\"], "
+                          "\"schedule\": null}")
+            << QByteArray("[]")
+            << QByteArray("{\"n\": \"say \\\"schedule\\\": [ } \\\\\", \"m\": [\"schedule\", \"{\"], "
+                          "\"schedule\": []}");
+        QTest::newRow("inner key left alone")
+            << QByteArray("{\n\t\"http\": {\"schedule\": 1},\n\t\"schedule\": []\n}") << QByteArray("[7]")
+            << QByteArray("{\n\t\"http\": {\"schedule\": 1},\n\t\"schedule\": [\n\t\t7\n\t]\n}");
+        QTest::newRow("escaped key, twice: the last")
+            << QByteArray("{\"schedule\": 1, \"sched\\u0075le\": 2}") << QByteArray("[3]")
+            << QByteArray("{\"schedule\": 1, \"sched\\u0075le\": [3]}");
+        QTest::newRow("absent, on lines") << QByteArray("{\n    \"a\": 1\n}\n") << QByteArray("[]")
+                                          << QByteArray("{\n    \"a\": 1,\n    \"schedule\": []\n}\n");
+        QTest::newRow("absent, on one line")
+            << QByteArray("{\"a\": 1}") << QByteArray("[1]") << QByteArray("{\"a\": 1, \"schedule\": [1]}");
+        QTest::newRow("empty object")
+            << QByteArray("{ }") << QByteArray("[1]") << QByteArray("{ \"schedule\": [1]}");
+        QTest::newRow("not an object") << QByteArray("[1]") << QByteArray("[]") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("{\"schedule\": [1, ") << QByteArray("[]") << QByteArray();
+        QTest::newRow("unterminated string")
+            << QByteArray("{\"a\": \"x\\\"}") << QByteArray("[]") << QByteArray();
+        QTest::newRow("nested beyond the reader's bound")
+            << "{\"a\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}" << QByteArray("[]")
+            << QByteArray();
+        QTest::newRow("trailing bytes") << QByteArray("{\"a\": 1} x") << QByteArray("[]") << QByteArray();
+    }
+    void memberReplacedInPlace() {
+        QFETCH(QByteArray, document);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        const QJsonValue v = QJsonDocument::fromJson("[" + value + "]").array().first();
+        const std::optional<QByteArray> got = borv::service::replaceTopMember(document, "schedule", v);
+        if (expected.isEmpty()) {
+            QVERIFY(!got);
+            return;
+        }
+        QVERIFY(got);
+        QCOMPARE(*got, expected);
+        QCOMPARE(QJsonDocument::fromJson(*got).object().value("schedule"), v);
+    }
+
+    // A configuration laid out by hand: a schedule put through the API changes that member only,
+    // the keys' order, blank lines and spacing of the rest kept byte for byte.
+    void scheduleKeepsTheFilesLayout() {
+        startService();
+        const QJsonObject loaded = QJsonDocument::fromJson(readFile(setup->configFile())).object();
+        const QByteArray head =
+            "{\n   \"version\": 1,\n   \"format\":   \"borvd-config\",\n\n   \"signs\": " +
+            QJsonDocument(loaded.value("signs").toArray()).toJson(QJsonDocument::Compact) +
+            ",\n\n   \"schedule\": ";
+        const QByteArray tail =
+            ",\n   \"playlists\": {\"c\": \"c.json\",  \"b\": \"b.json\", \"a\": \"a.json\"},\n"
+            "   \"http\": " +
+            QJsonDocument(loaded.value("http").toObject()).toJson(QJsonDocument::Compact) + "\n}\n\n";
+        writeFile(setup->configFile(), head + "[ ]" + tail);
+        QVERIFY(borv::schedule::loadServiceConfig(setup->configFile()).ok());
+
+        const QByteArray rules =
+            R"({"schedule": [{"signs": ["sign0"], "playlist": "c", "from": "19:30", "to": "08:30"}]})";
+        QCOMPARE(call("PUT", "/api/v1/schedule", "/api/v1/schedule", rules).status, 200);
+        QCOMPARE(readFile(setup->configFile()), head +
+                                                    "[\n"
+                                                    "      {\n"
+                                                    "         \"from\": \"19:30\",\n"
+                                                    "         \"playlist\": \"c\",\n"
+                                                    "         \"signs\": [\n"
+                                                    "            \"sign0\"\n"
+                                                    "         ],\n"
+                                                    "         \"to\": \"08:30\"\n"
+                                                    "      }\n"
+                                                    "   ]" +
+                                                    tail);
+        const borv::schedule::LoadedService reread = borv::schedule::loadServiceConfig(setup->configFile());
+        QVERIFY2(reread.ok(), qPrintable(reread.errors.join('\n')));
+        QCOMPARE(reread.config.rules.size(), 1);
+        QCOMPARE(reread.config.rules[0].playlist, QString("c"));
+
+        // Refused: not a byte changes. Emptied: the empty list in its place.
+        const QByteArray written = readFile(setup->configFile());
+        QCOMPARE(
+            call("PUT", "/api/v1/schedule", "/api/v1/schedule",
+                 R"({"schedule": [{"signs": ["nobody"], "playlist": "c", "from": "1:00", "to": "2:00"}]})")
+                .status,
+            400);
+        QCOMPARE(readFile(setup->configFile()), written);
+        QCOMPARE(call("PUT", "/api/v1/schedule", "/api/v1/schedule", R"({"schedule": []})").status, 200);
+        QCOMPARE(readFile(setup->configFile()), head + "[]" + tail);
     }
 
     // Last: every answer of the tests above against the document, and every route of the document

@@ -245,7 +245,7 @@ private slots:
                                   QString("b"), kSignWaitMs);
         const QJsonObject state = client->lastJson(signTopic("sign1", "state"));
         for (const char* key : {"name", "port", "eeprom", "groups", "online", "last_seen", "temperature",
-                                "version", "playlist", "rule", "next_change", "last_write", "notification"})
+                                "firmware", "playlist", "rule", "next_change", "last_write", "notification"})
             QVERIFY2(state.contains(key), key);
 
         // Home Assistant back: every document again.

@@ -1,11 +1,14 @@
 // What borvd hears and says over MQTT, without a broker: the commands' payloads read or refused,
-// the command topics told from the others, the configuration's "mqtt" section, and a sign's state.
+// the command topics told from the others, the configuration's "mqtt" section, a sign's state and
+// what Home Assistant's documents read of it.
 #include "core/fonts/fonts.h"
 #include "core/schedule/serviceconfig.h"
 #include "service/mqtt/mqttpayloads.h"
+#include "service/signstate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace borv::service;
@@ -21,6 +24,22 @@ QByteArray json(const char* text) {
 const QByteArray kDocumentHead = json("{'format': 'borvd-config', 'version': 1, ") +
                                  json("'signs': [{'name': 's', 'port': '/dev/null', 'default': 'a'}], ") +
                                  json("'playlists': {'a': 'a.json'}");
+
+// A sign of which everything is known.
+SignState knownSign() {
+    SignState s;
+    s.name = "vitrine";
+    s.online = true;
+    s.lastSeen = QDateTime(QDate(2027, 1, 4), QTime(8, 29), Qt::UTC);
+    s.temperature = 23.5;
+    s.version = 1.05f;
+    s.holding = "semaine";
+    s.holdingMessages = 2;
+    s.lastWrite = {QDateTime(QDate(2027, 1, 4), QTime(8, 30), Qt::UTC), "semaine", true, true, 4.25, {}};
+    s.notification = "Ouvert";
+    s.notificationUntil = QDateTime(QDate(2027, 1, 4), QTime(8, 31), Qt::UTC);
+    return s;
+}
 
 class MqttPayloadsTest : public QObject {
     Q_OBJECT
@@ -214,43 +233,69 @@ private slots:
         QVERIFY(!r.config.mqtt);
     }
 
-    // Unknown values are null, not zero or an empty text that would read as a value.
+    // The state topic carries the API's document: unknown values are null, not zero or an empty
+    // text that would read as a value.
     void stateOfAnUnknownSign() {
         SignState s;
         s.name = "vitrine";
         s.port = "/dev/ttyUSB0";
-        const QJsonObject json = mqtt::signStateJson(s, std::nullopt);
+        const QByteArray payload = mqtt::statePayload(s, {});
+        QCOMPARE(payload, QJsonDocument(signStateJson(s, {})).toJson(QJsonDocument::Compact));
+        const QJsonObject json = QJsonDocument::fromJson(payload).object();
         for (const char* key :
-             {"last_seen", "temperature", "version", "next_change", "last_write", "notification", "memory"})
+             {"last_seen", "temperature", "firmware", "next_change", "last_write", "notification"})
             QVERIFY2(json.value(key).isNull(), key);
         QCOMPARE(json.value("playlist").toObject().value("name"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(json.value("rule").toObject().value("index"), QJsonValue(QJsonValue::Null));
         QCOMPARE(json.value("eeprom"), QJsonValue("24C64"));
         QCOMPARE(json.value("online"), QJsonValue(false));
     }
 
     void stateOfAKnownSign() {
-        SignState s;
-        s.name = "vitrine";
-        s.online = true;
-        s.temperature = 23.5;
-        s.version = 1.05f;
-        s.holding = "semaine";
-        s.holdingMessages = 2;
-        s.lastWrite = {QDateTime(QDate(2027, 1, 4), QTime(8, 30), Qt::UTC), "semaine", true, true, 4.25, {}};
-        s.notification = "Ouvert";
-        s.notificationUntil = QDateTime(QDate(2027, 1, 4), QTime(8, 31), Qt::UTC);
-        borv::Playlist held;
-        held.messages.resize(2);
-        const QJsonObject json = mqtt::signStateJson(s, held);
+        const QJsonObject json = QJsonDocument::fromJson(mqtt::statePayload(knownSign(), {})).object();
         QCOMPARE(json.value("temperature").toDouble(), 23.5);
-        QCOMPARE(json.value("version"), QJsonValue("1.05"));
+        QCOMPARE(json.value("firmware"), QJsonValue(1.05));
         QCOMPARE(json.value("playlist").toObject().value("name"), QJsonValue("semaine"));
+        QCOMPARE(json.value("playlist").toObject().value("messages"), QJsonValue(2));
+        QVERIFY(json.value("playlist").toObject().value("percent").toDouble() > 0);
         const QJsonObject write = json.value("last_write").toObject();
-        QCOMPARE(write.value("at"), QJsonValue("2027-01-04T08:30:00Z"));
-        QCOMPARE(write.value("result"), QJsonValue("ok"));
+        QCOMPARE(write.value("at"), QJsonValue("2027-01-04T08:30:00.000Z"));
+        QCOMPARE(write.value("ok"), QJsonValue(true));
         QCOMPARE(write.value("verified"), QJsonValue(true));
-        QCOMPARE(json.value("notification").toObject().value("until"), QJsonValue("2027-01-04T08:31:00Z"));
-        QCOMPARE(json.value("memory").toObject().value("messages"), QJsonValue(2));
+        QCOMPARE(json.value("notification").toObject().value("until"),
+                 QJsonValue("2027-01-04T08:31:00.000Z"));
+    }
+
+    // Every path a discovery document reads in the state (its value and attribute templates) is one
+    // the state has, for a sign whose every value is known; the firmware is the device's version.
+    void discoveryReadsTheState() {
+        const SignState s = knownSign();
+        const mqtt::Topics topics{"borvqt", "node", "homeassistant"};
+        const QJsonObject state = QJsonDocument::fromJson(mqtt::statePayload(s, {})).object();
+        const QRegularExpression path(QStringLiteral(R"(value_json((?:\.\w+)+))"));
+        int read = 0;
+        for (const mqtt::Document& doc : mqtt::discoveryOf(topics, s, {"semaine"}, "1.0")) {
+            const QJsonObject d = QJsonDocument::fromJson(doc.payload).object();
+            QCOMPARE(d.value("device").toObject().value("sw_version"), QJsonValue("1.05"));
+            for (const char* key : {"value_template", "json_attributes_template"}) {
+                if (!d.contains(key)) continue;
+                QCOMPARE(
+                    d.value(key == QByteArray("value_template") ? "state_topic" : "json_attributes_topic"),
+                    QJsonValue(topics.sign(s.name) + "/state"));
+                auto it = path.globalMatch(d.value(key).toString());
+                while (it.hasNext()) {
+                    const QStringList steps = it.next().captured(1).mid(1).split('.');
+                    QJsonValue v = state;
+                    for (const QString& step : steps) {
+                        QVERIFY2(v.toObject().contains(step), qPrintable(doc.topic + ": " + steps.join('.')));
+                        v = v.toObject().value(step);
+                    }
+                    QVERIFY2(!v.isNull(), qPrintable(doc.topic + ": " + steps.join('.')));
+                    ++read;
+                }
+            }
+        }
+        QVERIFY(read >= 5); // notification, playlist, memory, last write and its attributes
     }
 
     void unshown() {

@@ -172,6 +172,9 @@ const state = {
   selectedRule: -1,
   playlist: null, // the document being edited
   playlistName: '',
+  checkTimer: 0, // the edited document's check, waiting for the typing to stop
+  checkSeq: 0, // the last check asked: an older answer is dropped
+  previewUrl: '', // the edited document's picture
 };
 
 // ---- the signs
@@ -645,17 +648,55 @@ async function openPlaylist(name) {
   state.playlistName = name;
   state.playlist = data;
   state.playlistDirty = false;
+  clearTimeout(state.checkTimer);
+  state.checkSeq++;
   showCheck(state.playlistInfo && state.playlistInfo.get(name));
   renderMessages();
   showPreview();
 }
 
-function showPreview() {
+function showPreview(url) {
   const img = $('playlist-preview');
   // Shown once the service gives a picture of the playlist.
   img.onerror = () => { img.parentElement.hidden = true; };
   img.onload = () => { img.parentElement.hidden = false; };
-  img.src = API + '/playlists/' + encodeURIComponent(state.playlistName) + '/preview.gif?v=' + Date.now();
+  if (state.previewUrl && url !== state.previewUrl) { URL.revokeObjectURL(state.previewUrl); state.previewUrl = ''; }
+  img.src = url || API + '/playlists/' + encodeURIComponent(state.playlistName) + '/preview.gif?v=' + Date.now();
+}
+
+// An edit: the service checks the document as it is now (no copy of its rules here) and draws it,
+// once the typing stops.
+function playlistEdited() {
+  state.playlistDirty = true;
+  clearTimeout(state.checkTimer);
+  state.checkTimer = setTimeout(checkEdited, 300);
+}
+
+async function checkEdited() {
+  if (!state.playlist) return;
+  const seq = ++state.checkSeq;
+  const doc = JSON.parse(JSON.stringify(state.playlist));
+  let answer;
+  try {
+    answer = await api('POST', '/check', doc);
+  } catch (e) {
+    if (seq !== state.checkSeq) return;
+    // Not a document the sign takes: why, where the warnings go.
+    $('playlist-warnings').replaceChildren(el('li', {class: 'invalid', text: e.message}));
+    return;
+  }
+  if (seq !== state.checkSeq) return;
+  showCheck(answer);
+  try {
+    const init = {method: 'POST', headers: {'Content-Type': 'application/json'}, body: JSON.stringify(doc)};
+    if (token()) init.headers.Authorization = 'Bearer ' + token();
+    const r = await fetch(API + '/preview.gif', init);
+    if (!r.ok || seq !== state.checkSeq) return;
+    const url = URL.createObjectURL(await r.blob());
+    if (seq !== state.checkSeq) { URL.revokeObjectURL(url); return; }
+    showPreview(url);
+    state.previewUrl = url;
+  } catch (e) { /* the picture waits for the next edit */ }
 }
 
 // Warnings and memory use as the API gives them: with the list of playlists, or in the answer to a
@@ -681,11 +722,15 @@ function renderMessages() {
   list.replaceChildren(...doc.messages.map((m, i) => {
     const field = (key, input) => {
       input.dataset.field = key;
-      input.addEventListener('change', () => {
-        m[key] = input.type === 'number' ? Number(input.value) : input.value;
-        state.playlistDirty = true;
+      const take = () => {
+        const value = input.type === 'number' ? Number(input.value) : input.value;
+        if (m[key] === value) return;
+        m[key] = value;
         if (key === 'text' && m.codes !== undefined) delete m.codes; // the text now rules
-      });
+        playlistEdited();
+      };
+      input.addEventListener('input', take);
+      input.addEventListener('change', take);
       return el('label', {class: 'f-' + key}, el('span', {text: t(key)}), input);
     };
     const select = (options, value, labels) => {
@@ -704,7 +749,7 @@ function renderMessages() {
       el('div', {class: 'actions'},
         el('button', {type: 'button', class: 'up', text: '↑', title: t('up'), 'aria-label': t('up'), disabled: i === 0, onclick: () => moveMessage(i, -1)}),
         el('button', {type: 'button', class: 'down', text: '↓', title: t('down'), 'aria-label': t('down'), disabled: i === doc.messages.length - 1, onclick: () => moveMessage(i, 1)}),
-        el('button', {type: 'button', class: 'remove danger', text: '✕', title: t('remove'), 'aria-label': t('remove'), onclick: () => { doc.messages.splice(i, 1); state.playlistDirty = true; renderMessages(); }})));
+        el('button', {type: 'button', class: 'remove danger', text: '✕', title: t('remove'), 'aria-label': t('remove'), onclick: () => { doc.messages.splice(i, 1); playlistEdited(); renderMessages(); }})));
   }));
 }
 
@@ -713,7 +758,7 @@ function moveMessage(i, by) {
   const j = i + by;
   if (j < 0 || j >= list.length) return;
   [list[i], list[j]] = [list[j], list[i]];
-  state.playlistDirty = true;
+  playlistEdited();
   renderMessages();
 }
 
@@ -722,7 +767,7 @@ function addMessage() {
   const last = state.playlist.messages[state.playlist.messages.length - 1];
   state.playlist.messages.push({text: '', mode: last ? last.mode : 'D', speed: last ? last.speed : 3,
     passes: last ? last.passes : 1, duration: last ? last.duration : 15, font: last ? last.font : '8x8'});
-  state.playlistDirty = true;
+  playlistEdited();
   renderMessages();
   const inputs = $('messages').querySelectorAll('.f-text input');
   inputs[inputs.length - 1].focus();
@@ -738,6 +783,8 @@ async function savePlaylist() {
   commitFields();
   try {
     const answer = await api('PUT', '/playlists/' + encodeURIComponent(state.playlistName), state.playlist);
+    clearTimeout(state.checkTimer);
+    state.checkSeq++;
     showCheck(answer);
     state.playlistDirty = false;
     say(t('saved'));
