@@ -40,6 +40,7 @@ struct SignState {
     QDateTime lastSeen;                // UTC, the last answer
     std::optional<double> temperature; // degrees Celsius, the last reading
     std::optional<float> version;
+    QString versionText; // as the sign sent it
     QString holding; // the configured playlist the sign holds; empty: unknown, or none of them
     int holdingMessages = 0;
     QString wanted;       // what the schedule gives it now

@@ -302,7 +302,10 @@ void SignController::lookFor() {
             } else {
                 const SignSession::Info& info = look->found.info;
                 if (info.temperatureRaw) st.temperature = SignSession::celsius(*info.temperatureRaw);
-                if (info.version) st.version = info.version;
+                if (info.version) {
+                    st.version = info.version;
+                    st.versionText = info.versionText;
+                }
                 setOnline(true);
             }
             pump();

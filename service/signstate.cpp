@@ -40,6 +40,7 @@ QJsonObject signStateJson(const SignState& s, const schedule::ServiceConfig& con
                      {"last_seen", time(s.lastSeen)},
                      {"temperature", s.temperature ? QJsonValue(*s.temperature) : QJsonValue()},
                      {"firmware", firmware(s.version)},
+                     {"firmware_text", s.versionText.isEmpty() ? QJsonValue() : QJsonValue(s.versionText)},
                      {"writing", s.writing},
                      {"writes_today", s.writesToday}};
     QJsonObject playlist = memoryUseJson(s.holdingMessages, s.eepromType);

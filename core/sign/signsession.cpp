@@ -155,7 +155,11 @@ SignSession::Info SignSession::readInfo() {
     Info info;
     info.temperatureRaw = readTemperature();
     float version = 0;
-    if (link().readVersion(version)) info.version = version;
+    std::string text;
+    if (link().readVersion(version, &text)) {
+        info.version = version;
+        info.versionText = QString::fromLatin1(text);
+    }
     return info;
 }
 

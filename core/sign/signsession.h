@@ -55,6 +55,7 @@ public:
     struct Info {
         std::optional<int> temperatureRaw;
         std::optional<float> version;
+        QString versionText; // the four characters as the sign sent them ("2.5a")
         bool answered() const { return temperatureRaw && version; }
     };
     struct Search {

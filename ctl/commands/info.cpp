@@ -62,17 +62,18 @@ int Info::onService(const Context& context, ServiceClient& service, int) {
         return ExitNoSign;
     }
     const double celsius = temperature.toDouble();
-    const double version = firmware.toDouble();
+    // The characters as the sign sent them, as a direct read gives; a borvd of before had the number.
+    const QJsonValue sent = sign.value(QStringLiteral("firmware_text"));
+    const QString version = sent.isString() ? sent.toString() : QString::number(firmware.toDouble(), 'f', 2);
     context.answerWith(QStringLiteral("temperature_c"), celsius);
     context.answerWith(QStringLiteral("clock"), borv::localNow().toString(Qt::ISODate));
-    context.answerWith(QStringLiteral("version"), QString::number(version, 'f', 2));
+    context.answerWith(QStringLiteral("version"), version);
     if (!context.ofSeveral()) {
         context.say(Texts::tr("Enseigne « %1 » par borvd").arg(service.sign()));
         context.say(Texts::tr("Température : %1 °C").arg(celsius, 0, 'f', 1));
-        context.say(Texts::tr("Version : %1").arg(version, 0, 'f', 2));
+        context.say(Texts::tr("Version : %1").arg(version));
     }
-    context.done(
-        Texts::tr("Température : %1 °C, version : %2").arg(celsius, 0, 'f', 1).arg(version, 0, 'f', 2));
+    context.done(Texts::tr("Température : %1 °C, version : %2").arg(celsius, 0, 'f', 1).arg(version));
     return ExitOk;
 }
 

@@ -305,7 +305,10 @@ QList<Document> discoveryOf(const Topics& topics, const SignState& state, const 
                        {"manufacturer", "Borvane"},
                        {"model", "Borvane Didaduze"},
                        {"via_device", "borvqt_" + topics.node}};
-    if (state.version) device.insert("sw_version", firmwareText(*state.version));
+    if (!state.versionText.isEmpty())
+        device.insert("sw_version", state.versionText);
+    else if (state.version)
+        device.insert("sw_version", firmwareText(*state.version));
     const QJsonObject origin{{"name", "borvd"}, {"sw_version", serviceVersion}};
     QList<Document> documents;
     for (const Entity& e : kEntities) {

@@ -148,6 +148,7 @@ private slots:
     // readings.
     void testClockRestartInfo() {
         signsim::SignEmulator& sign = oneSign();
+        sign.setVersionText("2.5a"); // as the sign sends it, not the number it rounds to
         startBorvd();
 
         Run r = borvctl({"--sign", "sign0", "test", "--mode", "B", "--font", "8x8", "Ouvert"});
@@ -170,6 +171,7 @@ private slots:
         r = borvctl({"--sign", "sign0", "--json", "info"});
         QVERIFY2(r.code == 0, qPrintable(r.err + log));
         QVERIFY(r.json().value("temperature_c").isDouble());
+        QCOMPARE(r.json().value("version").toString(), "2.5a");
         QCOMPARE(r.json().value("via").toString(), "borvd");
     }
 

@@ -255,6 +255,7 @@ private slots:
         const QJsonObject json = QJsonDocument::fromJson(mqtt::statePayload(knownSign(), {})).object();
         QCOMPARE(json.value("temperature").toDouble(), 23.5);
         QCOMPARE(json.value("firmware"), QJsonValue(1.05));
+        QCOMPARE(json.value("firmware_text"), QJsonValue(QJsonValue::Null)); // not read as characters
         QCOMPARE(json.value("playlist").toObject().value("name"), QJsonValue("semaine"));
         QCOMPARE(json.value("playlist").toObject().value("messages"), QJsonValue(2));
         QVERIFY(json.value("playlist").toObject().value("percent").toDouble() > 0);
@@ -264,6 +265,21 @@ private slots:
         QCOMPARE(write.value("verified"), QJsonValue(true));
         QCOMPARE(json.value("notification").toObject().value("until"),
                  QJsonValue("2027-01-04T08:31:00.000Z"));
+    }
+
+    // The version as the sign sent it: the number would make "2.5a" 2.5 and "10.5" 10.50.
+    void firmwareAsSent() {
+        SignState s = knownSign();
+        s.version = 2.5f;
+        s.versionText = "2.5a";
+        const QJsonObject json = QJsonDocument::fromJson(mqtt::statePayload(s, {})).object();
+        QCOMPARE(json.value("firmware"), QJsonValue(2.5));
+        QCOMPARE(json.value("firmware_text"), QJsonValue("2.5a"));
+        const mqtt::Topics topics{"borvqt", "node", "homeassistant"};
+        for (const mqtt::Document& doc : mqtt::discoveryOf(topics, s, {"semaine"}, "1.0"))
+            QCOMPARE(
+                QJsonDocument::fromJson(doc.payload).object().value("device").toObject().value("sw_version"),
+                QJsonValue("2.5a"));
     }
 
     // Every path a discovery document reads in the state (its value and attribute templates) is one
