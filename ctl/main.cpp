@@ -5,6 +5,7 @@
 #include "core/base/filename.h"
 #include "core/language/translations.h"
 #include "ctl/commandline.h"
+#include "ctl/commands/shared.h"
 #include "ctl/exitcode.h"
 #include "ctl/progressline.h"
 #include "ctl/standardoutput.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << borv::decodeFileName(argv[i]);
+    setGivenArguments(arguments);
     RunState run;
     int code = runBorvctl(run, arguments);
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));

@@ -54,9 +54,46 @@ int typeOfConverted(const Settings& settings, qint64 size, int textType) {
     return typeOfFile(settings, textType);
 }
 
+namespace {
+QStringList givenArguments;
+
+// A kept byte is the code point U+DC80 + (byte - 0x80).
+bool holdsKeptBytes(const QString& word) {
+    for (const QChar c : word)
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) return true;
+    return false;
+}
+
+QString shellWord(const QString& word) {
+    static const QRegularExpression needsQuotes(QStringLiteral("[^A-Za-z0-9_./:=@+-]"));
+    if (holdsKeptBytes(word)) {
+        QString quoted = QStringLiteral("$'");
+        for (const QChar c : word) {
+            const char16_t u = c.unicode();
+            if (u >= 0xDC80 && u <= 0xDCFF)
+                quoted += QString::asprintf("\\x%02X", unsigned(u - 0xDC00));
+            else if (u == u'\\' || u == u'\'')
+                quoted += QLatin1Char('\\') + c;
+            else if (u < 0x20 || u == 0x7F)
+                quoted += QString::asprintf("\\x%02X", unsigned(u));
+            else
+                quoted += c;
+        }
+        return quoted + QLatin1Char('\'');
+    }
+    if (!word.isEmpty() && !word.contains(needsQuotes)) return word;
+    return QLatin1Char('\'') + QString(word).replace(QLatin1String("'"), QLatin1String("'\\''")) +
+           QLatin1Char('\'');
+}
+} // namespace
+
+void setGivenArguments(const QStringList& arguments) {
+    givenArguments = arguments;
+}
+
 QString commandAgain(const QString& onlyPort, const QString& onlySign) {
     QStringList words{QStringLiteral("borvctl")};
-    QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = (givenArguments.isEmpty() ? QCoreApplication::arguments() : givenArguments).mid(1);
     if (!onlyPort.isEmpty()) {
         QStringList kept = onlySign.isEmpty() ? QStringList{QStringLiteral("--port"), onlyPort}
                                               : QStringList{QStringLiteral("--sign"), onlySign};
@@ -77,12 +114,8 @@ QString commandAgain(const QString& onlyPort, const QString& onlySign) {
         }
         args = kept;
     }
-    static const QRegularExpression needsQuotes(QStringLiteral("[^A-Za-z0-9_./:=@+-]"));
     for (const QString& a : args)
-        words << (a.isEmpty() || a.contains(needsQuotes)
-                      ? QLatin1Char('\'') + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) +
-                            QLatin1Char('\'')
-                      : a);
+        words << shellWord(a);
     return words.join(QLatin1Char(' '));
 }
 

@@ -30,8 +30,13 @@ int typeOfFile(const Settings& settings, int textType);
 // gives the same bytes; --type, when given, holds (it resizes a .bin).
 int typeOfConverted(const Settings& settings, qint64 size, int textType);
 
-// The command as the user gave it, options included, to be run again; for one sign of several,
-// with that sign alone (by its name when it was named).
+// The arguments as main decoded them from the bytes given (see decodeFileName), which
+// QCoreApplication::arguments() would have turned into U+FFFD where they are not UTF-8.
+void setGivenArguments(const QStringList& arguments);
+
+// The command as the user gave it, options included, to be run again in a shell; for one sign of
+// several, with that sign alone (by its name when it was named). A word with bytes that are not
+// UTF-8 is written $'caf\xE9.json', which bash, zsh and ksh turn back into those bytes.
 QString commandAgain(const QString& onlyPort = {}, const QString& onlySign = {});
 
 // A list whose header counts more messages than the type holds would have records cut off.

@@ -315,6 +315,45 @@ private slots:
         }
     }
 
+    // The command to run again after a write cut short gives a name that is not UTF-8 back as its
+    // bytes: run in bash as printed, it writes the same file.
+    void runAgainKeepsTheNamesBytes() {
+        const borv::Playlist list = playlist({"Caf\u00e9 ouvert", "Soldes"});
+        const QByteArray json = QFile::encodeName(workDir.path()) + "/caf\xE9 1.json";
+        const int fd = ::open(json.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes = borv::playlistToJson(list).bytes;
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        sign.setStopAfter(sign.frameCount() + 12);
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        p->start("/bin/sh", {"-c", "exec \"$0\" --quiet --port \"$1\" write \"$(printf 'caf\\351 1.json')\"",
+                             BORVCTL_PROGRAM, pty});
+        Run r = finish(p);
+        ::unlink(json.constData());
+        QVERIFY2(r.code == 4, qPrintable(QString::number(r.code) + '\n' + r.err));
+        const QString hint = "borvctl --quiet --port " + pty + " write $'caf\\xE9 1.json'";
+        QVERIFY2(r.err.contains("« " + hint + " »"), qPrintable(r.err));
+
+        const int again = ::open(json.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(again >= 0);
+        QCOMPARE(::write(again, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(again);
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        sign.setStopAfter(-1);
+        p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        p->start("/bin/bash", {"-c", "borvctl() { \"$0\" \"$@\"; }; " + hint, BORVCTL_PROGRAM});
+        r = finish(p);
+        ::unlink(json.constData());
+        QVERIFY2(r.code == 0, qPrintable(QString::number(r.code) + '\n' + r.err));
+        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        QCOMPARE(
+            borv::playlistFromImage(borv::imageFromBytes(sign.eeprom()), 0, false).playlist.messages.size(),
+            2);
+    }
+
     // Every command's --json answer, on success and on failure, fits the installed schema, which
     // refuses a key it does not know.
     void everyAnswerFitsTheSchema() {
@@ -538,8 +577,7 @@ private slots:
         ::kill(pid_t(p->processId()), SIGINT);
         const Run r = finish(p);
         QCOMPARE(r.code, 130);
-        QVERIFY2(r.err.contains("relancez « borvctl -p " + pty + " -q write list.json »"),
-                 qPrintable(r.err));
+        QVERIFY2(r.err.contains("relancez « borvctl -p " + pty + " -q write list.json »"), qPrintable(r.err));
     }
 };
 
