@@ -358,11 +358,12 @@ private slots:
             return object.value("properties").toObject().keys();
         };
         const QString text = manText("share/man/man5/borvd.json.5");
-        const QList<QPair<QString, QStringList>> sections{{"THE DOCUMENT", keys(schema)},
-                                                          {"A SIGN", keys(defs.value("sign").toObject())},
-                                                          {"A RULE", keys(defs.value("rule").toObject())},
-                                                          {"MQTT", keys(defs.value("mqtt").toObject())},
-                                                          {"THE HTTP SECTION", keys(defs.value("http").toObject())}};
+        const QList<QPair<QString, QStringList>> sections{
+            {"THE DOCUMENT", keys(schema)},
+            {"A SIGN", keys(defs.value("sign").toObject())},
+            {"A RULE", keys(defs.value("rule").toObject())},
+            {"MQTT", keys(defs.value("mqtt").toObject())},
+            {"THE HTTP SECTION", keys(defs.value("http").toObject())}};
         for (const auto& [section, fields] : sections) {
             QVERIFY2(fields.size() >= 2, qPrintable(section));
             const QStringList tags = tagsOf(text, section);
@@ -893,7 +894,9 @@ private slots:
                           {"-c", script, "bash", at("share/bash-completion/completions/borvctl"), line});
         } else if (shell == "zsh") {
             // An interactive zsh on a pseudo-terminal: the line and a tab, each match the
-            // completion adds printed as <<match>>, then a marker to read up to.
+            // completion adds printed as <<match>>. The tab's widget says when the completion
+            // is over, and nothing more is typed before it has: keys typed ahead of a
+            // completion that is still running can cut it short.
             const QString program = QStandardPaths::findExecutable("zsh");
             if (program.isEmpty()) QFAIL("zsh is not installed (scripts/deps test installs it)");
             const QString script = QStringLiteral(
@@ -902,12 +905,15 @@ private slots:
                 "zpty -w z \"PROMPT=''; fpath=($1 \\$fpath); autoload -Uz compinit; compinit -u -d $3\"\n"
                 "zpty -w z 'compadd() { builtin compadd -O __hits \"$@\"; builtin compadd \"$@\"; "
                 "print -rl -- \"<<${^__hits[@]}>>\" >&2 }'\n"
+                "zpty -w z 'tabbed() { zle complete-word; print -u2 \"COMPLETED-$((1 + 1))\" }; "
+                "zle -N tabbed; bindkey \"^I\" tabbed'\n"
                 "zpty -w z 'print READY-$((1 + 1))'\n"
                 "zpty -r -m z out '*READY-2*'\n"
-                "zpty -w -n z \"$2\"$'\\t\\C-u'\n"
-                "zpty -w z 'print DONE-$((1 + 1))'\n"
-                "zpty -r -m z out '*DONE-2*'\n"
-                "print -r -- \"$out\"\n");
+                "zpty -w -n z \"$2\"$'\\t'\n"
+                "zpty -r -m z out '*COMPLETED-2*'\n"
+                "print -r -- \"$out\"\n"
+                "zpty -w -n z $'\\C-u\\C-d'\n"
+                "zpty -d z\n");
             process.start(program, {"-fc", script, "zsh", at("share/zsh/vendor-completions"), line,
                                     dir.filePath("zcompdump")});
         } else {
