@@ -1,0 +1,38 @@
+// A test program that cannot run at all because a tool is missing from the machine says so and
+// exits with a code of its own, which its registration gives ctest as SKIP_RETURN_CODE: ctest
+// then shows it as skipped, not as passed in no time. QSKIP alone only skips the functions.
+#pragma once
+
+#include <QTest>
+
+namespace borv::test {
+
+inline constexpr int kSkippedExitCode = 77;
+
+inline bool& skippedForMissingTool() {
+    static bool skipped = false;
+    return skipped;
+}
+
+// What main returns: the functions that failed, or the skip's code when none failed.
+inline int exitCode(int failed) {
+    return failed == 0 && skippedForMissingTool() ? kSkippedExitCode : failed;
+}
+
+} // namespace borv::test
+
+// In initTestCase: every function is skipped, and the program exits with the skip's code.
+#define BORV_SKIP_ALL_FOR_MISSING_TOOL(reason)                                                               \
+    do {                                                                                                     \
+        borv::test::skippedForMissingTool() = true;                                                          \
+        QSKIP(reason);                                                                                       \
+    } while (false)
+
+// QTEST_MAIN, returning the skip's code when a tool was missing.
+#define BORV_TEST_MAIN(TestObject)                                                                           \
+    namespace borv_test_main {                                                                               \
+    QTEST_MAIN(TestObject)                                                                                   \
+    }                                                                                                        \
+    int main(int argc, char* argv[]) {                                                                       \
+        return borv::test::exitCode(borv_test_main::main(argc, argv));                                       \
+    }
