@@ -259,13 +259,21 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
-        QStringList binaries, launchables, release, french;
+        QStringList binaries, launchables, release, french, homepage;
+        QList<QPair<QSize, QString>> images;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             const QString lang = xml.attributes().value("xml:lang").toString();
             if (xml.name() == QLatin1String("release"))
                 release << xml.attributes().value("version").toString();
-            else if (xml.name() == QLatin1String("binary"))
+            else if (xml.name() == QLatin1String("url") &&
+                     xml.attributes().value("type") == QLatin1String("homepage"))
+                homepage << xml.readElementText();
+            else if (xml.name() == QLatin1String("image")) {
+                const QSize size(xml.attributes().value("width").toInt(),
+                                 xml.attributes().value("height").toInt());
+                images << qMakePair(size, xml.readElementText());
+            } else if (xml.name() == QLatin1String("binary"))
                 binaries << xml.readElementText();
             else if (xml.name() == QLatin1String("launchable"))
                 launchables << xml.readElementText();
@@ -274,7 +282,19 @@ private slots:
                 french << xml.name().toString();
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(release, QStringList{BORV_VERSION});
+        // The release as every program's --version gives it, letter included.
+        QCOMPARE(release, QStringList{BORV_VERSION_TEXT});
+        QCOMPARE(homepage.size(), 1);
+        QVERIFY2(homepage[0].startsWith("https://"), qPrintable(homepage[0]));
+        // The screenshot is the picture in the source tree, published under this release's tag,
+        // with its real size.
+        QCOMPARE(images.size(), 1);
+        const QString published = "/v" BORV_VERSION_TEXT "/data/screenshots/borvqt.png";
+        QVERIFY2(images[0].second.startsWith("https://") && images[0].second.endsWith(published),
+                 qPrintable(images[0].second));
+        const QImage picture(BORV_SOURCE_DIR "/data/screenshots/borvqt.png");
+        QVERIFY(!picture.isNull());
+        QCOMPARE(images[0].first, picture.size());
         QCOMPARE(french, (QStringList{"name", "summary"}));
         QCOMPARE(binaries, (QStringList{"borvqt", "borvctl"}));
         for (const QString& binary : binaries)
