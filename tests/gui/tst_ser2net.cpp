@@ -69,7 +69,7 @@ class TstSer2Net : public QObject, public BorvctlFixture {
 private slots:
     void initTestCase() {
         if (Ser2Net::program().isEmpty())
-            BORV_SKIP_ALL_FOR_MISSING_TOOL("ser2net is not installed (scripts/deps test installs it)");
+            BORV_SKIP_WHOLE_TEST("ser2net is not installed (scripts/deps test installs it)");
         QVERIFY(workDir.isValid());
         for (auto* s : {&rawSign, &telnetSign}) {
             QVERIFY(s->openPty());

@@ -1,6 +1,7 @@
-// A test program that cannot run at all because a tool is missing from the machine says so and
-// exits with a code of its own, which its registration gives ctest as SKIP_RETURN_CODE: ctest
-// then shows it as skipped, not as passed in no time. QSKIP alone only skips the functions.
+// A test program that cannot run at all here, for a tool missing from the machine or a right the
+// user lacks, says so and exits with a code of its own, which its registration gives ctest as
+// SKIP_RETURN_CODE: ctest then shows it as skipped, not as passed in no time. QSKIP alone only
+// skips the functions.
 #pragma once
 
 #include <QTest>
@@ -9,26 +10,27 @@ namespace borv::test {
 
 inline constexpr int kSkippedExitCode = 77;
 
-inline bool& skippedForMissingTool() {
+inline bool& wholeTestSkipped() {
     static bool skipped = false;
     return skipped;
 }
 
 // What main returns: the functions that failed, or the skip's code when none failed.
 inline int exitCode(int failed) {
-    return failed == 0 && skippedForMissingTool() ? kSkippedExitCode : failed;
+    return failed == 0 && wholeTestSkipped() ? kSkippedExitCode : failed;
 }
 
 } // namespace borv::test
 
-// In initTestCase: every function is skipped, and the program exits with the skip's code.
-#define BORV_SKIP_ALL_FOR_MISSING_TOOL(reason)                                                               \
+// Where the skip leaves nothing of the program to run (initTestCase, or its only function): the
+// program exits with the skip's code.
+#define BORV_SKIP_WHOLE_TEST(reason)                                                                         \
     do {                                                                                                     \
-        borv::test::skippedForMissingTool() = true;                                                          \
+        borv::test::wholeTestSkipped() = true;                                                               \
         QSKIP(reason);                                                                                       \
     } while (false)
 
-// QTEST_MAIN, returning the skip's code when a tool was missing.
+// QTEST_MAIN, returning the skip's code after BORV_SKIP_WHOLE_TEST.
 #define BORV_TEST_MAIN(TestObject)                                                                           \
     namespace borv_test_main {                                                                               \
     QTEST_MAIN(TestObject)                                                                                   \
