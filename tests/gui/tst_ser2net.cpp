@@ -16,6 +16,7 @@
 #include "ser2net.h"
 #include "signemulator.h"
 #include "signframes.h"
+#include "toolskip.h"
 
 #include <atomic>
 #include <QFile>
@@ -67,7 +68,8 @@ class TstSer2Net : public QObject, public BorvctlFixture {
 
 private slots:
     void initTestCase() {
-        if (Ser2Net::program().isEmpty()) QSKIP("ser2net is not installed (scripts/deps test installs it)");
+        if (Ser2Net::program().isEmpty())
+            BORV_SKIP_WHOLE_TEST("ser2net is not installed (scripts/deps test installs it)");
         QVERIFY(workDir.isValid());
         for (auto* s : {&rawSign, &telnetSign}) {
             QVERIFY(s->openPty());
@@ -283,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSer2Net)
+BORV_TEST_MAIN(TstSer2Net)
 #include "tst_ser2net.moc"

@@ -259,13 +259,21 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
-        QStringList binaries, launchables, release, french;
+        QStringList binaries, launchables, release, french, homepage;
+        QList<QPair<QSize, QString>> images;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             const QString lang = xml.attributes().value("xml:lang").toString();
             if (xml.name() == QLatin1String("release"))
                 release << xml.attributes().value("version").toString();
-            else if (xml.name() == QLatin1String("binary"))
+            else if (xml.name() == QLatin1String("url") &&
+                     xml.attributes().value("type") == QLatin1String("homepage"))
+                homepage << xml.readElementText();
+            else if (xml.name() == QLatin1String("image")) {
+                const QSize size(xml.attributes().value("width").toInt(),
+                                 xml.attributes().value("height").toInt());
+                images << qMakePair(size, xml.readElementText());
+            } else if (xml.name() == QLatin1String("binary"))
                 binaries << xml.readElementText();
             else if (xml.name() == QLatin1String("launchable"))
                 launchables << xml.readElementText();
@@ -274,7 +282,19 @@ private slots:
                 french << xml.name().toString();
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(release, QStringList{BORV_VERSION});
+        // The release as every program's --version gives it, letter included.
+        QCOMPARE(release, QStringList{BORV_VERSION_TEXT});
+        QCOMPARE(homepage.size(), 1);
+        QVERIFY2(homepage[0].startsWith("https://"), qPrintable(homepage[0]));
+        // The screenshot is the picture in the source tree, published under this release's tag,
+        // with its real size.
+        QCOMPARE(images.size(), 1);
+        const QString published = "/v" BORV_VERSION_TEXT "/data/screenshots/borvqt.png";
+        QVERIFY2(images[0].second.startsWith("https://") && images[0].second.endsWith(published),
+                 qPrintable(images[0].second));
+        const QImage picture(BORV_SOURCE_DIR "/data/screenshots/borvqt.png");
+        QVERIFY(!picture.isNull());
+        QCOMPARE(images[0].first, picture.size());
         QCOMPARE(french, (QStringList{"name", "summary"}));
         QCOMPARE(binaries, (QStringList{"borvqt", "borvctl"}));
         for (const QString& binary : binaries)
@@ -358,11 +378,12 @@ private slots:
             return object.value("properties").toObject().keys();
         };
         const QString text = manText("share/man/man5/borvd.json.5");
-        const QList<QPair<QString, QStringList>> sections{{"THE DOCUMENT", keys(schema)},
-                                                          {"A SIGN", keys(defs.value("sign").toObject())},
-                                                          {"A RULE", keys(defs.value("rule").toObject())},
-                                                          {"MQTT", keys(defs.value("mqtt").toObject())},
-                                                          {"THE HTTP SECTION", keys(defs.value("http").toObject())}};
+        const QList<QPair<QString, QStringList>> sections{
+            {"THE DOCUMENT", keys(schema)},
+            {"A SIGN", keys(defs.value("sign").toObject())},
+            {"A RULE", keys(defs.value("rule").toObject())},
+            {"MQTT", keys(defs.value("mqtt").toObject())},
+            {"THE HTTP SECTION", keys(defs.value("http").toObject())}};
         for (const auto& [section, fields] : sections) {
             QVERIFY2(fields.size() >= 2, qPrintable(section));
             const QStringList tags = tagsOf(text, section);
@@ -897,7 +918,9 @@ private slots:
                           {"-c", script, "bash", at("share/bash-completion/completions/borvctl"), line});
         } else if (shell == "zsh") {
             // An interactive zsh on a pseudo-terminal: the line and a tab, each match the
-            // completion adds printed as <<match>>, then a marker to read up to.
+            // completion adds printed as <<match>>. The tab's widget says when the completion
+            // is over, and nothing more is typed before it has: keys typed ahead of a
+            // completion that is still running can cut it short.
             const QString program = QStandardPaths::findExecutable("zsh");
             if (program.isEmpty()) QFAIL("zsh is not installed (scripts/deps test installs it)");
             const QString script = QStringLiteral(
@@ -906,12 +929,15 @@ private slots:
                 "zpty -w z \"PROMPT=''; fpath=($1 \\$fpath); autoload -Uz compinit; compinit -u -d $3\"\n"
                 "zpty -w z 'compadd() { builtin compadd -O __hits \"$@\"; builtin compadd \"$@\"; "
                 "print -rl -- \"<<${^__hits[@]}>>\" >&2 }'\n"
+                "zpty -w z 'tabbed() { zle complete-word; print -u2 \"COMPLETED-$((1 + 1))\" }; "
+                "zle -N tabbed; bindkey \"^I\" tabbed'\n"
                 "zpty -w z 'print READY-$((1 + 1))'\n"
                 "zpty -r -m z out '*READY-2*'\n"
-                "zpty -w -n z \"$2\"$'\\t\\C-u'\n"
-                "zpty -w z 'print DONE-$((1 + 1))'\n"
-                "zpty -r -m z out '*DONE-2*'\n"
-                "print -r -- \"$out\"\n");
+                "zpty -w -n z \"$2\"$'\\t'\n"
+                "zpty -r -m z out '*COMPLETED-2*'\n"
+                "print -r -- \"$out\"\n"
+                "zpty -w -n z $'\\C-u\\C-d'\n"
+                "zpty -d z\n");
             process.start(program, {"-fc", script, "zsh", at("share/zsh/vendor-completions"), line,
                                     dir.filePath("zcompdump")});
         } else {

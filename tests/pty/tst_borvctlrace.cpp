@@ -4,6 +4,7 @@
 #include "borvctlfixture.h"
 #include "core/playlist/eepromimage.h"
 #include "testrows.h"
+#include "toolskip.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -36,7 +37,7 @@ class BorvctlRaceTest : public QObject, public BorvctlFixture {
 
 private slots:
     void flippedOutput() {
-        if (::geteuid() != 0) QSKIP("a file of another user needs root to make");
+        if (::geteuid() != 0) BORV_SKIP_WHOLE_TEST("a file of another user needs root to make");
         QVERIFY(workDir.isValid());
         writeFile("in.bin", imageFile());
         // Another user's file that root could write, the target the swap aims at.
@@ -95,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BorvctlRaceTest)
+BORV_TEST_MAIN(BorvctlRaceTest)
 #include "tst_borvctlrace.moc"

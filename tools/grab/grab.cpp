@@ -1,6 +1,8 @@
 // Saves a picture of the whole X screen once something is drawn on it, for scripts/run on a
-// machine without a display. Usage: borvqt-grab OUTPUT.png [TIMEOUT_SECONDS]
+// machine without a display. Usage: borvqt-grab [--crop] OUTPUT.png [TIMEOUT_SECONDS]
+// --crop keeps only what differs from the empty screen's colour (a lone window without a frame).
 #include <cstdio>
+#include <cstring>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,12 +20,27 @@ bool hasContent(const QImage& image) {
             if (image.pixel(x, y) != first) return true;
     return false;
 }
+
+// The smallest rectangle holding every pixel not of the bottom right corner's colour.
+QImage cropped(const QImage& image) {
+    const QRgb empty = image.pixel(image.width() - 1, image.height() - 1);
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != empty) drawn |= QRect(x, y, 1, 1);
+    return drawn.isEmpty() ? image : image.copy(drawn);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    const bool crop = argc > 1 && std::strcmp(argv[1], "--crop") == 0;
+    if (crop) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [TIMEOUT_SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: borvqt-grab [--crop] OUTPUT.png [TIMEOUT_SECONDS]\n");
         return 2;
     }
     const int timeoutMs = (argc > 2 ? std::atoi(argv[2]) : 30) * 1000;
@@ -38,6 +55,7 @@ int main(int argc, char** argv) {
             // Let the window finish its first paint.
             QThread::msleep(1500);
             shot = screen->grabWindow(0).toImage();
+            if (crop) shot = cropped(shot);
             return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
         }
         QThread::msleep(250);
