@@ -303,7 +303,9 @@ private slots:
         QVERIFY2(text.exitCode == 0, qPrintable(describe(text)));
         const QString shown = QString::fromUtf8(text.out);
         QVERIFY2(shown.contains("NAME\n       " + program + " - "), qPrintable(shown.left(300)));
-        QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+        // The footer names the release as --version does, letter included.
+        QVERIFY2(shown.contains("BorvQt " BORV_VERSION_TEXT) && !shown.contains('@'),
+                 qPrintable(shown.right(200)));
     }
 
     void serviceManPages_data() {
@@ -327,7 +329,9 @@ private slots:
                      .match(shown)
                      .hasMatch(),
                  qPrintable(shown.left(300)));
-        QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+        // The footer names the release as --version does, letter included.
+        QVERIFY2(shown.contains("BorvQt " BORV_VERSION_TEXT) && !shown.contains('@'),
+                 qPrintable(shown.right(200)));
     }
 
     // Every option borvd --help lists has its paragraph in borvd(8).
