@@ -3650,6 +3650,30 @@ write it again!</translation>
         <source>port %1 pris dans %2</source>
         <translation>port %1 taken from %2</translation>
     </message>
+    <message>
+        <source>commande</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>NOM</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>GROUPE</source>
+        <translation>GROUP</translation>
+    </message>
+    <message>
+        <source>POLICE</source>
+        <translation>FONT</translation>
+    </message>
+    <message>
+        <source>SORTIE</source>
+        <translation>OUTPUT</translation>
+    </message>
+    <message>
+        <source>HEURE</source>
+        <translation>TIME</translation>
+    </message>
 </context>
 <context>
     <name>borvd</name>

@@ -91,18 +91,18 @@ QList<OptionRow> optionTable() {
                 Texts::tr("Une enseigne par le nom que lui donne la configuration du service (borvd), "
                           "qui dit son port et son type d'EEPROM. Répété, ou des noms séparés par des "
                           "virgules : toutes ces enseignes à la fois."),
-                QStringLiteral("NOM")),
+                Texts::tr("NOM")),
          true, true},
         {option({QStringLiteral("group")},
                 Texts::tr("Toutes les enseignes d'un groupe de la configuration du service, à la fois. "
                           "Répété, ou des noms séparés par des virgules : plusieurs groupes."),
-                QStringLiteral("GROUPE")),
+                Texts::tr("GROUPE")),
          true, true},
         {option({QStringLiteral("service-config")},
                 Texts::tr("La configuration du service où --sign et --group cherchent leurs noms (%1 par "
                           "défaut).")
                     .arg(QDir::toNativeSeparators(borv::schedule::defaultServiceConfigFile())),
-                QStringLiteral("FICHIER")),
+                Texts::tr("FICHIER")),
          true},
         {option({QStringLiteral("type")},
                 Texts::tr("Le type d'EEPROM : 24C64, 24C128 ou 24C256 ; passe sur celui des réglages "
@@ -149,13 +149,13 @@ QList<OptionRow> optionTable() {
                 QStringLiteral("N"), QString::number(test.duration))},
         {option({QStringLiteral("font")},
                 Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), defaultFont),
-                QStringLiteral("POLICE"), defaultFont)},
+                Texts::tr("POLICE"), defaultFont)},
         {option({QStringLiteral("strict")},
                 Texts::tr("write, test, convert : refuse (code 6) un message dont "
                           "l'enseigne ne montre pas tous les caractères."))},
         {option({QStringLiteral("o"), QStringLiteral("output")},
                 Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png (une image)."),
-                QStringLiteral("SORTIE"))},
+                Texts::tr("SORTIE"))},
         {option({QStringLiteral("row")},
                 Texts::tr("preview : le seul message N, numéroté comme dans la liste (0 pour le premier) ; "
                           "toute la liste sans cette option."),
@@ -167,7 +167,7 @@ QList<OptionRow> optionTable() {
         {option({QStringLiteral("at")},
                 Texts::tr("preview : l'heure locale des modes horloge et date, « AAAA-MM-JJ HH:MM:SS » "
                           "(maintenant par défaut)."),
-                QStringLiteral("HEURE"))},
+                Texts::tr("HEURE"))},
         {option({QStringLiteral("tick")},
                 Texts::tr("preview : pour une sortie .png, l'image après T pas de 25 ms (1, la première)."),
                 QStringLiteral("T"), QStringLiteral("1"))},
