@@ -18,16 +18,25 @@ function __borvctl_named
     command -q borvctl; and borvctl $config $argv 2>/dev/null
 end
 
-function __borvctl_playlists
-    # Playlists by their extension, the folders to reach them, and "-" for a pipe.
+function __borvctl_files
+    # Files by their extensions (a regular expression, letter case ignored) and the folders to
+    # reach them. A name that starts with "-" is offered as ./-name, which borvctl cannot take
+    # for an option.
     set -l token (commandline -ct)
     for f in $token*
+        set -l prefix ''
+        string match -q -- '-*' $f; and set prefix ./
         if test -d $f
-            echo $f/
-        else if string match -qir '\.(bin|json)$' -- $f
-            echo $f
+            printf '%s/\n' $prefix$f
+        else if string match -qir "\.($argv[1])\$" -- $f
+            printf '%s\n' $prefix$f
         end
     end
+end
+
+function __borvctl_playlists
+    # Playlists, and "-" for a pipe.
+    __borvctl_files 'bin|json'
     echo -
 end
 
@@ -36,7 +45,7 @@ complete -c borvctl -n "not __fish_seen_subcommand_from $commands" -a "$commands
 complete -c borvctl -l port -x -a '(__borvctl_ports)' -d 'The sign\'s port'
 complete -c borvctl -l sign -x -a '(__borvctl_named --list-signs)' -d 'A sign by its name in the service\'s configuration'
 complete -c borvctl -l group -x -a '(__borvctl_named --list-groups)' -d 'Every sign of a group of the service\'s configuration'
-complete -c borvctl -l service-config -r -a '(__fish_complete_suffix .json)' -d 'The service\'s configuration'
+complete -c borvctl -l service-config -x -a '(__borvctl_files json)' -d 'The service\'s configuration'
 complete -c borvctl -l type -x -a '24C64 24C128 24C256' -d 'The EEPROM type'
 complete -c borvctl -l quiet -d 'Nothing but the errors'
 complete -c borvctl -l json -d 'A JSON document on stdout'
@@ -55,7 +64,7 @@ complete -c borvctl -n '__fish_seen_subcommand_from test' -l speed -x -d '0 to 2
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l passes -x -d '1 to 255'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l font -x -a '5x7 8x8 8x8-arabe 16x8' -d 'The font'
-complete -c borvctl -n '__fish_seen_subcommand_from preview' -s o -l output -r -a '(__fish_complete_suffix .gif .png)' -d 'The GIF or PNG written'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -s o -l output -x -a '(__borvctl_files \'gif|png\')' -d 'The GIF or PNG written'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l row -x -d 'Only the message numbered N, from 0'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l scale -x -d 'Pixels a dot, 1 to 64'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l at -x -d 'The clock modes\' local time'

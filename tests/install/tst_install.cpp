@@ -837,6 +837,16 @@ private slots:
             row("fonts", "borvctl test --font ", fonts, {}, true);
             row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
             row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});
+            // By extension in any letter case, without relying on the shell's extglob.
+            row("pictures", "borvctl preview list.json -o ", {"anim.gif", "frame.PNG"},
+                {"list.json", "notes.txt"});
+            // A name starting with "-" would be taken for an option: it comes as ./-name (fish
+            // offers it once "./" is typed).
+            const QStringList dashed = shell == "fish" ? QStringList{} : QStringList{"./-list.json"};
+            row("a name like an option", "borvctl write ", dashed, {"-list.json"});
+            row("a picture like an option", "borvctl preview list.json -o ",
+                shell == "fish" ? QStringList{} : QStringList{"./-pic.gif"}, {"-pic.gif"});
+            row("typed ./-", "borvctl write ./-", {shell == "zsh" ? "-list.json" : "./-list.json"});
             row("ports", "borvctl --port ", QStringList{"COM1", "COM4"} + listedPorts());
             // The signs and groups of the service's configuration, or of the one on the line.
             row("signs", "borvctl --sign ", {"vitrine", "caisse"}, {}, true);
@@ -855,7 +865,8 @@ private slots:
         QVERIFY(QFileInfo::exists(at("share/zsh/vendor-completions/_borvctl")));
         QVERIFY(QFileInfo::exists(at("share/fish/vendor_completions.d/borvctl.fish")));
         QTemporaryDir dir;
-        for (const char* name : {"list.bin", "list.json", "notes.txt"}) {
+        for (const char* name :
+             {"list.bin", "list.json", "notes.txt", "anim.gif", "frame.PNG", "-list.json", "-pic.gif"}) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
