@@ -3175,8 +3175,8 @@ write it again!</translation>
         <translation>test: the number of passes, 1 to 255 (1; the sign does not receive it, as with the editor).</translation>
     </message>
     <message>
-        <source>test : la durée en quinzièmes de seconde, 1 à 255 (%1).</source>
-        <translation>test: the duration in fifteenths of a second, 1 to 255 (%1).</translation>
+        <source>test : la durée, 1 à 255 (%1) : en quinzièmes de seconde, en pas de la vitesse pour B et H.</source>
+        <translation>test: the duration, 1 to 255 (%1): in fifteenths of a second, in steps of the speed for B and H.</translation>
     </message>
     <message>
         <source>test : la police, %1 (%2).</source>

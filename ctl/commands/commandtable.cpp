@@ -144,9 +144,12 @@ QList<OptionRow> optionTable() {
             Texts::tr("test : le nombre de passages, 1 à 255 (1 ; l'enseigne ne le reçoit pas, comme avec "
                       "l'éditeur)."),
             QStringLiteral("N"), QStringLiteral("1"))},
-        {option({QStringLiteral("duration")},
-                Texts::tr("test : la durée en quinzièmes de seconde, 1 à 255 (%1).").arg(test.duration),
-                QStringLiteral("N"), QString::number(test.duration))},
+        {option(
+            {QStringLiteral("duration")},
+            Texts::tr(
+                "test : la durée, 1 à 255 (%1) : en quinzièmes de seconde, en pas de la vitesse pour B et H.")
+                .arg(test.duration),
+            QStringLiteral("N"), QString::number(test.duration))},
         {option({QStringLiteral("font")},
                 Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), defaultFont),
                 Texts::tr("POLICE"), defaultFont)},

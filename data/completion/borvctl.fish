@@ -62,7 +62,7 @@ complete -c borvctl -n '__fish_seen_subcommand_from ports' -l probe -d 'Ask each
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l mode -x -a 'D G B H F C W P p b' -d 'The mode'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l speed -x -d '0 to 255'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l passes -x -d '1 to 255'
-complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second or steps in B and H'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l font -x -a '5x7 8x8 8x8-arabe 16x8' -d 'The font'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -s o -l output -x -a '(__borvctl_files \'gif|png\')' -d 'The GIF or PNG written'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l row -x -d 'Only the message numbered N, from 0'
