@@ -35,6 +35,10 @@
         <source>extension inconnue : .gif ou .png</source>
         <translation>unknown extension: .gif or .png</translation>
     </message>
+    <message>
+        <source>l&apos;animation dépasserait %1 Mo (plus de %2 Mo estimés avant de l&apos;encoder) : rien n&apos;a été écrit</source>
+        <translation>the animation would exceed %1 MB (more than %2 MB estimated before encoding it): nothing was written</translation>
+    </message>
 </context>
 <context>
     <name>ApiServer</name>
