@@ -984,6 +984,14 @@ Load a .bin file before printing
         <source>le fichier a changé pendant l&apos;écriture</source>
         <translation>the file changed while it was written</translation>
     </message>
+    <message>
+        <source>personne n&apos;a écrit dans ce tube en %1 s</source>
+        <translation>nobody wrote into this pipe within %1 s</translation>
+    </message>
+    <message>
+        <source>interrompu en attendant qu&apos;on écrive dans ce tube</source>
+        <translation>interrupted while waiting for a writer to this pipe</translation>
+    </message>
 </context>
 <context>
     <name>HelpLCD</name>
@@ -2682,6 +2690,10 @@ write it again!</translation>
     <message>
         <source>%1 ou %2</source>
         <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>saut de ligne (%1) au caractère %2 : l&apos;enseigne montre une seule ligne, mettez une espace à sa place</source>
+        <translation>line break (%1) at character %2: the sign shows a single line, put a space in its place</translation>
     </message>
 </context>
 <context>

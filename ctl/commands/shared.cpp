@@ -99,6 +99,24 @@ bool fitsType(const Context& context, const QString& path, const borv::EepromIma
     return false;
 }
 
+namespace {
+
+// A character as a terminal can show it: a control or format character as its code point, never
+// the raw byte that would act on the terminal.
+QString visibleCharacter(const QString& character) {
+    QString out;
+    bool raw = true;
+    const QList<uint> points = character.toUcs4();
+    for (uint point : points)
+        raw = raw && QChar::isPrint(char32_t(point));
+    if (raw) return character;
+    for (uint point : points)
+        out += QString::asprintf("U+%04X", point);
+    return out;
+}
+
+} // namespace
+
 bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool strict) {
     const QList<borv::UnshownMessage> unshown = borv::unshownMessages(playlist);
     QJsonArray list;
@@ -110,9 +128,12 @@ bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool st
         const QString text = m.characters.size() == 1
                                  ? Texts::tr("message %1 : %2 ne s'affiche pas dans la police %3")
                                  : Texts::tr("message %1 : %2 ne s'affichent pas dans la police %3");
-        printError(Texts::tr("borvctl : %1")
-                       .arg(text.arg(m.number).arg(m.characters.join(QStringLiteral(", ")),
-                                                   borv::fontName(m.font))));
+        QStringList shown;
+        for (const QString& character : m.characters)
+            shown << visibleCharacter(character);
+        printError(
+            Texts::tr("borvctl : %1")
+                .arg(text.arg(m.number).arg(shown.join(QStringLiteral(", ")), borv::fontName(m.font))));
     }
     context.setWarnings(list);
     if (strict && !unshown.isEmpty()) {
