@@ -3479,8 +3479,8 @@ write it again!</translation>
         <translation>Several --port: the command goes to all these signs at once, each on its own; one line per sign (port, status, time, result), and the highest of the statuses as exit status, but 7 (diff) below any failure: 7 only when the other signs succeeded. read FILE then writes one file per port, the port&apos;s short name before the extension: list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and list-10.0.0.5-2000.json.</translation>
     </message>
     <message>
-        <source>Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.</source>
-        <translation>Ctrl+C stops a read at once (no file written) and a write after its current block.</translation>
+        <source>Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours ; pendant la fin d&apos;écriture (remise à zéro, horloge), l&apos;écriture va jusqu&apos;au bout, puis sort avec le code d&apos;interruption.</source>
+        <translation>Ctrl+C stops a read at once (no file written) and a write after its current block; during the end of a write (reset, clock), the write runs to its end, then exits with the interruption&apos;s status.</translation>
     </message>
     <message>
         <source>Codes de sortie :</source>
@@ -3689,6 +3689,10 @@ write it again!</translation>
     <message>
         <source>HEURE</source>
         <translation>TIME</translation>
+    </message>
+    <message>
+        <source>interrompu pendant la fin d&apos;écriture, menée à son terme : %1, l&apos;enseigne a redémarré et reçu l&apos;heure ; rien à relancer</source>
+        <translation>interrupted during the end of the write, carried through: %1, the sign restarted and got the time; nothing to run again</translation>
     </message>
 </context>
 <context>

@@ -288,7 +288,8 @@ QString helpDescription() {
                  u'\n' +
                  paragraph(Texts::tr(
                      "Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture "
-                     "après son bloc en cours."));
+                     "après son bloc en cours ; pendant la fin d'écriture (remise à zéro, horloge), "
+                     "l'écriture va jusqu'au bout, puis sort avec le code d'interruption."));
     QStringList codes{Texts::tr("Codes de sortie :")};
     for (const ExitCodeRow& row : exitCodeTable())
         codes << wrapped(Texts::tr(row.meaning), QStringLiteral("  %1 ").arg(row.code, 3), 6);
