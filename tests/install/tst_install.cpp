@@ -767,6 +767,8 @@ private slots:
                  many + "]}"},
             {"code 00", with("\"text\": \"Merci\",", "\"text\": \"Merci\", \"codes\": \"41 00\",")},
             {"version 2", with("\"version\": 1", "\"version\": 2")},
+            {"line break", with("\"Merci\"", "\"Mer\\nci\"")},
+            {"line separator", with("\"Merci\"", "\"Mer\\u2028ci\"")},
         };
         const QString validator = QStringLiteral(
             "import json, sys\n"
