@@ -99,23 +99,14 @@ bool fitsType(const Context& context, const QString& path, const borv::EepromIma
     return false;
 }
 
-namespace {
-
-// A character as a terminal can show it: a control or format character as its code point, never
-// the raw byte that would act on the terminal.
-QString visibleCharacter(const QString& character) {
+QString visibleText(const QString& text) {
     QString out;
-    bool raw = true;
-    const QList<uint> points = character.toUcs4();
-    for (uint point : points)
-        raw = raw && QChar::isPrint(char32_t(point));
-    if (raw) return character;
-    for (uint point : points)
-        out += QString::asprintf("U+%04X", point);
+    for (const uint point : text.toUcs4()) {
+        const char32_t c = point;
+        out += QChar::isPrint(c) ? QString::fromUcs4(&c, 1) : QString::asprintf("U+%04X", point);
+    }
     return out;
 }
-
-} // namespace
 
 bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool strict) {
     const QList<borv::UnshownMessage> unshown = borv::unshownMessages(playlist);
@@ -130,7 +121,7 @@ bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool st
                                  : Texts::tr("message %1 : %2 ne s'affichent pas dans la police %3");
         QStringList shown;
         for (const QString& character : m.characters)
-            shown << visibleCharacter(character);
+            shown << visibleText(character);
         printError(
             Texts::tr("borvctl : %1")
                 .arg(text.arg(m.number).arg(shown.join(QStringLiteral(", ")), borv::fontName(m.font))));

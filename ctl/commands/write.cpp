@@ -70,7 +70,7 @@ int Write::dryRun(const Context& context) const {
     context.say(text);
     context.done(text);
     for (qsizetype i = 0; i < texts.size(); ++i)
-        context.say(QStringLiteral("  %1  %2").arg(i).arg(texts[i].toString()));
+        context.say(QStringLiteral("  %1  %2").arg(i).arg(visibleText(texts[i].toString())));
     return ExitOk;
 }
 
