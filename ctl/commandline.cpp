@@ -133,7 +133,7 @@ int runBorvctl(RunState& run, const QStringList& arguments) {
     parser.setApplicationDescription(helpDescription());
     for (const OptionRow& row : options)
         parser.addOption(row.option);
-    parser.addPositionalArgument(QStringLiteral("commande"), Texts::tr("Une des commandes ci-dessus."),
+    parser.addPositionalArgument(Texts::tr("commande"), Texts::tr("Une des commandes ci-dessus."),
                                  Texts::tr("COMMANDE [ARGUMENTS]"));
 
     QString error;

@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("borvctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BORV_VERSION));
     ParserTexts parserTexts;
-    if (borv::installSystemTranslations(false) == borv::Language::French)
-        QCoreApplication::installTranslator(&parserTexts);
+    Texts::language = borv::installSystemTranslations(false);
+    if (Texts::language == borv::Language::French) QCoreApplication::installTranslator(&parserTexts);
 
     // UUCP lock folders other than the machine's: a system that keeps them elsewhere, or a test
     // that keeps its own.

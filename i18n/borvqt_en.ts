@@ -35,6 +35,10 @@
         <source>extension inconnue : .gif ou .png</source>
         <translation>unknown extension: .gif or .png</translation>
     </message>
+    <message>
+        <source>l&apos;animation dépasserait %1 Mo (plus de %2 Mo estimés avant de l&apos;encoder) : rien n&apos;a été écrit</source>
+        <translation>the animation would exceed %1 MB (more than %2 MB estimated before encoding it): nothing was written</translation>
+    </message>
 </context>
 <context>
     <name>ApiServer</name>
@@ -987,6 +991,14 @@ Load a .bin file before printing
     <message>
         <source>le fichier a changé pendant l&apos;écriture</source>
         <translation>the file changed while it was written</translation>
+    </message>
+    <message>
+        <source>personne n&apos;a écrit dans ce tube en %1 s</source>
+        <translation>nobody wrote into this pipe within %1 s</translation>
+    </message>
+    <message>
+        <source>interrompu en attendant qu&apos;on écrive dans ce tube</source>
+        <translation>interrupted while waiting for a writer to this pipe</translation>
     </message>
 </context>
 <context>
@@ -2687,6 +2699,10 @@ write it again!</translation>
         <source>%1 ou %2</source>
         <translation>%1 or %2</translation>
     </message>
+    <message>
+        <source>saut de ligne (%1) au caractère %2 : l&apos;enseigne montre une seule ligne, mettez une espace à sa place</source>
+        <translation>line break (%1) at character %2: the sign shows a single line, put a space in its place</translation>
+    </message>
 </context>
 <context>
     <name>borv::service::MqttBridge</name>
@@ -3215,10 +3231,6 @@ write it again!</translation>
         <translation>test: the number of passes, 1 to 255 (1; the sign does not receive it, as with the editor).</translation>
     </message>
     <message>
-        <source>test : la durée en quinzièmes de seconde, 1 à 255 (%1).</source>
-        <translation>test: the duration in fifteenths of a second, 1 to 255 (%1).</translation>
-    </message>
-    <message>
         <source>test : la police, %1 (%2).</source>
         <translation>test: the font, %1 (%2).</translation>
     </message>
@@ -3493,10 +3505,6 @@ write it again!</translation>
     <message>
         <source>Plusieurs --port : la commande va à toutes ces enseignes à la fois, chacune de son côté ; une ligne par enseigne (port, code, durée, résultat), et en sortie le plus grand des codes, mais 7 (diff) après tout échec : 7 seulement quand les autres enseignes ont réussi. read FICHIER écrit alors un fichier par port, le nom court du port avant l&apos;extension : liste.json sur /dev/ttyUSB0 et tcp://10.0.0.5:2000 donne liste-ttyUSB0.json et liste-10.0.0.5-2000.json.</source>
         <translation>Several --port: the command goes to all these signs at once, each on its own; one line per sign (port, status, time, result), and the highest of the statuses as exit status, but 7 (diff) below any failure: 7 only when the other signs succeeded. read FILE then writes one file per port, the port&apos;s short name before the extension: list.json on /dev/ttyUSB0 and tcp://10.0.0.5:2000 gives list-ttyUSB0.json and list-10.0.0.5-2000.json.</translation>
-    </message>
-    <message>
-        <source>Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours.</source>
-        <translation>Ctrl+C stops a read at once (no file written) and a write after its current block.</translation>
     </message>
     <message>
         <source>Codes de sortie :</source>
@@ -3873,6 +3881,42 @@ write it again!</translation>
     <message>
         <source>borvd sur %1 : erreur %2 : %3</source>
         <translation>borvd on %1: error %2: %3</translation>
+    </message>
+    <message>
+        <source>commande</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>NOM</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>GROUPE</source>
+        <translation>GROUP</translation>
+    </message>
+    <message>
+        <source>test : la durée, 1 à 255 (%1) : en quinzièmes de seconde, en pas de la vitesse pour B et H.</source>
+        <translation>test: the duration, 1 to 255 (%1): in fifteenths of a second, in steps of the speed for B and H.</translation>
+    </message>
+    <message>
+        <source>POLICE</source>
+        <translation>FONT</translation>
+    </message>
+    <message>
+        <source>SORTIE</source>
+        <translation>OUTPUT</translation>
+    </message>
+    <message>
+        <source>HEURE</source>
+        <translation>TIME</translation>
+    </message>
+    <message>
+        <source>Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture après son bloc en cours ; pendant la fin d&apos;écriture (remise à zéro, horloge), l&apos;écriture va jusqu&apos;au bout, puis sort avec le code d&apos;interruption.</source>
+        <translation>Ctrl+C stops a read at once (no file written) and a write after its current block; during the end of a write (reset, clock), the write runs to its end, then exits with the interruption&apos;s status.</translation>
+    </message>
+    <message>
+        <source>interrompu pendant la fin d&apos;écriture, menée à son terme : %1, l&apos;enseigne a redémarré et reçu l&apos;heure ; rien à relancer</source>
+        <translation>interrupted during the end of the write, carried through: %1, the sign restarted and got the time; nothing to run again</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <gif_lib.h>
+#include <limits>
 #include <memory>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,15 +30,18 @@ struct Sink {
     QByteArray bytes;
     qint64 limit = 0;
     bool tooLarge = false;
+    bool countOnly = false; // only `written` grows: a file measured, not kept
+    qint64 written = 0;
 };
 
 int writeToSink(GifFileType* gif, const GifByteType* data, int length) {
     auto* sink = static_cast<Sink*>(gif->UserData);
-    if (sink->bytes.size() + length > sink->limit) {
+    if (sink->written + length > sink->limit) {
         sink->tooLarge = true;
         return 0;
     }
-    sink->bytes.append(reinterpret_cast<const char*>(data), length);
+    sink->written += length;
+    if (!sink->countOnly) sink->bytes.append(reinterpret_cast<const char*>(data), length);
     return length;
 }
 
@@ -74,9 +78,10 @@ DotRect changedDots(const LedFrame& before, const LedFrame& after) {
 
 class GifEncoder {
 public:
-    GifEncoder(int scale, qint64 limit)
+    GifEncoder(int scale, qint64 limit, bool countOnly = false)
         : scale(scale), pixels(size_t(pictureWidth(scale) * pictureHeight(scale))) {
         sink.limit = limit;
+        sink.countOnly = countOnly;
     }
 
     bool open() {
@@ -123,6 +128,15 @@ public:
         if (EGifCloseFile(file, &error) != GIF_OK) return fail(error);
         return true;
     }
+
+    // The bytes one frame takes with the given rectangle, written as the sequence would write it.
+    qint64 measure(const LedFrame& frame, const DotRect& rect) {
+        const qint64 before = sink.written;
+        framePixels(frame, scale, pixels.data());
+        if (!put(rect, 2)) return 0;
+        return sink.written - before;
+    }
+    qint64 written() const { return sink.written; }
 
     QString error() const {
         if (sink.tooLarge)
@@ -198,6 +212,76 @@ private:
     qint64 elapsedMs = 0, emittedCs = 0;
 };
 
+// Past the limit by this much, the estimate alone refuses the animation; nearer the limit the
+// encoder, which counts every byte, decides.
+constexpr qint64 kEstimateMarginPercent = 125;
+// Frames measured before the sampling rate halves.
+constexpr int kSamplesPerRate = 64;
+
+struct SizeEstimate {
+    qint64 bytes = 0;     // of the whole file, or of the frames played when cut short
+    bool above = false;   // past the limit and its margin: refused
+    bool stopped = false; // asked to stop
+};
+
+// What the GIF would weigh, before it is encoded. Every frame of a GIF is an LZW stream of its
+// own, and its rectangle depends only on the frame before it: the frames are played as the
+// encoder would hold them (cheap next to encoding them), and a sample of them, one at a
+// pseudo-random place in each run of `rate` frames, is encoded and weighted by the rate. Ends as
+// soon as the frames played are clearly past the limit.
+// `played` counts the ticks for the progress, which goes on counting through the encoding.
+SizeEstimate estimateGifBytes(const QList<PreviewMessage>& messages, const AnimationPictureOptions& options,
+                              qint64& played) {
+    SizeEstimate estimate;
+    GifEncoder sizer(options.scale, std::numeric_limits<qint64>::max(), true);
+    if (!sizer.open()) return estimate;
+    const qint64 refuseAbove = options.maxBytes / 100 * kEstimateMarginPercent;
+    const qint64 header = sizer.written();
+    LedFrame held;
+    bool holding = false;
+    qint64 frames = 0, weighted = 0, measured = 0;
+    qint64 rate = 1, inRun = 0, pick = 0;
+    int samples = 0;
+    std::uint32_t random = 0x2545F491u;
+    playOnce(messages, options.at, [&](const LedFrame& shown) {
+        ++played;
+        if (options.stop && options.stop->load(std::memory_order_relaxed)) estimate.stopped = true;
+        if (!estimate.stopped && options.progress && played % kProgressTicks == 0 &&
+            !options.progress(played))
+            estimate.stopped = true;
+        if (estimate.stopped) return false;
+        if (holding && shown.bits == held.bits) return true;
+        const DotRect rect =
+            holding ? changedDots(held, shown) : DotRect{0, 0, LedFrame::Rows - 1, LedFrame::Columns - 1};
+        held = shown;
+        holding = true;
+        ++frames;
+        if (inRun == pick) {
+            measured += sizer.measure(shown, rect) * rate;
+            weighted += rate;
+            if (++samples == kSamplesPerRate) {
+                samples = 0;
+                rate *= 2;
+            }
+        }
+        if (++inRun >= rate) {
+            inRun = 0;
+            random = random * 1664525u + 1013904223u;
+            pick = qint64(random >> 8) % rate;
+        }
+        if (header + measured > refuseAbove) {
+            estimate.above = true;
+            return false;
+        }
+        return true;
+    });
+    // The frames of the last, partly sampled run weigh as the mean.
+    estimate.bytes =
+        header + (weighted > 0 ? qint64(double(measured) * double(frames) / double(weighted)) : 0);
+    if (estimate.bytes > refuseAbove) estimate.above = true;
+    return estimate;
+}
+
 QString withFile(const QString& fileName, const QString& reason) {
     return PictureTexts::tr("« %1 » : %2").arg(fileName, reason);
 }
@@ -234,10 +318,18 @@ BytesResult animationGif(const QList<PreviewMessage>& messages, const AnimationP
     if (messages.isEmpty()) return {{}, PictureTexts::tr("aucun message à jouer")};
     if (options.scale < 1 || options.scale > kLargestScale)
         return {{}, PictureTexts::tr("échelle %1 hors de 1 à %2").arg(options.scale).arg(kLargestScale)};
+    qint64 played = 0;
+    const SizeEstimate estimate = estimateGifBytes(messages, options, played);
+    if (estimate.stopped) return {{}, PictureTexts::tr("exportation interrompue : rien n'a été écrit")};
+    if (estimate.above)
+        return {{},
+                PictureTexts::tr("l'animation dépasserait %1 Mo (plus de %2 Mo estimés avant de l'encoder) : "
+                                 "rien n'a été écrit")
+                    .arg(options.maxBytes / 1'000'000)
+                    .arg(estimate.bytes / 1'000'000)};
     GifEncoder encoder(options.scale, options.maxBytes);
     if (!encoder.open()) return {{}, encoder.error()};
     bool ok = true, stopped = false;
-    qint64 played = 0;
     playOnce(messages, options.at, [&](const LedFrame& shown) {
         ok = encoder.tick(shown);
         if (options.stop && options.stop->load(std::memory_order_relaxed)) stopped = true;

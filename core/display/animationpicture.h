@@ -21,13 +21,15 @@
 namespace borv {
 
 // Past this a file is refused: an animation that would be larger says so and nothing is written.
+// A GIF's size is estimated before it is encoded, so that one far too large is refused at once.
 inline constexpr qint64 kMaxAnimationBytes = 100'000'000;
 
 struct AnimationPictureOptions {
     int scale = kSimulatorScale; // pixels a dot, 1 to kLargestScale
     QDateTime at;                // the clock and date modes start at this time; invalid: now
     qint64 maxBytes = kMaxAnimationBytes;
-    // Called now and then with the ticks played so far; false stops the export.
+    // Called now and then with the ticks played so far, counted on through both plays of a GIF
+    // (its size measured, then its encoding); false stops the export.
     std::function<bool(qint64 ticks)> progress;
     // Set from another thread to stop the export; looked at every tick, and once more before the
     // file is written, so that a stop asked in time leaves no file.

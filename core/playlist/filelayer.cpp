@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -482,7 +484,29 @@ QString writeStream(int fd, QByteArrayView bytes, const QString& name) {
     return {};
 }
 
-BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name) {
+namespace {
+
+// Until a writer has written into the pipe or closed it. A pipe that never had a writer reads as
+// its end at once, and polls as nothing until one comes.
+QString waitForWriter(int fd, int waitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::max<qint64>(0, left)));
+        if (ready > 0) return {};
+        if (ready == 0)
+            return FileTexts::tr("personne n'a écrit dans ce tube en %1 s").arg((waitMs + 999) / 1000);
+        if (errno != EINTR) return readFailed(errno);
+        return FileTexts::tr("interrompu en attendant qu'on écrive dans ce tube");
+    }
+}
+
+} // namespace
+
+BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name, int writerWaitMs) {
     int fd = STDIN_FILENO;
     if (!fileName.isEmpty()) {
         fd = openRetrying(encoded(fileName), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -491,6 +515,10 @@ BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& 
         if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
             ::close(fd);
             return {{}, fileError(name, FileTexts::tr("ce n'est plus un tube"))};
+        }
+        if (const QString problem = waitForWriter(fd, writerWaitMs); !problem.isEmpty()) {
+            ::close(fd);
+            return {{}, fileError(name, problem)};
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
@@ -584,7 +612,7 @@ QString writeStream(int fd, QByteArrayView bytes, const QString& name) {
     return {};
 }
 
-BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name) {
+BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name, int) {
     QFile in(fileName);
     if (fileName.isEmpty() ? !in.open(stdin, QIODevice::ReadOnly) : !in.open(QIODevice::ReadOnly))
         return {{}, fileError(name, FileTexts::tr("lecture impossible (%1)").arg(in.errorString()))};

@@ -46,10 +46,16 @@ void setFileReadHook(std::function<void(const QString& fileName)> hook);
 // that a name swapped for a link meanwhile is replaced, never written through. Empty on success.
 QString writeFileAtomically(const QString& fileName, QByteArrayView bytes);
 
+// How long a named pipe is given for its first bytes (or its writer's close): a script may start
+// the program that fills it after the one that reads it.
+inline constexpr int kPipeWriterWaitMs = 10'000;
+
 // Standard input (fileName empty) or a named pipe, read to its end or to maxBytes. A named pipe is
-// opened without waiting for a writer: one nobody writes to reads as empty at once, one with a
-// writer is read as it comes. name is what an error calls the stream.
-BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name);
+// opened without blocking, then waited on for up to writerWaitMs until a writer has written or
+// closed it; nothing by then is refused, naming the wait. A writer that closes without a byte
+// gives an empty stream. name is what an error calls the stream.
+BytesResult readStream(const QString& fileName, qint64 maxBytes, const QString& name,
+                       int writerWaitMs = kPipeWriterWaitMs);
 // Every byte into a named pipe, opened without waiting for a reader: one nobody reads is refused at
 // once. Empty on success.
 QString writePipe(const QString& fileName, QByteArrayView bytes);

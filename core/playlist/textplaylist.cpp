@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace borv {
@@ -142,6 +143,15 @@ std::optional<Problem> checkMessage(const PlaylistMessage& message) {
                                    .arg(kFontCount - 1)};
 
     if (!message.codes) {
+        // The sign shows one line: a break would come out as a space nobody asked for, where the
+        // editor's text field drops it. Refused, so that the file says what the sign shows.
+        static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
+        if (const QRegularExpressionMatch found = lineBreak.match(row.text); found.hasMatch())
+            return Problem{"text",
+                           TextPlaylistTexts::tr("saut de ligne (%1) au caractère %2 : l'enseigne "
+                                                 "montre une seule ligne, mettez une espace à sa place")
+                               .arg(QString::asprintf("U+%04X", unsigned(found.captured().at(0).unicode())))
+                               .arg(characterCount(row.text.left(found.capturedStart())) + 1)};
         if (const qsizetype length = characterCount(row.text); length > kMaxTextLength)
             return Problem{
                 "text", TextPlaylistTexts::tr("%1 caractères, %2 au plus").arg(length).arg(kMaxTextLength)};

@@ -92,18 +92,18 @@ QList<OptionRow> optionTable() {
                 Texts::tr("Une enseigne par le nom que lui donne la configuration du service (borvd), "
                           "qui dit son port et son type d'EEPROM. Répété, ou des noms séparés par des "
                           "virgules : toutes ces enseignes à la fois."),
-                QStringLiteral("NOM")),
+                Texts::tr("NOM")),
          true, true},
         {option({QStringLiteral("group")},
                 Texts::tr("Toutes les enseignes d'un groupe de la configuration du service, à la fois. "
                           "Répété, ou des noms séparés par des virgules : plusieurs groupes."),
-                QStringLiteral("GROUPE")),
+                Texts::tr("GROUPE")),
          true, true},
         {option({QStringLiteral("service-config")},
                 Texts::tr("La configuration du service où --sign et --group cherchent leurs noms (%1 par "
                           "défaut).")
                     .arg(QDir::toNativeSeparators(borv::schedule::defaultServiceConfigFile())),
-                QStringLiteral("FICHIER")),
+                Texts::tr("FICHIER")),
          true},
         {option({QStringLiteral("type")},
                 Texts::tr("Le type d'EEPROM : 24C64, 24C128 ou 24C256 ; passe sur celui des réglages "
@@ -165,12 +165,15 @@ QList<OptionRow> optionTable() {
             Texts::tr("test : le nombre de passages, 1 à 255 (1 ; l'enseigne ne le reçoit pas, comme avec "
                       "l'éditeur)."),
             QStringLiteral("N"), QStringLiteral("1"))},
-        {option({QStringLiteral("duration")},
-                Texts::tr("test : la durée en quinzièmes de seconde, 1 à 255 (%1).").arg(test.duration),
-                QStringLiteral("N"), QString::number(test.duration))},
+        {option(
+            {QStringLiteral("duration")},
+            Texts::tr(
+                "test : la durée, 1 à 255 (%1) : en quinzièmes de seconde, en pas de la vitesse pour B et H.")
+                .arg(test.duration),
+            QStringLiteral("N"), QString::number(test.duration))},
         {option({QStringLiteral("font")},
                 Texts::tr("test : la police, %1 (%2).").arg(borv::fontNameList(), defaultFont),
-                QStringLiteral("POLICE"), defaultFont)},
+                Texts::tr("POLICE"), defaultFont)},
         {option({QStringLiteral("strict")},
                 Texts::tr("write, test, convert : refuse (code 6) un message dont "
                           "l'enseigne ne montre pas tous les caractères."))},
@@ -178,7 +181,7 @@ QList<OptionRow> optionTable() {
                 Texts::tr("preview : le fichier écrit, .gif (l'animation) ou .png (une image) ; « - » : le "
                           "GIF sur la sortie standard (le PNG avec --tick), qui ne doit pas être un "
                           "terminal."),
-                QStringLiteral("SORTIE"))},
+                Texts::tr("SORTIE"))},
         {option({QStringLiteral("row")},
                 Texts::tr("preview : le seul message N, numéroté comme dans la liste (0 pour le premier) ; "
                           "toute la liste sans cette option."),
@@ -190,7 +193,7 @@ QList<OptionRow> optionTable() {
         {option({QStringLiteral("at")},
                 Texts::tr("preview : l'heure locale des modes horloge et date, « AAAA-MM-JJ HH:MM:SS » "
                           "(maintenant par défaut)."),
-                QStringLiteral("HEURE"))},
+                Texts::tr("HEURE"))},
         {option({QStringLiteral("tick")},
                 Texts::tr("preview : pour une sortie .png (ou « - »), l'image après T pas de 25 ms (1, la "
                           "première)."),
@@ -312,7 +315,8 @@ QString helpDescription() {
                  u'\n' +
                  paragraph(Texts::tr(
                      "Ctrl+C arrête une lecture tout de suite (aucun fichier écrit) et une écriture "
-                     "après son bloc en cours."));
+                     "après son bloc en cours ; pendant la fin d'écriture (remise à zéro, horloge), "
+                     "l'écriture va jusqu'au bout, puis sort avec le code d'interruption."));
     QStringList codes{Texts::tr("Codes de sortie :")};
     for (const ExitCodeRow& row : exitCodeTable())
         codes << wrapped(Texts::tr(row.meaning), QStringLiteral("  %1 ").arg(row.code, 3), 6);

@@ -19,7 +19,7 @@ struct FieldDifference {
 // The fields of two messages that differ, by the text playlist's keys and values: the text and
 // the codes quoted, the font by its name.
 QList<FieldDifference> fieldDifferences(const borv::PlaylistMessage& s, const borv::PlaylistMessage& f) {
-    const auto quoted = [](const QString& t) { return QStringLiteral("« %1 »").arg(t); };
+    const auto quoted = [](const QString& t) { return QStringLiteral("« %1 »").arg(visibleText(t)); };
     const auto font = [](const QString& code) { return borv::fontName(code.toInt()); };
     const auto codes = [](const std::optional<QByteArray>& c) {
         return c ? QString::fromLatin1(c->toHex(' ').toUpper()) : Texts::tr("(ceux du texte)");
@@ -28,7 +28,9 @@ QList<FieldDifference> fieldDifferences(const borv::PlaylistMessage& s, const bo
     const auto add = [&](const char* key, const QString& a, const QString& b) {
         if (a != b) out << FieldDifference{QString::fromLatin1(key), a, b};
     };
-    add("text", quoted(s.row.text), quoted(f.row.text));
+    // Compared as they are, shown escaped.
+    if (s.row.text != f.row.text)
+        out << FieldDifference{QStringLiteral("text"), quoted(s.row.text), quoted(f.row.text)};
     add("mode", s.row.mode, f.row.mode);
     add("speed", s.row.speed, f.row.speed);
     add("passes", s.row.passes, f.row.passes);
@@ -106,7 +108,8 @@ int Diff::compare(const Context& context, const borv::EepromImage& image, Progre
                                {QStringLiteral("file"), fileText},
                                {QStringLiteral("fields"), QJsonValue()}};
         const auto shown = [](const QJsonValue& v) {
-            return v.isNull() ? Texts::tr("(aucun)") : QStringLiteral("« %1 »").arg(v.toString());
+            return v.isNull() ? Texts::tr("(aucun)")
+                              : QStringLiteral("« %1 »").arg(visibleText(v.toString()));
         };
         if (unreadable) {
             difference.insert(QStringLiteral("sign_error"), onSign.error);

@@ -24,7 +24,7 @@ int Info::onSign(const Context& context, SignLine& sign, int) {
     context.answerWith(QStringLiteral("clock"), borv::localNow().toString(Qt::ISODate));
     if (!context.ofSeveral()) {
         context.say(Texts::tr("Enseigne sur %1").arg(QString::fromLocal8Bit(sign.device)));
-        context.say(Texts::tr("Température : %1 °C").arg(temperature, 0, 'f', 1));
+        context.say(Texts::tr("Température : %1 °C").arg(Texts::decimal(temperature, 1)));
     }
     float version = 0;
     std::string sent;
@@ -37,7 +37,7 @@ int Info::onSign(const Context& context, SignLine& sign, int) {
                        QString::fromLatin1(sent.data(), qsizetype(sent.size())).trimmed());
     if (!context.ofSeveral()) context.say(Texts::tr("Version : %1").arg(double(version), 0, 'f', 2));
     context.done(Texts::tr("Température : %1 °C, version : %2")
-                     .arg(temperature, 0, 'f', 1)
+                     .arg(Texts::decimal(temperature, 1))
                      .arg(double(version), 0, 'f', 2));
     return ExitOk;
 }

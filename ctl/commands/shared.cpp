@@ -132,6 +132,15 @@ bool fitsType(const Context& context, const QString& path, const borv::EepromIma
     return false;
 }
 
+QString visibleText(const QString& text) {
+    QString out;
+    for (const uint point : text.toUcs4()) {
+        const char32_t c = point;
+        out += QChar::isPrint(c) ? QString::fromUcs4(&c, 1) : QString::asprintf("U+%04X", point);
+    }
+    return out;
+}
+
 bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool strict) {
     const QList<borv::UnshownMessage> unshown = borv::unshownMessages(playlist);
     QJsonArray list;
@@ -143,9 +152,12 @@ bool warnUnshown(const Context& context, const borv::Playlist& playlist, bool st
         const QString text = m.characters.size() == 1
                                  ? Texts::tr("message %1 : %2 ne s'affiche pas dans la police %3")
                                  : Texts::tr("message %1 : %2 ne s'affichent pas dans la police %3");
-        printError(Texts::tr("borvctl : %1")
-                       .arg(text.arg(m.number).arg(m.characters.join(QStringLiteral(", ")),
-                                                   borv::fontName(m.font))));
+        QStringList shown;
+        for (const QString& character : m.characters)
+            shown << visibleText(character);
+        printError(
+            Texts::tr("borvctl : %1")
+                .arg(text.arg(m.number).arg(shown.join(QStringLiteral(", ")), borv::fontName(m.font))));
     }
     context.setWarnings(list);
     if (strict && !unshown.isEmpty()) {

@@ -17,6 +17,9 @@ QString messagesText(int count);
 QString hex4(quint32 address);
 // A file as the user named it, "-" for standard input or output.
 QString shownPath(const QString& path);
+// A text as a terminal can show it: a control or format character as its code point (U+001B),
+// never the raw character that would act on the terminal.
+QString visibleText(const QString& text);
 
 // A decimal number from low to high.
 bool parseByte(const QString& text, int low, int high, int* value);

@@ -72,7 +72,7 @@ int Write::dryRun(const Context& context) const {
     context.say(text);
     context.done(text);
     for (qsizetype i = 0; i < texts.size(); ++i)
-        context.say(QStringLiteral("  %1  %2").arg(i).arg(texts[i].toString()));
+        context.say(QStringLiteral("  %1  %2").arg(i).arg(visibleText(texts[i].toString())));
     return ExitOk;
 }
 
@@ -104,6 +104,15 @@ int Write::onSign(const Context& context, SignLine& sign, int) {
                                  .arg(shownPath(path), borv::eepromTypeName(settings.type),
                                       messagesText(image[borv::kHeaderCountOffset]));
         progress.note(text);
+        // A stop asked once every block was in: the reset and the clock are not cut short, since
+        // a sign left between them shows the transfer's text until it is restarted. The stop is
+        // still an interruption for the caller, with nothing to run again.
+        if (interrupted.load()) {
+            context.fail(Texts::tr("interrompu pendant la fin d'écriture, menée à son terme : %1, "
+                                   "l'enseigne a redémarré et reçu l'heure ; rien à relancer")
+                             .arg(text));
+            return exitInterrupted();
+        }
         context.done(text);
         return ExitOk;
     }

@@ -16,6 +16,29 @@ _borvctl_named() {
     command -v borvctl >/dev/null && borvctl "${config[@]}" "$1" 2>/dev/null
 }
 
+_borvctl_files() {
+    # The files under the cursor whose lower-case name matches one of the patterns, and the folders
+    # to reach them. A name that starts with "-" is offered as ./-name, which borvctl cannot take
+    # for an option. Plain patterns: a shell without extglob matches them too.
+    local file pattern
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=()
+    while IFS= read -r file; do
+        local keep=
+        if [[ -d $file ]]; then
+            keep=1
+        else
+            for pattern in "$@"; do
+                [[ ${file,,} == $pattern ]] && keep=1
+            done
+        fi
+        if [[ -n $keep ]]; then
+            [[ $file == -* ]] && file=./$file
+            COMPREPLY+=("$file")
+        fi
+    done < <(compgen -f -- "$cur")
+}
+
 _borvctl() {
     local cur prev words cword
     if declare -F _init_completion >/dev/null; then
@@ -46,19 +69,13 @@ _borvctl() {
             return ;;
         --sign) mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_named --list-signs)" -- "$cur"); return ;;
         --group) mapfile -t COMPREPLY < <(compgen -W "$(_borvctl_named --list-groups)" -- "$cur"); return ;;
-        --service-config)
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -X '!*.json' -- "$cur"; compgen -d -- "$cur")
-            return ;;
+        --service-config) _borvctl_files '*.json'; return ;;
         --type) mapfile -t COMPREPLY < <(compgen -W "24C64 24C128 24C256" -- "$cur"); return ;;
         --format) mapfile -t COMPREPLY < <(compgen -W "bin json" -- "$cur"); return ;;
         --font) mapfile -t COMPREPLY < <(compgen -W "5x7 8x8 8x8-arabe 16x8" -- "$cur"); return ;;
         --mode) mapfile -t COMPREPLY < <(compgen -W "D G B H F C W P p b" -- "$cur"); return ;;
         --speed | --passes | --duration | --row | --scale | --at | --tick | --timeout | --wait) return ;;
-        -o | --output)
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -X '!*.@(gif|png|GIF|PNG)' -- "$cur"; compgen -d -- "$cur")
-            return ;;
+        -o | --output) _borvctl_files '*.gif' '*.png'; return ;;
     esac
 
     local own=""
@@ -87,16 +104,7 @@ _borvctl() {
     case $command in
         read | write | diff | convert | preview)
             # Playlists by their extension, the folders to reach them, and "-" for a pipe.
-            compopt -o filenames 2>/dev/null
-            local file
-            COMPREPLY=()
-            while IFS= read -r file; do
-                if [[ -d $file ]]; then
-                    COMPREPLY+=("$file")
-                else
-                    case ${file,,} in *.bin | *.json) COMPREPLY+=("$file") ;; esac
-                fi
-            done < <(compgen -f -- "$cur")
+            _borvctl_files '*.bin' '*.json'
             [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
             ;;
     esac

@@ -18,16 +18,25 @@ function __borvctl_named
     command -q borvctl; and borvctl $config $argv 2>/dev/null
 end
 
-function __borvctl_playlists
-    # Playlists by their extension, the folders to reach them, and "-" for a pipe.
+function __borvctl_files
+    # Files by their extensions (a regular expression, letter case ignored) and the folders to
+    # reach them. A name that starts with "-" is offered as ./-name, which borvctl cannot take
+    # for an option.
     set -l token (commandline -ct)
     for f in $token*
+        set -l prefix ''
+        string match -q -- '-*' $f; and set prefix ./
         if test -d $f
-            echo $f/
-        else if string match -qir '\.(bin|json)$' -- $f
-            echo $f
+            printf '%s/\n' $prefix$f
+        else if string match -qir "\.($argv[1])\$" -- $f
+            printf '%s\n' $prefix$f
         end
     end
+end
+
+function __borvctl_playlists
+    # Playlists, and "-" for a pipe.
+    __borvctl_files 'bin|json'
     echo -
 end
 
@@ -37,7 +46,7 @@ complete -c borvctl -n "__fish_seen_subcommand_from help; and not __fish_seen_su
 complete -c borvctl -s p -l port -x -a '(__borvctl_ports)' -d 'The sign\'s port'
 complete -c borvctl -l sign -x -a '(__borvctl_named --list-signs)' -d 'A sign by its name in the service\'s configuration'
 complete -c borvctl -l group -x -a '(__borvctl_named --list-groups)' -d 'Every sign of a group of the service\'s configuration'
-complete -c borvctl -l service-config -r -a '(__fish_complete_suffix .json)' -d 'The service\'s configuration'
+complete -c borvctl -l service-config -x -a '(__borvctl_files json)' -d 'The service\'s configuration'
 complete -c borvctl -l type -x -a '24C64 24C128 24C256' -d 'The EEPROM type'
 complete -c borvctl -l timeout -x -d 'Seconds to wait for the sign'
 complete -c borvctl -l wait -x -d 'Seconds to wait for a busy port'
@@ -57,9 +66,9 @@ complete -c borvctl -n '__fish_seen_subcommand_from ports' -l probe -d 'Ask each
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l mode -x -a 'D G B H F C W P p b' -d 'The mode'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l speed -x -d '0 to 255'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l passes -x -d '1 to 255'
-complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second'
+complete -c borvctl -n '__fish_seen_subcommand_from test' -l duration -x -d '1 to 255, fifteenths of a second or steps in B and H'
 complete -c borvctl -n '__fish_seen_subcommand_from test' -l font -x -a '5x7 8x8 8x8-arabe 16x8' -d 'The font'
-complete -c borvctl -n '__fish_seen_subcommand_from preview' -s o -l output -r -a '(__fish_complete_suffix .gif .png)' -d 'The GIF or PNG written'
+complete -c borvctl -n '__fish_seen_subcommand_from preview' -s o -l output -x -a '(__borvctl_files \'gif|png\')' -d 'The GIF or PNG written'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l row -x -d 'Only the message numbered N, from 0'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l scale -x -d 'Pixels a dot, 1 to 64'
 complete -c borvctl -n '__fish_seen_subcommand_from preview' -l at -x -d 'The clock modes\' local time'

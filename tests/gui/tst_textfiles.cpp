@@ -175,6 +175,12 @@ private slots:
         QTest::newRow("too long")
             << "long.json" << QByteArray(good).replace("\"x\"", "\"" + QByteArray(85, 'y') + "\"")
             << "ligne 6, colonne 10 : message 0, champ \"text\" : 85 caractères, 84 au plus";
+        // As the sign shows one line, and as the editor drops the breaks of a typed text.
+        QTest::newRow("line break")
+            << "break.json" << QByteArray(good).replace("\"x\"", "\"a\\nb\"")
+            << "ligne 6, colonne 10 : message 0, champ \"text\" : saut de ligne (U+000A) "
+               "au caractère 2 : l'enseigne montre une seule ligne, mettez une espace à sa "
+               "place";
         QTest::newRow("missing") << "absent.json" << QByteArray() << "fichier introuvable";
     }
     void importRefused() {

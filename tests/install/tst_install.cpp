@@ -323,7 +323,9 @@ private slots:
         QVERIFY2(text.exitCode == 0, qPrintable(describe(text)));
         const QString shown = QString::fromUtf8(text.out);
         QVERIFY2(shown.contains("NAME\n       " + program + " - "), qPrintable(shown.left(300)));
-        QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+        // The footer names the release as --version does, letter included.
+        QVERIFY2(shown.contains("BorvQt " BORV_VERSION_TEXT) && !shown.contains('@'),
+                 qPrintable(shown.right(200)));
     }
 
     void serviceManPages_data() {
@@ -347,7 +349,9 @@ private slots:
                      .match(shown)
                      .hasMatch(),
                  qPrintable(shown.left(300)));
-        QVERIFY2(shown.contains(BORV_VERSION) && !shown.contains('@'), qPrintable(shown.right(200)));
+        // The footer names the release as --version does, letter included.
+        QVERIFY2(shown.contains("BorvQt " BORV_VERSION_TEXT) && !shown.contains('@'),
+                 qPrintable(shown.right(200)));
     }
 
     // Every option borvd --help lists has its paragraph in borvd(8).
@@ -784,6 +788,8 @@ private slots:
                  many + "]}"},
             {"code 00", with("\"text\": \"Merci\",", "\"text\": \"Merci\", \"codes\": \"41 00\",")},
             {"version 2", with("\"version\": 1", "\"version\": 2")},
+            {"line break", with("\"Merci\"", "\"Mer\\nci\"")},
+            {"line separator", with("\"Merci\"", "\"Mer\\u2028ci\"")},
         };
         const QString validator = QStringLiteral(
             "import json, sys\n"
@@ -858,6 +864,16 @@ private slots:
             row("fonts", "borvctl test --font ", fonts, {}, true);
             row("modes", "borvctl test --mode ", {"D", "W", "p", "b"});
             row("playlists", "borvctl write ", {"list.bin", "list.json", "-"}, {"notes.txt"});
+            // By extension in any letter case, without relying on the shell's extglob.
+            row("pictures", "borvctl preview list.json -o ", {"anim.gif", "frame.PNG"},
+                {"list.json", "notes.txt"});
+            // A name starting with "-" would be taken for an option: it comes as ./-name (fish
+            // offers it once "./" is typed).
+            const QStringList dashed = shell == "fish" ? QStringList{} : QStringList{"./-list.json"};
+            row("a name like an option", "borvctl write ", dashed, {"-list.json"});
+            row("a picture like an option", "borvctl preview list.json -o ",
+                shell == "fish" ? QStringList{} : QStringList{"./-pic.gif"}, {"-pic.gif"});
+            row("typed ./-", "borvctl write ./-", {shell == "zsh" ? "-list.json" : "./-list.json"});
             row("ports", "borvctl --port ", QStringList{"COM1", "COM4"} + listedPorts());
             // The signs and groups of the service's configuration, or of the one on the line.
             row("signs", "borvctl --sign ", {"vitrine", "caisse"}, {}, true);
@@ -876,7 +892,8 @@ private slots:
         QVERIFY(QFileInfo::exists(at("share/zsh/vendor-completions/_borvctl")));
         QVERIFY(QFileInfo::exists(at("share/fish/vendor_completions.d/borvctl.fish")));
         QTemporaryDir dir;
-        for (const char* name : {"list.bin", "list.json", "notes.txt"}) {
+        for (const char* name :
+             {"list.bin", "list.json", "notes.txt", "anim.gif", "frame.PNG", "-list.json", "-pic.gif"}) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }

@@ -124,7 +124,9 @@ private slots:
                                  "--speed",
                                  "--passes",
                                  "--duration",
-                                 "--font",
+                                 "--font <POLICE>",
+                                 "--output <SORTIE>",
+                                 "Arguments :\n  commande ",
                                  "--help",
                                  "--version",
                                  "130 interrompu",
@@ -258,7 +260,7 @@ private slots:
         Run r = run({"--port", "/nonexistent/a", "--port", pty, "info"});
         QCOMPARE(r.code, 2);
         QVERIFY2(r.out.contains(line("/nonexistent/a", 2, missing)), qPrintable(r.out));
-        QVERIFY2(r.out.contains(line(pty, 0, "Température : 25.5 °C, version : 1.05")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(line(pty, 0, "Température : 25,5 °C, version : 1.05")), qPrintable(r.out));
         QVERIFY(r.err.isEmpty());
 
         r = run({"--port", "/nonexistent/a", "--port", "/dev/null", "info"});
@@ -281,8 +283,8 @@ private slots:
     void info_data() {
         QTest::addColumn<int>("raw");
         QTest::addColumn<QString>("temperature");
-        QTest::newRow("610") << 610 << "25.5";
-        QTest::newRow("549") << 549 << "-5.0";
+        QTest::newRow("610") << 610 << "25,5";
+        QTest::newRow("549") << 549 << "-5,0";
     }
     void info() {
         QFETCH(int, raw);

@@ -131,15 +131,17 @@ private slots:
         }
     }
 
-    // An input that is no regular file is refused at once: a FIFO without a writer does not hold it.
+    // An input that is no regular file is refused: a FIFO without a writer holds it only for the
+    // wait it is given for one.
     void refusedInputs_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QString>("reason");
         const QStringList write{"--port", "/nonexistent/port", "write"};
-        // A pipe is read as a stream; one that nobody writes to reads as empty at once.
-        QTest::newRow("write: FIFO") << "fifo" << write << "";
-        QTest::newRow("convert: FIFO") << "fifo" << QStringList{"convert"} << "";
+        // A pipe is read as a stream; one that nobody writes to is refused after the wait.
+        const QString noWriter = "personne n'a écrit dans ce tube en 10 s";
+        QTest::newRow("write: FIFO") << "fifo" << write << noWriter;
+        QTest::newRow("convert: FIFO") << "fifo" << QStringList{"convert"} << noWriter;
         QTest::newRow("write: folder") << "folder" << write << "c'est un dossier";
         QTest::newRow("convert: device")
             << "device" << QStringList{"convert"} << "ce n'est pas un fichier ordinaire";
@@ -165,8 +167,6 @@ private slots:
                 QVERIFY2(r.err.startsWith("borvctl : ") && r.err.contains(name), qPrintable(r.err));
             else
                 QCOMPARE(r.err, QString("borvctl : « %1 » : %2\n").arg(name, reason));
-            if (kind == "fifo" && in == "in.bin")
-                QCOMPARE(r.err, QString("borvctl : %1 est vide : rien n'a été lu\n").arg(name));
             QVERIFY(!QFile::exists(own.filePath("out.bin")));
         }
     }

@@ -188,7 +188,7 @@ private slots:
         other.end();
         r = finish(p);
         QVERIFY2(r.code == 0, qPrintable(err + r.err));
-        QVERIFY2(r.out.contains("Température : 25.5 °C"), r.out.constData());
+        QVERIFY2(r.out.contains("Température : 25,5 °C"), r.out.constData());
         QVERIFY(r.ms < 30000);
 
         OtherProgram again(ports[0].toLocal8Bit(), OtherProgram::LikeUs, locks);

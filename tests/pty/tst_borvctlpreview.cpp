@@ -10,7 +10,9 @@
 #include "testrows.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -58,6 +60,13 @@ private slots:
         borv::EepromImage image{};
         borv::buildImage(kRows, image);
         writeFile("playlist.bin", borv::imageFileBytes(image, 0));
+        // Past 100 MB at a large scale: 63 long texts scrolling three times.
+        borv::MessageRows huge;
+        for (int i = 0; i < 63; ++i)
+            huge << row(QString(84, 'M'), 'D', 3, 3, 15, 0);
+        const borv::BytesResult hugeJson = borv::playlistToJson(huge, 0);
+        QVERIFY2(hugeJson.ok(), qPrintable(hugeJson.error));
+        writeFile("huge.json", hugeJson.bytes);
     }
 
     void theWholePlaylistAsAGif_data() {
@@ -156,7 +165,12 @@ private slots:
         QTest::newRow("no output") << QStringList{"preview", "playlist.json"} << 1 << "-o";
         QTest::newRow("an option of another command")
             << QStringList{"preview", "playlist.json", "--verify", "-o", "OUT/sign.gif"} << 1 << "--verify";
-        QTest::newRow("output option elsewhere") << QStringList{"info", "-o", "OUT/sign.gif"} << 1 << "--output ne va pas avec info";
+        // Known from its estimate, before the encoding, which would take seconds to find it.
+        QTest::newRow("far past the size limit")
+            << QStringList{"preview", "huge.json", "--scale", "64", "-o", "OUT/sign.gif"} << 6
+            << "l'animation dépasserait 100 Mo (plus de 1";
+        QTest::newRow("output option elsewhere")
+            << QStringList{"info", "-o", "OUT/sign.gif"} << 1 << "--output ne va pas avec info";
     }
     void refusals() {
         QFETCH(QStringList, args);
@@ -176,6 +190,25 @@ private slots:
         QCOMPARE(r.out, QString());
         QCOMPARE(files(folder), before);
         QCOMPARE(readFile(folder + "/sign.gif"), QByteArray("older"));
+    }
+
+    // The estimate's refusal in English under an English locale.
+    void sizeRefusalInEnglish() {
+        auto* p = new QProcess(&processes);
+        p->setWorkingDirectory(workDir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("LANG", "en_US.UTF-8");
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(BORVCTL_PROGRAM),
+                 {"preview", "huge.json", "--scale", "64", "-o", "english.gif"});
+        const Run r = finish(p);
+        QCOMPARE(r.code, 6);
+        QVERIFY2(r.err.contains("the animation would exceed 100 MB (more than 1") &&
+                     r.err.contains("MB estimated before encoding it): nothing was written"),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path("english.gif")));
     }
 
     void helpNamesIt() {

@@ -125,7 +125,8 @@ private slots:
         QCOMPARE(o["temperature_c"].toDouble(), 25.5);
         QCOMPARE(o["version"].toString(), QString("1.05"));
         QVERIFY(o["seconds"].isDouble());
-        QVERIFY(r.err.contains("Température : 25.5 °C"));
+        // The sentence writes the decimal as French does; the JSON number keeps its dot.
+        QVERIFY2(r.err.contains("Température : 25,5 °C"), qPrintable(r.err));
 
         writeFile(path("list.json"), playlistJson());
         r = onSign({"--json", "--quiet", "write", "list.json"});
@@ -326,6 +327,16 @@ private slots:
         Run r = run({"--port", ports[0], "info"}, {}, true);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("Temperature: 25.5 °C"), r.out.constData());
+        // The help's placeholders are English words too.
+        r = run({"--help"}, {}, true);
+        QCOMPARE(r.code, 0);
+        for (const char* word :
+             {"--sign <NAME>", "--group <GROUP>", "--service-config <FILE>", "--font <FONT>",
+              "--output <OUTPUT>", "--at <TIME>", "[options] COMMAND [ARGUMENTS]", "Arguments:\n  command "})
+            QVERIFY2(r.out.contains(word), word);
+        for (const char* word :
+             {"<NOM>", "<GROUPE>", "<FICHIER>", "<POLICE>", "<SORTIE>", "<HEURE>", "commande"})
+            QVERIFY2(!r.out.contains(word), word);
         r = run({"--port", "/nonexistent/ttyUSB9", "info"}, {}, true);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.startsWith("borvctl: cannot open /nonexistent/ttyUSB9: The device"),

@@ -173,6 +173,51 @@ private slots:
                  QFileInfo(file).absoluteDir().exists() ? 1 : 0);
     }
 
+    // The size is known before the encoding: an animation well past the limit is refused by its
+    // estimate (which names it), one near the limit is left to the encoder's exact count, and one
+    // that fits is written whatever the estimate. Thousands of frames, so that the estimate samples.
+    void sizeEstimatedBeforeEncoding_data() {
+        QTest::addColumn<borv::MessageRows>("rows");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("long scroll") << borv::MessageRows{row(QString(60, 'M'), 'D', 0, 4, 15, 0)} << 4;
+        QTest::newRow("every mode") << borv::MessageRows{row("Soldes -50%", 'D', 3, 3, 15, 1),
+                                                         row("Gauche", 'G', 3, 2, 15, 3),
+                                                         row("Tombe", 'B', 3, 9, 45, 0),
+                                                         row("Monte", 'H', 3, 9, 30, 1),
+                                                         row("Clignote", 'C', 12, 1, 255, 1),
+                                                         row("x", 'P', 3, 1, 255, 3),
+                                                         row("Volet", 'b', 3, 1, 60, 1)}
+                                    << 2;
+        QTest::newRow("blinking only") << borv::MessageRows{row("Clignote", 'C', 12, 1, 255, 3)} << 8;
+    }
+    void sizeEstimatedBeforeEncoding() {
+        QFETCH(borv::MessageRows, rows);
+        QFETCH(int, scale);
+        const QList<borv::PreviewMessage> messages = borv::previewMessages(rows);
+        borv::AnimationPictureOptions options;
+        options.at = kAt;
+        options.scale = scale;
+        const borv::BytesResult whole = borv::animationGif(messages, options);
+        QVERIFY2(whole.ok(), qPrintable(whole.error));
+        const qint64 size = whole.bytes.size();
+        const struct {
+            qint64 limit;
+            const char* refusal; // empty: written
+        } cases[]{{size, ""}, {size * 95 / 100, "dépasserait"}, {size / 2, "estimés avant de l'encoder"}};
+        for (const auto& c : cases) {
+            options.maxBytes = c.limit;
+            const borv::BytesResult got = borv::animationGif(messages, options);
+            const QString what = QStringLiteral("limit %1 of %2: %3").arg(c.limit).arg(size).arg(got.error);
+            if (!*c.refusal) {
+                QVERIFY2(got.ok() && got.bytes == whole.bytes, qPrintable(what));
+            } else {
+                QVERIFY2(!got.ok() && got.error.contains(QString::fromUtf8(c.refusal)), qPrintable(what));
+                // Near the limit only the encoder knows: its refusal names no estimate.
+                if (c.limit > size / 2) QVERIFY2(!got.error.contains("estimés"), qPrintable(what));
+            }
+        }
+    }
+
     // On its worker: the same bytes as on the caller's thread, the ticks reported as they are played;
     // a stop, or the object going, leaves what was at the name as it was.
     void onAWorker_data() {

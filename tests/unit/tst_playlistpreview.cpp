@@ -208,21 +208,35 @@ private slots:
     void passEndsAtTheExpectedTick_data() {
         QTest::addColumn<char>("mode");
         QTest::addColumn<int>("passes");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("duration");
         QTest::addColumn<int>("ticks");
         // From column 99, a column a tick: the 6-column cell of "A" has left at column -6.
-        QTest::newRow("D once") << 'D' << 1 << 99 + 6;
+        QTest::newRow("D once") << 'D' << 1 << 3 << 1 << 99 + 6;
         // Then three blank characters (18 steps), back to column 99 and out again.
-        QTest::newRow("D twice") << 'D' << 2 << 105 + 1 + 18 + 105;
+        QTest::newRow("D twice") << 'D' << 2 << 3 << 1 << 105 + 1 + 18 + 105;
+        // The duration does not count in the scrolling modes.
+        QTest::newRow("D duration 255") << 'D' << 1 << 3 << 255 << 99 + 6;
         // From column -6 on its first tick, a column a tick, out once its first column reaches 96.
-        QTest::newRow("G once") << 'G' << 1 << 6 + 1 + 96;
-        // Rising: -7 on the first tick, in place at 0 for duration + 1 steps, out at +8.
-        QTest::newRow("H once") << 'H' << 1 << 7 + 2 + 8;
+        QTest::newRow("G once") << 'G' << 1 << 3 << 1 << 6 + 1 + 96;
+        // Rising: -7 on the first tick, in place at 0 for duration + 1 steps, out at +8. The
+        // duration counts steps of the speed, not fifteenths of a second: B 45 is 61 ticks
+        // (1.525 s), not 3 s; H 30 is 46 (1.15 s).
+        QTest::newRow("H once") << 'H' << 1 << 3 << 1 << 7 + 2 + 8;
+        QTest::newRow("H 30") << 'H' << 1 << 3 << 30 << 7 + 31 + 8;
+        QTest::newRow("B 45") << 'B' << 1 << 3 << 45 << 7 + 46 + 8;
+        QTest::newRow("B 45 twice") << 'B' << 2 << 3 << 45 << 61 + 1 + 61;
+        // Speed 60: a step every 20 ticks.
+        QTest::newRow("H 30 speed 60") << 'H' << 1 << 60 << 30 << 46 * 20;
+        QTest::newRow("B 255") << 'B' << 1 << 3 << 255 << 7 + 256 + 8;
     }
     void passEndsAtTheExpectedTick() {
         QFETCH(char, mode);
         QFETCH(int, passes);
+        QFETCH(int, speed);
+        QFETCH(int, duration);
         QFETCH(int, ticks);
-        borv::PlaylistPreview preview(borv::previewMessages({row("A", mode, 3, passes, 1, 0)}));
+        borv::PlaylistPreview preview(borv::previewMessages({row("A", mode, speed, passes, duration, 0)}));
         QVERIFY(preview.start(s));
         for (int t = 1; t < ticks; ++t)
             QVERIFY2(!preview.tick(s), qPrintable(QString("over at tick %1").arg(t)));

@@ -273,6 +273,13 @@ private slots:
             << "message 0, champ \"text\" : chaîne de caractères attendue, pas 12";
         QTest::newRow("85 characters") << json(message("Bonjour", QByteArray(85, 'a')))
                                        << "message 0, champ \"text\" : 85 caractères, 84 au plus";
+        QTest::newRow("line feed") << json(message("Bonjour", "Bon\\njour"))
+                                   << "message 0, champ \"text\" : saut de ligne (U+000A) au caractère 4";
+        QTest::newRow("carriage return")
+            << json(message("Bonjour", "\\rBonjour"))
+            << "message 0, champ \"text\" : saut de ligne (U+000D) au caractère 1";
+        QTest::newRow("paragraph separator") << json(message("Bonjour", "Été\\u2029"))
+                                             << "champ \"text\" : saut de ligne (U+2029) au caractère 4";
         QTest::newRow("missing field") << json(kGood + "," + message(", \"duration\": 15", ""))
                                        << "message 1, champ \"duration\" : champ manquant";
         QTest::newRow("unknown field") << json(message("\"font\"", "\"police\": 1, \"font\""))
@@ -315,6 +322,16 @@ private slots:
         QVERIFY2(read.error.contains(error), qPrintable(read.error));
         QVERIFY(read.playlist.messages.isEmpty());
         QVERIFY(!jsonToImageFile(document).ok());
+    }
+
+    // A record that holds the line feed code reads back as a break with its codes beside it: the
+    // codes are what is written, so the image's bytes come back as they were.
+    void lineBreakStandsBesideItsCodes() {
+        const PlaylistResult read = playlistFromJson(
+            json(message("\"Bonjour\"", "\"A\\nB\"").replace("}", ", \"codes\": \"41 0A 42\"}")));
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.playlist.messages.size(), 1);
+        QCOMPARE(read.playlist.messages[0].codes.value_or(QByteArray()), QByteArray("A\nB"));
     }
 
     // Readable: the document's fields in a fixed order, one message per line, accents as they are.
