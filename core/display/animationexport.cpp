@@ -17,9 +17,12 @@ bool AnimationExport::start(const QString& fileName, const QList<PreviewMessage>
     busy = true;
     stopAsked = false;
     options.stop = &stopAsked;
-    options.progress = [this](qint64 ticks) {
+    // A GIF is played twice, its size measured and then encoded: what is shown is the animation's
+    // own length done, so that "30 s played" never reads 60 for a 30-second playlist.
+    const qint64 passes = pictureKind(fileName) == PictureKind::Gif ? 2 : 1;
+    options.progress = [this, passes](qint64 ticks) {
         QMetaObject::invokeMethod(
-            this, [this, ticks] { emit progressed(ticks); }, Qt::QueuedConnection);
+            this, [this, ticks = ticks / passes] { emit progressed(ticks); }, Qt::QueuedConnection);
         return true;
     };
     worker = std::thread([this, fileName, messages, options = std::move(options), tick] {

@@ -31,7 +31,8 @@ public:
     bool running() const { return busy; }
 
 signals:
-    // Now and then, with the ticks played so far.
+    // Now and then, with the ticks of the animation done so far (a GIF, played twice, counts each
+    // of its plays as half).
     void progressed(qint64 ticks);
     // The export is over: error empty when the file was written, else why not (a French sentence
     // naming the file); cancelled when it stopped because cancel() asked.

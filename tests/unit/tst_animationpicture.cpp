@@ -252,7 +252,7 @@ private slots:
             QCOMPARE(readAll(file), borv::animationGif(borv::previewMessages(rows), options).bytes);
             QVERIFY(progressed.size() > 0);
             for (qsizetype i = 0; i < progressed.size(); ++i)
-                QCOMPARE(progressed.at(i).at(0).toLongLong(), 1024 * (i + 1));
+                QCOMPARE(progressed.at(i).at(0).toLongLong(), 512 * (i + 1)); // two plays: measured, encoded
         } else {
             QVERIFY(progressed.wait(10000));
             QElapsedTimer clock;
