@@ -432,6 +432,12 @@ private slots:
         QFETCH(bool, user);
         const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
         if (analyze.isEmpty()) QSKIP("systemd-analyze is not installed");
+        // For a system unit it keeps its state in /run/systemd, which only root may make: a build
+        // chroot that runs no systemd has none.
+        if (!user && !QFileInfo(QStringLiteral("/run/systemd")).isDir() &&
+            !QFileInfo(QStringLiteral("/run")).isWritable())
+            QSKIP("systemd-analyze --system needs /run/systemd: systemd does not run here, and /run is not "
+                  "writable");
         QFile file(at(unit));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(file.readAll());
