@@ -5,6 +5,7 @@
 // French, and English under an English locale.
 #include "borvctlfixture.h"
 #include "core/playlist/textplaylist.h"
+#include "playlistdocument.h"
 #include "signemulator.h"
 #include "signframes.h"
 #include "testsign.h"
@@ -19,23 +20,6 @@
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// A playlist document of one message per text, each as the editor writes it.
-QByteArray document(const QStringList& texts) {
-    QJsonArray messages;
-    for (const QString& text : texts)
-        messages << QJsonObject{{"text", text}, {"mode", "D"},    {"speed", 3},
-                                {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
-    return QJsonDocument(QJsonObject{{"format", "borvqt-playlist"},
-                                     {"version", 1},
-                                     {"eeprom", "24C64"},
-                                     {"messages", messages}})
-        .toJson();
-}
-
-} // namespace
 
 class BorvctlInputsTest : public QObject, public BorvctlFixture {
     Q_OBJECT
@@ -102,7 +86,7 @@ private slots:
         QFETCH(QString, said);
         args.replaceInStrings("PTY", pty);
         QFile::remove(path("out.bin"));
-        writeFile("list.json", document({"Premier", text}));
+        writeFile("list.json", playlistDocument({"Premier", text}));
         const Run r = finish(startIn(args, english));
         QCOMPARE(r.code, 6);
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
@@ -129,7 +113,7 @@ private slots:
     void controlCharactersWarnedAsCodePoints() {
         QFETCH(bool, english);
         QFETCH(QString, said);
-        writeFile("bell.json", document({QString::fromUtf8("Ding\x07 \x1b[31mrouge")}));
+        writeFile("bell.json", playlistDocument({QString::fromUtf8("Ding\x07 \x1b[31mrouge")}));
         const Run r = finish(startIn({"convert", "bell.json", "bell.bin"}, english));
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
@@ -166,7 +150,7 @@ private slots:
         ::unlink(fifo.constData());
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         QFile::remove(path("out.bin"));
-        const QByteArray playlist = document({"Par le tube"});
+        const QByteArray playlist = playlistDocument({"Par le tube"});
         QProcess* p = startIn({"convert", "pipe.json", "out.bin"}, english);
         if (writer != "none") {
             // A writer's open without waiting succeeds only once borvctl holds the reading end.
@@ -210,7 +194,7 @@ private slots:
     void interruptDuringTheEndOfAWrite() {
         QFETCH(bool, english);
         QFETCH(QString, said);
-        writeFile("list.json", document({"Bonjour"}));
+        writeFile("list.json", playlistDocument({"Bonjour"}));
         QProcess* p = startIn({"--port", pty, "--quiet", "write", "list.json"}, english);
         QVERIFY(sign.waitForFrames(
             [](const QList<QByteArray>& frames) { return shownTexts(frames).contains("** RESET **"); },
@@ -224,7 +208,7 @@ private slots:
         const QList<QByteArray> after = sign.frames().mid(before);
         QVERIFY(countStartingWith(after, "Z") >= 1);
         QCOMPARE(countStartingWith(after, "h"), 1);
-        const QByteArray image = borv::jsonToImageFile(document({"Bonjour"})).bytes;
+        const QByteArray image = borv::jsonToImageFile(playlistDocument({"Bonjour"})).bytes;
         QVERIFY(!image.isEmpty());
         QCOMPARE(sign.eeprom().left(image.size()), image);
     }

@@ -4,6 +4,7 @@
 // the images the playlists give, to compare with the emulators' EEPROMs.
 #include "core/base/seams.h"
 #include "core/playlist/textplaylist.h"
+#include "playlistdocument.h"
 #include "signemulator.h"
 #include "testfiles.h"
 
@@ -22,13 +23,7 @@
 
 // A one-message playlist of the text, as a file holds it.
 inline QByteArray playlistJson(const QString& text) {
-    const QJsonObject message{{"text", text}, {"mode", "D"},    {"speed", 3},
-                              {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
-    const QJsonObject doc{{"format", "borvqt-playlist"},
-                          {"version", 1},
-                          {"eeprom", "24C64"},
-                          {"messages", QJsonArray{message}}};
-    return QJsonDocument(doc).toJson();
+    return playlistDocument({text});
 }
 
 // The bytes a 24C64 sign holds after the playlist of the text was written.

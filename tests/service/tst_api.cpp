@@ -39,19 +39,6 @@ struct Answer {
     QString errorText() const { return json().value("error").toObject().value("text").toString(); }
 };
 
-// A playlist document of the texts, one message each.
-QByteArray playlistOf(const QStringList& texts) {
-    QJsonArray messages;
-    for (const QString& text : texts)
-        messages << QJsonObject{{"text", text}, {"mode", "D"},    {"speed", 3},
-                                {"passes", 1},  {"duration", 15}, {"font", "8x8"}};
-    return QJsonDocument(QJsonObject{{"format", "borvqt-playlist"},
-                                     {"version", 1},
-                                     {"eeprom", "24C64"},
-                                     {"messages", messages}})
-        .toJson();
-}
-
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -347,10 +334,10 @@ private slots:
                                          << "gone";
         QTest::newRow("playlist offline")
             << QByteArray("PUT") << "/api/v1/signs/{name}/playlist"
-            << "/api/v1/signs/gone/playlist" << playlistOf({"x"}) << 503 << "offline"
+            << "/api/v1/signs/gone/playlist" << playlistDocument({"x"}) << 503 << "offline"
             << "gone";
         // The playlist's own error, naming the message and the field.
-        QByteArray badMode = playlistOf({"un", "deux"});
+        QByteArray badMode = playlistDocument({"un", "deux"});
         badMode.replace(badMode.lastIndexOf("\"D\""), 3, "\"?\"");
         QTest::newRow("playlist invalid") << QByteArray("PUT") << "/api/v1/signs/{name}/playlist"
                                           << "/api/v1/signs/sign0/playlist" << badMode << 400 << "invalid"
@@ -385,12 +372,13 @@ private slots:
         startService();
         signsim::SignEmulator& sign = setup->line(0);
         const Answer put = call("PUT", "/api/v1/signs/{name}/playlist", "/api/v1/signs/sign0/playlist",
-                                playlistOf({"Par la toile", "Ça marche"}));
+                                playlistDocument({"Par la toile", "Ça marche"}));
         QCOMPARE(put.status, 202);
         QCOMPARE(put.json().value("warnings").toArray(), QJsonArray());
         const int id = put.json().value("job").toObject().value("id").toInt();
         QCOMPARE(jobEnd(id), QString("done"));
-        const borv::PlaylistResult p = borv::playlistFromJson(playlistOf({"Par la toile", "Ça marche"}));
+        const borv::PlaylistResult p =
+            borv::playlistFromJson(playlistDocument({"Par la toile", "Ça marche"}));
         const QByteArray image = borv::imageFileBytes(p.playlist);
         QCOMPARE(sign.eeprom().left(image.size()), image);
         const QJsonObject state = call("GET", "/api/v1/signs/{name}", "/api/v1/signs/sign0").json();
@@ -399,7 +387,7 @@ private slots:
         QCOMPARE(state.value("playlist").toObject().value("messages").toInt(), 2);
 
         // A character no font of the sign has.
-        const QByteArray unshown = playlistOf({"Prix 5 \u20b9"});
+        const QByteArray unshown = playlistDocument({"Prix 5 \u20b9"});
         const Answer strict =
             call("PUT", "/api/v1/signs/{name}/playlist", "/api/v1/signs/sign1/playlist?strict=1", unshown);
         QCOMPARE(strict.status, 400);
@@ -418,12 +406,12 @@ private slots:
         QStringList many;
         for (int i = 0; i < 60; ++i)
             many << QString("Message %1").arg(i);
-        const Answer first =
-            call("PUT", "/api/v1/signs/{name}/playlist", "/api/v1/signs/sign0/playlist", playlistOf(many));
+        const Answer first = call("PUT", "/api/v1/signs/{name}/playlist", "/api/v1/signs/sign0/playlist",
+                                  playlistDocument(many));
         QCOMPARE(first.status, 202);
         QTRY_VERIFY_WITH_TIMEOUT(service->sign("sign0")->writing, kSignWaitMs);
-        const Answer second =
-            call("PUT", "/api/v1/signs/{name}/playlist", "/api/v1/signs/sign0/playlist", playlistOf({"x"}));
+        const Answer second = call("PUT", "/api/v1/signs/{name}/playlist", "/api/v1/signs/sign0/playlist",
+                                   playlistDocument({"x"}));
         QCOMPARE(second.status, 409);
         QCOMPARE(second.kind(), QString("busy"));
         QCOMPARE(jobEnd(first.json().value("job").toObject().value("id").toInt()), QString("done"));
@@ -455,10 +443,10 @@ private slots:
         }
 
         const Answer put = call("PUT", "/api/v1/groups/{group}/playlist", "/api/v1/groups/hall/playlist",
-                                playlistOf({"Pour le hall"}));
+                                playlistDocument({"Pour le hall"}));
         QCOMPARE(put.status, 202);
         const QByteArray image =
-            borv::imageFileBytes(borv::playlistFromJson(playlistOf({"Pour le hall"})).playlist);
+            borv::imageFileBytes(borv::playlistFromJson(playlistDocument({"Pour le hall"})).playlist);
         for (const QJsonValue& job : put.json().value("jobs").toArray())
             QCOMPARE(jobEnd(job.toObject().value("id").toInt()), QString("done"));
         for (int i = 0; i < 2; ++i)
@@ -518,15 +506,16 @@ private slots:
         QCOMPARE(call("GET", "/api/v1/schedule", "/api/v1/schedule").json().value("schedule").toArray(),
                  rules);
 
-        const Answer playlist =
-            call("PUT", "/api/v1/playlists/{name}", "/api/v1/playlists/b", playlistOf({"Nouveau B", "Deux"}));
+        const Answer playlist = call("PUT", "/api/v1/playlists/{name}", "/api/v1/playlists/b",
+                                     playlistDocument({"Nouveau B", "Deux"}));
         QCOMPARE(playlist.status, 200);
         QCOMPARE(written.size(), 2);
         const borv::PlaylistResult onDisk = borv::readPlaylistJsonFile(setup->configFolder() + "/b.json");
         QCOMPARE(onDisk.playlist.messages.size(), 2);
         QCOMPARE(onDisk.playlist.messages[0].row.text, QString("Nouveau B"));
-        QCOMPARE(call("PUT", "/api/v1/playlists/{name}", "/api/v1/playlists/zz", playlistOf({"x"})).status,
-                 404);
+        QCOMPARE(
+            call("PUT", "/api/v1/playlists/{name}", "/api/v1/playlists/zz", playlistDocument({"x"})).status,
+            404);
     }
 
     // Each change of state as it happens, on one stream: the signs at once, then a notification's
@@ -721,7 +710,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, kSignWaitMs);
         }
         // Through the client, a whole body just over the limit; one at it is read.
-        QByteArray big = playlistOf({"x"});
+        QByteArray big = playlistDocument({"x"});
         big.insert(big.size() - 2, QByteArray(1024 * 1024 - big.size(), ' '));
         QCOMPARE(big.size(), 1024 * 1024);
         QCOMPARE(call("PUT", {}, "/api/v1/playlists/a", big).status, 200);
@@ -802,7 +791,7 @@ private slots:
         };
         for (const Case& c : cases) {
             const Answer a =
-                call("POST", "/api/v1/check", QString("/api/v1/check") + c.query, playlistOf(c.texts));
+                call("POST", "/api/v1/check", QString("/api/v1/check") + c.query, playlistDocument(c.texts));
             QCOMPARE(a.status, 200);
             const QJsonObject answer = a.json();
             QCOMPARE(answer.value("eeprom").toString(), QString(c.eeprom));
@@ -815,13 +804,13 @@ private slots:
             // The same warnings as a write of it would give.
             QJsonArray expected;
             for (const borv::UnshownMessage& m :
-                 borv::unshownMessages(borv::playlistFromJson(playlistOf(c.texts)).playlist))
+                 borv::unshownMessages(borv::playlistFromJson(playlistDocument(c.texts)).playlist))
                 expected << QJsonObject{{"message", m.number},
                                         {"characters", QJsonArray::fromStringList(m.characters)},
                                         {"font", borv::fontName(m.font)}};
             QCOMPARE(answer.value("warnings").toArray(), expected);
         }
-        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", playlistOf({"Prix 5 \u20b9"}))
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", playlistDocument({"Prix 5 \u20b9"}))
                      .json()
                      .value("warnings")
                      .toArray()
@@ -832,7 +821,7 @@ private slots:
                  QJsonArray{"\u20b9"});
 
         // Refused: the message and the field named, or the type.
-        QByteArray badSpeed = playlistOf({"un", "deux"});
+        QByteArray badSpeed = playlistDocument({"un", "deux"});
         badSpeed.replace(badSpeed.lastIndexOf("\"speed\": 3"), 10, "\"speed\": 300");
         const Answer bad = call("POST", "/api/v1/check", "/api/v1/check", badSpeed);
         QCOMPARE(bad.status, 400);
@@ -840,7 +829,7 @@ private slots:
         QVERIFY2(bad.errorText().contains("message 1") && bad.errorText().contains("speed"),
                  qPrintable(bad.errorText()));
         const Answer badType =
-            call("POST", "/api/v1/check", "/api/v1/check?eeprom=24C512", playlistOf({"x"}));
+            call("POST", "/api/v1/check", "/api/v1/check?eeprom=24C512", playlistDocument({"x"}));
         QCOMPARE(badType.status, 400);
         QCOMPARE(badType.json().value("error").toObject().value("field").toString(), QString("eeprom"));
         QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", "{\"format\": ").status, 400);
@@ -848,8 +837,9 @@ private slots:
         QStringList many;
         for (int i = 0; i < borv::maxMessages(0) + 1; ++i)
             many << QString::number(i);
-        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", playlistOf(many)).status, 400);
-        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check?eeprom=24C128", playlistOf(many)).status, 200);
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check", playlistDocument(many)).status, 400);
+        QCOMPARE(call("POST", "/api/v1/check", "/api/v1/check?eeprom=24C128", playlistDocument(many)).status,
+                 200);
         QCOMPARE(call("GET", {}, "/api/v1/check").status, 405);
 
         // The edited document's animation, and the one of a playlist of the configuration: the
@@ -863,8 +853,8 @@ private slots:
         const Answer fromDocument = call("POST", "/api/v1/preview.gif", "/api/v1/preview.gif", held.body);
         QCOMPARE(fromDocument.status, 200);
         QCOMPARE(fromDocument.body, fromFile.body);
-        const Answer edited =
-            call("POST", "/api/v1/preview.gif", "/api/v1/preview.gif?scale=2", playlistOf({"Autre chose"}));
+        const Answer edited = call("POST", "/api/v1/preview.gif", "/api/v1/preview.gif?scale=2",
+                                   playlistDocument({"Autre chose"}));
         QVERIFY(edited.body.startsWith("GIF89a"));
         QVERIFY(edited.body != fromFile.body);
         const Answer unknown =
