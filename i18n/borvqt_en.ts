@@ -63,10 +63,6 @@
         <translation>an integer from 1 to 86400 expected</translation>
     </message>
     <message>
-        <source>entier de 1 à 5 attendu</source>
-        <translation>an integer from 1 to 5 expected</translation>
-    </message>
-    <message>
         <source>une lettre de mode attendue</source>
         <translation>a mode letter expected</translation>
     </message>
@@ -161,6 +157,10 @@
     <message>
         <source>trop d&apos;images en préparation, réessayez</source>
         <translation>too many pictures in the making, try again</translation>
+    </message>
+    <message>
+        <source>entier de 0 à 255 attendu</source>
+        <translation>an integer from 0 to 255 expected</translation>
     </message>
 </context>
 <context>

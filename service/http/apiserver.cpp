@@ -225,7 +225,8 @@ std::optional<Service::Notification> notificationOf(const QJsonObject& body, Api
     };
     if (!integer("seconds", 1, 86400, n.seconds))
         return bad("seconds", Texts::tr("entier de 1 à 86400 attendu"));
-    if (!integer("speed", 1, 5, n.speed)) return bad("speed", Texts::tr("entier de 1 à 5 attendu"));
+    // The same range as a message's speed, the window's and MQTT's.
+    if (!integer("speed", 0, 255, n.speed)) return bad("speed", Texts::tr("entier de 0 à 255 attendu"));
     if (body.contains("mode")) {
         const QString mode = body.value("mode").toString();
         if (mode.size() != 1 || mode[0].unicode() > 127 || !mode[0].isLetter())

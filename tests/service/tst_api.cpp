@@ -317,7 +317,7 @@ private slots:
             << "text";
         QTest::newRow("notify bad speed")
             << QByteArray("POST") << "/api/v1/signs/{name}/notify"
-            << "/api/v1/signs/sign0/notify" << QByteArray(R"({"text": "x", "speed": 9})") << 400 << "invalid"
+            << "/api/v1/signs/sign0/notify" << QByteArray(R"({"text": "x", "speed": 256})") << 400 << "invalid"
             << "speed";
         QTest::newRow("notify not JSON")
             << QByteArray("POST") << "/api/v1/signs/{name}/notify"
@@ -454,9 +454,10 @@ private slots:
 
         // Last: a write or a restart waits for a notification's end.
         const Answer notified = call("POST", "/api/v1/signs/{name}/notify", "/api/v1/signs/sign0/notify",
-                                     R"({"text": "Fermeture 18 h", "seconds": 30})");
+                                     R"({"text": "Fermeture 18 h", "seconds": 30, "speed": 9})");
         QCOMPARE(notified.status, 200);
         QTRY_COMPARE_WITH_TIMEOUT(setup->line(0).message().text, QByteArray("Fermeture 18 h"), kSignWaitMs);
+        QCOMPARE(setup->line(0).message().p1, quint8(9)); // a message's speed, 0 to 255, as MQTT takes
         QCOMPARE(call("GET", "/api/v1/signs/{name}", "/api/v1/signs/sign0")
                      .json()
                      .value("notification")
