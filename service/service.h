@@ -41,13 +41,18 @@ struct SignState {
     std::optional<double> temperature; // degrees Celsius, the last reading
     std::optional<float> version;
     QString versionText; // as the sign sent it
-    QString holding; // the configured playlist the sign holds; empty: unknown, or none of them
+    QString holding;     // the configured playlist the sign holds; empty: unknown, or none of them
     int holdingMessages = 0;
     QString wanted;       // what the schedule gives it now
     int rule = -1;        // the rule in force, -1 for the sign's default
     QDateTime nextChange; // UTC; invalid: none to come
     QString nextPlaylist;
     bool writing = false;
+    // While writing: the pass ("write", then "verify") and its percent, in steps of ten; and the
+    // job whose playlist it is (0: the schedule's).
+    QString writePass;
+    int writePercent = 0;
+    int writingJob = 0;
     WriteRecord lastWrite;
     int writesToday = 0;  // EEPROM writes since local midnight
     QString notification; // the text shown now; empty: none

@@ -405,6 +405,9 @@ void SignController::write() {
     held = QByteArray();
     updateHolding();
     st.writing = true;
+    st.writePass = QStringLiteral("write");
+    st.writePercent = 0;
+    st.writingJob = manual && manual->digest == target.digest ? manualJob : 0;
     emit changed();
 
     struct Outcome {
@@ -422,12 +425,24 @@ void SignController::write() {
     const QString name = cfg.sign.name;
     const SignRecord begun = record;
     session->run(
-        [outcome, image, type, records, name, begun](SignSession& s) {
+        [this, outcome, image, type, records, name, begun](SignSession& s) {
             outcome->begunProblem = records->save(name, begun);
             QElapsedTimer clock;
             clock.start();
             SignTransfer t = s.transfer(type);
             t.setVerify(true);
+            // Posted to the service's thread in steps of ten, which the API, its events and MQTT
+            // show: a few changes a write, not one a block.
+            t.onBlock([this, shown = -1](SignTransfer::Pass pass, quint32 done, quint32 capacity) mutable {
+                const int percent = capacity ? int(qint64(done) * 10 / capacity) * 10 : 0;
+                const int step = (pass == SignTransfer::Pass::Verify ? 11 : 0) + percent / 10;
+                if (step == shown) return;
+                shown = step;
+                const QString passName =
+                    pass == SignTransfer::Pass::Verify ? QStringLiteral("verify") : QStringLiteral("write");
+                QMetaObject::invokeMethod(
+                    this, [this, passName, percent] { progressed(passName, percent); }, Qt::QueuedConnection);
+            });
             outcome->result = t.upload(*image);
             outcome->seconds = clock.elapsed() / 1000.0;
             if (outcome->result.ok()) {
@@ -444,6 +459,8 @@ void SignController::write() {
                 if (!problem.isEmpty())
                     log(Priority::Error, tr("%1 : état non enregistré : %2").arg(cfg.sign.name, problem));
             st.writing = false;
+            st.writePass.clear();
+            st.writingJob = 0;
             WriteRecord& w = st.lastWrite;
             w.at = QDateTime::currentDateTimeUtc();
             w.playlist = target.name;
@@ -476,6 +493,13 @@ void SignController::write() {
             emit changed();
             pump();
         });
+}
+
+void SignController::progressed(const QString& pass, int percent) {
+    if (stopping || !st.writing) return;
+    st.writePass = pass;
+    st.writePercent = percent;
+    emit changed();
 }
 
 QString SignController::notify(const Service::Notification& n) {

@@ -82,6 +82,7 @@ private:
     void learn();
     void write();
     void showNotification();
+    void progressed(const QString& pass, int percent);
     void restartPlaylist();
     void setClock();
     void readTemperature();

@@ -42,6 +42,9 @@ QJsonObject signStateJson(const SignState& s, const schedule::ServiceConfig& con
                      {"firmware", firmware(s.version)},
                      {"firmware_text", s.versionText.isEmpty() ? QJsonValue() : QJsonValue(s.versionText)},
                      {"writing", s.writing},
+                     {"write_progress",
+                      s.writing ? QJsonValue(QJsonObject{{"pass", s.writePass}, {"percent", s.writePercent}})
+                                : QJsonValue()},
                      {"writes_today", s.writesToday}};
     QJsonObject playlist = memoryUseJson(s.holdingMessages, s.eepromType);
     playlist.insert("name", text(s.holding));

@@ -3,6 +3,7 @@
 #include "core/playlist/textplaylist.h"
 #include "ctl/exitcode.h"
 #include "ctl/interrupt.h"
+#include "ctl/progressline.h"
 #include "ctl/texts.h"
 
 #include <chrono>
@@ -44,7 +45,7 @@ int heldImage(const Context& context, ServiceClient& service, borv::EepromImage&
 }
 
 int waitForJob(const Context& context, ServiceClient& service, const ServiceAnswer& taken,
-               const QString& failed) {
+               const QString& failed, ProgressLine* progress) {
     const int id = taken.object.value(QStringLiteral("job")).toObject().value(QStringLiteral("id")).toInt();
     if (id <= 0) {
         context.fail("bad-reply", Texts::tr("borvd n'a pas donné de tâche"));
@@ -53,9 +54,27 @@ int waitForJob(const Context& context, ServiceClient& service, const ServiceAnsw
     const QString path = QStringLiteral("/api/v1/jobs/%1").arg(id);
     InterruptGuard guard;
     const auto until = std::chrono::steady_clock::now() + kJobLimit;
+    QString pass;
+    int percent = -1;
     for (;;) {
         const ServiceAnswer a = service.call("GET", path);
         if (!a.ok()) return toldFailure(context, a);
+        if (const QJsonObject p = a.object.value(QStringLiteral("progress")).toObject();
+            progress && !p.isEmpty()) {
+            const QString now = p.value(QStringLiteral("pass")).toString();
+            const int at = p.value(QStringLiteral("percent")).toInt();
+            if (now != pass) {
+                pass = now;
+                percent = -1;
+                progress->start(pass == QLatin1String("verify") ? Texts::tr("Vérification")
+                                                                : Texts::tr("Écriture"));
+            }
+            if (at != percent) {
+                percent = at;
+                progress->block(quint32(at), 100); // on a terminal
+                progress->step(at);                // in a log
+            }
+        }
         const QString state = a.object.value(QStringLiteral("state")).toString();
         if (state == QLatin1String("done")) return ExitOk;
         if (state == QLatin1String("failed")) {

@@ -15,6 +15,7 @@ int toldFailure(const Context& context, const ServiceAnswer& answer);
 int heldImage(const Context& context, ServiceClient& service, borv::EepromImage& image);
 
 // The job a command's answer holds ("job"), asked for until it ends; ExitOk when it is done, else
-// its error told with `failed` before it. Ctrl+C stops the waiting, not the job.
+// its error told with `failed` before it. Ctrl+C stops the waiting, not the job. With progress,
+// the write's passes as borvd reports them.
 int waitForJob(const Context& context, ServiceClient& service, const ServiceAnswer& taken,
-               const QString& failed);
+               const QString& failed, ProgressLine* progress = nullptr);

@@ -169,8 +169,9 @@ int Write::onService(const Context& context, ServiceClient& service, int index) 
     const ServiceAnswer taken = service.put(QStringLiteral("playlist?label=borvctl"), document.bytes);
     if (!taken.ok()) return toldFailure(context, taken);
     progress.note(Texts::tr("borvd écrit l'enseigne « %1 » ...").arg(service.sign()));
-    if (const int code = waitForJob(context, service, taken,
-                                    Texts::tr("borvd n'a pas écrit l'enseigne « %1 »").arg(service.sign()));
+    if (const int code =
+            waitForJob(context, service, taken,
+                       Texts::tr("borvd n'a pas écrit l'enseigne « %1 »").arg(service.sign()), &progress);
         code != ExitOk)
         return code;
     answerFile(context, path, settings.type, image[borv::kHeaderCountOffset]);

@@ -115,13 +115,21 @@ QJsonValue text(const QString& s) {
     return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
 }
 
-QJsonObject jobJson(const Job& job) {
+// With the write's progress while the sign writes this job's playlist (null before it begins, as
+// it waits for a notification's end or another write, and after).
+QJsonObject jobJson(const Job& job, const Service& service) {
     static const char* states[] = {"running", "done", "failed"};
+    QJsonValue progress;
+    if (job.state == Job::State::Running)
+        if (const std::optional<SignState> s = service.sign(job.sign);
+            s && s->writing && s->writingJob == job.id)
+            progress = QJsonObject{{"pass", s->writePass}, {"percent", s->writePercent}};
     return QJsonObject{{"id", job.id},
                        {"sign", job.sign},
                        {"kind", job.kind},
                        {"state", states[int(job.state)]},
                        {"error", text(job.error)},
+                       {"progress", progress},
                        {"created", time(job.created)},
                        {"ended", time(job.ended)}};
 }
@@ -271,7 +279,8 @@ ApiServer::ApiServer(Service& service, QString configFile, HttpLimits limits, QO
     });
     connect(&service, &Service::jobChanged, this, [this](int id) {
         if (streams.isEmpty()) return;
-        if (const std::optional<Job> j = this->service.job(id)) broadcast("job", json(jobJson(*j)));
+        if (const std::optional<Job> j = this->service.job(id))
+            broadcast("job", json(jobJson(*j, this->service)));
     });
     connect(&service, &Service::statusChanged, this, [this] {
         if (!streams.isEmpty())
@@ -562,7 +571,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
                         {"sign", sign},
                         {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
                 } else if (const std::optional<Job> j = service.job(a.job))
-                    jobs << jobJson(*j);
+                    jobs << jobJson(*j, service);
             }
             if (!group) {
                 if (jobs.isEmpty()) return single;
@@ -606,7 +615,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
                         {"sign", sign},
                         {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
                 } else if (const std::optional<Job> j = service.job(a.job))
-                    jobs << jobJson(*j);
+                    jobs << jobJson(*j, service);
             }
             if (!group && !refused.isEmpty()) return single;
             if (notification) {
@@ -714,7 +723,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
         const int id = p1.toInt(&isNumber);
         const std::optional<Job> j = isNumber ? service.job(id) : std::nullopt;
         if (!j) return error(404, "unknown-job", Texts::tr("tâche inconnue : %1").arg(p1));
-        return ok(jobJson(*j));
+        return ok(jobJson(*j, service));
     }
     if (p0 == "events" && n == 1) {
         if (!get) return methodRefused();

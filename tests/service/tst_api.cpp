@@ -315,10 +315,10 @@ private slots:
             << QByteArray("POST") << "/api/v1/signs/{name}/notify"
             << "/api/v1/signs/sign0/notify" << QByteArray(R"({"seconds": 5})") << 400 << "invalid"
             << "text";
-        QTest::newRow("notify bad speed")
-            << QByteArray("POST") << "/api/v1/signs/{name}/notify"
-            << "/api/v1/signs/sign0/notify" << QByteArray(R"({"text": "x", "speed": 256})") << 400 << "invalid"
-            << "speed";
+        QTest::newRow("notify bad speed") << QByteArray("POST") << "/api/v1/signs/{name}/notify"
+                                          << "/api/v1/signs/sign0/notify"
+                                          << QByteArray(R"({"text": "x", "speed": 256})") << 400 << "invalid"
+                                          << "speed";
         QTest::newRow("notify not JSON")
             << QByteArray("POST") << "/api/v1/signs/{name}/notify"
             << "/api/v1/signs/sign0/notify" << QByteArray("{text") << 400 << "invalid"
@@ -414,7 +414,47 @@ private slots:
                                    playlistDocument({"x"}));
         QCOMPARE(second.status, 409);
         QCOMPARE(second.kind(), QString("busy"));
-        QCOMPARE(jobEnd(first.json().value("job").toObject().value("id").toInt()), QString("done"));
+
+        // Its progress as it goes, in the job and the sign's state: the blocks written, then read
+        // back, in steps of ten; nothing once it has ended.
+        QList<QPair<QString, int>> steps;
+        const QMetaObject::Connection watching =
+            connect(service.get(), &Service::signChanged, this, [&](const QString& name) {
+                const std::optional<borv::service::SignState> s = service->sign(name);
+                if (name != "sign0" || !s || !s->writing) return;
+                const QPair<QString, int> step{s->writePass, s->writePercent};
+                if (steps.isEmpty() || steps.last() != step) steps << step;
+            });
+        const int firstId = first.json().value("job").toObject().value("id").toInt();
+        const QString job = QString("/api/v1/jobs/%1").arg(firstId);
+        QJsonObject progress;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (progress = call("GET", "/api/v1/jobs/{id}", job).json().value("progress").toObject(),
+             progress.value("pass") == "verify"),
+            kSignWaitMs);
+        QVERIFY(progress.value("percent").toInt() % 10 == 0);
+        QCOMPARE(call("GET", "/api/v1/signs/{name}", "/api/v1/signs/sign0")
+                     .json()
+                     .value("write_progress")
+                     .toObject()
+                     .value("pass"),
+                 QJsonValue("verify"));
+        QCOMPARE(jobEnd(firstId), QString("done"));
+        disconnect(watching);
+        QCOMPARE(call("GET", "/api/v1/jobs/{id}", job).json().value("progress"),
+                 QJsonValue(QJsonValue::Null));
+        QCOMPARE(call("GET", "/api/v1/signs/{name}", "/api/v1/signs/sign0").json().value("write_progress"),
+                 QJsonValue(QJsonValue::Null));
+        QVERIFY2(steps.size() >= 5, qPrintable(QString::number(steps.size())));
+        for (qsizetype i = 1; i < steps.size(); ++i) {
+            const bool later = steps[i].first == steps[i - 1].first ? steps[i].second > steps[i - 1].second
+                                                                    : steps[i].first == "verify";
+            QVERIFY2(later, qPrintable(QString("%1 %2 then %3 %4")
+                                           .arg(steps[i - 1].first)
+                                           .arg(steps[i - 1].second)
+                                           .arg(steps[i].first)
+                                           .arg(steps[i].second)));
+        }
     }
 
     // The commands of a sign and of a group: a notification shown on the signs, the clock set, the
@@ -535,7 +575,7 @@ private slots:
         const QByteArray id = QByteArray::number(clock.json().value("job").toObject().value("id").toInt());
         QTRY_VERIFY_WITH_TIMEOUT(
             stream.contains("event: job\ndata: {\"created\"") &&
-                stream.contains("\"id\":" + id + ",\"kind\":\"clock\",\"sign\":\"sign0\",\"state\":\"done\""),
+                stream.contains("\"id\":" + id + ",\"kind\":\"clock\",\"progress\":null,\"sign\":\"sign0\",\"state\":\"done\""),
             kSignWaitMs);
         // The stream is not held by the request's deadline, and other requests go on beside it.
         QCOMPARE(call("GET", {}, "/api/v1/signs").status, 200);

@@ -128,8 +128,12 @@ private slots:
 
         writeFile(setup->dir.filePath("new.json"), playlistJson("Par borvd"));
         sign.clearFrames();
+        sign.setPaced(true); // long enough for borvctl to see the passes go by
         r = borvctl({"--sign", "sign0", "--json", "write", "new.json"});
+        sign.setPaced(false);
         QVERIFY2(r.code == 0, qPrintable(r.err + log));
+        // The write's progress as borvd reports it, a line a step on stderr (not a terminal).
+        QVERIFY2(r.err.contains(QRegularExpression("\\nVérification : [0-9]+ %\\n")), qPrintable(r.err));
         QCOMPARE(r.json().value("verified").toBool(), true);
         QCOMPARE(r.json().value("via").toString(), "borvd");
         QCOMPARE(sign.eeprom().left(imageOf("Par borvd").size()), imageOf("Par borvd"));

@@ -27,7 +27,7 @@ const TEXTS = {
     unsaved: 'Modifications non enregistrées', messages: '{n} messages', oneMessage: '1 message',
     tokenPrompt: 'Jeton d’accès du service :', manual: 'écrite à la demande, jusqu’au prochain changement du programme{until}',
     warning: 'Message {n} : {chars} absents de la police {font}', memoryOf: '{bytes} octets sur {capacity} ({percent} %)',
-    writing: 'écriture en cours', written: 'écrite',
+    writing: 'écriture en cours', written: 'écrite', passWrite: 'écriture', passVerify: 'vérification',
     modes: {D: 'défile à gauche', G: 'défile à droite', B: 'tombe', H: 'monte', F: 'fixe',
       C: 'clignote', W: 'date', P: 'horloge', p: 'horloge et température', b: 'volet'},
     dayNames: {mon: 'lun', tue: 'mar', wed: 'mer', thu: 'jeu', fri: 'ven', sat: 'sam', sun: 'dim'},
@@ -54,7 +54,7 @@ const TEXTS = {
     unsaved: 'Unsaved changes', messages: '{n} messages', oneMessage: '1 message',
     tokenPrompt: 'The service’s access token:', manual: 'written on request, until the schedule’s next change{until}',
     warning: 'Message {n}: {chars} not in font {font}', memoryOf: '{bytes} bytes of {capacity} ({percent} %)',
-    writing: 'being written', written: 'written',
+    writing: 'being written', written: 'written', passWrite: 'writing', passVerify: 'verifying',
     modes: {D: 'scroll left', G: 'scroll right', B: 'drop', H: 'rise', F: 'fixed',
       C: 'blink', W: 'date', P: 'clock', p: 'clock and temperature', b: 'shutter'},
     dayNames: {mon: 'Mon', tue: 'Tue', wed: 'Wed', thu: 'Thu', fri: 'Fri', sat: 'Sat', sun: 'Sun'},
@@ -249,8 +249,10 @@ function renderCard(name) {
   row(t('temperature'), temperature !== undefined ? Number(temperature).toFixed(1) + ' °C' : '—', 'temperature');
   row(t('holds'), held ? held + (heldCount !== undefined ? ' (' + t(heldCount === 1 ? 'oneMessage' : 'messages', {n: heldCount}) + ')' : '') : '—', 'holding');
   row(t('nextChange'), next.at ? when(next.at) + ' → ' + (next.playlist || '') : t('none'), 'next');
-  if (s.writing) row(t('lastWrite'), t('writing'), 'lastwrite');
-  else if (lw.at) {
+  if (s.writing) {
+    const p = s.write_progress;
+    row(t('lastWrite'), p ? t(p.pass === 'verify' ? 'passVerify' : 'passWrite') + ' ' + p.percent + ' %' : t('writing'), 'lastwrite');
+  } else if (lw.at) {
     row(t('lastWrite'), when(lw.at) + (lw.playlist ? ' (' + lw.playlist + ')' : '') + ', ' +
       (lw.ok ? t('ok') : t('failed') + (lw.error ? ' (' + lw.error + ')' : '')) +
       (lw.seconds !== undefined ? ', ' + Number(lw.seconds).toFixed(1) + ' s' : '') +
