@@ -89,19 +89,15 @@ private slots:
     void initTestCase() {
         QVERIFY(workDir.isValid());
         QVERIFY(QFile::exists(QStringLiteral(BORVCTL_PROGRAM)));
-        QVERIFY(sign.openPty());
-        QVERIFY(sign.start());
-        pty = QString::fromLocal8Bit(sign.devicePath());
+        pty = startOnPty(sign);
+        QVERIFY(!pty.isEmpty());
     }
 
     void init() {
-        // The last test's frames are all in before they are forgotten.
-        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
+        QVERIFY(readyForNextTest(sign));
         sign.setFrameLogger({});
-        sign.setSilent(false);
         sign.setTemperatureRaw(610);
         QFile::remove(path("borvQt.ini"));
-        sign.clearFrames();
     }
 
     void helpAndVersion() {

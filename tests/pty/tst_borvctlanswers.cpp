@@ -104,17 +104,13 @@ class BorvctlAnswersTest : public QObject, public BorvctlFixture {
 private slots:
     void initTestCase() {
         QVERIFY(workDir.isValid());
-        QVERIFY(sign.openPty());
-        QVERIFY(sign.start());
-        pty = QString::fromLocal8Bit(sign.devicePath());
+        pty = startOnPty(sign);
+        QVERIFY(!pty.isEmpty());
     }
 
     void init() {
-        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
-        sign.setSilent(false);
-        sign.setStopAfter(-1);
+        QVERIFY(readyForNextTest(sign));
         sign.setEeprom(0, QByteArray(8192, char(0xFF)));
-        sign.clearFrames();
     }
 
     // However a write is stopped (Ctrl+C, kill, an ssh session that drops), it ends between two

@@ -42,17 +42,13 @@ class BorvctlInputsTest : public QObject, public BorvctlFixture {
 private slots:
     void initTestCase() {
         QVERIFY(workDir.isValid());
-        QVERIFY(sign.openPty());
-        QVERIFY(sign.start());
-        pty = QString::fromLocal8Bit(sign.devicePath());
+        pty = startOnPty(sign);
+        QVERIFY(!pty.isEmpty());
     }
 
     void init() {
-        QVERIFY(sign.waitForSentFrames(kSignWaitMs));
-        sign.setSilent(false);
-        sign.setStopAfter(-1);
+        QVERIFY(readyForNextTest(sign));
         sign.setEeprom(0, QByteArray(8192, char(0xFF)));
-        sign.clearFrames();
     }
 
     // The sign shows one line: a break in a text is refused before anything is written or sent,

@@ -156,21 +156,15 @@ private slots:
         QVERIFY(workDir.isValid());
         for (auto& s : signs) {
             s = std::make_unique<signsim::SignEmulator>();
-            QVERIFY(s->openPty());
-            QVERIFY(s->start());
-            ports << QString::fromLocal8Bit(s->devicePath());
+            ports << startOnPty(*s);
+            QVERIFY(!ports.last().isEmpty());
         }
     }
 
     void init() {
         for (auto& s : signs) {
-            // The last test's frames are all in before they are forgotten.
-            QVERIFY(s->waitForSentFrames(kSignWaitMs));
-            s->setSilent(false);
-            s->setStopAfter(-1);
-            s->setPaced(false);
+            QVERIFY(readyForNextTest(*s));
             s->setEeprom(0, QByteArray(8192, char(0xFF)));
-            s->clearFrames();
         }
     }
 

@@ -92,21 +92,16 @@ private slots:
     void initTestCase() {
         for (int i = 0; i < 2; ++i) {
             signs[i] = std::make_unique<signsim::SignEmulator>();
-            QVERIFY(signs[i]->openPty());
-            QVERIFY(signs[i]->start());
-            ports[i] = QString::fromLocal8Bit(signs[i]->devicePath());
+            ports[i] = startOnPty(*signs[i]);
+            QVERIFY(!ports[i].isEmpty());
         }
     }
 
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        for (auto& s : signs) {
-            QVERIFY(s->waitForSentFrames(kSignWaitMs));
-            s->setSilent(false);
-            s->setSplit(0, 0);
-            s->clearFrames();
-        }
+        for (auto& s : signs)
+            QVERIFY(readyForNextTest(*s));
     }
 
     // A sign whose replies come slowly (a far serial server) answers within --timeout, not within

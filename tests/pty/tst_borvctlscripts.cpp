@@ -96,9 +96,8 @@ private slots:
     void initTestCase() {
         for (int i = 0; i < 2; ++i) {
             signs[i] = std::make_unique<signsim::SignEmulator>();
-            QVERIFY(signs[i]->openPty());
-            QVERIFY(signs[i]->start());
-            ports[i] = QString::fromLocal8Bit(signs[i]->devicePath());
+            ports[i] = startOnPty(*signs[i]);
+            QVERIFY(!ports[i].isEmpty());
         }
     }
 
@@ -106,12 +105,8 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         for (auto& s : signs) {
-            // What an earlier test sent is all in before the frames are forgotten.
-            QVERIFY(s->waitForSentFrames(kSignWaitMs));
-            s->setSilent(false);
-            s->setStopAfter(-1);
+            QVERIFY(readyForNextTest(*s));
             s->setEeprom(0, QByteArray(8192, char(0xFF)));
-            s->clearFrames();
         }
     }
 

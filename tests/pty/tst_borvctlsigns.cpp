@@ -109,19 +109,15 @@ private slots:
         QVERIFY(workDir.isValid());
         for (auto& s : signs) {
             s = std::make_unique<signsim::SignEmulator>();
-            QVERIFY(s->openPty());
-            QVERIFY(s->start());
+            QVERIFY(!startOnPty(*s).isEmpty());
         }
         writeConfig(config());
     }
 
     void init() {
         for (int i = 0; i < kSignCount; ++i) {
-            QVERIFY(signs[i]->waitForSentFrames(kSignWaitMs));
-            signs[i]->setSilent(false);
-            signs[i]->setStopAfter(-1);
+            QVERIFY(readyForNextTest(*signs[i]));
             signs[i]->setEeprom(0, patternEeprom(i));
-            signs[i]->clearFrames();
         }
     }
 

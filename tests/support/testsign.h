@@ -19,6 +19,15 @@ constexpr int kSignWaitMs = 15000;
 // next purge could drop them; the short ones, between answered frames, need nothing.
 void pauseForSign(signsim::SignEmulator& sign, int ms);
 
+// An emulator started on a pseudo-terminal of its own, for a test program's life: its device's
+// path, empty when it could not start.
+QString startOnPty(signsim::SignEmulator& sign);
+
+// Before each test on a sign an earlier test used: what that test sent is all in before the
+// frames are forgotten, and the sign answers every frame again, whole and at once. Its EEPROM is
+// left as it is. False when the frames never came in.
+bool readyForNextTest(signsim::SignEmulator& sign);
+
 class TestSign {
 public:
     static constexpr char defaults[] = "COMPort=1\nBaudRate=4\nEEprom=0\n";
