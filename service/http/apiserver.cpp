@@ -134,6 +134,12 @@ QJsonObject jobJson(const Job& job, const Service& service) {
                        {"ended", time(job.ended)}};
 }
 
+// One sign's refusal in a group command's answer: the sign and the error its own request would get.
+QJsonObject refusedEntry(const QString& sign, const ApiServer::Reply& reply) {
+    return QJsonObject{{"sign", sign},
+                       {"error", QJsonDocument::fromJson(reply.body).object().value("error")}};
+}
+
 // The refusal of a command as its HTTP error.
 ApiServer::Reply refusal(const Service::Accepted& accepted) {
     switch (accepted.refusal) {
@@ -567,9 +573,7 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
                 const Service::Accepted a = (service.*write)(sign, doc.playlist, label);
                 if (!a.ok()) {
                     single = refusal(a);
-                    refused << QJsonObject{
-                        {"sign", sign},
-                        {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
+                    refused << refusedEntry(sign, single);
                 } else if (const std::optional<Job> j = service.job(a.job))
                     jobs << jobJson(*j, service);
             }
@@ -603,17 +607,13 @@ ApiServer::Reply ApiServer::route(const QHttpServerRequest& request, QTcpSocket*
                         shown << sign;
                         continue;
                     }
-                    refused << QJsonObject{
-                        {"sign", sign},
-                        {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
+                    refused << refusedEntry(sign, single);
                     continue;
                 }
                 const Service::Accepted a = p2 == "clock" ? service.setClock(sign) : service.restart(sign);
                 if (!a.ok()) {
                     single = refusal(a);
-                    refused << QJsonObject{
-                        {"sign", sign},
-                        {"error", QJsonDocument::fromJson(single.body).object().value("error")}};
+                    refused << refusedEntry(sign, single);
                 } else if (const std::optional<Job> j = service.job(a.job))
                     jobs << jobJson(*j, service);
             }

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/socket.h>
@@ -66,6 +67,19 @@ public:
     QString configFile() const { return dir.filePath("config/borvd.json"); }
     QString stateFolder() const { return dir.filePath("state"); }
     QString recordFile(const QString& sign) const { return dir.filePath("state/signs/" + sign + ".json"); }
+
+    // For a borvd (or borvctl) the test starts: French, none of systemd's hand-overs of the machine's
+    // own service, and the user's folders inside the test's.
+    QProcessEnvironment processEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "NOTIFY_SOCKET", "JOURNAL_STREAM",
+                              "STATE_DIRECTORY", "CONFIGURATION_DIRECTORY", "WATCHDOG_USEC"})
+            env.remove(v);
+        env.insert("LANG", "C.UTF-8");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("xdg-config"));
+        env.insert("XDG_STATE_HOME", dir.filePath("xdg-state"));
+        return env;
+    }
 
     // Playlists "a", "b" and "c", each of one message of its own text.
     static QString textOf(const QString& playlist) { return "Liste " + playlist.toUpper(); }

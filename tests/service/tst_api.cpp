@@ -575,7 +575,9 @@ private slots:
         const QByteArray id = QByteArray::number(clock.json().value("job").toObject().value("id").toInt());
         QTRY_VERIFY_WITH_TIMEOUT(
             stream.contains("event: job\ndata: {\"created\"") &&
-                stream.contains("\"id\":" + id + ",\"kind\":\"clock\",\"progress\":null,\"sign\":\"sign0\",\"state\":\"done\""),
+                stream.contains(
+                    "\"id\":" + id +
+                    ",\"kind\":\"clock\",\"progress\":null,\"sign\":\"sign0\",\"state\":\"done\""),
             kSignWaitMs);
         // The stream is not held by the request's deadline, and other requests go on beside it.
         QCOMPARE(call("GET", {}, "/api/v1/signs").status, 200);

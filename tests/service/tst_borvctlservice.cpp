@@ -33,15 +33,9 @@ class BorvctlServiceTest : public QObject {
     QString log;
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "NOTIFY_SOCKET", "JOURNAL_STREAM",
-                              "STATE_DIRECTORY", "CONFIGURATION_DIRECTORY", "WATCHDOG_USEC"})
-            env.remove(v);
-        env.insert("LANG", "C.UTF-8");
+        QProcessEnvironment env = setup->processEnvironment();
         // The test's own lock folder: borvd's lock is looked for there by borvctl.
         env.insert("BORVQT_LOCK_DIRS", setup->dir.filePath("locks"));
-        env.insert("XDG_CONFIG_HOME", setup->dir.filePath("xdg-config"));
-        env.insert("XDG_STATE_HOME", setup->dir.filePath("xdg-state"));
         return env;
     }
 

@@ -29,13 +29,7 @@ class BorvdTest : public QObject {
     void startBorvd(const QStringList& extra = {}) {
         borvd = std::make_unique<QProcess>();
         err.clear();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "NOTIFY_SOCKET", "JOURNAL_STREAM",
-                              "STATE_DIRECTORY", "CONFIGURATION_DIRECTORY", "WATCHDOG_USEC"})
-            env.remove(v);
-        env.insert("LANG", "C.UTF-8");
-        env.insert("XDG_CONFIG_HOME", setup->dir.filePath("xdg-config"));
-        env.insert("XDG_STATE_HOME", setup->dir.filePath("xdg-state"));
+        QProcessEnvironment env = setup->processEnvironment();
         for (const QString& key : extraEnv.keys())
             env.insert(key, extraEnv.value(key));
         borvd->setProcessEnvironment(env);
